@@ -1,0 +1,27 @@
+// Functions the in-house library calls but does not define: the application
+// (the client, or the tests' hook library) supplies every one of them.
+#pragma once
+
+// Message sink of every library message: text, level bits (1..512), category.
+void library_log(const char *text, int bits, int category);
+
+// Heap copy of a text (null for null) and its release (frees and nulls *p).
+char *safe_strdup(const char *text);
+void free_and_null(char **p);
+void free_and_null_wrap(char **p);
+
+// Called after the tagged-data reader reports a format error; empty.
+void error_breakpoint_hook();
+
+// Main-loop hooks, called by the main-loop framework at fixed points.
+void server_main_pre_startup_hook();
+void server_main_startup_hook();
+void main_loop_start_hook();
+void main_loop_post_parse_hook();
+void main_loop_second_hook();
+void main_loop_stall_select_hook();
+int server_main_shutdown_hook();
+void dump_last_section();
+void signal_hook(int signal_number);
+void mark_stall_section();
+void report_main_loop_stall(double seconds);
