@@ -4,7 +4,7 @@
 // table ("Ae", "TM") or "." when the table has none.
 #pragma once
 
-class tesk_fixed_string;
+#include "fixed_string.h"
 
 // One table entry: a code point and its ASCII replacement (1 to 5 characters).
 struct tesk_utf8_ascii_entry {
