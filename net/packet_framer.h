@@ -1,0 +1,76 @@
+// Wire frames of a packet connection. A frame is a 16-bit little-endian
+// length L, a crypto byte (always 0), a type byte and L-1 body bytes. Type
+// bit 0x01 marks a zlib body, bit 0x10 a batch of sub-frames (2-byte length
+// and one packet each). The framer batches the packets stored between two
+// writes into one frame, compressed when that makes it no larger; the
+// unframer checks, inflates and splits received frames into packets.
+#pragma once
+
+#include "data_queue.h"
+
+class tesk_socket_buffer;
+
+enum {
+  TESK_FRAME_COMPRESSED = 0x01,
+  TESK_FRAME_BATCH = 0x10,
+  TESK_FRAME_MAX_PACKET = 65000,   // greatest packet the framer accepts
+  TESK_FRAME_BUFFER_SIZE = 65532,  // batch and received-frame buffers
+  TESK_FRAME_SCRATCH_SIZE = 65530, // compression and inflation scratch
+};
+
+class tesk_socket_packet_framer {
+ public:
+  tesk_socket_data_queue outgoing;  // framed bytes waiting for the socket
+  int mode;                         // 0x01 compression allowed, 0x10 batching on
+  unsigned char batch[TESK_FRAME_BUFFER_SIZE];
+  int batch_length;
+  int batch_frame_count;
+  int error_flag;                   // storing a frame failed
+
+  tesk_socket_packet_framer();
+  tesk_socket_packet_framer(const tesk_socket_packet_framer &) = delete;
+  tesk_socket_packet_framer &operator=(const tesk_socket_packet_framer &) = delete;
+
+  // Accepts one packet (type and payload); a failure sets the error flag.
+  void store_frame(const void *bytes, int n);
+  int store_frame_unchecked(const void *bytes, int n);
+  int store_frame_internal(const void *bytes, int n);
+  // Turns the batch into one wire frame; a failure sets the error flag.
+  int flush_batch();
+  int pack_outgoing_frame(const void *bytes, int n, int type_bits);
+  // Writes the type byte and body into output (65530 bytes); the size or 0.
+  int try_compress_frame(unsigned char *output, const void *bytes, int n, int type_bits);
+  bool has_outgoing_data() const;
+  int fill_socket_buffer(tesk_socket_buffer &buffer);
+  int read_outgoing(void *dest, int n);
+  void set_mode(int new_mode);
+
+ private:
+  unsigned char scratch[TESK_FRAME_SCRATCH_SIZE];
+};
+
+class tesk_socket_packet_unframer {
+ public:
+  tesk_socket_data_queue incoming;  // received wire bytes
+  unsigned char frame_buffer[TESK_FRAME_BUFFER_SIZE];
+  int single_frame_pending;
+  int multi_frame_pending;
+  unsigned char *read_pointer;      // next unread byte of frame_buffer, or null
+  int data_size;
+  int crypto_type;
+
+  tesk_socket_packet_unframer();
+  tesk_socket_packet_unframer(const tesk_socket_packet_unframer &) = delete;
+  tesk_socket_packet_unframer &operator=(const tesk_socket_packet_unframer &) = delete;
+
+  bool has_frame();
+  void read_header();
+  int try_pull_frame();
+  void zlib_decompress();
+  // Copies the next packet into dest; its size, 0 when none.
+  int get_frame(void *dest, int size);
+
+ private:
+  void forget_frame();
+  unsigned char scratch[TESK_FRAME_SCRATCH_SIZE];
+};
