@@ -1,0 +1,139 @@
+// The text store behind every text control: coloured chunks as appended, the
+// lines laid out from them by the wrap rule, the scroll formulas and the
+// painting of the visible rows into a bitmap. Plain code: no window here, so it
+// runs and is tested without a display. tesk_textctrl (textctrl.h) puts it in a
+// window.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+#include "color.h"
+
+class tesk_bitmap;
+class tesk_bitmap_font;
+
+// One piece of coloured text. A raw chunk owns its stored, NUL-terminated text
+// (kept in the store's text blocks); a line chunk is a run of length bytes
+// inside the text of the raw chunk it was laid out from.
+struct tesk_textctrl_chunk {
+  tesk_textctrl_chunk *next;
+  const char *text;
+  uint32_t rgb;  // 0xRRGGBB, the low byte of each channel
+  int width;     // sum of the glyph widths of the text
+  int length;    // bytes of text
+};
+
+// One laid-out line: its chunks, and whether it ended at a newline of the text.
+struct tesk_textctrl_line {
+  tesk_textctrl_chunk *first;
+  tesk_textctrl_chunk **tail;  // the last chunk's next link, or &first
+  int hard_newline;
+};
+
+// Replacement of the bytes 0x80..0xFF by one ASCII character each.
+extern const char tesk_textctrl_high_byte_table[128];
+
+// Set by the configuration to report compact mode (one pixel less per line).
+extern int (*tesk_textctrl_compact_mode_hook)();
+
+// Stored characters per append at most.
+enum { tesk_textctrl_max_append = 5999 };
+
+class tesk_textctrl_store {
+ public:
+  tesk_textctrl_store();
+  virtual ~tesk_textctrl_store();
+  tesk_textctrl_store(const tesk_textctrl_store &) = delete;
+  tesk_textctrl_store &operator=(const tesk_textctrl_store &) = delete;
+
+  // Asks the window to repaint later (never synchronously). Empty here.
+  virtual void store_redraw() {}
+
+  void append_text(const char *text);
+  void clear();
+  void set_colors(const tesk_color &text, const tesk_color &background);
+  void set_background(const tesk_color &background);
+  // Stores the font, takes its glyph widths and line height, re-wraps.
+  void set_font(tesk_bitmap_font *font);
+  void compute_glyph_widths();
+  int text_width(const char *text) const;
+  void get_font_metrics(int *widest, int *line_height_out) const;
+  int get_visible_line_count();
+  void set_view_line(int line);
+  int set_top_line(int line);
+  void get_scroll_range(int *position, int *range, int *page);
+
+  // The window's client size changed: re-wraps when the width differs from
+  // the last layout width, and always resets the row table.
+  void resize(int width, int height);
+  void rewrap_all();
+  void reset_row_table();
+  void reset_selection() { selection_active = 0; }
+  // Paints the visible rows into target (the window's backing bitmap).
+  void repaint_internal(tesk_bitmap *target);
+
+  // The line record of index, created on first use; null past the table's
+  // growth limit.
+  tesk_textctrl_line *get_line(int index);
+  // The line record of index when it exists, else null.
+  const tesk_textctrl_line *find_line(int index) const;
+  // Concatenated text of one laid-out line (tests, copying).
+  int line_text(int index, char *buffer, int size) const;
+  int line_count() const { return lines_created; }
+  const tesk_textctrl_chunk *raw_head() const { return raw_first; }
+
+  std::mutex text_mutex;
+  int scroll_lock;
+  int autoscroll_speed;
+  int url_click_latch;
+  int mouse_captured;
+  int selection_active;
+  int select_start_line, select_start_offset, select_end_line, select_end_offset;
+  int anchor_line, anchor_offset, current_line_sel, current_offset_sel;
+  int current_line;    // the line new text goes to, always the last
+  int current_column;  // for tab expansion only
+  int at_start;
+  tesk_color effective_background;
+  tesk_color base_background;
+  tesk_color text_color;
+  tesk_bitmap_font *font;
+  int line_height;
+  int wrap;
+  int top_down;
+  int view_line;
+  int last_layout_width;
+  int glyph_widths[256];
+  int window_width;
+  int window_height;
+
+ private:
+  struct text_block;
+  struct line_block;
+
+  tesk_textctrl_chunk *take_chunk();
+  void give_chunk_list(tesk_textctrl_chunk *c);
+  char *store_text(const char *text, int length);
+  void free_text_blocks();
+  void empty_lines();
+  void layout_chunk(tesk_textctrl_chunk *raw);
+  void add_segment(const tesk_textctrl_chunk *raw, const char *text, int length);
+  void calc_break_position();
+  int find_break(const tesk_textctrl_line *line, tesk_textctrl_chunk **chunk_out, int *offset_out,
+                 int *upper_width_out) const;
+  void next_line();
+  int draw_line(tesk_bitmap *target, int index, int y);
+  int segment_width(const char *text, int length) const;
+
+  tesk_textctrl_chunk *raw_first;
+  tesk_textctrl_chunk **raw_tail;
+  tesk_textctrl_line **line_table;
+  int line_capacity;
+  int lines_created;
+  line_block *line_blocks;
+  text_block *text_blocks;
+  int current_line_width;  // pixel width of the current line's chunks
+  int *row_table;
+  int row_count;
+  int full_clear;
+};

@@ -1,0 +1,319 @@
+// Text store: append rules, wrapping, scroll formulas and bottom-up painting,
+// with a synthetic 8 x 10 font.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bitmap.h"
+#include "bitmap_font.h"
+#include "test_textctrl_font.h"
+#include "textctrl_log.h"
+#include "textctrl_store.h"
+
+namespace {
+
+std::vector<std::string> log_lines;
+void capture(int, const char *line) { log_lines.push_back(line); }
+
+struct store_fixture : ::testing::Test {
+  tesk_bitmap_font font;
+  tesk_textctrl_store store;
+  tesk_text_log_sink old_sink;
+
+  void SetUp() override
+  {
+    fill_synthetic_font(&font, 8, 10);
+    store.set_font(&font);
+    store.resize(800, 100);
+    log_lines.clear();
+    old_sink = tesk_set_text_log_sink(capture);
+  }
+  void TearDown() override { tesk_set_text_log_sink(old_sink); }
+
+  std::string line(int i)
+  {
+    char buf[8000];
+    store.line_text(i, buf, sizeof buf);
+    return buf;
+  }
+  std::string raw_text()
+  {
+    std::string s;
+    for (const tesk_textctrl_chunk *c = store.raw_head(); c; c = c->next)
+      s += std::string(c->text, c->length) + "|";
+    return s;
+  }
+  std::vector<std::string> lines()
+  {
+    std::vector<std::string> v;
+    for (int i = 0; i <= store.current_line; i++)
+      v.push_back(line(i));
+    return v;
+  }
+};
+
+TEST_F(store_fixture, leading_newlines_stripped_only_at_start)
+{
+  store.append_text("\n\nabc");
+  EXPECT_EQ(raw_text(), "abc|");
+  store.append_text("\n\nabc");
+  EXPECT_EQ(raw_text(), "abc|\n\nabc|");
+  EXPECT_EQ(lines(), (std::vector<std::string>{"abc", "", "abc"}));
+  store.clear();
+  store.append_text("\n\nxyz");
+  EXPECT_EQ(raw_text(), "xyz|");
+  EXPECT_EQ(store.current_line, 0);
+}
+
+TEST_F(store_fixture, empty_text_still_makes_a_chunk_and_clears_start_flag)
+{
+  store.append_text("");
+  store.append_text("\nx");
+  EXPECT_EQ(raw_text(), "|\nx|");
+  EXPECT_EQ(store.current_line, 1);
+}
+
+TEST_F(store_fixture, append_table)
+{
+  struct row {
+    const char *in;
+    const char *stored;
+  } rows[] = {
+      {"a\tb", "a       b"},
+      {"abcdefgh\tz", "abcdefgh        z"},
+      {"\tz", "        z"},
+      {"\xE9\x93", "e\""},
+      {"\x80\x81\xA6\xBF\xD7\xF7\xFF", "E |?x/y"},
+      {"a\rb", "a\rb"},
+      {"\x01\x7F", "\x01\x7F"},
+  };
+  for (const row &r : rows) {
+    store.clear();
+    store.append_text("x");  // the at-start flag is spent
+    store.clear();
+    store.at_start = 0;
+    store.append_text(r.in);
+    EXPECT_EQ(raw_text(), std::string(r.stored) + "|") << r.in;
+  }
+}
+
+TEST_F(store_fixture, tab_column_carries_across_appends_and_resets_at_newline)
+{
+  store.append_text("abc");
+  store.append_text("\tx");
+  EXPECT_EQ(line(0), "abc     x");
+  store.append_text("\n\ty");
+  EXPECT_EQ(line(1), "        y");
+  store.append_text("ab\r\tq");
+  EXPECT_EQ(line(1), "        yab\r        q");
+}
+
+TEST_F(store_fixture, long_append_cut_to_5999)
+{
+  store.resize(100000, 100);
+  std::string big(7000, 'q');
+  store.append_text(big.c_str());
+  ASSERT_NE(store.raw_head(), nullptr);
+  EXPECT_EQ(store.raw_head()->length, 5999);
+  // Tabs past the limit are dropped too, and the column still advances.
+  store.clear();
+  store.at_start = 0;
+  std::string tabs(1000, '\t');
+  store.append_text(tabs.c_str());
+  EXPECT_EQ(store.raw_head()->length, 5999);
+  EXPECT_EQ(store.current_column, 8000);
+}
+
+TEST_F(store_fixture, wrap_table)
+{
+  // Window 80 px = 10 glyphs of 8 px.
+  struct row {
+    const char *in;
+    std::vector<std::string> out;
+  } rows[] = {
+      {"abcdefghi", {"abcdefghi"}},
+      {"abcdefghij", {"abcdefghi", "j"}},             // exactly reaching the width wraps
+      {"abcdefghijklmnopqrstu", {"abcdefghi", "jklmnopqr", "stu"}},
+      {"abc defghijk", {"abc ", "defghijk"}},       // after the last space that fitted
+      {"abcdefghi jk", {"abcdefghi", " jk"}},        // a space that no longer fits is not used
+      {"ab cd ef gh ij", {"ab cd ef ", "gh ij"}},
+      {"a\tb cdefghij", {"a       ", "b ", "cdefghij"}},
+  };
+  for (const row &r : rows) {
+    store.clear();
+    store.resize(80, 100);
+    store.append_text(r.in);
+    EXPECT_EQ(lines(), r.out) << r.in;
+  }
+}
+
+TEST_F(store_fixture, wrap_across_chunks_and_soft_flags)
+{
+  store.resize(80, 100);
+  store.append_text("abcd ");
+  store.append_text("efg");
+  store.append_text("hij\nk");
+  EXPECT_EQ(lines(), (std::vector<std::string>{"abcd ", "efghij", "k"}));
+  EXPECT_EQ(store.find_line(0)->hard_newline, 0);
+  EXPECT_EQ(store.find_line(1)->hard_newline, 1);
+  EXPECT_EQ(store.find_line(2)->hard_newline, 0);
+}
+
+TEST_F(store_fixture, rewrap_follows_width_and_first_glyph_wider_than_window)
+{
+  store.resize(80, 100);
+  store.append_text("abcdefghijklmnop\nxy");
+  EXPECT_EQ(lines(), (std::vector<std::string>{"abcdefghi", "jklmnop", "xy"}));
+  store.resize(800, 100);
+  EXPECT_EQ(lines(), (std::vector<std::string>{"abcdefghijklmnop", "xy"}));
+  store.resize(5, 100);  // narrower than one glyph: no break is possible
+  EXPECT_EQ(lines(), (std::vector<std::string>{"abcdefghijklmnop", "xy"}));
+  store.resize(0, 100);
+  EXPECT_EQ(lines(), (std::vector<std::string>{"abcdefghijklmnop", "xy"}));
+  // Colours survive a re-wrap.
+  store.clear();
+  store.resize(80, 100);
+  store.set_colors(tesk_color(1, 2, 3), tesk_color::black);
+  store.append_text("abcdefghijkl");
+  store.resize(40, 100);
+  for (int i = 0; i <= store.current_line; i++)
+    for (const tesk_textctrl_chunk *c = store.find_line(i)->first; c; c = c->next)
+      EXPECT_EQ(c->rgb, 0x010203u);
+}
+
+TEST_F(store_fixture, view_follows_unless_locked)
+{
+  store.append_text("a\nb\nc\n");
+  EXPECT_EQ(store.view_line, 3);
+  store.scroll_lock = 1;
+  store.append_text("d\ne\n");
+  EXPECT_EQ(store.view_line, 3);
+  EXPECT_EQ(store.current_line, 5);
+  store.scroll_lock = 0;
+  store.top_down = 1;
+  store.append_text("f\n");
+  EXPECT_EQ(store.view_line, 3);
+}
+
+TEST_F(store_fixture, scroll_formulas)
+{
+  // 100 px / 10 px = 10 visible lines.
+  for (int i = 0; i < 30; i++)
+    store.append_text("line\n");
+  EXPECT_EQ(store.current_line, 30);
+  EXPECT_EQ(store.get_visible_line_count(), 10);
+  int pos, range, page;
+  store.get_scroll_range(&pos, &range, &page);
+  EXPECT_EQ(pos, 20);
+  EXPECT_EQ(range, 30);
+  EXPECT_EQ(page, 10);
+  store.set_view_line(1000);
+  EXPECT_EQ(store.view_line, 40);  // bottom-up accepts last + visible
+  store.set_view_line(-5);
+  EXPECT_EQ(store.view_line, 0);
+  EXPECT_EQ(store.set_top_line(5), 15);
+  EXPECT_EQ(store.view_line, 15);
+  store.top_down = 1;
+  store.set_view_line(1000);
+  EXPECT_EQ(store.view_line, 30);
+  EXPECT_EQ(store.set_top_line(5), 5);
+  store.get_scroll_range(&pos, &range, &page);
+  EXPECT_EQ(pos, 5);
+  EXPECT_EQ(range, 41);
+}
+
+TEST_F(store_fixture, visible_line_count_without_font_height)
+{
+  tesk_textctrl_store bare;
+  bare.resize(100, 100);
+  EXPECT_EQ(bare.get_visible_line_count(), 20);
+  ASSERT_EQ(log_lines.size(), 1u);
+  EXPECT_EQ(log_lines[0], "Error in tesk_textctrl::get_visible_line_count(), font height 0.\n");
+  tesk_bitmap target(10, 10);
+  bare.repaint_internal(&target);
+  EXPECT_EQ(log_lines.back(), "Error in tesk_textctrl::repaint_internal(), font height 0.\n");
+  store.resize(100, 5);
+  EXPECT_EQ(store.get_visible_line_count(), 1);
+}
+
+TEST_F(store_fixture, line_table_grows_past_65536)
+{
+  store.resize(100000, 100);
+  std::string many;
+  for (int i = 0; i < 70000; i++)
+    many += "x\n";
+  for (size_t at = 0; at < many.size(); at += 5000)
+    store.append_text(many.substr(at, 5000).c_str());
+  EXPECT_EQ(store.current_line, 70000);
+  EXPECT_EQ(line(69999), "x");
+  EXPECT_EQ(line(70000), "");
+}
+
+int pixel_g(const tesk_bitmap &b, int x, int y) { return b.GetData()[y * b.GetStride() + x * 4 + 1]; }
+int pixel_r(const tesk_bitmap &b, int x, int y) { return b.GetData()[y * b.GetStride() + x * 4]; }
+
+TEST_F(store_fixture, paints_bottom_up_rows_and_erases_only_drawn_extents)
+{
+  store.resize(100, 35);  // three rows, partial row on top
+  tesk_bitmap target(100, 35);
+  store.set_colors(tesk_color(0, 255, 0), tesk_color::black);
+  store.append_text("ab\ncd\nefg\nh");
+  store.repaint_internal(&target);
+  // Line 3 "h" at y = 35 - 10 - 1 = 24, x from 1; line 2 "efg" at y = 14;
+  // line 1 "cd" at y = 4; line 0 partially at y = -6.
+  EXPECT_EQ(pixel_g(target, 1, 24), 254);
+  EXPECT_EQ(pixel_g(target, 8, 33), 254);
+  EXPECT_EQ(pixel_g(target, 9, 24), 0);
+  EXPECT_EQ(pixel_g(target, 0, 24), 0);
+  EXPECT_EQ(pixel_g(target, 24, 14), 254);
+  EXPECT_EQ(pixel_g(target, 25, 14), 0);
+  EXPECT_EQ(pixel_g(target, 16, 4), 254);
+  EXPECT_EQ(pixel_g(target, 1, 3), 254);  // bottom rows of line 0
+  EXPECT_EQ(pixel_g(target, 1, 34), 0);   // the last pixel row stays clear
+  // Scroll up one line: the old extents are erased, the new ones drawn.
+  store.set_view_line(2);
+  store.repaint_internal(&target);
+  EXPECT_EQ(pixel_g(target, 1, 24), 254);
+  EXPECT_EQ(pixel_g(target, 24, 24), 254);
+  EXPECT_EQ(pixel_g(target, 24, 14), 0);
+  EXPECT_EQ(pixel_g(target, 9, 14), 254);
+}
+
+TEST_F(store_fixture, paints_top_down)
+{
+  store.top_down = 1;
+  store.resize(100, 30);
+  tesk_bitmap target(100, 30);
+  store.append_text("a\nbb\n");
+  store.set_view_line(0);
+  store.repaint_internal(&target);
+  EXPECT_EQ(pixel_g(target, 1, 0), 254);
+  EXPECT_EQ(pixel_g(target, 9, 0), 0);
+  EXPECT_EQ(pixel_g(target, 16, 10), 254);
+  EXPECT_EQ(pixel_g(target, 1, 20), 0);
+}
+
+TEST_F(store_fixture, selected_characters_on_dark_grey)
+{
+  store.resize(100, 20);
+  tesk_bitmap target(100, 20);
+  store.set_colors(tesk_color(200, 0, 0), tesk_color::black);
+  store.append_text("a b c");
+  store.selection_active = 1;
+  store.select_start_line = store.select_end_line = 0;
+  store.select_start_offset = 1;
+  store.select_end_offset = 3;
+  store.repaint_internal(&target);
+  int y = 20 - 10 - 1;
+  EXPECT_EQ(pixel_r(target, 1, y), 199);       // 'a' unselected
+  EXPECT_EQ(pixel_r(target, 9, y), 64);        // the space is drawn on dark grey
+  EXPECT_EQ(pixel_g(target, 9, y), 64);
+  EXPECT_EQ(pixel_r(target, 17, y), 199);      // 'b' selected: full coverage of fg
+  EXPECT_EQ(pixel_g(target, 17, y), 0);
+  EXPECT_EQ(pixel_r(target, 25, y), 64);
+  EXPECT_EQ(pixel_r(target, 33, y), 199);      // 'c' unselected
+  EXPECT_EQ(pixel_g(target, 41, y), 0);
+}
+
+}  // namespace
