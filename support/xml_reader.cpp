@@ -1,0 +1,418 @@
+// Streaming reader of the configuration XML dialect, byte by byte through
+// read_byte, with the declaration check and the open-tag stack.
+#include "xml_reader.h"
+
+#include <cstring>
+
+#include "fixed_string.h"
+#include "tesk_hooks.h"
+#include "words.h"
+
+enum { xml_category = 6, bit_caller = 4, bit_data = 64, bit_header = 128, bit_critical = 1 };
+
+static void xml_log(const char *text, int bits)
+{
+  library_log(text, bits, xml_category);
+}
+
+tesk_xml_reader::~tesk_xml_reader()
+{
+  free_stack();
+}
+
+void tesk_xml_reader::free_stack()
+{
+  while (stack) {
+    tesk_xml_tag_entry *below = stack->below;
+    delete stack;
+    stack = below;
+  }
+}
+
+int tesk_xml_reader::open_tag_count() const
+{
+  int n = 0;
+  for (const tesk_xml_tag_entry *e = stack; e; e = e->below)
+    n++;
+  return n;
+}
+
+void tesk_xml_reader::push(const char *name)
+{
+  tesk_xml_tag_entry *e = new tesk_xml_tag_entry;
+  strncpy(e->name, name, tesk_xml_tag_entry::name_size - 1);
+  e->name[tesk_xml_tag_entry::name_size - 1] = 0;
+  e->below = stack;
+  stack = e;
+}
+
+// --- declaration -----------------------------------------------------------
+
+static const char *skip_blanks(const char *p)
+{
+  while (*p == ' ' || *p == '\t')
+    p++;
+  return p;
+}
+
+int tesk_xml_reader::check_xml_header_string(const char *line)
+{
+  static const char *prefix = "Warning in tesk_xml_reader::check_xml_header_string(), ";
+  tesk_fixed_string message;
+  auto warn = [&](const char *what) {
+    message.assign(prefix);
+    message.append(what);
+    xml_log(message.text(), bit_header);
+    return 0;
+  };
+  if (!same_word(line, "<?xml"))
+    return warn("missing opening '<?xml' tag.");
+  const char *p = next_arg(line);
+  if (!p)
+    return warn("didn't get either version or encoding.");
+  bool have_version = false, have_encoding = false;
+  for (;;) {
+    bool version;
+    if (strncmp(p, "version", 7) == 0) {
+      version = true;
+      p += 7;
+    } else if (strncmp(p, "encoding", 8) == 0) {
+      version = false;
+      p += 8;
+    } else {
+      return warn("unknown tag found.");
+    }
+    p = skip_blanks(p);
+    if (*p != '=')
+      return warn(version ? "'version' tag found, but no version." : "'encoding' tag found, but no encoding.");
+    p = skip_blanks(p + 1);
+    if (*p != '"')
+      return warn(version ? "'version' tag found, but no opening version quote."
+                          : "'encoding' tag found, but no opening encoding quote.");
+    const char *close = strchr(p + 1, '"');
+    if (!close)
+      return warn(version ? "'version' tag found, but no closing version quote."
+                          : "'encoding' tag found, but no closing encoding quote.");
+    if (version)
+      have_version = true;
+    else
+      have_encoding = true;
+    p = skip_blanks(close + 1);
+    if (*p == 0 || strncmp(p, "?>", 2) == 0)
+      break;
+  }
+  if (!have_encoding)
+    return warn("didn't get encoding.");
+  if (!have_version)
+    return warn("didn't get version.");
+  return 1;
+}
+
+// --- blocks and tags ---------------------------------------------------------
+
+int tesk_xml_reader::skip_chunk()
+{
+  for (;;) {
+    int c = read_byte();
+    if (c < 0)
+      return 0;
+    if (c == '<')
+      return 1;
+    if (c == '>')
+      xml_log("Warning in tesk_xml_reader::skip_chunk(), got closing bracket?", bit_data);
+  }
+}
+
+// Skips bytes up to and including the next '<'; 0 at the end of input.
+int tesk_xml_reader::skip_to_open_bracket()
+{
+  for (;;) {
+    int c = read_byte();
+    if (c < 0)
+      return 0;
+    if (c == '<')
+      return 1;
+  }
+}
+
+int tesk_xml_reader::read_block(char *dest, int size, int in_tag)
+{
+  if (!dest) {
+    xml_log("Error in tesk_xml_reader::read_block(), NULL dest?", bit_caller);
+    return 0;
+  }
+  if (size <= 0) {
+    xml_log("Error in tesk_xml_reader::read_block(), dest is too small?", bit_caller);
+    return 0;
+  }
+  int n = 0;
+  int unprintable = 0;
+  int c;
+  for (;;) {
+    c = read_byte();
+    if (c < 0) {
+      dest[n] = 0;
+      xml_log("Warning in tesk_xml_reader::read_block(), file corruption - got EOF before trailing bracket.",
+              bit_data);
+      return 0;
+    }
+    if (c == '<' || c == '>')
+      break;
+    if (n < size - 1) {
+      if (c < 32 || c > 126)
+        unprintable++;
+      dest[n++] = (char)c;
+    }
+  }
+  if (in_tag && c == '<')
+    xml_log("Warning in tesk_xml_reader::read_block(), got second open bracket?", bit_data);
+  else if (!in_tag && c == '>')
+    xml_log("Warning in tesk_xml_reader::read_block(), got second closing bracket?", bit_data);
+  dest[n] = 0;
+  if (unprintable)
+    return 0;
+  compact_string(dest);
+  return 1;
+}
+
+void tesk_xml_reader::compact_string(char *text)
+{
+  if (!text)
+    return;
+  char *out = text;
+  for (const char *p = text; *p;) {
+    if (*p == '&') {
+      if (strncmp(p, "&lt;", 4) == 0) {
+        *out++ = '<';
+        p += 4;
+        continue;
+      }
+      if (strncmp(p, "&gt;", 4) == 0) {
+        *out++ = '>';
+        p += 4;
+        continue;
+      }
+      if (strncmp(p, "&amp;", 5) == 0) {
+        *out++ = '&';
+        p += 5;
+        continue;
+      }
+      xml_log("Warning in tesk_xml_reader::compact_string(), unknown '&' conversion found?", bit_data);
+    }
+    *out++ = *p++;
+  }
+  *out = 0;
+}
+
+int tesk_xml_reader::pop_stack_entry(const char *closing)
+{
+  tesk_fixed_string message;
+  if (!closing)
+    closing = "";
+  if (closing[0] != '/') {
+    message.assign("Warning in tesk_xml_reader::pop_stack_entry() - got bad closing tag '");
+    message.append(closing);
+    message.append("'?");
+    xml_log(message.text(), bit_data);
+  } else {
+    closing++;
+  }
+  if (!stack) {
+    message.assign("Error in tesk_xml_reader::pop_stack_entry() - closing tag '");
+    message.append(closing);
+    message.append("' found with no tag open.");
+    xml_log(message.text(), bit_data);
+    return 0;
+  }
+  tesk_xml_tag_entry *e = stack;
+  stack = e->below;
+  if (strcmp(e->name, closing) != 0) {
+    message.assign("Warning in tesk_xml_reader::pop_stack_entry() - popped tag '");
+    message.append(closing);
+    message.append("' did not match expected tag '");
+    message.append(e->name);
+    message.append("'.");
+    xml_log(message.text(), bit_data);
+  }
+  delete e;
+  return 1;
+}
+
+int tesk_xml_reader::read_tag(char *dest, int size)
+{
+  if (!dest) {
+    xml_log("Error in tesk_xml_reader::read_tag(), NULL dest?", bit_caller);
+    return 0;
+  }
+  if (size <= 0) {
+    xml_log("Error in tesk_xml_reader::read_tag(), dest is too small?", bit_caller);
+    return 0;
+  }
+  if (!skip_to_open_bracket())
+    return 0;
+  if (!read_block(dest, size, 1))
+    return 0;
+  if (dest[0] == '/') {
+    pop_stack_entry(dest);
+    return 0;
+  }
+  push(dest);
+  return 1;
+}
+
+// --- values ------------------------------------------------------------------
+
+int tesk_xml_reader::read_data(char *dest, int size)
+{
+  if (!dest) {
+    xml_log("Error in tesk_xml_reader::read_data(char[]), NULL dest?", bit_caller);
+    return 0;
+  }
+  if (size <= 0) {
+    xml_log("Error in tesk_xml_reader::read_data(char[]), dest is too small?", bit_caller);
+    return 0;
+  }
+  if (!read_block(dest, size, 0))
+    return 0;
+  char closing[tesk_xml_tag_entry::name_size];
+  read_block(closing, sizeof closing, 1);
+  pop_stack_entry(closing);
+  return 1;
+}
+
+int tesk_xml_reader::read_data(int *out)
+{
+  if (!out) {
+    xml_log("Error in tesk_xml_reader::read_data(int), NULL dest?", bit_caller);
+    return 0;
+  }
+  char text[100];
+  if (!read_block(text, sizeof text, 0))
+    return 0;
+  int result = 1;
+  if (!get_int_arg(text, out)) {
+    tesk_fixed_string message;
+    message.assign("Warning in tesk_xml_reader::read_data(int) - got non-number'");
+    message.append(text);
+    message.append("'.");
+    xml_log(message.text(), bit_data);
+    result = 0;
+  }
+  char closing[100];
+  read_block(closing, sizeof closing, 1);
+  pop_stack_entry(closing);
+  return result;
+}
+
+int tesk_xml_reader::skip_data()
+{
+  if (!stack) {
+    xml_log("Error in tesk_xml_reader::skip_data() - you must read at least the opening tag before skipping data.",
+            bit_caller);
+    return 0;
+  }
+  const tesk_xml_tag_entry *element = stack;
+  char block[tesk_xml_tag_entry::name_size];
+  for (;;) {
+    if (!skip_chunk()) {
+      xml_log("Warning in tesk_xml_reader::skip_data() - unable to read chunk?", bit_data);
+      return 0;
+    }
+    if (!read_block(block, sizeof block, 1)) {
+      xml_log("Warning in tesk_xml_reader::skip_data() - unable to read block?", bit_data);
+      return 0;
+    }
+    if (block[0] == '!')
+      continue;
+    if (block[0] == '/') {
+      bool done = stack == element;
+      pop_stack_entry(block);
+      if (done)
+        return 1;
+      continue;
+    }
+    push(block);
+  }
+}
+
+static int hex_value(int c)
+{
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+
+int tesk_xml_reader::read_cdata(char *dest, int size)
+{
+  if (!dest) {
+    xml_log("Error in tesk_xml_reader::read_cdata(), NULL dest?", bit_caller);
+    return 0;
+  }
+  if (size <= 0) {
+    xml_log("Error in tesk_xml_reader::read_cdata(), dest is too small?", bit_caller);
+    return 0;
+  }
+  if (!skip_to_open_bracket())
+    return 0;
+  static const char header[] = "![CDATA[";
+  int want = size < 9 ? size - 1 : 8;
+  int got = 0;
+  char head[9];
+  while (got < want) {
+    int c = read_byte();
+    if (c < 0)
+      break;
+    head[got++] = (char)c;
+  }
+  head[got] = 0;
+  if (strcmp(head, header) != 0) {
+    xml_log("Warning in tesk_xml_reader::read_cdata(), did not get ![CDATA[ header.", bit_data);
+    return 0;
+  }
+  int n = 0;
+  int high = -1;
+  while (n < size) {
+    int c = read_byte();
+    if (c < 0)
+      return 0;
+    if (c == '<' || c == '>')
+      break;
+    int v = hex_value(c);
+    if (v < 0)
+      continue;
+    if (high < 0) {
+      high = v;
+    } else {
+      dest[n++] = (char)(high * 16 + v);
+      high = -1;
+    }
+  }
+  skip_data();
+  return n;
+}
+
+// --- file variant ------------------------------------------------------------
+
+tesk_xml_file_reader::tesk_xml_file_reader(FILE *f) : file(f)
+{
+  if (!f)
+    xml_log("Error in tesk_xml_file_reader::tesk_xml_file_reader(), NULL file handle.", bit_critical);
+}
+
+int tesk_xml_file_reader::read_byte()
+{
+  if (!file)  // a missing file reads as empty
+    return -1;
+  int c = fgetc(file);
+  return c == EOF ? -1 : c;
+}
+
+tesk_xml_file_reader::~tesk_xml_file_reader()
+{
+  file = nullptr;
+  free_stack();
+}
