@@ -1,0 +1,32 @@
+// Client log line from the drawing layer, filtered by the debug level.
+#include "bitmap_log.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "client_debug_log.h"
+
+static tesk_draw_log_sink current_sink = nullptr;
+
+tesk_draw_log_sink tesk_set_draw_log_sink(tesk_draw_log_sink sink)
+{
+  tesk_draw_log_sink old = current_sink;
+  current_sink = sink;
+  return old;
+}
+
+void tesk_draw_log(int threshold, const char *format, ...)
+{
+  char line[2048];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  if (current_sink) {
+    current_sink(threshold, line);
+    return;
+  }
+  const int debug_level = 1;
+  if (debug_level >= threshold)
+    tesk_client_debug_printf("%s", line);
+}

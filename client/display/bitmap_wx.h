@@ -1,0 +1,19 @@
+// Conversion between tesk_bitmap and the GUI library's images and bitmaps, used
+// only when a finished bitmap is painted and when images are loaded.
+#pragma once
+
+#include <wx/bitmap.h>
+#include <wx/dc.h>
+#include <wx/image.h>
+
+#include "bitmap.h"
+
+// The colour channels of bitmap as an RGB image (alpha is not carried over).
+wxImage tesk_bitmap_to_image(const tesk_bitmap &bitmap);
+// The same as a GUI-library bitmap, ready to be drawn.
+wxBitmap tesk_bitmap_to_wx(const tesk_bitmap &bitmap);
+// Draws bitmap opaque (no mask, no alpha) at (x, y) of dc.
+void tesk_bitmap_draw_to_dc(wxDC &dc, const tesk_bitmap &bitmap, int x, int y);
+// Copies the colours of a GUI-library bitmap into target, which must have the same
+// size (alpha untouched); 1 on success. Used to capture rendered glyphs.
+int tesk_bitmap_from_wx(const wxBitmap &source, tesk_bitmap *target);

@@ -1,0 +1,179 @@
+// Custom-drawn window base: backing bitmap, geometry, painting, the border flash,
+// and two small window-placement utilities.
+#include "embedded_window.h"
+
+#include <wx/dcclient.h>
+#include <wx/display.h>
+
+#include <cstdlib>
+
+#include "bitmap_log.h"
+#include "bitmap_wx.h"
+
+namespace {
+
+// Scroll-bar widths must be real for the pane layout, so ask GTK for classic,
+// non-overlay scroll bars. This runs before main(), before GTK starts; a value
+// the user set explicitly is kept.
+struct classic_scrollbars {
+  classic_scrollbars() { setenv("GTK_OVERLAY_SCROLLING", "0", 0); }
+} classic_scrollbars_request;
+
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(tesk_embedded_window, wxWindow)
+  EVT_PAINT(tesk_embedded_window::OnPaint)
+  EVT_SIZE(tesk_embedded_window::OnSize)
+  EVT_ERASE_BACKGROUND(tesk_embedded_window::OnEraseBackground)
+wxEND_EVENT_TABLE()
+
+tesk_embedded_window::tesk_embedded_window(wxWindow *parent, wxWindowID id, const wxString &name,
+                                           const wxPoint &pos, const wxSize &size, long style)
+    : wxWindow(),
+      backing(nullptr),
+      next(nullptr),
+      flash_shown(0),
+      flash_remaining(0),
+      flash_elapsed(0),
+      flash_interval(200)
+{
+  // Painted entirely by OnPaint; the background is never erased.
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  Create(parent, id, pos, size, style, name);
+  backing = new tesk_bitmap(size.x > 1 ? size.x : 1, size.y > 1 ? size.y : 1);
+}
+
+tesk_embedded_window::~tesk_embedded_window()
+{
+  // A window must never stay linked in the animation list once it is gone.
+  remove_from_animation_list();
+  delete backing;
+  backing = nullptr;
+}
+
+bool tesk_embedded_window::animation_callback(int)
+{
+  tesk_draw_log(1, "Error in tesk_embedded_window::animation_callback(), this handler should never be called.\n");
+  return false;
+}
+
+void tesk_embedded_window::replace_backing_if_resized(int width, int height, bool *replaced)
+{
+  wxSize current = GetSize();
+  *replaced = false;
+  if (current.x != width || current.y != height) {
+    delete backing;
+    backing = new tesk_bitmap(width, height);
+    *replaced = true;
+  }
+}
+
+void tesk_embedded_window::set_geometry(int x, int y, int width, int height)
+{
+  if (width < 1)
+    width = 1;
+  if (height < 1)
+    height = 1;
+  bool replaced;
+  replace_backing_if_resized(width, height, &replaced);
+  SetSize(x, y, width, height, wxSIZE_AUTO);
+  on_resize(replaced);
+}
+
+void tesk_embedded_window::set_size(int width, int height)
+{
+  if (width < 1)
+    width = 1;
+  if (height < 1)
+    height = 1;
+  bool replaced;
+  replace_backing_if_resized(width, height, &replaced);
+  SetSize(-1, -1, width, height, wxSIZE_USE_EXISTING);
+  on_resize(replaced);
+}
+
+void tesk_embedded_window::force_layout() { on_resize(true); }
+
+void tesk_embedded_window::Refresh(bool erase_background, const wxRect *rect) { wxWindow::Refresh(erase_background, rect); }
+
+void tesk_embedded_window::redraw() { Refresh(false); }
+
+void tesk_embedded_window::OnPaint(wxPaintEvent &)
+{
+  wxPaintDC dc(this);
+  if (IsShown()) {
+    render(backing);
+    tesk_bitmap_draw_to_dc(dc, *backing, 0, 0);
+  }
+}
+
+void tesk_embedded_window::OnSize(wxSizeEvent &) {}
+
+void tesk_embedded_window::OnEraseBackground(wxEraseEvent &) {}
+
+void tesk_embedded_window::start_flash()
+{
+  flash_shown = 0;
+  flash_remaining = 16;
+  flash_elapsed = 0;
+  flash_interval = 200;
+  add_to_animation_list();
+  if (flash_remaining != flash_shown) {
+    flash_shown = flash_remaining;
+    flash_redraw();
+  }
+}
+
+bool tesk_embedded_window::advance_flash(int elapsed_ms)
+{
+  flash_elapsed += elapsed_ms;
+  if (flash_elapsed >= flash_interval) {
+    flash_elapsed = elapsed_ms < flash_interval ? flash_elapsed - flash_interval : 0;
+    if (flash_remaining > 0)
+      flash_remaining--;
+  }
+  if (flash_remaining == flash_shown)
+    return flash_remaining > 0;
+  flash_shown = flash_remaining;
+  flash_redraw();
+  return flash_remaining > 0;
+}
+
+void tesk_embedded_window::flash_redraw() { redraw(); }
+
+void wx_center_window(wxWindow *window)
+{
+  if (!window)
+    return;
+  int index = wxDisplay::GetFromWindow(window);
+  wxDisplay display(index == wxNOT_FOUND ? 0u : (unsigned)index);
+  wxRect area = display.GetClientArea();
+  int width = area.width, height = area.height;
+  if (width <= 0) {
+    tesk_draw_log(1, "Error in wx_center_window(), got bogus screen/display xsize of %d.  Setting to 640.\n", width);
+    width = 640;
+  }
+  if (height <= 0) {
+    tesk_draw_log(1, "Error in wx_center_window(), got bogus screen/display ysize of %d.  Setting to 480.\n", height);
+    height = 480;
+  }
+  tesk_draw_log(2, "wx_center_window(), got screen/display size of %d, %d.\n", width, height);
+  wxSize size = window->GetSize();
+  wxPoint where((width - size.x) / 2, (height - size.y) / 2);
+  if (!window->IsTopLevel() && window->GetParent())
+    where = window->GetParent()->ScreenToClient(where);
+  window->Move(where);
+}
+
+void show_centered_over(wxWindow *owner, wxWindow *dialog)
+{
+  if (!owner || !dialog)
+    return;
+  wxSize outer = owner->GetSize();
+  wxPoint origin = owner->GetPosition();
+  wxSize own = dialog->GetSize();
+  dialog->Move(origin.x + (outer.x - own.x) / 2, origin.y + (outer.y - own.y) / 2);
+  if (dialog->IsShown())
+    dialog->Hide();
+  dialog->Show();
+}

@@ -1,0 +1,69 @@
+// Base of every window the client draws itself. It owns an off-screen bitmap of
+// its own size; painting asks the subclass to render into it and copies it to the
+// screen in one piece. Owners place and size it explicitly (set_geometry), and
+// time-driven effects (the border flash and others) run from the animation list.
+#pragma once
+
+#include <wx/window.h>
+
+#include "bitmap.h"
+
+class tesk_embedded_window : public wxWindow {
+ public:
+  tesk_embedded_window(wxWindow *parent, wxWindowID id, const wxString &name, const wxPoint &pos,
+                       const wxSize &size, long style);
+  ~tesk_embedded_window() override;
+
+  // The subclass lays out its contents; size_changed when the bitmap was replaced.
+  virtual void on_resize(bool size_changed) = 0;
+  // The subclass draws its whole face into target.
+  virtual void render(tesk_bitmap *target) = 0;
+  // One animation step; true keeps the window in the animation list.
+  virtual bool animation_callback(int elapsed_ms);
+  virtual void set_geometry(int x, int y, int width, int height);
+  virtual void set_size(int width, int height);
+  // on_resize(true).
+  virtual void force_layout();
+
+  void Refresh(bool erase_background = true, const wxRect *rect = nullptr) override;
+
+  // Repaints the whole window without erasing the background.
+  void redraw();
+
+  void add_to_animation_list();
+  void remove_from_animation_list();
+  // Advances every window in the animation list by elapsed_ms; the main window
+  // calls it once per 20 ms tick.
+  static void animate_all(int elapsed_ms);
+
+  // Starts the 16-frame border flash.
+  void start_flash();
+  // The flash frame rule every flashing class runs from its animation_callback:
+  // gathers elapsed_ms, moves on at most one frame, redraws when the shown count
+  // changes; returns true while frames remain. Classes that show more than the
+  // window's own face override flash_redraw.
+  bool advance_flash(int elapsed_ms);
+  virtual void flash_redraw();
+
+  void OnPaint(wxPaintEvent &event);
+  void OnSize(wxSizeEvent &event);
+  void OnEraseBackground(wxEraseEvent &event);
+
+  tesk_bitmap *backing;          // never null after construction
+  tesk_embedded_window *next;    // animation list link
+  int flash_shown;               // flash count last drawn
+  int flash_remaining;           // frames of the current flash still to go
+  int flash_elapsed;             // milliseconds gathered towards the next frame
+  int flash_interval;            // milliseconds per frame
+
+ private:
+  void replace_backing_if_resized(int width, int height, bool *replaced);
+
+  wxDECLARE_EVENT_TABLE();
+};
+
+// Moves window to the centre of the client area of the display that holds it.
+void wx_center_window(wxWindow *window);
+// Moves dialog to the centre of owner (by outer sizes, keeping its own size), then
+// shows it (hiding it first when it is shown). The main window's show_centered.
+void show_centered_over(wxWindow *owner, wxWindow *dialog);
