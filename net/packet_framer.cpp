@@ -1,0 +1,382 @@
+// Packet framing: the framer batches and compresses outgoing packets into
+// wire frames; the unframer checks received frames, inflates them and hands
+// out their packets one by one.
+#include "packet_framer.h"
+
+#include "socket_buffer.h"
+#include "tesk_hooks.h"
+
+#include <cstdio>
+#include <cstring>
+#include <zlib.h>
+
+namespace {
+
+const int max_frame_body = TESK_FRAME_SCRATCH_SIZE - 1; // 65529 bytes after the type byte
+const int header_size = 3;
+
+void log_int(const char *format, int value, int bits)
+{
+  char message[256];
+  snprintf(message, sizeof(message), format, value);
+  library_log(message, bits, 2);
+}
+
+void log_int2(const char *format, int a, int b, int bits)
+{
+  char message[256];
+  snprintf(message, sizeof(message), format, a, b);
+  library_log(message, bits, 2);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- framer
+
+tesk_socket_packet_framer::tesk_socket_packet_framer()
+{
+  outgoing.init(-1);
+  mode = TESK_FRAME_COMPRESSED | TESK_FRAME_BATCH;
+  batch_length = 0;
+  batch_frame_count = 0;
+  error_flag = 0;
+}
+
+void tesk_socket_packet_framer::store_frame(const void *bytes, int n)
+{
+  if (!store_frame_unchecked(bytes, n))
+    error_flag = 1;
+}
+
+int tesk_socket_packet_framer::store_frame_unchecked(const void *bytes, int n)
+{
+  if (!bytes || n < 1 || n > TESK_FRAME_MAX_PACKET) {
+    log_int("Error in tesk_socket_packet_framer::store_frame_unchecked(), cannot build frame with input data size "
+            "of %d.",
+            n, 2);
+    return 0;
+  }
+  if (mode & TESK_FRAME_BATCH) {
+    if (n > TESK_FRAME_MAX_PACKET - batch_length)
+      flush_batch();
+    return store_frame_internal(bytes, n);
+  }
+  return pack_outgoing_frame(bytes, n, 0);
+}
+
+int tesk_socket_packet_framer::store_frame_internal(const void *bytes, int n)
+{
+  if (!bytes || n < 0 || n + batch_length > TESK_FRAME_MAX_PACKET) {
+    log_int2("Error in tesk_socket_packet_framer::store_frame_internal(), bad data lengths %d and %d.", n,
+             batch_length, 2);
+    return 0;
+  }
+  batch[batch_length] = (unsigned char)(n & 0xFF);
+  batch[batch_length + 1] = (unsigned char)((n >> 8) & 0xFF);
+  memcpy(batch + batch_length + 2, bytes, (size_t)n);
+  batch_length += n + 2;
+  batch_frame_count++;
+  return 1;
+}
+
+int tesk_socket_packet_framer::flush_batch()
+{
+  if (batch_length <= 0)
+    return 0;
+  int result;
+  if (batch_frame_count == 1)
+    result = pack_outgoing_frame(batch + 2, batch_length - 2, 0);
+  else
+    result = pack_outgoing_frame(batch, batch_length, TESK_FRAME_BATCH);
+  batch_length = 0;
+  batch_frame_count = 0;
+  // The batched packets are gone: say so, or they would vanish silently.
+  if (!result)
+    error_flag = 1;
+  return result;
+}
+
+int tesk_socket_packet_framer::try_compress_frame(unsigned char *output, const void *bytes, int n, int type_bits)
+{
+  if (!output || !bytes || n < 0 || n > max_frame_body)
+    return 0;
+  if (n > 11 && (mode & TESK_FRAME_COMPRESSED)) {
+    z_stream z;
+    memset(&z, 0, sizeof(z));
+    if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) {
+      library_log("Error in tesk_socket_packet_framer::try_compress_frame(), zlib init failed?", 2, 2);
+      return 0;
+    }
+    z.next_in = const_cast<Bytef *>(static_cast<const Bytef *>(bytes));
+    z.avail_in = (uInt)n;
+    z.next_out = output + 1;
+    z.avail_out = (uInt)max_frame_body;
+    int result = deflate(&z, Z_FINISH);
+    uInt left = z.avail_in;
+    int compressed = (int)z.total_out;
+    deflateEnd(&z);
+    if (result != Z_STREAM_END) {
+      library_log("Error in tesk_socket_packet_framer::try_compress_frame(), zlib deflate failed.", 2, 2);
+      return 0;
+    }
+    if (left != 0) {
+      library_log("Error in tesk_socket_packet_framer::try_compress_frame(), zlib deflate left behind available "
+                  "bytes.",
+                  2, 2);
+      return 0;
+    }
+    if (compressed <= n) {
+      output[0] = (unsigned char)(type_bits | TESK_FRAME_COMPRESSED);
+      return 1 + compressed;
+    }
+  }
+  output[0] = (unsigned char)type_bits;
+  memcpy(output + 1, bytes, (size_t)n);
+  return n + 1;
+}
+
+int tesk_socket_packet_framer::pack_outgoing_frame(const void *bytes, int n, int type_bits)
+{
+  int size = try_compress_frame(scratch, bytes, n, type_bits);
+  if (size == 0)
+    return 0;
+  if (size > max_frame_body) {
+    log_int("Error in tesk_socket_packet_framer::pack_outgoing_frame(), final frame size %d is too large.", size, 2);
+    return 0;
+  }
+  int room = outgoing.get_remaining_space();
+  if (room >= 0 && room < size + header_size) {
+    library_log("Warning in tesk_socket_packet_framer::pack_outgoing_frame(), out of space in outgoing data queue.", 2,
+                2);
+    return 0;
+  }
+  unsigned char header[header_size] = {(unsigned char)(size & 0xFF), (unsigned char)((size >> 8) & 0xFF), 0};
+  if (outgoing.put_data(header, header_size) != header_size)
+    return 0;
+  return outgoing.put_data(scratch, size) == size ? 1 : 0;
+}
+
+bool tesk_socket_packet_framer::has_outgoing_data() const
+{
+  return batch_length > 0 || !outgoing.is_empty();
+}
+
+int tesk_socket_packet_framer::fill_socket_buffer(tesk_socket_buffer &buffer)
+{
+  if (batch_length > 0 && outgoing.get_stored_bytes() < tesk_socket_buffer::max_fill - buffer.length)
+    flush_batch();
+  return buffer.fill_from_queue(outgoing);
+}
+
+int tesk_socket_packet_framer::read_outgoing(void *dest, int n)
+{
+  if (!dest || n <= 0)
+    return 0;
+  if (batch_length > 0 && outgoing.get_stored_bytes() < n)
+    flush_batch();
+  return outgoing.read_block(dest, n);
+}
+
+void tesk_socket_packet_framer::set_mode(int new_mode)
+{
+  flush_batch();
+  mode = new_mode;
+}
+
+// -------------------------------------------------------------- unframer
+
+tesk_socket_packet_unframer::tesk_socket_packet_unframer()
+{
+  incoming.init(-1);
+  single_frame_pending = 0;
+  multi_frame_pending = 0;
+  read_pointer = nullptr;
+  data_size = 0;
+  crypto_type = 0;
+}
+
+void tesk_socket_packet_unframer::forget_frame()
+{
+  single_frame_pending = 0;
+  multi_frame_pending = 0;
+  read_pointer = nullptr;
+  data_size = 0;
+}
+
+void tesk_socket_packet_unframer::read_header()
+{
+  unsigned char header[header_size];
+  if (incoming.read_block(header, header_size) != header_size) {
+    data_size = 0;
+    return;
+  }
+  data_size = header[0] | (header[1] << 8);
+  crypto_type = header[2];
+}
+
+bool tesk_socket_packet_unframer::has_frame()
+{
+  if (single_frame_pending || multi_frame_pending)
+    return true;
+  while (data_size == 0) {
+    if (incoming.get_stored_bytes() < header_size)
+      return false;
+    read_header();
+    // A frame of length 0 has no type byte: drop its header and read on.
+    if (data_size == 0)
+      library_log("Error in tesk_socket_packet_unframer::has_frame(), frame length of 0 dropped.", 2, 2);
+  }
+  return incoming.get_stored_bytes() >= data_size;
+}
+
+int tesk_socket_packet_unframer::try_pull_frame()
+{
+  if (data_size > TESK_FRAME_BUFFER_SIZE) {
+    // Too large for the frame buffer: skip its bytes so the stream stays in step.
+    log_int("Error in tesk_socket_packet_unframer::try_pull_frame(), frame size %d is too large, dropped.", data_size,
+            2);
+    int left = data_size;
+    while (left > 0) {
+      int chunk = left < TESK_FRAME_SCRATCH_SIZE ? left : TESK_FRAME_SCRATCH_SIZE;
+      int got = incoming.read_block(scratch, chunk);
+      if (got <= 0)
+        break;
+      left -= got;
+    }
+    forget_frame();
+    return 0;
+  }
+  int got = incoming.read_block(frame_buffer, data_size);
+  if (got != data_size) {
+    forget_frame();
+    return 0;
+  }
+  read_pointer = frame_buffer;
+  if (crypto_type != 0) {
+    log_int("Error in tesk_socket_packet_unframer::try_pull_frame(), crypto type %d not supported.", crypto_type, 2);
+    forget_frame();
+    return 0;
+  }
+  int type = *read_pointer++;
+  data_size--;
+  if (type & TESK_FRAME_COMPRESSED) {
+    zlib_decompress();
+    if (data_size == 0) {
+      forget_frame();
+      return 0;
+    }
+  } else if (type & 0xEE) {
+    log_int("Error in tesk_socket_packet_unframer::try_pull_frame(), compression type %d not supported.", type, 2);
+    forget_frame();
+    return 0;
+  }
+  if (type & TESK_FRAME_BATCH)
+    multi_frame_pending = 1;
+  else
+    single_frame_pending = 1;
+  return 1;
+}
+
+void tesk_socket_packet_unframer::zlib_decompress()
+{
+  if (!read_pointer || data_size <= 0) {
+    data_size = 0;
+    return;
+  }
+  z_stream z;
+  memset(&z, 0, sizeof(z));
+  if (inflateInit(&z) != Z_OK) {
+    library_log("Error in tesk_socket_packet_unframer::zlib_decompress(), zlib init failed?", 2, 2);
+    data_size = 0;
+    return;
+  }
+  z.next_in = read_pointer;
+  z.avail_in = (uInt)data_size;
+  z.next_out = scratch;
+  z.avail_out = (uInt)TESK_FRAME_SCRATCH_SIZE;
+  int result = inflate(&z, Z_FINISH);
+  uInt left = z.avail_in;
+  int inflated = (int)z.total_out;
+  inflateEnd(&z);
+  if (result != Z_STREAM_END) {
+    library_log("Error in tesk_socket_packet_unframer::zlib_decompress(), zlib inflate failed.", 2, 2);
+    data_size = 0;
+    return;
+  }
+  if (left != 0) {
+    library_log("Error in tesk_socket_packet_unframer::zlib_decompress(), zlib inflate left behind available bytes.",
+                2, 2);
+    data_size = 0;
+    return;
+  }
+  memcpy(frame_buffer, scratch, (size_t)inflated);
+  read_pointer = frame_buffer;
+  data_size = inflated;
+}
+
+int tesk_socket_packet_unframer::get_frame(void *dest, int size)
+{
+  if (!dest || size < 0)
+    size = 0;
+  if (!has_frame())
+    return 0;
+  if (!single_frame_pending && !multi_frame_pending && !try_pull_frame())
+    return 0;
+  if (!read_pointer) {
+    char message[200];
+    snprintf(message, sizeof(message),
+             "Error in tesk_socket_packet_unframer::get_frame(), null internal frame, fp %d, mfp %d, ds %d.",
+             single_frame_pending, multi_frame_pending, data_size);
+    library_log(message, 2, 2);
+    forget_frame();
+    return 0;
+  }
+  unsigned char *out = static_cast<unsigned char *>(dest);
+  if (single_frame_pending) {
+    int copy = data_size;
+    if (size < data_size) {
+      log_int2("Error in tesk_socket_packet_unframer::get_frame(), destination size %d is too small for frame of "
+               "size %d.",
+               size, data_size, 2);
+      copy = size;
+    } else if (size < TESK_FRAME_MAX_PACKET) {
+      log_int2("Warning in tesk_socket_packet_unframer::get_frame(), destination size %d is smaller than %d, possible "
+               "data loss in the future.",
+               size, TESK_FRAME_MAX_PACKET, 4);
+    }
+    if (copy > 0)
+      memcpy(out, read_pointer, (size_t)copy);
+    forget_frame();
+    return copy;
+  }
+  // Multi frame: the next sub-frame.
+  int m = 0;
+  if (data_size >= 2)
+    m = read_pointer[0] | (read_pointer[1] << 8);
+  if (data_size < 2 || m > data_size - 2) {
+    log_int2("Error in tesk_socket_packet_unframer::get_frame(), internal frame size is %d, remaining data size %d.",
+             m, data_size - 2, 2);
+    forget_frame();
+    return 0;
+  }
+  read_pointer += 2;
+  data_size -= 2;
+  int copy = m;
+  if (size < m) {
+    log_int2("Error in tesk_socket_packet_unframer::get_frame(), multi destination size %d is too small for frame "
+             "of size %d.",
+             size, m, 2);
+    copy = size;
+  } else if (size < TESK_FRAME_MAX_PACKET) {
+    log_int2("Warning in tesk_socket_packet_unframer::get_frame(), multi destination size %d is smaller than %d, "
+             "possible data loss in the future.",
+             size, TESK_FRAME_MAX_PACKET, 4);
+  }
+  if (copy > 0)
+    memcpy(out, read_pointer, (size_t)copy);
+  read_pointer += m;
+  data_size -= m;
+  if (data_size == 0)
+    forget_frame();
+  return copy;
+}

@@ -1,0 +1,89 @@
+// Outgoing wire blocks: their pool, filling from a data queue, and one write
+// attempt through TLS or the plain socket.
+#include "socket_buffer.h"
+
+#include "bulk_pool.h"
+#include "data_queue.h"
+#include "tesk_hooks.h"
+
+#include <cstdio>
+
+namespace {
+
+tesk_bulk_pool socket_buffer_pool("tesk_socket_buffer", (int)sizeof(tesk_socket_buffer), 65536);
+
+const int max_write_attempts = 5;
+
+} // namespace
+
+tesk_socket_buffer *tesk_socket_buffer::allocate()
+{
+  return socket_buffer_pool.take_as<tesk_socket_buffer>();
+}
+
+int tesk_socket_buffer::fill_from_queue(tesk_socket_data_queue &queue)
+{
+  if (queue.is_empty())
+    return 0;
+  if (length < 0 || length >= max_fill)
+    return 0;
+  int moved = queue.read_block(data + length, max_fill - length);
+  length = (int16_t)(length + moved);
+  return moved;
+}
+
+int tesk_socket_buffer::try_write(SSL *ssl, tesk_network_socket &socket)
+{
+  int pending = length - written;
+  if (pending <= 0 || written < 0 || length > storage_size) {
+    char message[128];
+    snprintf(message, sizeof(message), "Error in tesk_socket_buffer::try_write(), data size was zero?  xlen was %d.",
+             (int)length);
+    library_log(message, 2, 51);
+    return 0;
+  }
+  for (int attempt = 0; attempt < max_write_attempts; attempt++) {
+    int result;
+    if (ssl) {
+      // A failed TLS write counts as nothing written; TLS failures show on
+      // the read side.
+      result = SSL_write(ssl, data + written, pending);
+      if (result < 0)
+        result = 0;
+    } else {
+      result = socket.write(data + written, pending);
+    }
+    if (result >= 0) {
+      if (result >= pending)
+        return 0;
+      written = (int16_t)(written + result);
+      return 1;
+    }
+    if (result == TESK_NETERR_INTERRUPTED)
+      continue;
+    if (result == TESK_NETERR_WOULD_BLOCK)
+      return 1;
+    if (result == TESK_NETERR_BROKEN_PIPE || result == TESK_NETERR_CONNECTION_RESET || result == TESK_NETERR_TIMEOUT)
+      return -1;
+    char message[160];
+    snprintf(message, sizeof(message),
+             "Error in tesk_socket_buffer::try_write(), write failed with tesk_network_socket error code %d.", result);
+    library_log(message, 128, 51);
+    return -1;
+  }
+  return -1;
+}
+
+void tesk_socket_buffer::release()
+{
+  socket_buffer_pool.give(this);
+}
+
+void tesk_socket_buffer::release_chain(tesk_socket_buffer *head)
+{
+  while (head) {
+    tesk_socket_buffer *following = head->next;
+    head->release();
+    head = following;
+  }
+}
