@@ -1,0 +1,57 @@
+// Deployment settings of the network side: where the game server, the web
+// pages and the sound pack live, the client's login password and how TLS
+// peers are checked. Built-in defaults can be replaced by a read-only text
+// file of "key value" lines in the configuration directory. Also the fixed
+// texts both ends of the login handshake must share.
+#pragma once
+
+// Role labels mixed into the login proofs; client and server must agree.
+#define TESK_LOGIN_SERVER_LABEL "vnsv"
+#define TESK_LOGIN_CLIENT_LABEL "vncli"
+
+// Name of the settings file in the configuration directory.
+#define TESK_NET_SETTINGS_FILE "vandrel.settings"
+
+// Built-in defaults.
+#define TESK_DEFAULT_GAME_HOST "127.0.0.1"
+#define TESK_DEFAULT_GAME_PORT 3020
+#define TESK_DEFAULT_CLIENT_USER "_orvex"
+#define TESK_DEFAULT_CLIENT_PASSWORD "morvale"
+#define TESK_DEFAULT_WEB_HOST "127.0.0.1"
+#define TESK_DEFAULT_WEB_DB_HOST "127.0.0.1"
+#define TESK_DEFAULT_WEB_DB_PORT 8080
+#define TESK_DEFAULT_SOUNDPACK_HOST "127.0.0.1"
+#define TESK_DEFAULT_SOUNDPACK_PORT 80
+
+struct tesk_net_settings {
+  char game_host[256];       // "game_host": host name or dotted quad
+  int game_port;             // "game_port"
+  char client_password[128]; // "client_password": never logged
+  char web_host[256];        // "web_host": the game's web site
+  char web_db_host[256];     // "web_db_host": the web database server
+  int web_db_port;           // "web_db_port"
+  char soundpack_host[256];  // "soundpack_host"
+  int soundpack_port;        // "soundpack_port"
+  char tls_ca_file[512];     // "tls_ca_file": extra trusted CA certificates (PEM)
+  int tls_verify;            // "tls_verify": "on" or "off"
+};
+
+// The settings in force (the defaults until a file was read).
+const tesk_net_settings &tesk_net_settings_get();
+// Back to the built-in defaults.
+void tesk_net_settings_reset();
+void tesk_net_settings_defaults(tesk_net_settings *out);
+
+// Reads a settings file over the settings in force. 1 when the file was read
+// (bad lines are logged and skipped), 0 when there is no such file (the
+// settings stay as they are), -1 when it exists but cannot be read.
+int tesk_net_settings_load(const char *path);
+
+// Applies "key value" lines of a text of n bytes to out; returns the number of
+// lines that were refused. Unknown keys and bad values are logged (never the
+// password's value) and leave the setting unchanged.
+int tesk_net_settings_parse(tesk_net_settings *out, const char *text, int n);
+
+// Hands the TLS trust settings in force to the TLS start-up settings; the
+// opt-out is logged as a warning.
+void tesk_net_settings_apply_tls();

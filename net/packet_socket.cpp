@@ -1,0 +1,134 @@
+// tesk_server_socket_packet_base: wiring between a writeable socket and its
+// packet manager.
+#include "packet_socket.h"
+
+#include "tesk_hooks.h"
+
+namespace {
+
+const int socket_category = 51;
+const int max_read = 65536;
+
+tesk_server_socket_packet_base *base_of(void *owner) { return static_cast<tesk_server_socket_packet_base *>(owner); }
+
+void on_packet(void *owner, tesk_socket_packet_buffer *packet) { base_of(owner)->process_received_packet_external(packet); }
+int on_transaction(void *owner, tesk_socket_packet_transaction *transaction)
+{
+  return base_of(owner)->process_received_transaction_external(transaction);
+}
+void on_client_failure(void *owner, const char *text) { base_of(owner)->report_client_auth_failure(text); }
+void on_client_success(void *owner, const char *text) { base_of(owner)->report_client_auth_success(text); }
+void on_username(void *owner, const char *text) { base_of(owner)->handle_incoming_username(text); }
+void on_server_failure(void *owner, const char *text) { base_of(owner)->report_server_auth_failure(text); }
+void on_server_success(void *owner, const char *text) { base_of(owner)->report_server_auth_success(text); }
+
+unsigned char read_area[max_read];
+
+} // namespace
+
+tesk_server_socket_packet_base::tesk_server_socket_packet_base(int port_number)
+    : tesk_server_socket_writeable(port_number, 1)
+{
+  manager.owner = this;
+  manager.packet_callback = on_packet;
+  manager.transaction_callback = on_transaction;
+  manager.client_auth_failure_callback = on_client_failure;
+  manager.client_auth_success_callback = on_client_success;
+  manager.incoming_username_callback = on_username;
+  manager.server_auth_failure_callback = on_server_failure;
+  manager.server_auth_success_callback = on_server_success;
+}
+
+tesk_server_socket_packet_base::~tesk_server_socket_packet_base() {}
+
+void tesk_server_socket_packet_base::process_input() { manager.process_incoming_packets(); }
+
+void tesk_server_socket_packet_base::tick_one_second()
+{
+  if (close_time)
+    return;
+  int before = tesk_socket_packet_manager::destroyed_count;
+  manager.tick();
+  if (before != tesk_socket_packet_manager::destroyed_count)
+    return;
+  tick_hook();
+}
+
+const char *tesk_server_socket_packet_base::get_pending_error()
+{
+  if (!manager.framer.error_flag)
+    return nullptr;
+  manager.framer.error_flag = 0;
+  return "unable to store packet, out of space";
+}
+
+tesk_socket_buffer *tesk_server_socket_packet_base::get_outgoing_frame() { return manager.get_outgoing_frame(); }
+
+void tesk_server_socket_packet_base::read_data()
+{
+  int room = manager.unframer.incoming.get_remaining_space();
+  if (room == 0)
+    return;
+  if (room < 0 || room > max_read)
+    room = max_read;
+  int n = read_fd_raw(read_area, room);
+  if (n > 0)
+    manager.unframer.incoming.put_data(read_area, n);
+}
+
+void tesk_server_socket_packet_base::report_client_auth_failure(const char *)
+{
+  library_log("Error in tesk_server_socket_packet_base::report_client_auth_failure(), handler not set up.", 4,
+              socket_category);
+  close_delayed("no client auth failure handler");
+}
+
+void tesk_server_socket_packet_base::report_client_auth_success(const char *)
+{
+  library_log("Error in tesk_client_socket_packet_base::report_client_auth_success(), handler not set up.", 4,
+              socket_category);
+  close_delayed("no client auth success handler");
+}
+
+void tesk_server_socket_packet_base::handle_incoming_username(const char *)
+{
+  library_log("Error in tesk_server_socket_packet_base::handle_incoming_username(), handler not set up.", 4,
+              socket_category);
+  close_delayed("no username handler");
+}
+
+void tesk_server_socket_packet_base::report_server_auth_failure(const char *)
+{
+  library_log("Error in tesk_server_socket_packet_base::report_server_auth_failure(), handler not set up.", 4,
+              socket_category);
+  close_delayed("no server auth failure handler");
+}
+
+void tesk_server_socket_packet_base::report_server_auth_success(const char *)
+{
+  library_log("Error in tesk_server_socket_packet_base::report_server_auth_success(), handler not set up.", 4,
+              socket_category);
+  close_delayed("no server auth success handler");
+}
+
+void tesk_server_socket_packet_base::start_client_auth(const char *user, const char *pass, int mode)
+{
+  manager.start_client_auth(user, pass, mode);
+}
+
+void tesk_server_socket_packet_base::start_server_auth() { manager.start_server_auth(); }
+
+void tesk_server_socket_packet_base::send_nonce_response_plain(const char *user, const char *pass)
+{
+  manager.send_nonce_response_plain(user, pass);
+}
+
+void tesk_server_socket_packet_base::send_nonce_response_hpass(const char *user, const char *stored_hash)
+{
+  manager.send_nonce_response_hpass(user, stored_hash);
+}
+
+void tesk_server_socket_packet_base::finish_transaction(tesk_socket_packet_transaction *transaction, int success)
+{
+  manager.finish_transaction(transaction, success);
+}

@@ -1,0 +1,305 @@
+// tesk_server_socket_remote_connection: reports between a packet connection
+// and its remote-server entry, both for outgoing connections and for users
+// logging in on the server side.
+#include "remote_connection.h"
+
+#include "fixed_string.h"
+#include "remote_server_entry.h"
+#include "tesk_hooks.h"
+
+#include <cstring>
+
+namespace {
+
+const int socket_category = 51;
+
+tesk_server_socket_remote_connection *connection_list = nullptr;
+
+void log_text(const tesk_fixed_string &text, int level) { library_log(text.text(), level, socket_category); }
+
+} // namespace
+
+void tesk_loggable_username(char out[64], const char *user)
+{
+  int n = 0;
+  if (user)
+    for (; user[n] && n < 63; n++)
+      out[n] = ((unsigned char)user[n] < 32 || (unsigned char)user[n] == 127) ? '.' : user[n];
+  out[n] = 0;
+}
+
+tesk_server_socket_remote_connection *tesk_server_socket_remote_connection::first_connection()
+{
+  return connection_list;
+}
+
+tesk_server_socket_remote_connection::tesk_server_socket_remote_connection(const char *name, int port_number)
+    : tesk_server_socket_packet_base(port_number)
+{
+  connection_name = name ? safe_strdup(name) : nullptr;
+  next_connection = connection_list;
+  connection_list = this;
+}
+
+tesk_server_socket_remote_connection::~tesk_server_socket_remote_connection()
+{
+  for (tesk_server_socket_remote_connection **link = &connection_list; *link; link = &(*link)->next_connection) {
+    if (*link == this) {
+      *link = next_connection;
+      break;
+    }
+  }
+  // An entry must never keep pointing at a destroyed connection.
+  if (entry && entry->socket == this)
+    entry->socket = nullptr;
+  entry = nullptr;
+  free_and_null(&connection_name);
+}
+
+const char *tesk_server_socket_remote_connection::get_name() { return entry ? entry->name : "(no server)"; }
+
+const char *tesk_server_socket_remote_connection::get_type_name() { return "remote server"; }
+
+void tesk_server_socket_remote_connection::report_connection_status(int status, const char *text)
+{
+  if (entry)
+    entry->connection_status_report(status, text);
+}
+
+int tesk_server_socket_remote_connection::get_client_auth_info(tesk_fixed_string *user, tesk_fixed_string *pass,
+                                                               int *mode)
+{
+  if (!entry) {
+    library_log("Error in tesk_server_socket_remote_connection::get_client_auth_info(), NULL server?", 4,
+                socket_category);
+    return 0;
+  }
+  user->append(entry->username);
+  pass->append(entry->password);
+  *mode = entry->password_mode;
+  return 1;
+}
+
+void tesk_server_socket_remote_connection::start_connection_success()
+{
+  tesk_fixed_string text;
+  text.assign("Connection established to remote server '");
+  text.append(get_name());
+  text.append("', starting authorization.");
+  log_text(text, 256);
+  if (entry)
+    entry->tick_counter = 0;
+  tesk_fixed_string user, pass;
+  int mode = 0;
+  if (!get_client_auth_info(&user, &pass, &mode)) {
+    report_connection_status(TESK_CONNECTION_FAILED, "No credentials available.");
+    close_delayed("no credentials available");
+    return;
+  }
+  start_client_auth(user.text(), pass.text(), mode);
+  volatile char *wipe = pass.buf;
+  for (int i = 0; i < pass.len && i < tesk_fixed_string::max_chars; i++)
+    wipe[i] = 0;
+  report_connection_status(TESK_CONNECTION_AUTHORIZING, nullptr);
+}
+
+void tesk_server_socket_remote_connection::start_connection_failed(const char *reason)
+{
+  tesk_fixed_string text;
+  text.assign("Outgoing connection to remote server '");
+  text.append(get_name());
+  text.append("' failed, reason '");
+  text.append(reason);
+  text.append("'.");
+  log_text(text, 64);
+  report_connection_status(TESK_CONNECTION_FAILED, reason);
+  close_delayed(reason);
+}
+
+void tesk_server_socket_remote_connection::report_client_auth_failure(const char *reason)
+{
+  library_log(reason ? reason : "(null)", 4, socket_category);
+  report_connection_status(TESK_CONNECTION_REJECTED, reason);
+  close_delayed(nullptr);
+}
+
+void tesk_server_socket_remote_connection::report_client_auth_success(const char *)
+{
+  if (!entry) {
+    library_log("Error in tesk_server_socket_remote_connection::report_connection_auth_status(), NULL server?", 4,
+                socket_category);
+    report_connection_status(TESK_CONNECTION_REJECTED, "Internal Error");
+    close_delayed(nullptr);
+    return;
+  }
+  tesk_fixed_string text;
+  text.append(connection_name);
+  text.append(" connection for '");
+  text.append(entry->name);
+  text.append("' from [");
+  text.append(peer_address_text);
+  text.append("] confirmed.");
+  log_text(text, 256);
+  report_connection_status(TESK_CONNECTION_AUTHENTICATED, nullptr);
+}
+
+void tesk_server_socket_remote_connection::detach_and_notify(const char *reason)
+{
+  tesk_remote_server_entry *owner = entry;
+  if (!owner)
+    return;
+  if (owner->socket == this)
+    owner->socket = nullptr;
+  entry = nullptr;
+  owner->close_connection(reason);
+}
+
+void tesk_server_socket_remote_connection::report_connection_closed(const char *reason)
+{
+  tesk_fixed_string text;
+  text.assign("Connection to remote server '");
+  text.append(get_name());
+  if (reason) {
+    text.append("' closed: ");
+    text.append(reason);
+    text.append(".");
+  } else {
+    text.append("' closed, no reason given.");
+  }
+  log_text(text, 64);
+  if (state == state_connected && manager.handshake_running())
+    report_connection_status(TESK_CONNECTION_FAILED, "Login Failed");
+  detach_and_notify(reason);
+  do_delayed_close();
+}
+
+void tesk_server_socket_remote_connection::report_transport_failed(const char *reason)
+{
+  tesk_fixed_string text;
+  text.assign("Connection to remote server '");
+  text.append(get_name());
+  text.append("' failed: ");
+  text.append(reason);
+  text.append(".");
+  log_text(text, 64);
+  if (state == state_connected && manager.handshake_running())
+    report_connection_status(TESK_CONNECTION_REJECTED, "Invalid Login");
+  detach_and_notify(reason);
+  do_transport_failed_close();
+}
+
+void tesk_server_socket_remote_connection::process_received_packet_external(tesk_socket_packet_buffer *packet)
+{
+  if (!entry) {
+    library_log("Error in tesk_server_socket_remote_connection::process_received_packet_external(), NULL server?", 4,
+                socket_category);
+    close_delayed("internal code fault");
+    return;
+  }
+  entry->process_received_packet(packet);
+}
+
+int tesk_server_socket_remote_connection::process_received_transaction_external(
+    tesk_socket_packet_transaction *transaction)
+{
+  if (!entry) {
+    library_log("Error in tesk_server_socket_remote_connection::process_received_transaction_external(), NULL "
+                "server?",
+                4, socket_category);
+    close_delayed("internal code fault");
+    return 0;
+  }
+  return entry->process_received_transaction(transaction);
+}
+
+// ---- server side ----
+
+tesk_remote_server_entry *tesk_server_socket_remote_connection::find_incoming_entry(const char *user)
+{
+  char shown[64];
+  tesk_loggable_username(shown, user);
+  char text[600];
+  tesk_remote_server_entry *found = nullptr;
+  for (tesk_remote_server_entry *e = tesk_remote_server_entry::first_entry(); e; e = e->next) {
+    if (!(e->flags & TESK_ENTRY_OUTGOING) && user && !strcmp(e->username, user)) {
+      found = e;
+      break;
+    }
+  }
+  if (!found) {
+    snprintf(text, sizeof text, "%s connection failed from bogus slave site [%s], bad username '%s'.",
+             connection_name ? connection_name : "(null)", peer_address_text, shown);
+    library_log(text, 128, socket_category);
+    report_connection_status(TESK_CONNECTION_REJECTED, "Invalid Login");
+    close_delayed(nullptr);
+    return nullptr;
+  }
+  if (found->flags & TESK_ENTRY_DISABLED) {
+    snprintf(text, sizeof text, "%s connection for '%s' from [%s] ignored, server is disabled.",
+             connection_name ? connection_name : "(null)", found->name, peer_address_text);
+    library_log(text, 128, socket_category);
+    report_connection_status(TESK_CONNECTION_REJECTED, "Server Down for Maintenance");
+    close_delayed(nullptr);
+    return nullptr;
+  }
+  return found;
+}
+
+void tesk_server_socket_remote_connection::handle_incoming_username(const char *user)
+{
+  tesk_remote_server_entry *found = find_incoming_entry(user);
+  if (!found) {
+    library_log("Error in tesk_server_socket_remote_connection::handle_incoming_username(), NULL server?", 4,
+                socket_category);
+    report_connection_status(TESK_CONNECTION_REJECTED, "Internal Error");
+    close_delayed(nullptr);
+    return;
+  }
+  // An entry in stored-hash mode holds a password-hash text, never the
+  // password: the client then rebuilds the digest from the h1 header.
+  if (found->password_mode == 1)
+    send_nonce_response_hpass(user, found->password);
+  else
+    send_nonce_response_plain(user, found->password);
+}
+
+void tesk_server_socket_remote_connection::report_server_auth_success(const char *user)
+{
+  tesk_remote_server_entry *found = find_incoming_entry(user);
+  if (!found) {
+    library_log("Error in tesk_server_socket_remote_connection::report_server_auth_success(), NULL server?", 4,
+                socket_category);
+    report_connection_status(TESK_CONNECTION_REJECTED, "Internal Error");
+    close_delayed(nullptr);
+    return;
+  }
+  char text[600];
+  const char *name = connection_name ? connection_name : "(null)";
+  if (found->socket && found->socket != this) {
+    snprintf(text, sizeof text, "%s connection for '%s' from [%s] success, replacing existing connection.", name,
+             found->name, peer_address_text);
+    library_log(text, 256, socket_category);
+    tesk_server_socket_remote_connection *old = found->socket;
+    found->socket = nullptr;
+    old->entry = nullptr;
+    old->close_delayed(nullptr);
+  }
+  found->socket = this;
+  entry = found;
+  snprintf(text, sizeof text, "%s connection for '%s' from [%s] confirmed.", name, found->name, peer_address_text);
+  library_log(text, 256, socket_category);
+  report_connection_status(TESK_CONNECTION_AUTHENTICATED, nullptr);
+}
+
+void tesk_server_socket_remote_connection::report_server_auth_failure(const char *reason)
+{
+  tesk_fixed_string text;
+  text.append(connection_name);
+  text.append(" connection from [");
+  text.append(peer_address_text);
+  text.append("] rejected: ");
+  text.append(reason);
+  log_text(text, 128);
+  report_connection_status(TESK_CONNECTION_REJECTED, reason);
+  close_delayed(reason);
+}
