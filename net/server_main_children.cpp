@@ -1,0 +1,188 @@
+// Forked child processes of the main-loop framework: the 32-slot table, the
+// SIGCHLD handler that collects finished children, and their reports.
+#include "server_main.h"
+
+#include "launcher.h"
+#include "server_main_internal.h"
+#include "tesk_hooks.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
+
+volatile sig_atomic_t tesk_server_main_children_changed = 0;
+
+namespace {
+
+const int general_category = 1;
+
+tesk_fork_slot slots[TESK_FORK_SLOTS];
+
+void free_slot(tesk_fork_slot &slot)
+{
+  slot.pid = 0;
+  slot.return_code = -1;
+  slot.signal = 0;
+  slot.name[0] = 0;
+}
+
+void print_waitpid_tail(int pid, int error_number, int status)
+{
+  tesk_server_main_print_int(pid);
+  tesk_server_main_print(", errno was ");
+  tesk_server_main_print_int(error_number);
+  tesk_server_main_print(", status was ");
+  tesk_server_main_print_int(status);
+  tesk_server_main_print(".\n");
+}
+
+void log_name_lines(const char *first, const char *name)
+{
+  library_log(first, 1, general_category);
+  library_log(name, 1, general_category);
+}
+
+} // namespace
+
+tesk_fork_slot *get_process_slot(int index)
+{
+  if (index < 0 || index >= TESK_FORK_SLOTS || slots[index].pid == 0)
+    return nullptr;
+  return &slots[index];
+}
+
+int count_processes()
+{
+  int n = 0;
+  for (auto &slot : slots)
+    if (slot.pid != 0)
+      n++;
+  return n;
+}
+
+int is_process_running(const char *name)
+{
+  if (!name)
+    return 0;
+  for (auto &slot : slots)
+    if (slot.pid != 0 && !strcmp(slot.name, name))
+      return 1;
+  return 0;
+}
+
+int start_forked_process(const char *name)
+{
+  fflush(nullptr);
+  if (!name)
+    name = "(unknown)";
+  if (is_process_running(name)) {
+    log_name_lines("Error in start_forked_process(), fork already in progress.  Process name was:", name);
+    return -1;
+  }
+  tesk_fork_slot *slot = nullptr;
+  for (auto &s : slots)
+    if (s.pid == 0) {
+      slot = &s;
+      break;
+    }
+  if (!slot) {
+    log_name_lines("Error in start_forked_process(), out of available process fork slots?  Process name was:", name);
+    return -1;
+  }
+  // SIGCHLD stays blocked until the slot knows the child's pid, so that a
+  // child that ends at once is still found in its slot.
+  sigset_t block, previous;
+  sigemptyset(&block);
+  sigaddset(&block, SIGCHLD);
+  sigprocmask(SIG_BLOCK, &block, &previous);
+  slot->return_code = -1;
+  slot->signal = 0;
+  snprintf(slot->name, sizeof slot->name, "%s", name);
+  slot->pid = -1; // taken
+  pid_t pid = fork();
+  if (pid == 0) {
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    return 0;
+  }
+  if (pid < 0) {
+    free_slot(*slot);
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    log_name_lines("Error in start_forked_process(), fork failed?  Process name was:", name);
+    return -1;
+  }
+  slot->pid = pid;
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  return 1;
+}
+
+void child_handler(int)
+{
+  int saved_errno = errno;
+  int collected = 0;
+  // Collect every finished child: signals that arrive together are merged.
+  for (;;) {
+    int status = 0;
+    errno = 0;
+    pid_t pid = waitpid(-1, &status, WNOHANG);
+    int error_number = errno;
+    if (pid <= 0) {
+      if (collected == 0) {
+        if (tesk_shell_command_running && error_number == ECHILD) {
+          tesk_server_main_print("\nInfo in child_handler() - ignoring probable system() call child signal.");
+        } else {
+          tesk_server_main_print("\nError in child_handler(), waitpid call returned ");
+          print_waitpid_tail(pid, error_number, status);
+        }
+      }
+      break;
+    }
+    collected++;
+    tesk_server_main_children_changed = 1;
+    tesk_fork_slot *slot = nullptr;
+    for (auto &s : slots)
+      if (s.pid == pid) {
+        slot = &s;
+        break;
+      }
+    if (!slot) {
+      if (tesk_shell_command_running) {
+        tesk_server_main_print("\nInfo in child_handler() 2 - ignoring probable system() call child signal.");
+      } else {
+        tesk_server_main_print("\nError in child_handler(), waitpid call got bad process id ");
+        print_waitpid_tail(pid, error_number, status);
+      }
+      continue;
+    }
+    slot->signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    slot->return_code = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+  }
+  errno = saved_errno;
+}
+
+void reap_children()
+{
+  if (!tesk_server_main_children_changed)
+    return;
+  tesk_server_main_children_changed = 0;
+  char text[200];
+  for (auto &slot : slots) {
+    if (slot.pid <= 0 || slot.return_code == -1)
+      continue;
+    if (slot.signal) {
+      snprintf(text, sizeof text, "Process [%d] '%s' failed with return code %d, killed by signal %d.", slot.pid,
+               slot.name, slot.return_code, slot.signal);
+      library_log(text, 2, general_category);
+    } else if (slot.return_code != 0) {
+      snprintf(text, sizeof text, "Process [%d] '%s' failed with return code %d.", slot.pid, slot.name,
+               slot.return_code);
+      library_log(text, 2, general_category);
+    } else {
+      snprintf(text, sizeof text, "Process [%d] '%s' completed successfully.", slot.pid, slot.name);
+      library_log(text, 256, general_category);
+    }
+    free_slot(slot);
+  }
+}
