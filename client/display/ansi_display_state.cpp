@@ -1,0 +1,520 @@
+// ANSI display logic: colour-sequence parser, colour state, render list,
+// per-line buffer, re-rendering and the scrolling rules.
+#include "ansi_display_state.h"
+
+#include <climits>
+#include <cstring>
+
+#include <wx/string.h>
+
+#include "color.h"
+#include "random.h"
+#include "textctrl_log.h"
+#include "textctrl_store.h"
+
+int tesk_ansi_line_hook_running = 0;
+
+enum { run_limit = 256 };
+
+static tesk_color rgb_color(int rgb) { return tesk_color((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+
+tesk_ansi_display_state::tesk_ansi_display_state(tesk_textctrl_store *tc)
+  : textctrl(tc), line_length(0), show_scrollbar(1), received_text(0), parser_state(tesk_ansi_parse_text),
+    escape_step(0), parameter(0), sgr_flags(0), last_flags(-1), color_code(0x37), last_code(-1), suspended(0),
+    framed(1), following(1), scroll_position(0), never_lock(0), render_head(nullptr), render_tail(nullptr),
+    segment_flags(0), segment_code(0), current_flags(0), current_code(0), segment_color(0), current_color(0)
+{
+  line_buffer[0] = 0;
+  reset_colors();
+}
+
+tesk_ansi_display_state::~tesk_ansi_display_state() { free_render_list(); }
+
+void tesk_ansi_display_state::free_render_list()
+{
+  while (render_head) {
+    tesk_render_list *n = render_head;
+    render_head = n->next;
+    delete n;
+  }
+  render_tail = nullptr;
+}
+
+int tesk_ansi_display_state::render_list_count() const
+{
+  int n = 0;
+  for (const tesk_render_list *r = render_head; r; r = r->next)
+    n++;
+  return n;
+}
+
+void tesk_ansi_display_state::pass_run(const char *run, int length)
+{
+  char text[run_limit + 1];
+  memcpy(text, run, (size_t)length);
+  text[length] = 0;
+  append_text(text);
+}
+
+void tesk_ansi_display_state::display_socket_data(const char *bytes, int length)
+{
+  if (!bytes || length <= 0)
+    return;
+  received_text = 1;
+  char run[run_limit];
+  int n = 0;
+  const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes);
+  for (int i = 0; i < length; i++) {
+    unsigned char c = p[i];
+    if (parser_state == tesk_ansi_parse_escape) {
+      if (escape_step == 0) {
+        if (c == '[') {
+          escape_step = 1;
+        } else {
+          parser_state = tesk_ansi_parse_text;
+          escape_char(c);
+        }
+      } else if (c >= '0' && c <= '9') {
+        // Each decimal digit is one more hex nibble; long runs saturate.
+        if (parameter > (INT_MAX - 9) / 16)
+          parameter = INT_MAX;
+        else
+          parameter = parameter * 16 + (c - '0');
+      } else {
+        parser_state = tesk_ansi_parse_text;
+        final_byte(c);
+      }
+      continue;
+    }
+    if (c == 0x1B) {
+      if (n > 0)
+        pass_run(run, n);
+      n = 0;
+      parser_state = tesk_ansi_parse_escape;
+      escape_step = 0;
+      parameter = 0;
+      continue;
+    }
+    if (c == '\n') {
+      run[n++] = '\n';
+      pass_run(run, n);
+      n = 0;
+      process_ansi_color();
+      continue;
+    }
+    if ((c >= 0x1C && c <= 0x7E) || c == '\t')
+      run[n++] = (char)c;
+    else if (c >= 0x80)
+      run[n++] = '.';
+    else
+      continue;
+    if (n >= run_limit) {
+      pass_run(run, n);
+      n = 0;
+    }
+  }
+  pass_run(run, n);
+}
+
+void tesk_ansi_display_state::escape_char(int c)
+{
+  if (c == 'c') {
+    reset_colors();
+    int lines = 2 * textctrl->get_visible_line_count() + 1;
+    std::string newlines((size_t)lines, '\n');
+    append_text(newlines.c_str());
+    return;
+  }
+  tesk_text_log(2, "process_ansi_code(1) - got unhandled code %d.\n", c);
+}
+
+void tesk_ansi_display_state::final_byte(int c)
+{
+  if (c == 'm') {
+    process_ansi_code(parameter);
+    return;
+  }
+  tesk_text_log(2, "process_ansi_code(2) - ignoring unhandled code %d.\n", c);
+}
+
+void tesk_ansi_display_state::process_ansi_code(int value)
+{
+  switch (value) {
+    case 0x00:
+      sgr_flags = tesk_ansi_flag_plain;
+      color_code = 0;
+      break;
+    case 0x01: sgr_flags = tesk_ansi_flag_bright; break;
+    case 0x02: sgr_flags = tesk_ansi_flag_dim; break;
+    case 0x05: sgr_flags = tesk_ansi_flag_blink; break;
+    case 0x07: sgr_flags = tesk_ansi_flag_reverse; break;
+    case 0x22: sgr_flags = tesk_ansi_flag_plain; break;
+    default:
+      if (value >= 0x31 && value <= 0x37)
+        color_code = value;
+      else
+        tesk_text_log(2, "error in tesk_ansi_display::process_ansi_code() - bad value '%d'.\n", value);
+      break;
+  }
+  process_ansi_color();
+}
+
+void tesk_ansi_display_state::apply_to_textctrl(int rgb, int flags)
+{
+  if (!textctrl)
+    return;
+  textctrl->set_colors(rgb_color(rgb), (flags & tesk_ansi_flag_reverse) ? tesk_color::dark_grey : tesk_color::black);
+}
+
+void tesk_ansi_display_state::process_ansi_color()
+{
+  int slot = tesk_ansi_color_slot(color_code, sgr_flags);
+  if (slot < 0) {
+    tesk_text_log(2, "error in tesk_ansi_display::process_ansi_color() - bad color '%d'?\n", color_code);
+    return;
+  }
+  if (sgr_flags == last_flags && color_code == last_code)
+    return;
+  int rgb = tesk_ansi_current_color_table()->colors[slot];
+  current_color = rgb;
+  current_flags = sgr_flags;
+  current_code = color_code;
+  if (pending.empty()) {
+    segment_color = rgb;
+    segment_flags = sgr_flags;
+    segment_code = color_code;
+  }
+  if (!suspended)
+    apply_to_textctrl(rgb, sgr_flags);
+  last_flags = sgr_flags;
+  last_code = color_code;
+}
+
+void tesk_ansi_display_state::set_colors(int first, int second)
+{
+  process_ansi_code(first);
+  process_ansi_code(second);
+}
+
+void tesk_ansi_display_state::reset_colors()
+{
+  sgr_flags = tesk_ansi_flag_plain;
+  color_code = 0x37;
+  last_flags = -1;
+  last_code = -1;
+  process_ansi_color();
+}
+
+void tesk_ansi_display_state::rerender_flush()
+{
+  if (pending.empty()) {
+    tesk_text_log(2, "tesk_ansi_display - rerender_flush() - temp space was empty, WTF?\n");
+    return;
+  }
+  tesk_render_list *node = new tesk_render_list;
+  node->next = nullptr;
+  node->text.swap(pending);
+  node->r = (segment_color >> 16) & 0xFF;
+  node->g = (segment_color >> 8) & 0xFF;
+  node->b = segment_color & 0xFF;
+  node->flags = segment_flags;
+  node->code = segment_code;
+  if (render_tail)
+    render_tail->next = node;
+  else
+    render_head = node;
+  render_tail = node;
+  pending.clear();
+  segment_color = current_color;
+  segment_flags = current_flags;
+  segment_code = current_code;
+}
+
+void tesk_ansi_display_state::render_add(const char *text, size_t length)
+{
+  if (length == 0)
+    return;
+  if (segment_flags != current_flags || segment_color != current_color) {
+    if (!pending.empty()) {
+      rerender_flush();
+    } else {
+      segment_color = current_color;
+      segment_flags = current_flags;
+      segment_code = current_code;
+    }
+  }
+  pending.append(text, length);
+}
+
+void tesk_ansi_display_state::feed_line_buffer(const char *text)
+{
+  for (;;) {
+    const char *nl = strchr(text, '\n');
+    size_t n = nl ? (size_t)(nl - text) : strlen(text);
+    size_t room = (size_t)(sizeof line_buffer - 1 - (size_t)line_length);
+    size_t take = n < room ? n : room;
+    memcpy(line_buffer + line_length, text, take);
+    line_length += (int)take;
+    line_buffer[line_length] = 0;
+    if (!nl)
+      return;
+    tesk_ansi_line_hook_running = 1;
+    line_complete(line_buffer);
+    tesk_ansi_line_hook_running = 0;
+    line_length = 0;
+    line_buffer[0] = 0;
+    text = nl + 1;
+  }
+}
+
+void tesk_ansi_display_state::append_text(const char *text)
+{
+  if (!text)
+    return;
+  render_add(text, strlen(text));
+  if (!suspended)
+    textctrl->append_text(text);
+  if (!tesk_ansi_line_hook_running)
+    feed_line_buffer(text);
+}
+
+void tesk_ansi_display_state::flush_partial_line()
+{
+  if (line_length <= 0)
+    return;
+  tesk_ansi_line_hook_running = 1;
+  line_complete(line_buffer);
+  tesk_ansi_line_hook_running = 0;
+  line_length = 0;
+  line_buffer[0] = 0;
+}
+
+void tesk_ansi_display_state::clear()
+{
+  if (!pending.empty())
+    rerender_flush();
+  free_render_list();
+  if (!suspended)
+    textctrl->clear();
+  segment_flags = segment_code = segment_color = 0;
+  current_flags = current_code = current_color = 0;
+  reset_colors();
+}
+
+void tesk_ansi_display_state::suspend_updates() { suspended = 1; }
+
+void tesk_ansi_display_state::resume_updates()
+{
+  if (!suspended) {
+    tesk_text_log(2, "Error in tesk_ansi_display::resume_updates(), updates were not suspended?\n");
+    return;
+  }
+  suspended = 0;
+  rerender();
+  redraw_all();
+}
+
+// How many bytes of text, starting at column, fit in one text-control append
+// once tabs are expanded.
+static size_t append_slice(const char *text, size_t length, int column)
+{
+  int stored = 0;
+  size_t i = 0;
+  for (; i < length; i++) {
+    char c = text[i];
+    int add = c == '\t' ? 8 - (column % 8) : 1;
+    if (stored + add > tesk_textctrl_max_append)
+      break;
+    stored += add;
+    column = (c == '\n' || c == '\r') ? 0 : column + add;
+  }
+  return i > 0 ? i : 1;
+}
+
+void tesk_ansi_display_state::rerender()
+{
+  if (!pending.empty())
+    rerender_flush();
+  textctrl->clear();
+  std::string slice;
+  for (tesk_render_list *node = render_head; node; node = node->next) {
+    int rgb = (node->r & 0xFF) << 16 | (node->g & 0xFF) << 8 | (node->b & 0xFF);
+    apply_to_textctrl(rgb, node->flags);
+    // A run longer than one append goes in slices, so nothing is cut.
+    const char *p = node->text.c_str();
+    size_t left = node->text.size();
+    while (left > 0) {
+      size_t n = append_slice(p, left, textctrl->current_column);
+      slice.assign(p, n);
+      textctrl->append_text(slice.c_str());
+      p += n;
+      left -= n;
+    }
+  }
+  // New text goes on in the colour that is current, not the last run's.
+  apply_to_textctrl(current_color, current_flags);
+  scroll_to_end();
+}
+
+void tesk_ansi_display_state::set_wrap(int on)
+{
+  textctrl->wrap = on;
+  rerender();
+}
+
+void tesk_ansi_display_state::scroll_to_end()
+{
+  int position = textctrl->current_line;
+  if (textctrl->top_down)
+    position = textctrl->current_line + 1 - textctrl->get_visible_line_count();
+  scroll_position = position;
+  textctrl->set_view_line(position);
+  refresh_scrollbar();
+}
+
+void tesk_ansi_display_state::lock_scroll()
+{
+  if (!following || never_lock)
+    return;
+  following = 0;
+  textctrl->scroll_lock = 1;
+  scroll_to_end();
+  redraw_all();
+  scroll_lock_changed();
+}
+
+void tesk_ansi_display_state::unlock_scroll()
+{
+  if (following)
+    return;
+  following = 1;
+  textctrl->scroll_lock = 0;
+  scroll_to_end();
+  redraw_all();
+  scroll_lock_changed();
+}
+
+void tesk_ansi_display_state::scroll_by(int lines)
+{
+  int last = textctrl->current_line;
+  int vis = textctrl->get_visible_line_count();
+  int low, high;
+  if (textctrl->top_down) {
+    low = 0;
+    high = last + 1 - vis;
+  } else {
+    low = vis - 1;
+    high = last;
+  }
+  long long want = (long long)scroll_position + lines;
+  int position;
+  if (high < low)
+    position = high;
+  else
+    position = want < low ? low : want > high ? high : (int)want;
+  scroll_position = position;
+  if (position == high)
+    unlock_scroll();
+  scroll_position = position;
+  textctrl->set_view_line(position);
+  refresh_scrollbar();
+}
+
+static int half_page(tesk_textctrl_store *tc)
+{
+  int half = tc->get_visible_line_count() / 2;
+  return half < 1 ? 1 : half;
+}
+
+void tesk_ansi_display_state::scroll_up(int lines)
+{
+  int half = half_page(textctrl);
+  int n = lines > half ? half : lines;
+  scroll_by(-(n < 1 ? 1 : n));
+}
+
+void tesk_ansi_display_state::scroll_down(int lines)
+{
+  int half = half_page(textctrl);
+  int n = lines > half ? half : lines;
+  scroll_by(n < 1 ? 1 : n);
+}
+
+void tesk_ansi_display_state::half_page_up() { scroll_by(-half_page(textctrl)); }
+void tesk_ansi_display_state::half_page_down() { scroll_by(half_page(textctrl)); }
+
+void tesk_ansi_display_state::restore_scroll_position(int top_line)
+{
+  scroll_position = textctrl->set_top_line(top_line);
+  refresh_scrollbar();
+}
+
+int tesk_ansi_display_state::scrollbar_position()
+{
+  int position = 0;
+  textctrl->get_scroll_range(&position, nullptr, nullptr);
+  return position;
+}
+
+void tesk_ansi_display_state::scroll_event(int thumb)
+{
+  int vis = textctrl->get_visible_line_count();
+  int bottom = textctrl->current_line + (textctrl->top_down ? vis : 0);
+  if (bottom > vis) {
+    scroll_position = textctrl->set_top_line(thumb);
+    if (scroll_position < bottom) {
+      if (following && !never_lock) {
+        following = 0;
+        textctrl->scroll_lock = 1;
+        redraw_all();
+        scroll_lock_changed();
+      }
+    } else {
+      unlock_scroll();
+    }
+  } else {
+    scroll_position = thumb;
+    unlock_scroll();
+  }
+}
+
+void tesk_ansi_display_state::mouse_wheel(int rotation)
+{
+  if (rotation < 0) {
+    lock_scroll();
+    scroll_down(3);
+  } else if (rotation > 0) {
+    lock_scroll();
+    scroll_up(3);
+  }
+}
+
+void tesk_ansi_display_state::debug_fill()
+{
+  int count = 0;
+  char word[16];
+  for (int line = 0; line < 100000; line++) {
+    int words = tesk_random_number(50);
+    for (int w = 0; w < words; w++) {
+      int n = tesk_random_number(10);
+      for (int i = 0; i < n; i++)
+        word[i] = (char)('a' + n - i);
+      word[n] = ' ';
+      word[n + 1] = 0;
+      tesk_color fg(tesk_random_range(0, 255), tesk_random_range(0, 255), tesk_random_range(0, 255));
+      tesk_color bg(tesk_random_range(0, 255), tesk_random_range(0, 255), tesk_random_range(0, 255));
+      textctrl->set_colors(fg, bg);
+      textctrl->append_text(word);
+      count += n + 1;
+    }
+    textctrl->append_text("\n");
+  }
+  char done[128];
+  snprintf(done, sizeof done, "%d characters written (%d kb).\n", count, count / 1000);
+  textctrl->append_text(done);
+  printf("size of tesk_textctrl_chunk %5d\n", (int)sizeof(tesk_textctrl_chunk));
+  printf("size of tesk_textctrl_line  %5d\n", (int)sizeof(tesk_textctrl_line));
+  printf("size of wxString            %5d\n", (int)sizeof(wxString));
+  printf("size of tesk_render_list    %5d\n", (int)sizeof(tesk_render_list));
+  printf("entries in render list   %8d\n", render_list_count());
+}

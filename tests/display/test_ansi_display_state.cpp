@@ -1,0 +1,353 @@
+// ANSI display logic over a real text store: colour sequences, colour tables,
+// render list, re-rendering and the scrolling rules.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ansi_display_colors.h"
+#include "ansi_display_state.h"
+#include "bitmap_font.h"
+#include "test_textctrl_font.h"
+#include "textctrl_log.h"
+#include "textctrl_store.h"
+
+namespace {
+
+std::vector<std::string> log_lines;
+void capture(int, const char *line) { log_lines.push_back(line); }
+
+struct ansi_fixture : ::testing::Test {
+  tesk_bitmap_font font;
+  tesk_textctrl_store store;
+  tesk_ansi_display_state display{&store};
+  tesk_text_log_sink old_sink;
+
+  void SetUp() override
+  {
+    fill_synthetic_font(&font, 8, 10);
+    store.set_font(&font);
+    store.resize(800, 100);  // 100 glyphs wide, 10 lines high
+    tesk_ansi_set_color_table(0);
+    display.reset_colors();
+    log_lines.clear();
+    old_sink = tesk_set_text_log_sink(capture);
+  }
+  void TearDown() override
+  {
+    tesk_set_text_log_sink(old_sink);
+    tesk_ansi_set_color_table(0);
+  }
+
+  void feed(const std::string &s) { display.display_socket_data(s.data(), (int)s.size()); }
+  std::string line(int i)
+  {
+    static char buf[20000];
+    store.line_text(i, buf, sizeof buf);
+    return buf;
+  }
+  // Colour of the last chunk of the current line.
+  uint32_t last_rgb()
+  {
+    const tesk_textctrl_chunk *last = nullptr;
+    for (const tesk_textctrl_chunk *c = store.find_line(store.current_line)->first; c; c = c->next)
+      last = c;
+    return last ? last->rgb : 0xDEADBEEF;
+  }
+  std::vector<std::string> nodes()
+  {
+    std::vector<std::string> v;
+    for (const tesk_render_list *n = display.render_head; n; n = n->next)
+      v.push_back(n->text);
+    return v;
+  }
+};
+
+TEST(ansi_colors, tables_match_their_published_values)
+{
+  const int expect[4][24] = {
+      {0x606060, 0xA0A0A0, 0xFFFFFF, 0x550000, 0xAA0000, 0xFF5555, 0x774000, 0xAA8800, 0xFFFF55, 0x005500, 0x00AA00,
+       0x55FF55, 0x008060, 0x0080AA, 0x40FFFF, 0x000088, 0x0000CC, 0x5050FF, 0x550088, 0xAA00CC, 0xFF40FF, 0x606060,
+       0xA0A0A0, 0xFFFFFF},
+      {0x404040, 0xCCCCCC, 0xFFFFFF, 0x800000, 0xCC0000, 0xFF8080, 0x808000, 0xCCCC00, 0xFFFF80, 0x008000, 0x00CC00,
+       0x80FF80, 0x008080, 0x00CCCC, 0x80FFFF, 0x000080, 0x0000CC, 0x8080FF, 0x800080, 0xCC00CC, 0xFF80FF, 0x404040,
+       0xCCCCCC, 0xFFFFFF},
+      {0x404040, 0x808080, 0xFFFFFF, 0x400000, 0x800000, 0xFF0000, 0x404000, 0x808000, 0xFFFF00, 0x008000, 0x00B300,
+       0x00FF00, 0x004040, 0x008080, 0x00FFFF, 0x000040, 0x000080, 0x0000FF, 0x400040, 0x800080, 0xFF00FF, 0x404040,
+       0x808080, 0xFFFFFF},
+      {0x404040, 0xFFFFFF, 0x808080, 0x400000, 0x800000, 0xFF0000, 0x404000, 0x808000, 0xFFFF00, 0x008000, 0x00B300,
+       0x00FF00, 0x004040, 0x008080, 0x00FFFF, 0x000040, 0x000080, 0x0000FF, 0x400040, 0x800080, 0xFF00FF, 0x404040,
+       0xFFFFFF, 0x808080},
+  };
+  const char *names[4] = {"default", "bright", "ZMud-style", "GMud-style"};
+  for (int t = 0; t < 4; t++) {
+    EXPECT_STREQ(tesk_ansi_color_tables[t].name, names[t]);
+    for (int i = 0; i < 24; i++)
+      EXPECT_EQ(tesk_ansi_color_tables[t].colors[i], expect[t][i]) << names[t] << " slot " << i;
+  }
+  struct {
+    int code, flags, slot;
+  } slots[] = {{0x37, 0, 1}, {0x37, 4, 2}, {0x37, 8, 0}, {0x31, 0, 4}, {0x33, 4, 8}, {0x32, 8, 9},
+               {0x36, 0, 13}, {0x34, 2, 16}, {0x35, 16, 19}, {0, 0, 22}, {0, 4, 23}, {0x30, 0, -1}};
+  for (auto &s : slots)
+    EXPECT_EQ(tesk_ansi_color_slot(s.code, s.flags), s.slot) << s.code << "/" << s.flags;
+}
+
+TEST_F(ansi_fixture, colour_sequences)
+{
+  struct row {
+    const char *in;
+    uint32_t rgb;
+    const char *text;
+  } rows[] = {
+      {"\x1b[31mred", 0xAA0000, "red"},
+      {"\x1b[1m\x1b[31mred", 0xFF5555, "red"},
+      {"\x1b[2m\x1b[32mgreen", 0x005500, "green"},
+      {"\x1b[0mdef", 0xA0A0A0, "def"},
+      {"\x1b[1;31m", 0xA0A0A0, "31m"},            // ";" ends the sequence unapplied
+      {"\x1b[30mx", 0xA0A0A0, "x"},               // bad value: unchanged
+      {"\x1b[1m\x1b[22mplain", 0xA0A0A0, "plain"},
+      {"\x1b[5mblink", 0xA0A0A0, "blink"},
+      {"\x1b[36m\x1b[0mx", 0xA0A0A0, "x"},
+  };
+  for (const row &r : rows) {
+    display.clear();
+    feed(r.in);
+    EXPECT_EQ(line(0), r.text) << r.in;
+    EXPECT_EQ(last_rgb(), r.rgb) << r.in;
+  }
+}
+
+TEST_F(ansi_fixture, default_colour_differs_from_reset)
+{
+  tesk_ansi_set_color_table(2);  // ZMud-style: white 808080, default 808080 as well
+  tesk_ansi_set_color_table(3);  // GMud-style: bright white is darker than white
+  display.reset_colors();
+  feed("\x1b[1mA");
+  EXPECT_EQ(last_rgb(), 0x808080u);
+  feed("\x1b[0mB");
+  EXPECT_EQ(display.color_code, 0);
+  EXPECT_EQ(display.sgr_flags, 0);
+  EXPECT_EQ(last_rgb(), 0xFFFFFFu);
+  display.reset_colors();
+  EXPECT_EQ(display.color_code, 0x37);
+}
+
+TEST_F(ansi_fixture, bad_values_and_codes_are_logged)
+{
+  feed("\x1b[30m\x1b[4m\x1b[47m\x1b[5H\x1b" "Zx\x1b[1;31m");
+  std::vector<std::string> expect = {
+      "error in tesk_ansi_display::process_ansi_code() - bad value '48'.\n",
+      "error in tesk_ansi_display::process_ansi_code() - bad value '4'.\n",
+      "error in tesk_ansi_display::process_ansi_code() - bad value '71'.\n",
+      "process_ansi_code(2) - ignoring unhandled code 72.\n",
+      "process_ansi_code(1) - got unhandled code 90.\n",
+      "process_ansi_code(2) - ignoring unhandled code 59.\n",
+  };
+  EXPECT_EQ(log_lines, expect);
+  EXPECT_EQ(line(0), "x31m");
+}
+
+TEST_F(ansi_fixture, escape_digits_saturate)
+{
+  feed("\x1b[99999999999999999999999m");
+  ASSERT_EQ(log_lines.size(), 1u);
+  EXPECT_EQ(log_lines[0], "error in tesk_ansi_display::process_ansi_code() - bad value '2147483647'.\n");
+}
+
+TEST_F(ansi_fixture, sequence_split_across_calls)
+{
+  feed("ab\x1b[3");
+  feed("2mcd");
+  EXPECT_EQ(line(0), "abcd");
+  EXPECT_EQ(last_rgb(), 0x00AA00u);
+  feed("\x1b");
+  feed("[");
+  feed("1");
+  feed("m!");
+  EXPECT_EQ(last_rgb(), 0x55FF55u);
+}
+
+TEST_F(ansi_fixture, control_bytes_high_bytes_and_newlines)
+{
+  feed("a\r\nb\x07\x01\x7f\xe9\tc\x1c\n");
+  EXPECT_EQ(line(0), "a");
+  EXPECT_EQ(line(1), "b.      c\x1c");
+  EXPECT_EQ(store.current_line, 2);
+}
+
+TEST_F(ansi_fixture, only_the_first_leading_newline_is_dropped_after_clear)
+{
+  feed("\n\n\nabc\n");
+  EXPECT_EQ(line(0), "");
+  EXPECT_EQ(line(1), "");
+  EXPECT_EQ(line(2), "abc");
+}
+
+TEST_F(ansi_fixture, runs_pass_on_at_256_characters)
+{
+  std::string s(600, 'x');
+  feed(s);
+  int chunks = 0;
+  for (const tesk_textctrl_chunk *c = store.raw_head(); c; c = c->next)
+    chunks++;
+  EXPECT_EQ(chunks, 3);  // 256, 256, 88
+  EXPECT_EQ(nodes(), std::vector<std::string>{});  // still pending: one colour
+  EXPECT_EQ(display.pending.size(), 600u);
+}
+
+TEST_F(ansi_fixture, reverse_turns_whole_background_grey)
+{
+  feed("\x1b[7mrev");
+  EXPECT_EQ(store.effective_background, tesk_color::dark_grey);
+  feed("\x1b[31mstill");
+  EXPECT_EQ(store.effective_background, tesk_color::dark_grey);
+  feed("\x1b[1mbright");
+  EXPECT_EQ(store.effective_background, tesk_color::black);
+}
+
+TEST_F(ansi_fixture, render_list_closes_runs_at_colour_changes)
+{
+  feed("plain \x1b[31mred \x1b[1mbright\n\x1b[0mdef");
+  display.rerender_flush();
+  ASSERT_EQ(nodes(), (std::vector<std::string>{"plain ", "red ", "bright\n", "def"}));
+  const tesk_render_list *n = display.render_head;
+  EXPECT_EQ(n->code, 0x37);
+  EXPECT_EQ((n->r << 16) | (n->g << 8) | n->b, 0xA0A0A0);
+  n = n->next;
+  EXPECT_EQ(n->code, 0x31);
+  EXPECT_EQ(n->flags, 0);
+  n = n->next;
+  EXPECT_EQ(n->flags, 4);
+  EXPECT_EQ((n->r << 16) | (n->g << 8) | n->b, 0xFF5555);
+}
+
+TEST_F(ansi_fixture, rerender_of_a_long_run_keeps_every_character)
+{
+  store.resize(100000, 100);
+  std::string text;
+  for (int i = 0; i < 9000; i++)
+    text += (char)('a' + i % 26);
+  text += "\tEND";
+  display.append_text(text.c_str());
+  display.rerender();
+  std::string shown = line(0);
+  ASSERT_EQ(shown.size(), 9000u + 8u + 3u);  // the tab at column 9000 is 8 spaces
+  EXPECT_TRUE(shown.substr(0, 9000) == text.substr(0, 9000));
+  EXPECT_EQ(shown.substr(9000), "        END");
+}
+
+TEST_F(ansi_fixture, suspended_text_goes_only_to_render_list_and_resume_replays)
+{
+  display.suspend_updates();
+  display.clear();
+  feed("one\n\x1b[31mtwo\n");
+  EXPECT_EQ(line(0), "");
+  display.resume_updates();
+  EXPECT_EQ(line(0), "one");
+  EXPECT_EQ(line(1), "two");
+  // Text after the replay keeps the current colour, not the last run's.
+  feed("\x1b[32m");
+  display.suspend_updates();
+  display.resume_updates();
+  feed("x");
+  EXPECT_EQ(last_rgb(), 0x00AA00u);
+  display.resume_updates();
+  EXPECT_EQ(log_lines.back(), "Error in tesk_ansi_display::resume_updates(), updates were not suspended?\n");
+}
+
+TEST_F(ansi_fixture, escape_c_resets_colour_and_scrolls_clear)
+{
+  feed("\x1b[31mx\x1b" "cy");
+  EXPECT_EQ(store.current_line, 21);  // 2 x 10 visible + 1 newlines
+  EXPECT_EQ(last_rgb(), 0xA0A0A0u);
+}
+
+struct hook_display : tesk_ansi_display_state {
+  using tesk_ansi_display_state::tesk_ansi_display_state;
+  std::vector<std::string> lines;
+  void line_complete(const char *line) override
+  {
+    lines.push_back(line);
+    append_text("[nested]\n");  // a hook that writes does not recurse
+  }
+};
+
+TEST_F(ansi_fixture, line_hook_and_partial_line)
+{
+  hook_display d(&store);
+  d.display_socket_data("ab\ncd\nef", 8);
+  EXPECT_EQ(d.lines, (std::vector<std::string>{"ab", "cd"}));
+  EXPECT_TRUE(d.has_partial_line());
+  d.flush_partial_line();
+  EXPECT_EQ(d.lines.back(), "ef");
+  EXPECT_FALSE(d.has_partial_line());
+  EXPECT_EQ(d.received_text, 1);
+}
+
+TEST_F(ansi_fixture, scrolling_rules)
+{
+  for (int i = 0; i < 50; i++)
+    feed("line\n");
+  display.scroll_to_end();
+  EXPECT_EQ(display.scroll_position, 50);
+  display.scroll_up(100);  // at most half a screen
+  EXPECT_EQ(display.scroll_position, 45);
+  display.lock_scroll();
+  EXPECT_EQ(display.following, 0);
+  EXPECT_EQ(store.scroll_lock, 1);
+  feed("more\n");
+  EXPECT_EQ(store.view_line, 50);  // locked: the view stays
+  display.half_page_up();
+  EXPECT_EQ(store.view_line, 45);
+  display.scroll_by(-1000);
+  EXPECT_EQ(display.scroll_position, 9);  // lowest: visible - 1
+  display.scroll_down(3);
+  EXPECT_EQ(display.scroll_position, 12);
+  EXPECT_EQ(display.following, 0);
+  display.scroll_by(1000);  // back at the bottom: following again
+  EXPECT_EQ(display.following, 1);
+  EXPECT_EQ(store.scroll_lock, 0);
+  EXPECT_EQ(display.scroll_position, 51);
+}
+
+TEST_F(ansi_fixture, wheel_and_scroll_bar)
+{
+  for (int i = 0; i < 50; i++)
+    feed("line\n");
+  display.mouse_wheel(120);
+  EXPECT_EQ(display.following, 0);
+  EXPECT_EQ(display.scroll_position, 47);
+  display.mouse_wheel(-120);
+  EXPECT_EQ(display.scroll_position, 50);
+  EXPECT_EQ(display.following, 1);
+  display.scroll_event(10);  // thumb at top line 10
+  EXPECT_EQ(display.scroll_position, 20);
+  EXPECT_EQ(display.following, 0);
+  EXPECT_EQ(display.scrollbar_position(), 10);
+  display.scroll_event(40);  // thumb at the bottom
+  EXPECT_EQ(display.following, 1);
+  display.never_lock = 1;
+  display.mouse_wheel(120);
+  EXPECT_EQ(display.following, 1);
+}
+
+TEST_F(ansi_fixture, little_text_scrolls_to_the_highest_position)
+{
+  feed("a\nb\n");
+  display.lock_scroll();
+  display.scroll_up(3);
+  EXPECT_EQ(display.scroll_position, 2);
+  EXPECT_EQ(display.following, 1);
+}
+
+TEST_F(ansi_fixture, restore_scroll_position_sets_top_line)
+{
+  for (int i = 0; i < 50; i++)
+    feed("line\n");
+  display.restore_scroll_position(7);
+  EXPECT_EQ(display.scroll_position, 17);
+  EXPECT_EQ(store.view_line, 17);
+}
+
+}  // namespace
