@@ -1,0 +1,499 @@
+// Framing: framer -> wire bytes -> unframer round trips (plain, compressed,
+// batched, split at every byte), exact frame layouts, malformed frames, and
+// the socket buffers the framer fills.
+#include "data_queue.h"
+#include "packet_framer.h"
+#include "socket_buffer.h"
+#include "test_hooks.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+#include <zlib.h>
+
+namespace {
+
+typedef std::vector<unsigned char> bytes;
+
+bytes packet(int type, const std::string &payload)
+{
+  bytes p;
+  p.push_back((unsigned char)(type & 0xFF));
+  p.push_back((unsigned char)(type >> 8));
+  p.insert(p.end(), payload.begin(), payload.end());
+  return p;
+}
+
+// Deterministic bytes that zlib cannot shrink.
+bytes noise(int n, unsigned seed)
+{
+  bytes v((size_t)n);
+  unsigned x = seed * 2654435761u + 12345;
+  for (int i = 0; i < n; i++) {
+    x = x * 1103515245u + 12345u;
+    v[(size_t)i] = (unsigned char)(x >> 16);
+  }
+  return v;
+}
+
+bytes game_text(int n)
+{
+  static const char *lines[] = {"\x1b[1;32mThe forest path winds north.\x1b[0m\n",
+                                "\x1b[33mA wolf howls in the distance.\x1b[0m\n",
+                                "You see: a rusty dagger, a loaf of bread.\n"};
+  bytes v;
+  for (int i = 0; (int)v.size() < n; i++) {
+    const char *l = lines[i % 3];
+    v.insert(v.end(), l, l + strlen(l));
+  }
+  v.resize((size_t)n);
+  return v;
+}
+
+bytes deflated(const bytes &in)
+{
+  uLongf size = compressBound(in.size());
+  bytes out(size);
+  EXPECT_EQ(compress2(out.data(), &size, in.data(), in.size(), Z_DEFAULT_COMPRESSION), Z_OK);
+  out.resize(size);
+  return out;
+}
+
+bytes drain(tesk_socket_packet_framer &f)
+{
+  bytes out;
+  unsigned char chunk[1000];
+  for (;;) {
+    int n = f.read_outgoing(chunk, sizeof(chunk));
+    if (n <= 0)
+      break;
+    out.insert(out.end(), chunk, chunk + n);
+  }
+  return out;
+}
+
+bytes frame(int type_bits, const bytes &body, int crypto = 0)
+{
+  int L = (int)body.size() + 1;
+  bytes f = {(unsigned char)(L & 0xFF), (unsigned char)(L >> 8), (unsigned char)crypto, (unsigned char)type_bits};
+  f.insert(f.end(), body.begin(), body.end());
+  return f;
+}
+
+bytes batch_body(const std::vector<bytes> &packets)
+{
+  bytes b;
+  for (const bytes &p : packets) {
+    b.push_back((unsigned char)(p.size() & 0xFF));
+    b.push_back((unsigned char)(p.size() >> 8));
+    b.insert(b.end(), p.begin(), p.end());
+  }
+  return b;
+}
+
+// Every packet the unframer hands out now (get_frame results of 0 included,
+// as the empty packets of dropped frames).
+std::vector<bytes> take_all(tesk_socket_packet_unframer &u)
+{
+  std::vector<bytes> out;
+  static unsigned char dest[TESK_FRAME_SCRATCH_SIZE];
+  while (u.has_frame()) {
+    int n = u.get_frame(dest, sizeof(dest));
+    out.push_back(bytes(dest, dest + n));
+  }
+  return out;
+}
+
+void feed(tesk_socket_packet_unframer &u, const bytes &b, size_t from, size_t to)
+{
+  if (to > from) {
+    ASSERT_EQ(u.incoming.put_data(b.data() + from, (int)(to - from)), (int)(to - from));
+  }
+}
+
+std::unique_ptr<tesk_socket_packet_framer> new_framer()
+{
+  return std::unique_ptr<tesk_socket_packet_framer>(new tesk_socket_packet_framer());
+}
+std::unique_ptr<tesk_socket_packet_unframer> new_unframer()
+{
+  return std::unique_ptr<tesk_socket_packet_unframer>(new tesk_socket_packet_unframer());
+}
+
+} // namespace
+
+TEST(Framer, SmallPacketIsNeverCompressed)
+{
+  auto f = new_framer();
+  EXPECT_EQ(f->mode, 0x11);
+  bytes p = packet(0x1100, std::string(9, 'a')); // 11 bytes, very compressible
+  f->store_frame(p.data(), (int)p.size());
+  EXPECT_TRUE(f->has_outgoing_data());
+  EXPECT_EQ(drain(*f), frame(0x00, p));
+  EXPECT_FALSE(f->has_outgoing_data());
+}
+
+TEST(Framer, CompressesWhenNoLarger)
+{
+  // 12 bytes that zlib cannot shrink go out plain.
+  auto f = new_framer();
+  bytes p = noise(12, 1);
+  f->store_frame(p.data(), 12);
+  EXPECT_EQ(drain(*f), frame(0x00, p));
+
+  // A compressible packet goes out as a zlib stream.
+  bytes text = packet(0x1100, std::string(200, 'x'));
+  f->store_frame(text.data(), (int)text.size());
+  EXPECT_EQ(drain(*f), frame(0x01, deflated(text)));
+
+  // A packet whose compressed form has exactly its own size is compressed.
+  bool found = false;
+  for (int n = 12; n < 64 && !found; n++) {
+    for (int repeat = 1; repeat < n && !found; repeat++) {
+      bytes candidate = noise(n, (unsigned)(n * 100 + repeat));
+      for (int i = n - repeat; i < n; i++)
+        candidate[(size_t)i] = 'r';
+      bytes z = deflated(candidate);
+      if ((int)z.size() != n)
+        continue;
+      found = true;
+      f->store_frame(candidate.data(), n);
+      EXPECT_EQ(drain(*f), frame(0x01, z));
+    }
+  }
+  EXPECT_TRUE(found);
+}
+
+TEST(Framer, TwoPacketsLeaveAsOneBatch)
+{
+  auto f = new_framer();
+  bytes a = noise(6, 2), b = noise(7, 3);
+  f->store_frame(a.data(), 6);
+  f->store_frame(b.data(), 7);
+  EXPECT_EQ(f->batch_frame_count, 2);
+  EXPECT_EQ(drain(*f), frame(0x10, batch_body({a, b})));
+
+  bytes t1 = packet(0x1100, "look\n"), t2 = packet(0x1100, std::string(100, 'z'));
+  f->store_frame(t1.data(), (int)t1.size());
+  f->store_frame(t2.data(), (int)t2.size());
+  EXPECT_EQ(drain(*f), frame(0x11, deflated(batch_body({t1, t2}))));
+}
+
+TEST(Framer, SizeLimits)
+{
+  auto f = new_framer();
+  bytes small = noise(10, 4);
+  bytes big = noise(65000, 5);
+  f->store_frame(small.data(), 10);
+  f->store_frame(big.data(), 65000); // flushes the batch first
+  bytes wire = drain(*f);
+  bytes first = frame(0x00, small);
+  ASSERT_GT(wire.size(), first.size());
+  EXPECT_EQ(bytes(wire.begin(), wire.begin() + (long)first.size()), first);
+  auto u = new_unframer();
+  feed(*u, wire, 0, wire.size());
+  std::vector<bytes> got = take_all(*u);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0], small);
+  EXPECT_EQ(got[1], big);
+
+  test_log_clear();
+  bytes too_big(65001, 1);
+  f->store_frame(too_big.data(), 65001);
+  EXPECT_EQ(f->error_flag, 1);
+  EXPECT_TRUE(test_log_has("Error in tesk_socket_packet_framer::store_frame_unchecked(), cannot build frame with "
+                           "input data size of 65001.",
+                           2, 2));
+  f->error_flag = 0;
+  f->store_frame(nullptr, 0);
+  EXPECT_EQ(f->error_flag, 1);
+  EXPECT_FALSE(f->has_outgoing_data());
+}
+
+TEST(Framer, FailedBatchFlushSetsErrorFlag)
+{
+  auto f = new_framer();
+  f->outgoing.init(1); // room for one 4072-byte buffer only
+  bytes a = noise(3000, 6), b = noise(3000, 7);
+  f->store_frame(a.data(), 3000);
+  f->store_frame(b.data(), 3000);
+  EXPECT_EQ(f->error_flag, 0);
+  test_log_clear();
+  EXPECT_EQ(f->flush_batch(), 0);
+  EXPECT_EQ(f->error_flag, 1);
+  EXPECT_EQ(f->batch_length, 0);
+  EXPECT_TRUE(test_log_has(
+      "Warning in tesk_socket_packet_framer::pack_outgoing_frame(), out of space in outgoing data queue.", 2, 2));
+}
+
+TEST(Framer, ModeWithoutBatchingOrCompression)
+{
+  auto f = new_framer();
+  bytes a = packet(1, std::string(50, 'q'));
+  f->store_frame(a.data(), (int)a.size());
+  f->set_mode(0); // flushes the collected packet
+  EXPECT_EQ(f->batch_length, 0);
+  f->store_frame(a.data(), (int)a.size());
+  EXPECT_EQ(f->batch_length, 0); // framed at once
+  bytes wire = drain(*f);
+  bytes expected = frame(0x01, deflated(a));
+  bytes plain = frame(0x00, a);
+  expected.insert(expected.end(), plain.begin(), plain.end());
+  EXPECT_EQ(wire, expected);
+}
+
+TEST(Framer, RoundTripSplitAtEveryByte)
+{
+  // A stream of plain, compressed, batched and compressed-batch frames.
+  std::vector<bytes> packets;
+  bytes wire;
+  {
+    auto f = new_framer();
+    auto flush_into_wire = [&]() {
+      bytes w = drain(*f);
+      wire.insert(wire.end(), w.begin(), w.end());
+    };
+    packets.push_back(packet(0x1100, "hi\n"));
+    f->store_frame(packets.back().data(), (int)packets.back().size());
+    flush_into_wire();
+    packets.push_back(packet(0x1100, std::string((const char *)game_text(300).data(), 300)));
+    f->store_frame(packets.back().data(), (int)packets.back().size());
+    flush_into_wire();
+    for (int i = 0; i < 3; i++) {
+      packets.push_back(noise(5 + i, (unsigned)(20 + i)));
+      f->store_frame(packets.back().data(), (int)packets.back().size());
+    }
+    flush_into_wire();
+    for (int i = 0; i < 4; i++) {
+      bytes t = game_text(40 + 10 * i);
+      packets.push_back(packet(0x1100, std::string(t.begin(), t.end())));
+      f->store_frame(packets.back().data(), (int)packets.back().size());
+    }
+    flush_into_wire();
+  }
+  ASSERT_GT(wire.size(), 50u);
+
+  for (size_t split = 0; split <= wire.size(); split++) {
+    auto u = new_unframer();
+    feed(*u, wire, 0, split);
+    std::vector<bytes> got = take_all(*u);
+    feed(*u, wire, split, wire.size());
+    std::vector<bytes> rest = take_all(*u);
+    got.insert(got.end(), rest.begin(), rest.end());
+    ASSERT_EQ(got, packets) << "split at " << split;
+  }
+
+  // One byte at a time.
+  auto u = new_unframer();
+  std::vector<bytes> got;
+  for (size_t i = 0; i < wire.size(); i++) {
+    feed(*u, wire, i, i + 1);
+    std::vector<bytes> now = take_all(*u);
+    got.insert(got.end(), now.begin(), now.end());
+  }
+  EXPECT_EQ(got, packets);
+}
+
+TEST(Unframer, HeaderAloneWaitsForBody)
+{
+  auto u = new_unframer();
+  bytes p = packet(0x1100, "abc");
+  bytes f = frame(0x00, p);
+  feed(*u, f, 0, 3);
+  EXPECT_FALSE(u->has_frame());
+  EXPECT_EQ(u->data_size, 6);
+  feed(*u, f, 3, f.size() - 1);
+  EXPECT_FALSE(u->has_frame());
+  feed(*u, f, f.size() - 1, f.size());
+  EXPECT_TRUE(u->has_frame());
+  unsigned char dest[TESK_FRAME_SCRATCH_SIZE];
+  EXPECT_EQ(u->get_frame(dest, sizeof(dest)), 5);
+  EXPECT_EQ(bytes(dest, dest + 5), p);
+  EXPECT_FALSE(u->has_frame());
+  EXPECT_EQ(u->get_frame(dest, sizeof(dest)), 0);
+}
+
+// Each malformed frame is dropped with its message, and the good frame
+// after it still arrives.
+TEST(Unframer, MalformedFramesAreDroppedAndStreamStaysInStep)
+{
+  bytes good = packet(0x1100, "still here");
+  bytes good_frame = frame(0x00, good);
+  bytes zlib_garbage = deflated(packet(1, std::string(100, 'g')));
+  zlib_garbage[10] ^= 0x55;
+  zlib_garbage[11] ^= 0xAA;
+  bytes huge_header = {0xFF, 0xFF, 0x00, 0x00};
+  huge_header.resize(3 + 65535, 0x41);
+  bytes truncated_batch = frame(0x10, bytes{3, 0, 'a', 'b', 'c', 9, 0, 'x'});
+
+  struct row {
+    const char *name;
+    bytes bad;
+    const char *message;
+    size_t empty_packets; // get_frame results of 0 for the bad frame
+  } rows[] = {
+    {"crypto", frame(0x00, good, 1),
+     "Error in tesk_socket_packet_unframer::try_pull_frame(), crypto type 1 not supported.", 1},
+    {"type", frame(0x02, good),
+     "Error in tesk_socket_packet_unframer::try_pull_frame(), compression type 2 not supported.", 1},
+    {"zero length", bytes{0, 0, 0}, "Error in tesk_socket_packet_unframer::has_frame(), frame length of 0 dropped.", 0},
+    {"oversize", huge_header,
+     "Error in tesk_socket_packet_unframer::try_pull_frame(), frame size 65535 is too large, dropped.", 1},
+    {"corrupt zlib", frame(0x01, zlib_garbage),
+     "Error in tesk_socket_packet_unframer::zlib_decompress(), zlib inflate failed.", 1},
+    {"zlib trailing bytes", frame(0x01, [] {
+       bytes z = deflated(packet(1, std::string(50, 'k')));
+       z.push_back(7);
+       return z;
+     }()),
+     "Error in tesk_socket_packet_unframer::zlib_decompress(), zlib inflate left behind available bytes.", 1},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.name);
+    test_log_clear();
+    auto u = new_unframer();
+    bytes stream = r.bad;
+    stream.insert(stream.end(), good_frame.begin(), good_frame.end());
+    feed(*u, stream, 0, stream.size());
+    std::vector<bytes> got = take_all(*u);
+    ASSERT_EQ(got.size(), r.empty_packets + 1);
+    for (size_t i = 0; i < r.empty_packets; i++)
+      EXPECT_TRUE(got[i].empty());
+    EXPECT_EQ(got.back(), good);
+    EXPECT_TRUE(test_log_has(r.message, 2, 2));
+    EXPECT_EQ(u->incoming.get_stored_bytes(), 0);
+  }
+
+  // A batch whose last sub-frame runs past the frame: the first packet
+  // arrives, the rest is dropped.
+  test_log_clear();
+  auto u = new_unframer();
+  bytes stream = truncated_batch;
+  stream.insert(stream.end(), good_frame.begin(), good_frame.end());
+  feed(*u, stream, 0, stream.size());
+  std::vector<bytes> got = take_all(*u);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0], (bytes{'a', 'b', 'c'}));
+  EXPECT_TRUE(got[1].empty());
+  EXPECT_EQ(got[2], good);
+  EXPECT_TRUE(test_log_has(
+      "Error in tesk_socket_packet_unframer::get_frame(), internal frame size is 9, remaining data size 1.", 2, 2));
+}
+
+TEST(Unframer, SmallDestination)
+{
+  auto u = new_unframer();
+  bytes p = packet(2, "0123456789");
+  bytes f = frame(0x00, p);
+  feed(*u, f, 0, f.size());
+  test_log_clear();
+  unsigned char dest[64];
+  EXPECT_EQ(u->get_frame(dest, 5), 5);
+  EXPECT_EQ(bytes(dest, dest + 5), bytes(p.begin(), p.begin() + 5));
+  EXPECT_TRUE(test_log_has("Error in tesk_socket_packet_unframer::get_frame(), destination size 5 is too small for "
+                           "frame of size 12.",
+                           2, 2));
+  feed(*u, f, 0, f.size());
+  EXPECT_EQ(u->get_frame(dest, 64), 12);
+  EXPECT_TRUE(test_log_has("Warning in tesk_socket_packet_unframer::get_frame(), destination size 64 is smaller than "
+                           "65000, possible data loss in the future.",
+                           4, 2));
+  bytes b = frame(0x10, batch_body({p}));
+  feed(*u, b, 0, b.size());
+  EXPECT_EQ(u->get_frame(dest, 3), 3);
+  EXPECT_TRUE(test_log_has("Error in tesk_socket_packet_unframer::get_frame(), multi destination size 3 is too small "
+                           "for frame of size 12.",
+                           2, 2));
+  EXPECT_FALSE(u->has_frame());
+}
+
+TEST(Unframer, LargestFramesFit)
+{
+  // Compressed batch that inflates to the most a frame may hold.
+  auto f = new_framer();
+  std::vector<bytes> packets;
+  for (int i = 0; i < 5; i++) {
+    bytes t = game_text(12990);
+    packets.push_back(packet(0x1100, std::string(t.begin(), t.end())));
+    f->store_frame(packets.back().data(), (int)packets.back().size());
+  }
+  bytes wire = drain(*f);
+  auto u = new_unframer();
+  feed(*u, wire, 0, wire.size());
+  EXPECT_EQ(take_all(*u), packets);
+
+  // A plain frame of the largest accepted length: its packet is one byte
+  // longer than the packet manager's destination, which gets the rest cut.
+  bytes body = noise(TESK_FRAME_BUFFER_SIZE - 1, 9);
+  bytes big = frame(0x00, body);
+  feed(*u, big, 0, big.size());
+  test_log_clear();
+  std::vector<bytes> got = take_all(*u);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0], bytes(body.begin(), body.begin() + TESK_FRAME_SCRATCH_SIZE));
+  EXPECT_TRUE(test_log_has("Error in tesk_socket_packet_unframer::get_frame(), destination size 65530 is too small "
+                           "for frame of size 65531.",
+                           2, 2));
+}
+
+TEST(SocketBuffer, FillFromFramerAndWritePartly)
+{
+  auto f = new_framer();
+  bytes p = noise(20000, 11);
+  f->store_frame(p.data(), 20000);
+  tesk_socket_buffer *b = tesk_socket_buffer::allocate();
+  b->next = nullptr;
+  b->length = 0;
+  b->written = 0;
+  EXPECT_EQ(f->fill_socket_buffer(*b), tesk_socket_buffer::max_fill);
+  EXPECT_EQ(b->length, tesk_socket_buffer::max_fill);
+  EXPECT_EQ(f->fill_socket_buffer(*b), 0); // full
+
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  int small = 4096;
+  setsockopt(pair[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof(small));
+  fcntl(pair[0], F_SETFL, fcntl(pair[0], F_GETFL) | O_NONBLOCK);
+  tesk_network_socket writer;
+  writer.fd = pair[0];
+
+  bytes received;
+  int result = b->try_write(nullptr, writer);
+  ASSERT_EQ(result, 1);
+  EXPECT_GT(b->written, 0);
+  EXPECT_LT(b->written, b->length);
+  for (int rounds = 0; result == 1 && rounds < 1000; rounds++) {
+    unsigned char chunk[65536];
+    ssize_t n = read(pair[1], chunk, sizeof(chunk));
+    if (n > 0)
+      received.insert(received.end(), chunk, chunk + n);
+    result = b->try_write(nullptr, writer);
+  }
+  EXPECT_EQ(result, 0);
+  for (;;) {
+    unsigned char chunk[65536];
+    fcntl(pair[1], F_SETFL, O_NONBLOCK);
+    ssize_t n = read(pair[1], chunk, sizeof(chunk));
+    if (n <= 0)
+      break;
+    received.insert(received.end(), chunk, chunk + n);
+  }
+  EXPECT_EQ(received, bytes(b->data, b->data + b->length));
+
+  // Nothing pending.
+  b->written = b->length;
+  test_log_clear();
+  EXPECT_EQ(b->try_write(nullptr, writer), 0);
+  EXPECT_TRUE(test_log_has("Error in tesk_socket_buffer::try_write(), data size was zero?  xlen was 15996.", 2, 51));
+
+  // The peer went away.
+  b->written = 0;
+  close(pair[1]);
+  EXPECT_EQ(b->try_write(nullptr, writer), -1);
+  writer.close();
+  b->release();
+}
