@@ -431,7 +431,8 @@ void tesk_http_data_processor_oline::end_of_headers()
   headers_complete();
   if (failed)
     return;
-  if (!in_body)
+  // A body of length 0 (possible with a transfer coding) is already complete.
+  if (!in_body || (!rx_chunked && content_length == 0))
     message_done();
 }
 
