@@ -1,15 +1,9 @@
-// Program entry: hands control to the GUI library, which creates the application object.
+// Program entry: hands control to the GUI library, whose application factory
+// checks the library's build options and creates the tesk_app.
 #include <wx/wx.h>
 
-class tesk_app : public wxApp {
- public:
-  bool OnInit() override
-  {
-    wxFrame *frame = new wxFrame(nullptr, -1, "Vandrel", wxDefaultPosition, wxSize(984, 728));
-    frame->Show(true);
-    SetTopWindow(frame);
-    return true;
-  }
-};
+#include "app.h"
 
-wxIMPLEMENT_APP(tesk_app);
+wxIMPLEMENT_APP_NO_MAIN(tesk_app);
+
+int main(int argc, char **argv) { return wxEntry(argc, argv); }

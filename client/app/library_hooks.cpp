@@ -1,29 +1,127 @@
-// The client's side of the library hooks: message sink, string hooks and main-loop hooks.
+// The client's side of the library hooks: the message sink library_log (debug
+// level thresholds over the client debug log), the string hooks, and the
+// main-loop hooks with the crash and stall reports.
+#include "library_hooks.h"
+
+#include "client_debug_log.h"
+#include "process_values.h"
 #include "tesk_hooks.h"
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
-void library_log(const char *text, int, int) { fprintf(stderr, "%s\n", text ? text : "(null)"); }
+namespace {
+
+// Read from signal handlers: plain atomic pointers to literals.
+std::atomic<const char *> current_section{nullptr};
+std::atomic<const char *> stall_section{nullptr};
+
+// Report output of the crash and stall hooks: standard output through
+// write(2) only, so it is usable inside a signal handler.
+// TODO(main loop): print through tesk_server_main_print, and the last loop
+// time through tesk_server_main_get_current_time_string, once the main-loop
+// framework is in.
+void report_print(const char *text)
+{
+  if (!text)
+    text = "(null)";
+  size_t left = strlen(text);
+  while (left > 0) {
+    ssize_t n = write(1, text, left);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return;
+    text += n;
+    left -= (size_t)n;
+  }
+}
+
+const char *last_loop_time_text() { return ""; }
+
+}  // namespace
+
+void library_log(const char *text, int bits, int)
+{
+  if (!tesk_library_log_switch.load(std::memory_order_relaxed))
+    return;
+  bits &= ~tesk_library_log_mask.load(std::memory_order_relaxed);
+  if (!bits)
+    return;
+  int needed = (bits & 256) ? 3 : 1;
+  if (tesk_debug_level.load(std::memory_order_relaxed) < needed)
+    return;
+  tesk_client_debug_printf("%s\n", text ? text : "(null)");
+}
+
 char *safe_strdup(const char *text) { return text ? strdup(text) : nullptr; }
+
 void free_and_null(char **p)
 {
   if (!p)
     return;
-  free(*p);
+  if (*p)
+    free(*p);
   *p = nullptr;
 }
+
 void free_and_null_wrap(char **p) { free_and_null(p); }
+
 void error_breakpoint_hook() {}
+
+void enable_library_log() { tesk_library_log_switch.store(1); }
+void disable_library_log() { tesk_library_log_switch.store(0); }
+void set_library_log_mask(int mask) { tesk_library_log_mask.store(mask); }
+
+void log_bytes_printable(const char *bytes, int length)
+{
+  if (bytes && tesk_debug_level >= 2) {
+    for (int i = 0; i < length; i++) {
+      unsigned char c = (unsigned char)bytes[i];
+      if (c != '\n' && (c < 32 || c > 126))
+        c = '.';
+      tesk_client_debug_printf("%c", c);
+    }
+  }
+  fflush(nullptr);
+}
+
 void server_main_pre_startup_hook() {}
-void server_main_startup_hook() {}
+void server_main_startup_hook() { current_section.store("boot complete"); }
 void main_loop_start_hook() {}
 void main_loop_post_parse_hook() {}
 void main_loop_second_hook() {}
 void main_loop_stall_select_hook() {}
 int server_main_shutdown_hook() { return 1; }
-void dump_last_section() {}
 void signal_hook(int) {}
-void mark_stall_section() {}
-void report_main_loop_stall(double) {}
+
+void dump_last_section()
+{
+  report_print("\nLast Time: ");
+  report_print(last_loop_time_text());
+  report_print("\nSection: ");
+  report_print(current_section.load());
+  report_print("\n");
+}
+
+void mark_stall_section() { stall_section.store(current_section.load()); }
+
+void report_main_loop_stall(double seconds)
+{
+  if (!(seconds > 1 || seconds < -1))
+    return;
+  char text[1024];
+  const char *section = stall_section.load();
+  if (section)
+    snprintf(text, sizeof(text), "Main loop stall detected - %.3f seconds, section %s.\n", seconds, section);
+  else
+    snprintf(text, sizeof(text), "Main loop stall detected - %.3f seconds.\n", seconds);
+  report_print(text);
+}
+
+const char *tesk_current_section() { return current_section.load(); }
+const char *tesk_stall_section() { return stall_section.load(); }

@@ -1,0 +1,126 @@
+// The client's start-up and exit.
+#include "app.h"
+
+#include "bitmap_font.h"
+#include "client_config_dir.h"
+#include "client_debug_log.h"
+#include "color_theme.h"
+#include "command_line.h"
+#include "embedded_images.h"
+#include "fixed_string.h"
+#include "mw.h"
+#include "process_values.h"
+#include "ssl_startup.h"
+#include "wx_string_convert.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+#include <wx/display.h>
+#include <wx/image.h>
+
+// Boot failures before the debug log exists go to standard output.
+[[noreturn]] static void boot_failed(const char *message)
+{
+  fputs(message, stdout);
+  fflush(stdout);
+  exit(1);
+}
+
+int check_ssl_startup()
+{
+  if (!init_ssl()) {
+    if (tesk_debug_level >= 1)
+      tesk_client_debug_printf("Boot failed, SSL startup is broken.\n");
+    return 0;
+  }
+  return 1;
+}
+
+// Converts each argument to an 8-bit ASCII text and reads the command line.
+static void read_command_line(int argc, wxChar **argv)
+{
+  std::vector<tesk_fixed_string> texts((size_t)(argc > 0 ? argc : 0));
+  std::vector<const char *> args;
+  for (int i = 0; i < argc; i++) {
+    wxstring_to_fixed_string(wxString(argv[i]), &texts[(size_t)i]);
+    args.push_back(texts[(size_t)i].text());
+  }
+  tesk_read_command_line(argc, args.data(), tesk_launcher_version);
+}
+
+static void read_screen_size(wxWindow *window)
+{
+  int index = wxDisplay::GetFromWindow(window);
+  if (index == wxNOT_FOUND)
+    index = 0;
+  wxRect area = wxDisplay((unsigned)index).GetClientArea();
+  tesk_screen_xsize = area.GetWidth();
+  tesk_screen_ysize = area.GetHeight();
+  if (tesk_screen_xsize < 1) {
+    if (tesk_debug_level >= 1)
+      tesk_client_debug_printf("Error in OnInit(), got bogus screen/display xsize of %d.  Setting to 640.\n",
+                               tesk_screen_xsize);
+    tesk_screen_xsize = 640;
+  }
+  if (tesk_screen_ysize < 1) {
+    if (tesk_debug_level >= 1)
+      tesk_client_debug_printf("Error in OnInit(), got bogus screen/display ysize of %d.  Setting to 480.\n",
+                               tesk_screen_ysize);
+    tesk_screen_ysize = 480;
+  }
+  if (tesk_debug_level >= 2)
+    tesk_client_debug_printf("OnInit(), got screen/display size of %d, %d.\n", tesk_screen_xsize, tesk_screen_ysize);
+}
+
+bool tesk_app::OnInit()
+{
+  if (!tesk_client_set_up_config_directory("Vandrel"))
+    boot_failed("Boot failed, unable to get at system config directory.\n");
+  if (!tesk_client_cd_to_config_directory())
+    boot_failed("Boot failed, unable to access config working directory.\n");
+  tesk_client_set_debug_logfile_name("orvex_log.txt");
+  if (tesk_debug_level >= 2)
+    tesk_client_debug_printf("--------------------------- BOOT START --------------------------\n");
+
+  check_ssl_startup();
+
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+    wxImage::AddHandler(new wxPNGHandler);
+  create_color_themes();
+  load_embedded_images();
+
+  // The configuration is loaded only afterwards and then applies its own font.
+  main_text_font = new tesk_bitmap_font(8, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
+                                        wxEmptyString, wxFONTENCODING_DEFAULT);
+  button_font = new tesk_bitmap_font(6, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
+                                     wxEmptyString, wxFONTENCODING_DEFAULT);
+  large_button_font = new tesk_bitmap_font(8, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
+                                           wxEmptyString, wxFONTENCODING_DEFAULT);
+
+  // TODO(configuration): load_system_config() — the system configuration and
+  // the current character's record — goes here, before the command line.
+
+  read_command_line(argc, argv);
+
+  // TODO(main loop): tesk_server_main_startup() goes here; when it fails, log
+  // "Unable to start main server loop.  Exiting.\n" at level 1 and exit(1).
+
+  switch_color_themes();
+
+  tesk_mw *main_window = new tesk_mw("Vandrel", wxDefaultPosition, wxSize(984, 728));
+  main_window->Show(true);
+  SetTopWindow(main_window);
+
+  read_screen_size(main_window);
+
+  // TODO(sound pack): tesk_soundpack::start_updater() goes here.
+  return true;
+}
+
+int tesk_app::OnExit()
+{
+  if (tesk_debug_level >= 2)
+    tesk_client_debug_printf("--------------------------- PROGRAM EXIT --------------------------\n");
+  return 0;
+}

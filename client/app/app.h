@@ -1,0 +1,16 @@
+// tesk_app: the application object. OnInit runs the client's start-up in
+// order (configuration directory, debug log, TLS, images, fonts, themes,
+// command line, main window); OnExit marks the end of the run in the log.
+#pragma once
+
+#include <wx/app.h>
+
+class tesk_app : public wxApp {
+ public:
+  bool OnInit() override;
+  int OnExit() override;
+};
+
+// Starts TLS; on failure logs "Boot failed, SSL startup is broken." at level 1
+// and returns 0, else 1.
+int check_ssl_startup();

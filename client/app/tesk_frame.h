@@ -1,0 +1,13 @@
+// tesk_frame: the base of every top-level frame of the client (main window,
+// map frame, popup windows). Names the window "tesk frame <title>" and gives
+// it the program icons when there are any.
+#pragma once
+
+#include <wx/frame.h>
+
+class tesk_frame : public wxFrame {
+ public:
+  tesk_frame(wxWindow *parent, wxWindowID id, const wxString &title, const wxPoint &position = wxDefaultPosition,
+             const wxSize &size = wxDefaultSize, long style = wxDEFAULT_FRAME_STYLE);
+  ~tesk_frame() override;
+};

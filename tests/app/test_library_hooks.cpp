@@ -1,0 +1,211 @@
+// The client's library hooks: library_log thresholds, switch and mask; the
+// string hooks; the stall and crash reports; the printable byte dump; the
+// resize trace; and the frame base's window name.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "client_debug_log.h"
+#include "library_hooks.h"
+#include "mw.h"
+#include "process_values.h"
+#include "resize_debug.h"
+#include "tesk_frame.h"
+#include "tesk_hooks.h"
+
+#include <wx/app.h>
+
+// A GUI application object, so that the test runner's start of the GUI
+// library initialises GTK and frames can be made.
+class hooks_test_app : public wxApp {
+ public:
+  bool OnInit() override { return true; }
+};
+wxIMPLEMENT_APP_NO_MAIN(hooks_test_app);
+
+namespace {
+
+std::string read_file(const std::string &path)
+{
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct temp_dir {
+  std::string path;
+  temp_dir()
+  {
+    char tmpl[] = "/tmp/vandrel-hooks-XXXXXX";
+    path = mkdtemp(tmpl);
+  }
+  ~temp_dir() { (void)system(("rm -rf '" + path + "'").c_str()); }
+};
+
+// Everything the body writes to the debug log.
+std::string debug_log_of(const std::function<void()> &body)
+{
+  temp_dir dir;
+  std::string path = dir.path + "/log.txt";
+  if (tesk_client_debug_logfile_is_open())
+    tesk_client_debug_logfile_close();
+  tesk_client_set_debug_logfile_name(path.c_str());
+  body();
+  if (tesk_client_debug_logfile_is_open())
+    tesk_client_debug_logfile_close();
+  return read_file(path);
+}
+
+// Everything the body writes to standard output (descriptor 1).
+std::string stdout_of(const std::function<void()> &body)
+{
+  temp_dir dir;
+  std::string path = dir.path + "/out.txt";
+  fflush(stdout);
+  int saved = dup(1);
+  int f = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  dup2(f, 1);
+  close(f);
+  body();
+  fflush(stdout);
+  dup2(saved, 1);
+  close(saved);
+  return read_file(path);
+}
+
+TEST(LibraryHooks, LibraryLogThresholds)
+{
+  struct row {
+    int bits, level, on, mask;
+    bool written;
+  } rows[] = {
+      {256, 2, 1, 0, false}, {256, 3, 1, 0, true},  {257, 2, 1, 0, false}, {257, 3, 1, 0, true},
+      {0, 9, 1, 0, false},   {4, 1, 1, 0, true},    {4, 0, 1, 0, false},   {64, 1, 1, 0, true},
+      {4, 5, 0, 0, false},   {4, 5, 1, 4, false},   {6, 1, 1, 4, true},    {257, 1, 1, 256, true},
+      {256, 9, 1, 256, false}, {-1, 1, 1, 0, false},
+  };
+  for (const auto &r : rows) {
+    std::string log = debug_log_of([&] {
+      int saved = tesk_debug_level;
+      tesk_debug_level = r.level;
+      if (r.on)
+        enable_library_log();
+      else
+        disable_library_log();
+      set_library_log_mask(r.mask);
+      library_log("the message", r.bits, 7);
+      tesk_debug_level = saved;
+      enable_library_log();
+      set_library_log_mask(0);
+    });
+    // The log's own open report is a trace line; leave it out.
+    const std::string open_report = "tesk_client_try_open_debug_logfile() opened logfile";
+    if (log.compare(0, open_report.size(), open_report) == 0)
+      log.erase(0, log.find('\n') + 1);
+    // Bits -1 include the trace bit: level 1 is not enough.
+    EXPECT_EQ(log, r.written ? "the message\n" : "") << r.bits << " at " << r.level << " mask " << r.mask;
+  }
+  std::string null_text = debug_log_of([] { library_log(nullptr, 4, 1); });
+  EXPECT_EQ(null_text, "(null)\n");
+}
+
+TEST(LibraryHooks, StringHooks)
+{
+  char *copy = safe_strdup("abc");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_STREQ(copy, "abc");
+  free_and_null(&copy);
+  EXPECT_EQ(copy, nullptr);
+  free_and_null(&copy);
+  EXPECT_EQ(copy, nullptr);
+  free_and_null(nullptr);
+  EXPECT_EQ(safe_strdup(nullptr), nullptr);
+  char *other = safe_strdup("x");
+  free_and_null_wrap(&other);
+  EXPECT_EQ(other, nullptr);
+  error_breakpoint_hook();
+  EXPECT_EQ(server_main_shutdown_hook(), 1);
+}
+
+TEST(LibraryHooks, StallAndCrashReports)
+{
+  EXPECT_EQ(stdout_of([] {
+              report_main_loop_stall(1.0);
+              report_main_loop_stall(-1.0);
+              report_main_loop_stall(0.2);
+            }),
+            "");
+  // No section is known before the startup hook has run.
+  EXPECT_EQ(tesk_current_section(), nullptr);
+  EXPECT_EQ(stdout_of([] { dump_last_section(); }), "\nLast Time: \nSection: (null)\n");
+  EXPECT_EQ(stdout_of([] { report_main_loop_stall(1.5); }), "Main loop stall detected - 1.500 seconds.\n");
+  mark_stall_section();
+  EXPECT_EQ(stdout_of([] { report_main_loop_stall(-2.25); }), "Main loop stall detected - -2.250 seconds.\n");
+
+  server_main_startup_hook();
+  EXPECT_STREQ(tesk_current_section(), "boot complete");
+  EXPECT_EQ(tesk_stall_section(), nullptr);
+  mark_stall_section();
+  EXPECT_STREQ(tesk_stall_section(), "boot complete");
+  EXPECT_EQ(stdout_of([] { report_main_loop_stall(1.5); }),
+            "Main loop stall detected - 1.500 seconds, section boot complete.\n");
+  EXPECT_EQ(stdout_of([] { dump_last_section(); }), "\nLast Time: \nSection: boot complete\n");
+}
+
+TEST(LibraryHooks, PrintableBytes)
+{
+  const char bytes[] = {'a', '\n', 'b', 1, 127, '~', ' ', (char)0xE9, 0, 'z'};
+  std::string log = debug_log_of([&] {
+    int saved = tesk_debug_level;
+    tesk_debug_level = 2;
+    log_bytes_printable(bytes, (int)sizeof(bytes));
+    tesk_debug_level = 1;
+    log_bytes_printable(bytes, (int)sizeof(bytes));
+    log_bytes_printable(nullptr, 5);
+    tesk_debug_level = saved;
+  });
+  EXPECT_EQ(log, "a\nb..~ ..z");
+}
+
+TEST(LibraryHooks, ResizeTrace)
+{
+  ASSERT_EQ(resize_debug_depth(), 0);
+  std::string out = stdout_of([] {
+    resize_debug_function("outer", 0, 10, 20);
+    resize_debug_function("inner", 0, 300, 4000);
+    resize_debug_function("inner", 1, 1, 2);
+    resize_debug_function("outer", 1, 10, 20);
+  });
+  EXPECT_EQ(out,
+            "outer - start   10,   20\n"
+            "   inner - start  300, 4000\n"
+            "   inner - end      1,    2\n"
+            "outer - end     10,   20\n");
+  std::string negative = stdout_of([] { resize_debug_function("lonely", 1, 5, 6); });
+  EXPECT_EQ(negative, "lonely - end      5,    6\nError in resize_debug_function(), negative depth -3?\n");
+  stdout_of([] { resize_debug_function("restore", 0, 0, 0); });
+  EXPECT_EQ(resize_debug_depth(), 0);
+}
+
+TEST(LibraryHooks, FrameNamesAndMainWindow)
+{
+  tesk_frame *frame = new tesk_frame(nullptr, -1, "Map", wxDefaultPosition, wxSize(200, 100));
+  EXPECT_EQ(frame->GetName(), "tesk frame Map");
+  EXPECT_EQ(frame->GetTitle(), "Map");
+  frame->Destroy();
+
+  tesk_mw *mw = new tesk_mw("Vandrel", wxDefaultPosition, wxSize(984, 728));
+  EXPECT_EQ(mw->GetTitle(), "Vandrel");
+  EXPECT_EQ(mw->GetName(), "tesk frame Vandrel");
+  EXPECT_EQ(mw->GetSize(), wxSize(984, 728));
+  mw->Destroy();
+}
+
+}  // namespace

@@ -1,0 +1,248 @@
+// Runs the real client binary on the current X display with HOME in a fresh
+// temporary directory: the configuration directory appears with mode 0700,
+// the main window "Vandrel" opens at 984 x 728 and a close request from the
+// window system ends the process with code 0. Without HOME the boot fails.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string binary_path()
+{
+  const char *dir = getenv("VANDREL_BINARY_DIR");
+  return std::string(dir ? dir : ".") + "/vandrel";
+}
+
+struct temp_dir {
+  std::string path;
+  temp_dir()
+  {
+    char tmpl[] = "/tmp/vandrel-boot-XXXXXX";
+    path = mkdtemp(tmpl);
+  }
+  ~temp_dir() { (void)system(("rm -rf '" + path + "'").c_str()); }
+};
+
+struct child {
+  pid_t pid = -1;
+  int out = -1;  // read end of the child's standard output
+};
+
+// Starts the client in cwd with HOME set (or unset when home is null).
+child start_client(const std::string &cwd, const char *home)
+{
+  int fds[2];
+  child c;
+  if (pipe(fds) != 0)
+    return c;
+  c.pid = fork();
+  if (c.pid == 0) {
+    dup2(fds[1], 1);
+    close(fds[0]);
+    close(fds[1]);
+    if (chdir(cwd.c_str()) != 0)
+      _exit(99);
+    if (home)
+      setenv("HOME", home, 1);
+    else
+      unsetenv("HOME");
+    if (!getenv("ASAN_OPTIONS"))
+      setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    std::string bin = binary_path();
+    execl(bin.c_str(), bin.c_str(), (char *)nullptr);
+    _exit(98);
+  }
+  close(fds[1]);
+  c.out = fds[0];
+  return c;
+}
+
+std::string read_all(int fd)
+{
+  std::string s;
+  char buf[4096];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof(buf));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      break;
+    s.append(buf, (size_t)n);
+  }
+  return s;
+}
+
+// Waits up to seconds for the child; returns its wait status or -1.
+int wait_for(pid_t pid, double seconds)
+{
+  for (int i = 0; i < (int)(seconds * 20); i++) {
+    int status = 0;
+    pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid)
+      return status;
+    usleep(50000);
+  }
+  return -1;
+}
+
+// Xlib, loaded at run time: the tests do not link the X library themselves.
+struct xlib {
+  void *handle = nullptr;
+  Display *(*open_display)(const char *) = nullptr;
+  int (*close_display)(Display *) = nullptr;
+  Atom (*intern_atom)(Display *, const char *, Bool) = nullptr;
+  Status (*send_event)(Display *, Window, Bool, long, XEvent *) = nullptr;
+  int (*flush)(Display *) = nullptr;
+  Status (*query_tree)(Display *, Window, Window *, Window *, Window **, unsigned int *) = nullptr;
+  Status (*fetch_name)(Display *, Window, char **) = nullptr;
+  Status (*get_attributes)(Display *, Window, XWindowAttributes *) = nullptr;
+  int (*free)(void *) = nullptr;
+  int (*get_property)(Display *, Window, Atom, long, long, Bool, Atom, Atom *, int *, unsigned long *,
+                      unsigned long *, unsigned char **) = nullptr;
+
+  bool load()
+  {
+    handle = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!handle)
+      return false;
+    open_display = (decltype(open_display))dlsym(handle, "XOpenDisplay");
+    close_display = (decltype(close_display))dlsym(handle, "XCloseDisplay");
+    intern_atom = (decltype(intern_atom))dlsym(handle, "XInternAtom");
+    send_event = (decltype(send_event))dlsym(handle, "XSendEvent");
+    flush = (decltype(flush))dlsym(handle, "XFlush");
+    query_tree = (decltype(query_tree))dlsym(handle, "XQueryTree");
+    fetch_name = (decltype(fetch_name))dlsym(handle, "XFetchName");
+    get_attributes = (decltype(get_attributes))dlsym(handle, "XGetWindowAttributes");
+    free = (decltype(free))dlsym(handle, "XFree");
+    get_property = (decltype(get_property))dlsym(handle, "XGetWindowProperty");
+    return open_display && close_display && intern_atom && send_event && flush && query_tree && fetch_name &&
+           get_attributes && free && get_property;
+  }
+};
+
+// The top-level window titled "Vandrel" that belongs to process pid, or 0.
+Window find_main_window(xlib &x, Display *d, pid_t pid)
+{
+  Window root_return, parent, *kids = nullptr;
+  unsigned int n = 0;
+  if (!x.query_tree(d, DefaultRootWindow(d), &root_return, &parent, &kids, &n))
+    return 0;
+  Atom pid_atom = x.intern_atom(d, "_NET_WM_PID", False);
+  Window found = 0;
+  for (unsigned int i = 0; i < n && !found; i++) {
+    char *name = nullptr;
+    if (!x.fetch_name(d, kids[i], &name) || !name)
+      continue;
+    bool titled = strcmp(name, "Vandrel") == 0;
+    x.free(name);
+    if (!titled)
+      continue;
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char *data = nullptr;
+    if (x.get_property(d, kids[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && count == 1) {
+      if ((pid_t)(*(unsigned long *)data) == pid)
+        found = kids[i];
+    }
+    if (data)
+      x.free(data);
+  }
+  if (kids)
+    x.free(kids);
+  return found;
+}
+
+TEST(StartupBinary, OpensMainWindowAndClosesCleanly)
+{
+  ASSERT_NE(getenv("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run -a)";
+  xlib x;
+  ASSERT_TRUE(x.load());
+  Display *d = x.open_display(nullptr);
+  ASSERT_NE(d, nullptr);
+
+  temp_dir home, work;
+  child c = start_client(work.path, home.path.c_str());
+  ASSERT_GT(c.pid, 0);
+
+  Window w = 0;
+  for (int i = 0; i < 300 && !w; i++) {
+    w = find_main_window(x, d, c.pid);
+    if (!w)
+      usleep(50000);
+  }
+  if (!w) {
+    kill(c.pid, SIGKILL);
+    wait_for(c.pid, 5);
+    x.close_display(d);
+    FAIL() << "no window titled Vandrel appeared";
+  }
+  XWindowAttributes attr;
+  ASSERT_TRUE(x.get_attributes(d, w, &attr));
+  EXPECT_EQ(attr.width, 984);
+  EXPECT_EQ(attr.height, 728);
+
+  std::string config = home.path + "/.Vandrel";
+  struct stat st;
+  ASSERT_EQ(lstat(config.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+
+  // Ask the window to close, as a window manager would.
+  XEvent ev;
+  memset(&ev, 0, sizeof(ev));
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = w;
+  ev.xclient.message_type = x.intern_atom(d, "WM_PROTOCOLS", False);
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = (long)x.intern_atom(d, "WM_DELETE_WINDOW", False);
+  ev.xclient.data.l[1] = CurrentTime;
+  x.send_event(d, w, False, NoEventMask, &ev);
+  x.flush(d);
+
+  int status = wait_for(c.pid, 30);
+  if (status == -1) {
+    kill(c.pid, SIGKILL);
+    wait_for(c.pid, 5);
+  }
+  x.close_display(d);
+  close(c.out);
+  ASSERT_NE(status, -1) << "the client did not exit after the close request";
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // Nothing was created outside the configuration directory.
+  EXPECT_EQ(system(("test -z \"$(ls -A '" + work.path + "')\"").c_str()), 0);
+}
+
+TEST(StartupBinary, WithoutHomeBootFails)
+{
+  temp_dir work;
+  child c = start_client(work.path, nullptr);
+  ASSERT_GT(c.pid, 0);
+  std::string out = read_all(c.out);
+  close(c.out);
+  int status = wait_for(c.pid, 30);
+  if (status == -1)
+    kill(c.pid, SIGKILL);
+  ASSERT_NE(status, -1);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(out.find("Boot failed, unable to get at system config directory.\n"), std::string::npos) << out;
+}
+
+}  // namespace
