@@ -19,7 +19,7 @@ enum { run_limit = 256 };
 static tesk_color rgb_color(int rgb) { return tesk_color((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
 tesk_ansi_display_state::tesk_ansi_display_state(tesk_textctrl_store *tc)
-  : textctrl(tc), line_length(0), show_scrollbar(1), received_text(0), parser_state(tesk_ansi_parse_text),
+  : textctrl(tc), line_length(0), scrollbar_shown(1), received_text(0), parser_state(tesk_ansi_parse_text),
     escape_step(0), parameter(0), sgr_flags(0), last_flags(-1), color_code(0x37), last_code(-1), suspended(0),
     framed(1), following(1), scroll_position(0), never_lock(0), render_head(nullptr), render_tail(nullptr),
     segment_flags(0), segment_code(0), current_flags(0), current_code(0), segment_color(0), current_color(0)

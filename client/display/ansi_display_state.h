@@ -78,7 +78,7 @@ class tesk_ansi_display_state {
   tesk_textctrl_store *textctrl;
   char line_buffer[6000];
   int line_length;
-  int show_scrollbar;
+  int scrollbar_shown;  // show the scroll bar
   int received_text;
   int parser_state;
   int escape_step;

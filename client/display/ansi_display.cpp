@@ -1,0 +1,153 @@
+// The ANSI display window: layout of text control and scroll bar, the frame,
+// the border flash, and the scroll, wheel and focus events.
+#include "ansi_display.h"
+
+#include "ansi_display_layout.h"
+#include "textctrl.h"
+
+int (*tesk_display_focus_hook)(wxWindow *window) = nullptr;
+void (*tesk_scroll_lock_icon_hook)(tesk_ansi_display_state *display, int locked) = nullptr;
+
+wxBEGIN_EVENT_TABLE(tesk_scrollbar, wxScrollBar)
+  EVT_SET_FOCUS(tesk_scrollbar::OnSetFocus)
+wxEND_EVENT_TABLE()
+
+tesk_scrollbar::tesk_scrollbar(wxWindow *parent, wxWindowID id, const wxString &name)
+  : wxScrollBar(parent, id, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL, wxDefaultValidator, name)
+{
+}
+
+tesk_scrollbar::~tesk_scrollbar() {}
+
+void tesk_scrollbar::OnSetFocus(wxFocusEvent &event)
+{
+  if (!tesk_display_focus_hook || !tesk_display_focus_hook(this))
+    event.Skip();
+}
+
+wxBEGIN_EVENT_TABLE(tesk_ansi_display, tesk_embedded_window)
+  EVT_MOUSEWHEEL(tesk_ansi_display::OnMouseWheel)
+  EVT_SET_FOCUS(tesk_ansi_display::OnSetFocus)
+  EVT_SCROLL(tesk_ansi_display::OnScroll)
+wxEND_EVENT_TABLE()
+
+tesk_ansi_display::tesk_ansi_display(wxWindow *parent, wxWindowID id, const wxString &name)
+  : tesk_embedded_window(parent, id, name, wxDefaultPosition, wxSize(20, 20), wxBORDER_NONE),
+    tesk_ansi_display_state(nullptr), text_window(nullptr), scrollbar(nullptr)
+{
+  text_window = new tesk_textctrl(this, id, name, wxDefaultPosition, wxSize(16, 16), wxBORDER_NONE);
+  text_window->owner = this;
+  textctrl = text_window;
+  scrollbar = new tesk_scrollbar(this, id, "scrollBar");
+  scrollbar->SetSize(scrollbar->GetBestSize());
+  parser_state = tesk_ansi_parse_text;
+  following = 1;
+  framed = 1;
+  scrollbar_shown = 1;
+  suspended = 0;
+  reset_colors();
+}
+
+tesk_ansi_display::~tesk_ansi_display()
+{
+  // The child windows go with the window; nothing may reach them after this.
+  text_window->owner = nullptr;
+}
+
+int tesk_ansi_display::scrollbar_width() { return scrollbar_shown ? scrollbar->GetSize().x : 0; }
+
+void tesk_ansi_display::on_resize(bool)
+{
+  wxSize size = GetClientSize();
+  int sbw = scrollbar->GetSize().x;
+  tesk_ansi_display_geometry g = tesk_ansi_display_layout(size.x, size.y, sbw, scrollbar_shown, framed);
+  scrollbar->SetSize(g.scrollbar.x, g.scrollbar.y, g.scrollbar.width, g.scrollbar.height);
+  if (!following)
+    unlock_scroll();
+  scrollbar->Show(scrollbar_shown != 0);
+  text_window->set_geometry(g.text.x, g.text.y, g.text.width, g.text.height);
+  refresh_scrollbar();
+}
+
+void tesk_ansi_display::render(tesk_bitmap *target)
+{
+  int w = target->GetWidth() - (scrollbar_shown ? scrollbar->GetSize().x : 0);
+  int h = target->GetHeight();
+  tesk_color inner, outer;
+  tesk_ansi_display_frame_colors(flash_remaining, following, &inner, &outer);
+  if (framed)
+    tesk_ansi_display_draw_frame(target, w, h, inner, outer);
+}
+
+bool tesk_ansi_display::animation_callback(int elapsed_ms) { return advance_flash(elapsed_ms); }
+
+void tesk_ansi_display::flash_redraw()
+{
+  redraw();
+  refresh_scrollbar();
+}
+
+void tesk_ansi_display::redraw_all()
+{
+  redraw();
+  text_window->redraw();
+}
+
+void tesk_ansi_display::refresh_scrollbar()
+{
+  if (!scrollbar || !text_window)
+    return;
+  int position = 0, range = 0, page = 0;
+  text_window->get_scroll_range(&position, &range, &page);
+  scrollbar->SetScrollbar(position - 1, page, range, page);
+  scrollbar->SetScrollbar(position, page, range, page);
+}
+
+void tesk_ansi_display::scroll_lock_changed()
+{
+  if (tesk_scroll_lock_icon_hook)
+    tesk_scroll_lock_icon_hook(this, following ? 0 : 1);
+}
+
+void tesk_ansi_display::set_font(tesk_bitmap_font *font)
+{
+  text_window->set_font(font);
+  last_flags = -1;
+  last_code = -1;
+  process_ansi_color();
+  refresh_scrollbar();
+  redraw_all();
+}
+
+void tesk_ansi_display::set_textctrl_font(tesk_bitmap_font *font) { text_window->set_font(font); }
+
+void tesk_ansi_display::show_scrollbar(int show)
+{
+  if (show == scrollbar_shown)
+    return;
+  scrollbar_shown = show;
+  force_layout();
+}
+
+void tesk_ansi_display::refresh()
+{
+  text_window->redraw();
+  refresh_scrollbar();
+}
+
+void tesk_ansi_display::flash() { start_flash(); }
+
+void tesk_ansi_display::OnMouseWheel(wxMouseEvent &event) { mouse_wheel(event.GetWheelRotation()); }
+
+void tesk_ansi_display::OnSetFocus(wxFocusEvent &event)
+{
+  if (!tesk_display_focus_hook || !tesk_display_focus_hook(this))
+    event.Skip();
+}
+
+void tesk_ansi_display::OnScroll(wxScrollEvent &event)
+{
+  scroll_event(event.GetPosition());
+  if (!tesk_display_focus_hook || !tesk_display_focus_hook(this))
+    SetFocus();
+}

@@ -1,0 +1,70 @@
+// tesk_main_display: the main output display. An ANSI display that also holds
+// the docked automap and the group display and places them, on every layout,
+// in the top right-hand corner of its text area. The placement is plain
+// geometry (tesk_main_display_place_panels); the panels and settings it reads
+// come through tesk_main_display_hooks, which their owners fill in.
+#pragma once
+
+#include "ansi_display.h"
+#include "fixed_string.h"
+
+class tesk_automap_window;
+class tesk_group_display;
+
+struct tesk_main_display_panels_in {
+  int text_width, text_height;  // client size of the display's text control
+  int has_automap;              // the automap pointer is set
+  int map_cell_size;            // the automap renderer's cell size in pixels
+  int map_width, map_height;    // the automap window's client size
+  int automap_docked;           // its parent is this display's text control
+  int login_state;              // 2 while logged in
+  int automap_option;           // automap_display setting
+  int has_group;                // the group-display pointer is set
+  int group_docked;
+  int group_option;             // group_status_display setting
+  int group_members;            // members in its list
+  int group_height;             // height it needs for its members
+};
+
+struct tesk_main_display_panels_out {
+  int place_automap;            // set the automap's geometry to automap
+  int x, y, width, height;      // automap geometry
+  int automap_show;             // 1 show, 0 hide (when placed)
+  int place_group;
+  int gx, gy, gwidth, gheight;  // group-display geometry
+  int group_hide;               // hide it; else its visibility stays
+};
+
+tesk_main_display_panels_out tesk_main_display_place_panels(const tesk_main_display_panels_in &in);
+
+// What the main display reads from the panels, the settings and the main
+// window. Every entry may stay null: the display then keeps its scroll bar as
+// it is and leaves the panels alone.
+struct tesk_main_display_hooks {
+  int (*scrollbar_setting)();     // mw_scrollbar_enable
+  int (*automap_setting)();       // automap_display
+  int (*group_setting)();         // group_status_display
+  int (*login_state)();
+  tesk_embedded_window *(*automap_window)(tesk_automap_window *map);
+  int (*automap_cell_size)(tesk_automap_window *map);
+  tesk_embedded_window *(*group_window)(tesk_group_display *group);
+  int (*group_member_count)(tesk_group_display *group);
+  int (*group_height)(tesk_group_display *group);
+};
+extern tesk_main_display_hooks main_display_hooks;
+
+class tesk_main_display : public tesk_ansi_display {
+ public:
+  tesk_main_display(wxWindow *parent, wxWindowID id, const wxString &name);
+  ~tesk_main_display() override;
+
+  void on_resize(bool force) override;
+  void line_complete(const char *line) override;
+
+  tesk_automap_window *automap;      // not owned
+  tesk_group_display *group_display; // not owned
+};
+
+// Wildcard match with up to four captures (each may be null): 1 match, 0 not.
+int wildcard_match_capture(const char *pattern, const char *text, tesk_fixed_string *c1, tesk_fixed_string *c2,
+                           tesk_fixed_string *c3, tesk_fixed_string *c4);
