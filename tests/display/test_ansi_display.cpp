@@ -1,0 +1,191 @@
+// ANSI display and text control as real windows under Xvfb: layout, scroll
+// bar values, the frame colours, wheel and right-button events, resizing a
+// locked display, painting through the window, and the fill stress test.
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+
+#include <string>
+
+#include "ansi_display.h"
+#include "ansi_display_layout.h"
+#include "bitmap.h"
+#include "bitmap_font.h"
+#include "test_textctrl_app.h"
+#include "test_textctrl_font.h"
+#include "textctrl.h"
+
+namespace {
+
+struct display_fixture : ::testing::Test {
+  wxFrame *frame = nullptr;
+  tesk_ansi_display *display = nullptr;
+  tesk_bitmap_font font;
+
+  void SetUp() override
+  {
+    fill_synthetic_font(&font, 8, 10);
+    frame = new wxFrame(nullptr, wxID_ANY, "ansi display test", wxDefaultPosition, wxSize(900, 700));
+    display = new tesk_ansi_display(frame, wxID_ANY, "display");
+    display->set_font(&font);
+    display->set_geometry(0, 0, 600, 404);  // text control 400 high: 40 lines
+  }
+  void TearDown() override { frame->Destroy(); }
+  void feed(const std::string &s) { display->display_socket_data(s.data(), (int)s.size()); }
+};
+
+TEST(ansi_display_layout, geometry_table)
+{
+  tesk_ansi_display_geometry g = tesk_ansi_display_layout(600, 400, 15, 1, 1);
+  EXPECT_EQ(g.scrollbar.x, 585);
+  EXPECT_EQ(g.scrollbar.height, 400);
+  EXPECT_EQ(g.text.x, 2);
+  EXPECT_EQ(g.text.width, 600 - 15 - 4);
+  EXPECT_EQ(g.text.height, 396);
+  g = tesk_ansi_display_layout(600, 400, 15, 0, 0);
+  EXPECT_EQ(g.text.x, 0);
+  EXPECT_EQ(g.text.width, 600);
+  EXPECT_EQ(g.text.height, 400);
+  g = tesk_ansi_display_layout(3, 2, 15, 1, 1);
+  EXPECT_EQ(g.text.width, 1);
+  EXPECT_EQ(g.text.height, 1);
+  EXPECT_EQ(g.scrollbar.height, 2);
+}
+
+TEST(ansi_display_layout, frame_colours_and_pixels)
+{
+  tesk_color inner, outer;
+  tesk_ansi_display_frame_colors(0, 1, &inner, &outer);
+  EXPECT_EQ(inner, tesk_color::grey);
+  EXPECT_EQ(outer, tesk_color::white);
+  tesk_ansi_display_frame_colors(0, 0, &inner, &outer);
+  EXPECT_EQ(inner, tesk_color(192, 0, 0));
+  EXPECT_EQ(outer, tesk_color::red);
+  tesk_ansi_display_frame_colors(15, 0, &inner, &outer);
+  EXPECT_EQ(inner, tesk_color::white);
+  EXPECT_EQ(outer, tesk_color::white);
+  tesk_ansi_display_frame_colors(16, 1, &inner, &outer);
+  EXPECT_EQ(inner, tesk_color::black);
+  EXPECT_EQ(outer, tesk_color::black);
+
+  tesk_bitmap b(20, 10);
+  b.Clear(tesk_color(9, 9, 9));
+  tesk_ansi_display_draw_frame(&b, 16, 10, tesk_color::grey, tesk_color::white);
+  auto r = [&](int x, int y) { return (int)b.GetData()[y * b.GetStride() + x * 4]; };
+  EXPECT_EQ(r(0, 0), 255);
+  EXPECT_EQ(r(16, 0), 255);  // the outer horizontal lines reach x = w
+  EXPECT_EQ(r(17, 0), 9);
+  EXPECT_EQ(r(15, 5), 255);
+  EXPECT_EQ(r(1, 1), 128);
+  EXPECT_EQ(r(14, 8), 128);
+  EXPECT_EQ(r(2, 2), 9);
+}
+
+TEST_F(display_fixture, scroll_bar_follows_text)
+{
+  int sbw = display->scrollbar->GetSize().x;
+  EXPECT_EQ(display->text_window->GetRect(), wxRect(2, 2, 600 - sbw - 4, 400));
+  EXPECT_EQ(display->text_window->get_visible_line_count(), 40);
+  for (int i = 0; i < 100; i++)
+    feed("line of text\n");
+  display->scroll_to_end();
+  EXPECT_EQ(display->scrollbar->GetThumbPosition(), 60);
+  EXPECT_EQ(display->scrollbar->GetRange(), 100);
+  EXPECT_EQ(display->scrollbar->GetThumbSize(), 40);
+  EXPECT_EQ(display->scrollbar_position(), 60);
+}
+
+TEST_F(display_fixture, wheel_and_right_button_through_text_control)
+{
+  for (int i = 0; i < 100; i++)
+    feed("line\n");
+  wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+  wheel.m_wheelRotation = 120;
+  wheel.SetEventObject(display->text_window);
+  display->text_window->GetEventHandler()->ProcessEvent(wheel);
+  EXPECT_EQ(display->following, 0);
+  EXPECT_EQ(display->scroll_position, 97);
+  EXPECT_EQ(display->text_window->scroll_lock, 1);
+  wxMouseEvent right(wxEVT_RIGHT_DOWN);
+  right.m_rightDown = true;
+  display->text_window->GetEventHandler()->ProcessEvent(right);
+  EXPECT_EQ(display->following, 1);
+  EXPECT_EQ(display->scroll_position, 100);
+}
+
+TEST_F(display_fixture, resize_unlocks_and_rewraps)
+{
+  std::string longline(200, 'w');
+  feed(longline + "\n");
+  int lines_wide = display->text_window->current_line;
+  display->lock_scroll();
+  EXPECT_EQ(display->following, 0);
+  display->set_geometry(0, 0, 300, 404);
+  EXPECT_EQ(display->following, 1);
+  EXPECT_GT(display->text_window->current_line, lines_wide);
+}
+
+TEST_F(display_fixture, frame_follows_lock_and_flash)
+{
+  tesk_bitmap face(600, 404);
+  auto at = [&](int x, int y) {
+    const uint8_t *p = face.GetData() + y * face.GetStride() + x * 4;
+    return tesk_color(p[0], p[1], p[2]);
+  };
+  display->render(&face);
+  EXPECT_EQ(at(0, 0), tesk_color::white);
+  EXPECT_EQ(at(1, 1), tesk_color::grey);
+  display->lock_scroll();
+  display->render(&face);
+  EXPECT_EQ(at(0, 0), tesk_color::red);
+  EXPECT_EQ(at(1, 1), tesk_color(192, 0, 0));
+  display->flash();
+  display->render(&face);
+  EXPECT_EQ(at(0, 0), tesk_color::black);  // 16 frames to go: even
+  EXPECT_TRUE(display->animation_callback(200));
+  display->render(&face);
+  EXPECT_EQ(at(1, 1), tesk_color::white);
+}
+
+TEST_F(display_fixture, never_lock_ignores_lock_requests)
+{
+  display->never_lock = 1;
+  display->lock_scroll();
+  EXPECT_EQ(display->following, 1);
+}
+
+TEST_F(display_fixture, text_control_paints_its_rows)
+{
+  feed("\x1b[32mab\n");
+  tesk_textctrl *tc = display->text_window;
+  tesk_bitmap *target = tc->backing;
+  ASSERT_EQ(target->GetHeight(), 400);
+  tc->render(target);
+  // "ab" is line 0, one row above the empty last line.
+  int y = 400 - 10 - 1 - 10;
+  const uint8_t *p = target->GetData() + y * target->GetStride() + 1 * 4;
+  EXPECT_EQ(p[1], 0xAA * 255 / 256);
+  EXPECT_EQ(p[0], 0);
+}
+
+TEST_F(display_fixture, debug_fill_writes_lines_and_real_sizes)
+{
+  testing::internal::CaptureStdout();
+  display->debug_fill();
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("size of tesk_textctrl_chunk    32\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("size of tesk_textctrl_line     24\n"), std::string::npos);
+  char node_line[64];
+  snprintf(node_line, sizeof node_line, "size of tesk_render_list    %5d\n", (int)sizeof(tesk_render_list));
+  EXPECT_NE(out.find(node_line), std::string::npos);
+  EXPECT_NE(out.find("entries in render list          0\n"), std::string::npos);
+  tesk_textctrl *tc = display->text_window;
+  char last[200];
+  tc->line_text(tc->current_line - 1, last, sizeof last);
+  int count = 0, kb = 0;
+  ASSERT_EQ(sscanf(last, "%d characters written (%d kb).", &count, &kb), 2) << last;
+  EXPECT_EQ(kb, count / 1000);
+  EXPECT_GT(count, 100000);
+}
+
+}  // namespace
