@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "client_debug_log.h"
+#include "process_values.h"
 
 static tesk_draw_log_sink current_sink = nullptr;
 
@@ -26,7 +27,6 @@ void tesk_draw_log(int threshold, const char *format, ...)
     current_sink(threshold, line);
     return;
   }
-  const int debug_level = 1;
-  if (debug_level >= threshold)
+  if (tesk_debug_level.load(std::memory_order_relaxed) >= threshold)
     tesk_client_debug_printf("%s", line);
 }
