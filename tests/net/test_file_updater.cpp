@@ -1,0 +1,397 @@
+// The file updater over loopback: a scripted server with a gzip file list,
+// first run, up-to-date run, deleted and excluded files, failed downloads,
+// unsafe names, size mismatches, a failed manifest save, and one run
+// against python3's own http.server.
+#include "file_updater.h"
+#include "http_test_gzip.h"
+#include "http_test_server.h"
+#include "test_hooks.h"
+
+#include <algorithm>
+#include <csignal>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+namespace {
+
+struct remote_file {
+  std::string name;
+  std::string content; // served at /sp/<name>; empty string with serve = false: 404
+  int listed_size;     // size written in the list (-1: the content's size)
+  unsigned hash_seed;
+  bool serve;
+};
+
+std::string list_text(const std::vector<remote_file> &files)
+{
+  std::string text = "# remote list\n";
+  for (const auto &f : files) {
+    char line[2000];
+    int size = f.listed_size >= 0 ? f.listed_size : (int)f.content.size();
+    snprintf(line, sizeof line, "%s %10d %s\n", http_test_hash(f.hash_seed).c_str(), size, f.name.c_str());
+    text += line;
+  }
+  return text;
+}
+
+std::string escape_target(const std::string &name)
+{
+  std::string out;
+  for (unsigned char c : name) {
+    if (c < 0x21 || c > 0x7e) {
+      char e[4];
+      snprintf(e, sizeof e, "%%%02x", c);
+      out += e;
+    } else {
+      out.push_back((char)c);
+    }
+  }
+  return out;
+}
+
+std::string refused_name;
+int filter_out_refused(const char *name) { return refused_name != name; }
+
+void collect_message(void *user, const char *text) { ((std::vector<std::string> *)user)->push_back(text); }
+
+} // namespace
+
+class FileUpdater : public ::testing::Test {
+ protected:
+  std::mutex mutex;
+  std::map<std::string, std::string> served;
+  http_test_server server{[this](int fd, const std::string &request) {
+    std::string target = http_test_server::target_of(request);
+    std::string body;
+    bool found;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      auto it = served.find(target);
+      found = it != served.end();
+      if (found)
+        body = it->second;
+    }
+    http_test_server::send_all(fd, found ? http_test_server::response(200, "OK", body)
+                                         : http_test_server::response(404, "Not Found", "no"));
+  }};
+  http_test_temp_dir dir;
+  std::string dest, temp, manifest, exclude;
+  std::vector<std::string> messages;
+
+  void SetUp() override
+  {
+    dest = dir.file("sp");
+    temp = dir.file("tmp/download.tmp");
+    manifest = dir.file("manifest.txt");
+    exclude = dir.file("exclude.txt");
+  }
+
+  void publish(const std::vector<remote_file> &files)
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    served.clear();
+    served["/sp/files.gz"] = http_test_gzip(list_text(files));
+    for (const auto &f : files) {
+      if (f.serve)
+        served["/sp/" + escape_target(f.name[0] == '/' ? f.name.substr(1) : f.name)] = f.content;
+    }
+  }
+
+  void configure(tesk_file_updater &u, bool with_exclude = false)
+  {
+    u.verbose = 1;
+    u.http_port = server.port;
+    u.message_callback = collect_message;
+    u.user_data = &messages;
+    EXPECT_EQ(1, u.set_destination_path(dest.c_str()));
+    EXPECT_EQ(1, u.set_temporary_file(temp.c_str()));
+    u.load_current_manifest(manifest.c_str());
+    if (with_exclude)
+      EXPECT_EQ(1, u.load_exclude_manifest(exclude.c_str()));
+  }
+
+  int run(tesk_file_updater &u) { return u.update("127.0.0.1", "/sp", "files.gz"); }
+
+  bool said(const std::string &text) const
+  {
+    return std::find(messages.begin(), messages.end(), text) != messages.end();
+  }
+
+  size_t requests_for(const std::string &target)
+  {
+    size_t n = 0;
+    for (const auto &r : server.recorded())
+      n += http_test_server::target_of(r) == target;
+    return n;
+  }
+};
+
+static const std::vector<remote_file> two_files = {
+    {"a.ogg", "AAAA", -1, 1, true},
+    {"sub/b c.ogg", "BB BB", -1, 2, true},
+};
+
+TEST_F(FileUpdater, FirstRunThenUpToDate)
+{
+  publish(two_files);
+  {
+    tesk_file_updater u;
+    configure(u);
+    EXPECT_EQ(TESK_UPDATE_DONE, run(u));
+    EXPECT_EQ(2, u.remote_records);
+    EXPECT_EQ(2, u.files_to_update);
+    EXPECT_EQ(2, u.files_updated);
+    EXPECT_EQ(9.0, u.updated_bytes);
+    EXPECT_TRUE(said("Retrieved 2 records from remote server."));
+    EXPECT_TRUE(said("2 files to update."));
+    EXPECT_TRUE(said("File 'a.ogg' missing, should update."));
+    EXPECT_TRUE(said("Saving file manifest due to completion."));
+  }
+  EXPECT_EQ("AAAA", http_test_read_file(dest + "/a.ogg"));
+  EXPECT_EQ("BB BB", http_test_read_file(dest + "/sub/b c.ogg"));
+  EXPECT_EQ(1u, requests_for("/sp/sub/b%20c.ogg"));
+  EXPECT_EQ("# This is an automatically generated file - do not modify\n"
+            "# It contains a list of the files currently managed by the\n"
+            "# updater.  Changing or deleting it may cause your next\n"
+            "# update to download far more things than it needs.\n"
+            "\n" +
+                http_test_hash(2) + "          5 sub/b c.ogg\n" + http_test_hash(1) + "          4 a.ogg\n",
+            http_test_read_file(manifest));
+
+  messages.clear();
+  tesk_file_updater again;
+  configure(again);
+  EXPECT_EQ(2, again.manifest_entries_loaded);
+  EXPECT_EQ(TESK_UPDATE_DONE, run(again));
+  EXPECT_TRUE(said("Everything appears to be up to date already."));
+  EXPECT_EQ(0, again.files_to_update);
+  EXPECT_EQ(1u, requests_for("/sp/a.ogg"));
+}
+
+TEST_F(FileUpdater, DeletedLocalFileIsFetchedAgain)
+{
+  publish(two_files);
+  {
+    tesk_file_updater u;
+    configure(u);
+    ASSERT_EQ(TESK_UPDATE_DONE, run(u));
+  }
+  unlink((dest + "/a.ogg").c_str());
+  messages.clear();
+  tesk_file_updater u;
+  configure(u);
+  EXPECT_TRUE(said("Some files were deleted.  Only 1 entries remain."));
+  EXPECT_EQ(TESK_UPDATE_DONE, run(u));
+  EXPECT_TRUE(said("One file to update."));
+  EXPECT_EQ(1, u.files_updated);
+  EXPECT_EQ("AAAA", http_test_read_file(dest + "/a.ogg"));
+  EXPECT_EQ(2u, requests_for("/sp/a.ogg"));
+  EXPECT_EQ(1u, requests_for("/sp/sub/b%20c.ogg"));
+}
+
+TEST_F(FileUpdater, ExcludedAndFilteredNames)
+{
+  publish(two_files);
+  http_test_write_file(exclude, "# not these\n\n  a.ogg\n");
+  {
+    tesk_file_updater u;
+    configure(u, true);
+    refused_name = "sub/b c.ogg";
+    u.filter_callback = filter_out_refused;
+    EXPECT_EQ(TESK_UPDATE_DONE, run(u));
+    refused_name.clear();
+    EXPECT_TRUE(said("Skipping file 'a.ogg'."));
+    EXPECT_EQ(1, u.files_skipped);
+    EXPECT_EQ(0, u.files_to_update);
+  }
+  EXPECT_FALSE(http_test_exists(dest + "/a.ogg"));
+  EXPECT_FALSE(http_test_exists(dest + "/sub/b c.ogg"));
+  // Skipped even when it is up to date.
+  {
+    tesk_file_updater u;
+    configure(u);
+    ASSERT_EQ(TESK_UPDATE_DONE, run(u));
+  }
+  messages.clear();
+  tesk_file_updater u;
+  configure(u, true);
+  EXPECT_EQ(TESK_UPDATE_DONE, run(u));
+  EXPECT_TRUE(said("Skipping file 'a.ogg'."));
+}
+
+TEST_F(FileUpdater, FailedDownloadKeepsTheOldFileAndEntry)
+{
+  publish(two_files);
+  {
+    tesk_file_updater u;
+    configure(u);
+    ASSERT_EQ(TESK_UPDATE_DONE, run(u));
+  }
+  std::string before = http_test_read_file(manifest);
+  // a.ogg changes on the list but can no longer be fetched; missing.ogg never could.
+  publish({{"a.ogg", "", 9, 7, false}, {"sub/b c.ogg", "BB BB", -1, 2, true}, {"missing.ogg", "", 3, 8, false}});
+  messages.clear();
+  tesk_file_updater u;
+  configure(u);
+  EXPECT_EQ(TESK_UPDATE_DONE, run(u));
+  EXPECT_TRUE(said("Unable to update file 'a.ogg' - download failed."));
+  EXPECT_TRUE(said("Unable to update file 'missing.ogg' - download failed."));
+  EXPECT_EQ(2, u.downloads_failed);
+  EXPECT_EQ(0, u.files_updated);
+  EXPECT_EQ("AAAA", http_test_read_file(dest + "/a.ogg"));
+  EXPECT_EQ(before, http_test_read_file(manifest));
+}
+
+TEST_F(FileUpdater, SizeMismatchIsAFailedDownload)
+{
+  publish({{"short.ogg", "tiny", 100, 3, true}});
+  tesk_file_updater u;
+  configure(u);
+  EXPECT_EQ(TESK_UPDATE_DONE, run(u));
+  EXPECT_TRUE(said("Unable to update file 'short.ogg' - download failed."));
+  EXPECT_EQ(1, u.downloads_failed);
+  EXPECT_FALSE(http_test_exists(dest + "/short.ogg"));
+}
+
+TEST_F(FileUpdater, UnsafeNamesNeverTouchTheDisk)
+{
+  publish({{"../evil.ogg", "x", -1, 1, true},
+           {"sub/../../evil2.ogg", "x", -1, 2, true},
+           {"a\\..\\evil3.ogg", "x", -1, 3, true},
+           {"./dot.ogg", "x", -1, 4, true},
+           {"bell\x07.ogg", "x", -1, 5, true},
+           {"/rooted.ogg", "rooted", -1, 6, true},
+           {"ok.ogg", "fine", -1, 7, true}});
+  tesk_file_updater u;
+  configure(u);
+  EXPECT_EQ(TESK_UPDATE_DONE, run(u));
+  EXPECT_TRUE(said("Unable to update file '../evil.ogg' - unsafe file name."));
+  EXPECT_TRUE(said("Unable to update file 'sub/../../evil2.ogg' - unsafe file name."));
+  EXPECT_TRUE(said("Unable to update file 'a\\..\\evil3.ogg' - unsafe file name."));
+  EXPECT_TRUE(said("Unable to update file './dot.ogg' - unsafe file name."));
+  EXPECT_TRUE(said("Unable to update file 'bell?.ogg' - unsafe file name."));
+  EXPECT_EQ(5, u.files_not_stored);
+  EXPECT_EQ(2, u.files_updated);
+  EXPECT_FALSE(http_test_exists(dir.file("evil.ogg")));
+  EXPECT_FALSE(http_test_exists(dir.file("evil2.ogg")));
+  EXPECT_EQ("fine", http_test_read_file(dest + "/ok.ogg"));
+  EXPECT_EQ("rooted", http_test_read_file(dest + "/rooted.ogg"));
+  for (const auto &r : server.recorded())
+    EXPECT_EQ(std::string::npos, r.find("evil")) << r;
+}
+
+TEST_F(FileUpdater, FailedManifestSaveStopsTheRun)
+{
+  publish(two_files);
+  manifest = dir.file("no/such/dir/manifest.txt");
+  tesk_file_updater u;
+  configure(u);
+  EXPECT_EQ(TESK_UPDATE_SAVE_FAILED, run(u));
+  EXPECT_TRUE(said("Error - unable to save manifest file.  Bailing out."));
+  EXPECT_EQ(2, u.files_updated);
+}
+
+TEST_F(FileUpdater, ConfigurationAndFetchErrors)
+{
+  {
+    tesk_file_updater u;
+    u.message_callback = collect_message;
+    u.user_data = &messages;
+    EXPECT_EQ(TESK_UPDATE_NO_MANIFEST, run(u));
+    EXPECT_TRUE(said("No manifest filename set."));
+    u.load_current_manifest(manifest.c_str());
+    EXPECT_EQ(TESK_UPDATE_NO_TEMPORARY_FILE, run(u));
+    EXPECT_TRUE(said("No temporary download filename set."));
+    u.set_temporary_file(temp.c_str());
+    EXPECT_EQ(TESK_UPDATE_NO_DESTINATION, run(u));
+    EXPECT_TRUE(said("No destination path set to store downloaded files."));
+  }
+  // No list on the server.
+  tesk_file_updater u;
+  configure(u);
+  EXPECT_EQ(TESK_UPDATE_FETCH_FAILED, run(u));
+  EXPECT_TRUE(said("Error fetching update file '/sp/files.gz' from remote server, aborting update."));
+  // A list with a bad line.
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    served["/sp/files.gz"] = http_test_gzip("01234567A9abcdef 5 a.ogg\n");
+  }
+  EXPECT_EQ(TESK_UPDATE_FETCH_FAILED, run(u));
+}
+
+// ---- python3's http.server ----
+
+namespace {
+
+struct python_server {
+  pid_t pid = -1;
+  int port = 0;
+  explicit python_server(const std::string &directory)
+  {
+    int out[2];
+    if (pipe(out) != 0)
+      return;
+    pid = fork();
+    if (pid == 0) {
+      dup2(out[1], 1);
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, 2);
+      ::close(out[0]);
+      execlp("python3", "python3", "-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory",
+             directory.c_str(), (char *)nullptr);
+      _exit(127);
+    }
+    ::close(out[1]);
+    std::string line;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (line.find(")") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+      pollfd p{out[0], POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0)
+        continue;
+      char c;
+      if (read(out[0], &c, 1) != 1)
+        break;
+      line.push_back(c);
+    }
+    ::close(out[0]);
+    size_t at = line.find(" port ");
+    if (at != std::string::npos)
+      port = atoi(line.c_str() + at + 6);
+  }
+  ~python_server()
+  {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
+} // namespace
+
+TEST(FileUpdaterRealServer, PythonHttpServer)
+{
+  http_test_temp_dir served;
+  mkdir(served.file("pack").c_str(), 0700);
+  mkdir(served.file("pack/rain").c_str(), 0700);
+  http_test_write_file(served.file("pack/rain/drops.ogg"), std::string(3000, 'r'));
+  http_test_write_file(served.file("pack/wind gust.ogg"), "whoosh");
+  std::string list = http_test_hash(10) + " 3000 rain/drops.ogg\n" + http_test_hash(11) + " 6 wind gust.ogg\n";
+  http_test_write_file(served.file("pack/list.gz"), http_test_gzip(list));
+
+  python_server python(served.path);
+  if (python.port <= 0)
+    GTEST_SKIP() << "python3 http.server did not start";
+
+  http_test_temp_dir local;
+  tesk_file_updater u;
+  u.http_port = python.port;
+  ASSERT_EQ(1, u.set_destination_path(local.file("sp").c_str()));
+  ASSERT_EQ(1, u.set_temporary_file(local.file("tmp.part").c_str()));
+  u.load_current_manifest(local.file("manifest.txt").c_str());
+  EXPECT_EQ(TESK_UPDATE_DONE, u.update("127.0.0.1", "/pack", "list.gz"));
+  EXPECT_EQ(2, u.files_updated);
+  EXPECT_EQ(std::string(3000, 'r'), http_test_read_file(local.file("sp/rain/drops.ogg")));
+  EXPECT_EQ("whoosh", http_test_read_file(local.file("sp/wind gust.ogg")));
+}
