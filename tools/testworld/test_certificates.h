@@ -91,7 +91,8 @@ inline bool make(const std::string &dir, const std::string &prefix, files *out,
 {
   EVP_PKEY *ca_key = new_key();
   EVP_PKEY *server_key = new_key();
-  X509 *ca = ca_key ? make_certificate(ca_key, "Vandrel test authority", nullptr, nullptr, true, nullptr, 1) : nullptr;
+  std::string ca_name = "Vandrel test authority " + prefix;
+  X509 *ca = ca_key ? make_certificate(ca_key, ca_name.c_str(), nullptr, nullptr, true, nullptr, 1) : nullptr;
   X509 *server = ca && server_key
                      ? make_certificate(server_key, "localhost", ca, ca_key, false, subject_alt_names, 2)
                      : nullptr;

@@ -1,0 +1,235 @@
+// End to end over real TLS on 127.0.0.1: a client entry logs in to a server
+// entry through the library's own listening socket; statuses, packets both
+// ways, closes, transport failures and the server certificate checks.
+#include "login_test_world.h"
+
+#include "test_hooks.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <unistd.h>
+
+using namespace login_test;
+
+namespace {
+
+const char *password = "morvale";
+
+class RemoteConnection : public ::testing::Test {
+ protected:
+  static std::string dir;
+  static test_certificates::files trusted, untrusted;
+
+  static void SetUpTestSuite()
+  {
+    dir = make_temp_dir();
+    ASSERT_FALSE(dir.empty());
+    ASSERT_TRUE(test_certificates::make(dir, "", &trusted));
+    ASSERT_TRUE(test_certificates::make(dir, "other_", &untrusted));
+  }
+  static void TearDownTestSuite() { remove_dir(dir); }
+
+  tesk_server_socket_listener *listener = nullptr;
+  recording_entry *server = nullptr;
+  recording_entry *client = nullptr;
+
+  void start_tls(const std::string &trusted_ca, int verify)
+  {
+    ssl_set_certificate_file(trusted.server_certificate.c_str());
+    ssl_set_private_key_file(trusted.server_key.c_str());
+    ssl_set_verify_ca_file(trusted_ca.c_str());
+    ssl_set_verify_peer(verify);
+    ASSERT_EQ(init_ssl(), 1);
+  }
+
+  void SetUp() override
+  {
+    test_log_clear();
+    start_tls(trusted.ca_certificate, 1);
+    listener = new tesk_server_socket_listener("world");
+    ASSERT_EQ(listener->start_listening("127.0.0.1", 0), 1);
+    tesk_server_socket::add_to_world(listener);
+
+    server = new recording_entry;
+    server->set_name("player");
+    server->flags = 0; // incoming
+    server->set_username("_orvex");
+    server->set_password(stored_hash(password).c_str());
+    server->password_mode = 1;
+
+    client = new recording_entry;
+    client->set_name("game");
+    client->flags = TESK_ENTRY_OUTGOING;
+    client->set_host_address("127.0.0.1");
+    client->port = listener->get_bound_port();
+    client->set_username("_orvex");
+    client->set_password(password);
+    client->password_mode = 1;
+    client->set_tls_name("localhost");
+  }
+
+  void TearDown() override
+  {
+    close_world();
+    delete client;
+    delete server;
+    ssl_set_verify_peer(1);
+  }
+
+  bool logged_in() { return client->is_connected() && server->is_connected(); }
+};
+
+std::string RemoteConnection::dir;
+test_certificates::files RemoteConnection::trusted, RemoteConnection::untrusted;
+
+TEST_F(RemoteConnection, LogsInExchangesPacketsAndCloses)
+{
+  ASSERT_EQ(client->start_connection(), 1);
+  ASSERT_TRUE(drive([&] { return logged_in(); }));
+  EXPECT_EQ(client->events, (std::vector<std::string>{"status 2", "status 4"}));
+  EXPECT_EQ(server->events, std::vector<std::string>{"status 4"});
+  EXPECT_STREQ(client->status_text(), "(connected)");
+
+  send_text(*client, "look\n");
+  send_text(*server, "You stand in a quiet hall.\n");
+  ASSERT_TRUE(drive([&] { return !client->texts.empty() && !server->texts.empty(); }));
+  EXPECT_EQ(server->texts, std::vector<std::string>{"4352:look\n"});
+  EXPECT_EQ(client->texts, std::vector<std::string>{"4352:You stand in a quiet hall.\n"});
+
+  client->close_connection("player quit");
+  EXPECT_EQ(client->events.back(), "closed player quit");
+  EXPECT_FALSE(client->is_connected());
+  ASSERT_TRUE(drive([&] { return server->saw_prefix("closed "); }));
+  EXPECT_TRUE(server->saw("closed ssl close on read"));
+  // Both connections leave the world on their own.
+  ASSERT_TRUE(drive([&] { return tesk_server_socket::first_socket() == listener && !listener->next; }, 15));
+}
+
+TEST_F(RemoteConnection, WrongPasswordIsRejected)
+{
+  client->set_password("wrongpw");
+  ASSERT_EQ(client->start_connection(), 1);
+  ASSERT_TRUE(drive([&] { return client->saw_prefix("closed"); }));
+  EXPECT_EQ(client->events[0], "status 2");
+  EXPECT_EQ(client->events[1], "status 3 Invalid Login");
+  EXPECT_FALSE(server->is_connected());
+}
+
+TEST_F(RemoteConnection, UnknownUserIsRejectedByTheServer)
+{
+  client->set_username("intruder\x01\x02");
+  ASSERT_EQ(client->start_connection(), 1);
+  ASSERT_TRUE(drive([&] { return client->saw_prefix("closed"); }));
+  EXPECT_TRUE(test_log_contains("bad username 'intruder..'"));
+  EXPECT_FALSE(client->saw("status 4"));
+}
+
+TEST_F(RemoteConnection, UntrustedCertificateFails)
+{
+  start_tls(untrusted.ca_certificate, 1);
+  ASSERT_EQ(client->start_connection(), 1);
+  ASSERT_TRUE(drive([&] { return client->saw_prefix("status 1"); }));
+  EXPECT_TRUE(client->saw("status 1 server certificate check failed"));
+  EXPECT_TRUE(test_log_contains("server certificate check failed: unable to get local issuer certificate"));
+  EXPECT_FALSE(client->saw("status 4"));
+}
+
+TEST_F(RemoteConnection, WrongHostNameFails)
+{
+  client->set_tls_name("wrong.invalid");
+  ASSERT_EQ(client->start_connection(), 1);
+  ASSERT_TRUE(drive([&] { return client->saw_prefix("status 1"); }));
+  EXPECT_TRUE(client->saw("status 1 server certificate check failed"));
+  EXPECT_TRUE(test_log_contains("mismatch"));
+}
+
+TEST_F(RemoteConnection, AddressIsCheckedWithoutAName)
+{
+  client->set_tls_name("");
+  ASSERT_EQ(client->start_connection(), 1);
+  ASSERT_TRUE(drive([&] { return logged_in(); }));
+}
+
+TEST_F(RemoteConnection, OptOutConnectsWithAWarning)
+{
+  start_tls(untrusted.ca_certificate, 0);
+  ASSERT_EQ(client->start_connection(), 1);
+  ASSERT_TRUE(drive([&] { return logged_in(); }));
+  EXPECT_TRUE(test_log_has(
+      "Warning in tesk_server_socket_writeable::start_ssl_connect(), server certificate checks are switched off.", 4,
+      5));
+}
+
+TEST_F(RemoteConnection, RefusedConnectIsReportedWithItsReason)
+{
+  tesk_server_socket_listener closed("closed");
+  ASSERT_EQ(closed.start_listening("127.0.0.1", 0), 1);
+  client->port = closed.get_bound_port();
+  closed.descriptor.close();
+  int result = client->start_connection();
+  EXPECT_GE(result, 0);
+  ASSERT_TRUE(drive([&] { return client->saw_prefix("status 1"); }, 3));
+  EXPECT_TRUE(client->saw("status 1 connection refused"));
+  EXPECT_FALSE(client->saw("status 1 connection start timed out"));
+}
+
+TEST_F(RemoteConnection, TransportFailureAfterLoginOnlyCloses)
+{
+  ASSERT_EQ(client->start_connection(), 1);
+  ASSERT_TRUE(drive([&] { return logged_in(); }));
+  // The server side vanishes without a TLS close notification.
+  server->socket->descriptor.shutdown();
+  ASSERT_TRUE(drive([&] { return client->saw_prefix("closed"); }));
+  EXPECT_TRUE(client->saw("closed ssl close on read"));
+  EXPECT_FALSE(client->saw("status 3 Invalid Login"));
+}
+
+TEST_F(RemoteConnection, SecondLoginReplacesTheFirst)
+{
+  ASSERT_EQ(client->start_connection(), 1);
+  ASSERT_TRUE(drive([&] { return logged_in(); }));
+  tesk_server_socket_remote_connection *first = server->socket;
+  recording_entry second;
+  second.flags = TESK_ENTRY_OUTGOING;
+  second.set_host_address("127.0.0.1");
+  second.port = client->port;
+  second.set_username("_orvex");
+  second.set_password(password);
+  second.password_mode = 1;
+  ASSERT_EQ(second.start_connection(), 1);
+  ASSERT_TRUE(drive([&] { return second.is_connected() && server->socket != first; }));
+  EXPECT_TRUE(test_log_contains("success, replacing existing connection."));
+  ASSERT_TRUE(drive([&] { return client->saw_prefix("closed"); }));
+  second.close_connection("done");
+}
+
+TEST_F(RemoteConnection, PacketsBeforeLoginAreRefusedAndStatusTexts)
+{
+  EXPECT_STREQ(client->status_text(), "(unconnected)");
+  send_text(*client, "too early"); // no socket: released quietly
+  ASSERT_EQ(client->start_connection(), 1);
+  EXPECT_STREQ(client->status_text(), "(attempting connection)");
+  ASSERT_TRUE(drive([&] { return client->saw("status 2"); }));
+  if (!client->is_connected()) {
+    send_text(*client, "still early");
+    EXPECT_TRUE(test_log_has("Error in tesk_remote_server_entry::write_queue_packet(), socket was not connected?"));
+  }
+  client->flags |= TESK_ENTRY_DISABLED;
+  EXPECT_STREQ(client->status_text(), "(~H~Rdisabled~O)");
+}
+
+TEST_F(RemoteConnection, FindEntries)
+{
+  EXPECT_EQ(tesk_remote_server_entry::find_entry_by_name("game"), client);
+  EXPECT_EQ(tesk_remote_server_entry::find_entry_by_name("PLAYER"), server);
+  // Entries are numbered from 1 in construction order.
+  tesk_remote_server_entry *first = tesk_remote_server_entry::first_entry();
+  EXPECT_EQ(tesk_remote_server_entry::find_entry_by_name("1"), first);
+  EXPECT_EQ(tesk_remote_server_entry::find_entry_by_name("0"), nullptr);
+  EXPECT_EQ(tesk_remote_server_entry::find_entry_by_name("99"), nullptr);
+  EXPECT_EQ(tesk_remote_server_entry::find_entry_by_id(client->id), client);
+  EXPECT_EQ(strlen(client->id), 32u);
+}
+
+} // namespace
