@@ -170,6 +170,14 @@ void tesk_net_settings_reset()
   current_ready = true;
 }
 
+void tesk_net_settings_set(const tesk_net_settings *values)
+{
+  if (!values)
+    return;
+  current = *values;
+  current_ready = true;
+}
+
 int tesk_net_settings_parse(tesk_net_settings *out, const char *text, int n)
 {
   if (!out || !text || n <= 0)
