@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <set>
 
 static int chain_length(void *first, intptr_t *step)
@@ -35,6 +36,7 @@ TEST(BulkPool, AllocateCarvesBlockInAddressOrder)
   EXPECT_EQ(bytes1 - bytes0, 65520);
   EXPECT_EQ(blocks1 - blocks0, 1);
   tesk_bulk_allocate_stats(nullptr, nullptr);
+  free(first); // a block is one malloc starting at its first object
 }
 
 TEST(BulkPool, RoundingAndSmallBlocks)
@@ -53,6 +55,7 @@ TEST(BulkPool, RoundingAndSmallBlocks)
     void *first = tesk_bulk_allocate(c.size, "t", c.block);
     EXPECT_EQ(chain_length(first, &step), c.objects) << c.size << "/" << c.block;
     EXPECT_EQ(step, c.stride) << c.size << "/" << c.block;
+    free(first);
   }
 }
 
