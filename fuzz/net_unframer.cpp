@@ -1,0 +1,110 @@
+// Fuzz target: received wire bytes through the unframer, fed in chunks, and
+// arbitrary packets through the framer and back (which must match exactly).
+#include "packet_framer.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+tesk_socket_packet_framer *framer()
+{
+  static tesk_socket_packet_framer *f = new tesk_socket_packet_framer();
+  return f;
+}
+
+tesk_socket_packet_unframer *unframer()
+{
+  static tesk_socket_packet_unframer *u = new tesk_socket_packet_unframer();
+  return u;
+}
+
+unsigned char dest[TESK_FRAME_SCRATCH_SIZE];
+
+void reset(tesk_socket_packet_unframer *u)
+{
+  u->incoming.clear();
+  u->single_frame_pending = 0;
+  u->multi_frame_pending = 0;
+  u->read_pointer = nullptr;
+  u->data_size = 0;
+}
+
+// Hostile wire bytes: every frame is checked, nothing may be read or written
+// out of bounds.
+void unframe_wire(const uint8_t *data, size_t size, int chunk, int dest_size)
+{
+  tesk_socket_packet_unframer *u = unframer();
+  reset(u);
+  for (size_t at = 0; at < size; at += (size_t)chunk) {
+    size_t n = size - at < (size_t)chunk ? size - at : (size_t)chunk;
+    u->incoming.put_data(data + at, (int)n);
+    int guard = 0;
+    while (u->has_frame() && guard++ < 100000)
+      u->get_frame(dest, dest_size);
+  }
+}
+
+// The input split into packets, framed, and taken apart again.
+void round_trip(const uint8_t *data, size_t size, int mode)
+{
+  tesk_socket_packet_framer *f = framer();
+  f->outgoing.clear();
+  f->batch_length = 0;
+  f->batch_frame_count = 0;
+  f->error_flag = 0;
+  f->mode = mode;
+  std::vector<std::vector<uint8_t>> packets;
+  size_t at = 0;
+  while (at + 1 < size) {
+    size_t n = (size_t)data[at] + 1;
+    at++;
+    if (n > size - at)
+      n = size - at;
+    packets.emplace_back(data + at, data + at + n);
+    f->store_frame(data + at, (int)n);
+    at += n;
+  }
+  std::vector<uint8_t> wire;
+  unsigned char chunk[4096];
+  for (;;) {
+    int n = f->read_outgoing(chunk, sizeof(chunk));
+    if (n <= 0)
+      break;
+    wire.insert(wire.end(), chunk, chunk + n);
+  }
+  tesk_socket_packet_unframer *u = unframer();
+  reset(u);
+  u->incoming.put_data(wire.data(), (int)wire.size());
+  size_t i = 0;
+  while (u->has_frame()) {
+    int n = u->get_frame(dest, sizeof(dest));
+    if (i >= packets.size() || (size_t)n != packets[i].size() || memcmp(dest, packets[i].data(), (size_t)n) != 0)
+      abort();
+    i++;
+  }
+  if (i != packets.size() || f->error_flag)
+    abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+  if (size < 1)
+    return 0;
+  int selector = data[0];
+  data++;
+  size--;
+  if (selector & 0x80) {
+    static const int modes[4] = {0x00, 0x01, 0x10, 0x11};
+    round_trip(data, size, modes[selector & 3]);
+  } else {
+    static const int chunks[4] = {1, 7, 512, 70000};
+    static const int dests[4] = {TESK_FRAME_SCRATCH_SIZE, 1, 64, 0};
+    unframe_wire(data, size, chunks[selector & 3], dests[(selector >> 2) & 3]);
+  }
+  return 0;
+}
