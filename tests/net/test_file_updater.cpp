@@ -107,8 +107,9 @@ class FileUpdater : public ::testing::Test {
     EXPECT_EQ(1, u.set_destination_path(dest.c_str()));
     EXPECT_EQ(1, u.set_temporary_file(temp.c_str()));
     u.load_current_manifest(manifest.c_str());
-    if (with_exclude)
+    if (with_exclude) {
       EXPECT_EQ(1, u.load_exclude_manifest(exclude.c_str()));
+    }
   }
 
   int run(tesk_file_updater &u) { return u.update("127.0.0.1", "/sp", "files.gz"); }
@@ -327,6 +328,7 @@ namespace {
 struct python_server {
   pid_t pid = -1;
   int port = 0;
+  int output = -1; // kept open: the server must never write to a closed pipe
   explicit python_server(const std::string &directory)
   {
     int out[2];
@@ -345,7 +347,7 @@ struct python_server {
     ::close(out[1]);
     std::string line;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (line.find(")") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
       pollfd p{out[0], POLLIN, 0};
       if (poll(&p, 1, 100) <= 0)
         continue;
@@ -354,7 +356,7 @@ struct python_server {
         break;
       line.push_back(c);
     }
-    ::close(out[0]);
+    output = out[0];
     size_t at = line.find(" port ");
     if (at != std::string::npos)
       port = atoi(line.c_str() + at + 6);
@@ -365,6 +367,8 @@ struct python_server {
       kill(pid, SIGTERM);
       waitpid(pid, nullptr, 0);
     }
+    if (output >= 0)
+      ::close(output);
   }
 };
 
