@@ -1,0 +1,136 @@
+// Framing throughput: one tick's worth of ANSI-coloured game text packets
+// through the framer (batch + zlib) and the unframer, against plain zlib
+// deflate and inflate of the same bytes in the same run. Prints the framing
+// layer's overhead over zlib.
+#include "packet_framer.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
+#include <malloc.h>
+#include <map>
+#include <string>
+#include <vector>
+#include <zlib.h>
+
+namespace {
+
+typedef std::vector<unsigned char> bytes;
+
+// Packets of one tick: room descriptions, combat and channel lines.
+std::vector<bytes> tick_packets()
+{
+  static const char *lines[] = {
+    "\x1b[1;36mThe Crossroads of Vandrel\x1b[0m\n",
+    "\x1b[0;37mCobbled roads meet beneath an old oak; a weathered signpost leans east.\x1b[0m\n",
+    "\x1b[1;33mExits: north, east, south, west.\x1b[0m\n",
+    "\x1b[0;32mA travelling merchant\x1b[0m is here, sorting through a pack of wares.\n",
+    "\x1b[1;31mThe goblin scout slashes you!\x1b[0m  [\x1b[1;32m412\x1b[0m/\x1b[32m530\x1b[0m hp]\n",
+    "\x1b[1;37mYou hit the goblin scout.\x1b[0m  It is \x1b[33mbadly wounded\x1b[0m.\n",
+    "\x1b[0;35m[Gossip] Mirela: anyone selling silver ore near the harbour?\x1b[0m\n",
+    "\x1b[0;36m<\x1b[1;32m412hp \x1b[1;34m220m \x1b[1;33m180mv\x1b[0;36m>\x1b[0m ",
+  };
+  std::vector<bytes> packets;
+  for (int p = 0; p < 6; p++) {
+    bytes packet = {0x00, 0x11};
+    int count = 2 + (p * 3) % 5;
+    for (int i = 0; i < count; i++) {
+      const char *l = lines[(p * 5 + i) % 8];
+      packet.insert(packet.end(), l, l + strlen(l));
+    }
+    packets.push_back(packet);
+  }
+  return packets;
+}
+
+// The bytes the framer compresses for that tick: the batch body.
+bytes batch_body(const std::vector<bytes> &packets)
+{
+  bytes b;
+  for (const bytes &p : packets) {
+    b.push_back((unsigned char)(p.size() & 0xFF));
+    b.push_back((unsigned char)(p.size() >> 8));
+    b.insert(b.end(), p.begin(), p.end());
+  }
+  return b;
+}
+
+void BM_FrameAndUnframe(benchmark::State &state)
+{
+  std::vector<bytes> packets = tick_packets();
+  tesk_socket_packet_framer *framer = new tesk_socket_packet_framer();
+  tesk_socket_packet_unframer *unframer = new tesk_socket_packet_unframer();
+  std::vector<unsigned char> wire(70000);
+  std::vector<unsigned char> dest(TESK_FRAME_SCRATCH_SIZE);
+  size_t text = 0;
+  for (const bytes &p : packets)
+    text += p.size();
+  for (auto _ : state) {
+    for (const bytes &p : packets)
+      framer->store_frame(p.data(), (int)p.size());
+    int n = framer->read_outgoing(wire.data(), (int)wire.size());
+    unframer->incoming.put_data(wire.data(), n);
+    int got = 0;
+    while (unframer->has_frame())
+      got += unframer->get_frame(dest.data(), (int)dest.size());
+    benchmark::DoNotOptimize(got);
+    if ((size_t)got != text)
+      state.SkipWithError("round trip lost bytes");
+  }
+  state.SetBytesProcessed((int64_t)(state.iterations() * text));
+  delete framer;
+  delete unframer;
+}
+BENCHMARK(BM_FrameAndUnframe);
+
+void BM_PlainZlib(benchmark::State &state)
+{
+  bytes body = batch_body(tick_packets());
+  std::vector<unsigned char> compressed(compressBound(body.size()));
+  std::vector<unsigned char> out(TESK_FRAME_SCRATCH_SIZE);
+  for (auto _ : state) {
+    uLongf size = compressed.size();
+    compress2(compressed.data(), &size, body.data(), body.size(), Z_DEFAULT_COMPRESSION);
+    uLongf out_size = out.size();
+    uncompress(out.data(), &out_size, compressed.data(), size);
+    benchmark::DoNotOptimize(out_size);
+  }
+  state.SetBytesProcessed((int64_t)(state.iterations() * body.size()));
+}
+BENCHMARK(BM_PlainZlib);
+
+// Keeps the time per iteration of each benchmark as it reports.
+class ratio_reporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> seconds;
+  void ReportRuns(const std::vector<Run> &runs) override
+  {
+    for (const Run &r : runs)
+      if (r.iterations > 0 && !r.error_occurred)
+        seconds[r.benchmark_name()] = r.GetAdjustedCPUTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+  // zlib takes and frees about 270 KB of state per call on both sides; keep
+  // glibc from handing that back to the kernel each time, so that page-fault
+  // noise does not swamp what is measured.
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  benchmark::Initialize(&argc, argv);
+  ratio_reporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto framing = reporter.seconds.find("BM_FrameAndUnframe");
+  auto zlib = reporter.seconds.find("BM_PlainZlib");
+  if (framing != reporter.seconds.end() && zlib != reporter.seconds.end() && zlib->second > 0) {
+    double ratio = framing->second / zlib->second;
+    printf("framing/zlib CPU time ratio: %.3f (framing overhead %.1f%%, target under 20%%): %s\n", ratio,
+           (ratio - 1.0) * 100.0, ratio < 1.2 ? "ok" : "OVER TARGET");
+  }
+  benchmark::Shutdown();
+  return 0;
+}
