@@ -8,8 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <malloc.h>
-#include <map>
-#include <string>
+#include <ctime>
 #include <vector>
 #include <zlib.h>
 
@@ -55,62 +54,109 @@ bytes batch_body(const std::vector<bytes> &packets)
   return b;
 }
 
-void BM_FrameAndUnframe(benchmark::State &state)
-{
+// One connection's framer and unframer, and a tick's packets.
+struct framing_side {
   std::vector<bytes> packets = tick_packets();
   tesk_socket_packet_framer *framer = new tesk_socket_packet_framer();
   tesk_socket_packet_unframer *unframer = new tesk_socket_packet_unframer();
-  std::vector<unsigned char> wire(70000);
-  std::vector<unsigned char> dest(TESK_FRAME_SCRATCH_SIZE);
+  std::vector<unsigned char> wire = std::vector<unsigned char>(70000);
+  std::vector<unsigned char> dest = std::vector<unsigned char>(TESK_FRAME_SCRATCH_SIZE);
   size_t text = 0;
-  for (const bytes &p : packets)
-    text += p.size();
-  for (auto _ : state) {
+
+  framing_side()
+  {
+    for (const bytes &p : packets)
+      text += p.size();
+  }
+  ~framing_side()
+  {
+    delete framer;
+    delete unframer;
+  }
+  // One tick: store, frame, unframe; the packet bytes that came back.
+  size_t run()
+  {
     for (const bytes &p : packets)
       framer->store_frame(p.data(), (int)p.size());
     int n = framer->read_outgoing(wire.data(), (int)wire.size());
     unframer->incoming.put_data(wire.data(), n);
-    int got = 0;
+    size_t got = 0;
     while (unframer->has_frame())
-      got += unframer->get_frame(dest.data(), (int)dest.size());
+      got += (size_t)unframer->get_frame(dest.data(), (int)dest.size());
+    return got;
+  }
+};
+
+// Plain zlib over the same bytes the framer compresses.
+struct zlib_side {
+  bytes body = batch_body(tick_packets());
+  std::vector<unsigned char> compressed = std::vector<unsigned char>(compressBound(body.size()));
+  std::vector<unsigned char> out = std::vector<unsigned char>(TESK_FRAME_SCRATCH_SIZE);
+
+  size_t run()
+  {
+    uLongf size = compressed.size();
+    compress2(compressed.data(), &size, body.data(), body.size(), Z_DEFAULT_COMPRESSION);
+    uLongf out_size = out.size();
+    uncompress(out.data(), &out_size, compressed.data(), size);
+    return out_size;
+  }
+};
+
+void BM_FrameAndUnframe(benchmark::State &state)
+{
+  framing_side side;
+  for (auto _ : state) {
+    size_t got = side.run();
     benchmark::DoNotOptimize(got);
-    if ((size_t)got != text)
+    if (got != side.text)
       state.SkipWithError("round trip lost bytes");
   }
-  state.SetBytesProcessed((int64_t)(state.iterations() * text));
-  delete framer;
-  delete unframer;
+  state.SetBytesProcessed((int64_t)(state.iterations() * side.text));
 }
 BENCHMARK(BM_FrameAndUnframe);
 
 void BM_PlainZlib(benchmark::State &state)
 {
-  bytes body = batch_body(tick_packets());
-  std::vector<unsigned char> compressed(compressBound(body.size()));
-  std::vector<unsigned char> out(TESK_FRAME_SCRATCH_SIZE);
-  for (auto _ : state) {
-    uLongf size = compressed.size();
-    compress2(compressed.data(), &size, body.data(), body.size(), Z_DEFAULT_COMPRESSION);
-    uLongf out_size = out.size();
-    uncompress(out.data(), &out_size, compressed.data(), size);
-    benchmark::DoNotOptimize(out_size);
-  }
-  state.SetBytesProcessed((int64_t)(state.iterations() * body.size()));
+  zlib_side side;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(side.run());
+  state.SetBytesProcessed((int64_t)(state.iterations() * side.body.size()));
 }
 BENCHMARK(BM_PlainZlib);
 
-// Keeps the time per iteration of each benchmark as it reports.
-class ratio_reporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> seconds;
-  void ReportRuns(const std::vector<Run> &runs) override
-  {
-    for (const Run &r : runs)
-      if (r.iterations > 0 && !r.error_occurred)
-        seconds[r.benchmark_name()] = r.GetAdjustedCPUTime();
-    ConsoleReporter::ReportRuns(runs);
+double thread_cpu_seconds()
+{
+  struct timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+}
+
+// The two sides in alternating blocks, best block of each: other load on
+// the machine disturbs both alike.
+double paired_ratio()
+{
+  framing_side framing;
+  zlib_side zlib;
+  const int block = 500;
+  double best_framing = 1e9, best_zlib = 1e9;
+  size_t sink = 0;
+  for (int round = 0; round < 20; round++) {
+    double t0 = thread_cpu_seconds();
+    for (int i = 0; i < block; i++)
+      sink += framing.run();
+    double t1 = thread_cpu_seconds();
+    for (int i = 0; i < block; i++)
+      sink += zlib.run();
+    double t2 = thread_cpu_seconds();
+    if (t1 - t0 < best_framing)
+      best_framing = t1 - t0;
+    if (t2 - t1 < best_zlib)
+      best_zlib = t2 - t1;
   }
-};
+  benchmark::DoNotOptimize(sink);
+  return best_zlib > 0 ? best_framing / best_zlib : 0;
+}
 
 } // namespace
 
@@ -122,15 +168,10 @@ int main(int argc, char **argv)
   mallopt(M_MMAP_THRESHOLD, 64 << 20);
   mallopt(M_TRIM_THRESHOLD, 256 << 20);
   benchmark::Initialize(&argc, argv);
-  ratio_reporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto framing = reporter.seconds.find("BM_FrameAndUnframe");
-  auto zlib = reporter.seconds.find("BM_PlainZlib");
-  if (framing != reporter.seconds.end() && zlib != reporter.seconds.end() && zlib->second > 0) {
-    double ratio = framing->second / zlib->second;
-    printf("framing/zlib CPU time ratio: %.3f (framing overhead %.1f%%, target under 20%%): %s\n", ratio,
-           (ratio - 1.0) * 100.0, ratio < 1.2 ? "ok" : "OVER TARGET");
-  }
+  benchmark::RunSpecifiedBenchmarks();
+  double ratio = paired_ratio();
+  printf("framing/zlib CPU time ratio: %.3f (framing overhead %.1f%%, target under 20%%): %s\n", ratio,
+         (ratio - 1.0) * 100.0, ratio < 1.2 ? "ok" : "OVER TARGET");
   benchmark::Shutdown();
   return 0;
 }
