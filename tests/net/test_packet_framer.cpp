@@ -6,7 +6,9 @@
 #include "socket_buffer.h"
 #include "test_hooks.h"
 
+#include <csignal>
 #include <fcntl.h>
+#include <sys/time.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -496,4 +498,47 @@ TEST(SocketBuffer, FillFromFramerAndWritePartly)
   EXPECT_EQ(b->try_write(nullptr, writer), -1);
   writer.close();
   b->release();
+}
+
+namespace {
+void ignore_alarm(int) {}
+} // namespace
+
+// Writes interrupted by a signal are retried at once, five attempts in all.
+TEST(SocketBuffer, FiveInterruptedWritesFail)
+{
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  // Fill the blocking writer's buffer so that the next write waits.
+  fcntl(pair[0], F_SETFL, O_NONBLOCK);
+  unsigned char junk[4096] = {0};
+  while (write(pair[0], junk, sizeof(junk)) > 0) {
+  }
+  fcntl(pair[0], F_SETFL, 0);
+
+  struct sigaction action = {}, saved = {};
+  action.sa_handler = ignore_alarm; // no SA_RESTART: the write fails with EINTR
+  sigemptyset(&action.sa_mask);
+  ASSERT_EQ(sigaction(SIGALRM, &action, &saved), 0);
+  struct itimerval timer = {}, stopped = {};
+  timer.it_value.tv_usec = 10000;
+  timer.it_interval.tv_usec = 10000;
+  ASSERT_EQ(setitimer(ITIMER_REAL, &timer, nullptr), 0);
+
+  tesk_socket_buffer *b = tesk_socket_buffer::allocate();
+  b->next = nullptr;
+  b->length = 100;
+  b->written = 0;
+  tesk_network_socket writer;
+  writer.fd = pair[0];
+  test_log_clear();
+  EXPECT_EQ(b->try_write(nullptr, writer), -1);
+  EXPECT_EQ(b->written, 0);
+  EXPECT_TRUE(test_log_entries().empty());
+
+  setitimer(ITIMER_REAL, &stopped, nullptr);
+  sigaction(SIGALRM, &saved, nullptr);
+  b->release();
+  writer.close();
+  close(pair[1]);
 }
