@@ -1,14 +1,13 @@
 // Choosing, creating and entering the client configuration directory.
 #include "client_config_dir.h"
 
+#include "file_helpers.h"
 #include "fixed_string.h"
-#include "random.h"
 #include "tesk_hooks.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,54 +19,6 @@ char *start_directory = nullptr;
 std::mutex start_mutex;
 
 void log81(const char *text, int bits) { library_log(text, bits, 81); }
-
-// mkdir -p with mode 0700 for every missing component.
-int make_directories(const char *path)
-{
-  tesk_fixed_string p;
-  p.assign(path);
-  if (p.is_truncated() || p.len == 0)
-    return 0;
-  for (int i = 1; i <= p.len; i++) {
-    if (p.buf[i] != '/' && p.buf[i] != 0)
-      continue;
-    char saved = p.buf[i];
-    p.buf[i] = 0;
-    if (mkdir(p.buf, 0700) != 0 && errno != EEXIST) {
-      p.buf[i] = saved;
-      return 0;
-    }
-    p.buf[i] = saved;
-  }
-  struct stat st;
-  return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// Creates the directory and proves that a file can be created in it with a
-// probe "xx" + six base-32 characters + ".qqq", removed again at once.
-int create_and_check_writeable(const char *path)
-{
-  if (!path)
-    return 0;
-  if (path[0] && !make_directories(path))
-    return 0;
-  tesk_fixed_string probe;
-  if (path[0]) {
-    probe.assign(path);
-    probe.append("/");
-  }
-  probe.append("xx");
-  tesk_random_base32_string(&probe, 6);
-  probe.append(".qqq");
-  if (probe.is_truncated())
-    return 0;
-  int fd = open(probe.text(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0)
-    return 0;
-  close(fd);
-  unlink(probe.text());
-  return 1;
-}
 
 // A directory in a shared temporary area is used only when it is a real
 // directory (not a link) owned by this user that nobody else may write to.
@@ -103,7 +54,7 @@ int try_candidate(const tesk_fixed_string &path, int shared_area)
 
 int tesk_client_check_config_directory(const char *path)
 {
-  int ok = create_and_check_writeable(path);
+  int ok = tesk_create_and_check_writeable_directory(path, 0700, nullptr);
   tesk_fixed_string msg;
   msg.assign("Checking config directory: ");
   msg.append(path);

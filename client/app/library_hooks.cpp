@@ -8,40 +8,21 @@
 #include "tesk_hooks.h"
 
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
+
+// The main-loop framework's print operation (the main log file when open, else
+// standard output; signal-safe) and its text of the last loop time. Declared
+// here because the hooks object is built without the network library's headers.
+void tesk_server_main_print(const char *text);
+const char *tesk_server_main_get_current_time_string();
 
 namespace {
 
 // Read from signal handlers: plain atomic pointers to literals.
 std::atomic<const char *> current_section{nullptr};
 std::atomic<const char *> stall_section{nullptr};
-
-// Report output of the crash and stall hooks: standard output through
-// write(2) only, so it is usable inside a signal handler.
-// TODO(main loop): print through tesk_server_main_print, and the last loop
-// time through tesk_server_main_get_current_time_string, once the main-loop
-// framework is in.
-void report_print(const char *text)
-{
-  if (!text)
-    text = "(null)";
-  size_t left = strlen(text);
-  while (left > 0) {
-    ssize_t n = write(1, text, left);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return;
-    text += n;
-    left -= (size_t)n;
-  }
-}
-
-const char *last_loop_time_text() { return ""; }
 
 }  // namespace
 
@@ -101,11 +82,11 @@ void signal_hook(int) {}
 
 void dump_last_section()
 {
-  report_print("\nLast Time: ");
-  report_print(last_loop_time_text());
-  report_print("\nSection: ");
-  report_print(current_section.load());
-  report_print("\n");
+  tesk_server_main_print("\nLast Time: ");
+  tesk_server_main_print(tesk_server_main_get_current_time_string());
+  tesk_server_main_print("\nSection: ");
+  tesk_server_main_print(current_section.load());
+  tesk_server_main_print("\n");
 }
 
 void mark_stall_section() { stall_section.store(current_section.load()); }
@@ -120,7 +101,7 @@ void report_main_loop_stall(double seconds)
     snprintf(text, sizeof(text), "Main loop stall detected - %.3f seconds, section %s.\n", seconds, section);
   else
     snprintf(text, sizeof(text), "Main loop stall detected - %.3f seconds.\n", seconds);
-  report_print(text);
+  tesk_server_main_print(text);
 }
 
 const char *tesk_current_section() { return current_section.load(); }
