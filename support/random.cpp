@@ -176,7 +176,8 @@ void tesk_random::base32_string(tesk_fixed_string *out, int n)
 }
 
 // The process-wide generator: made and seeded on first use, one mutex around
-// every call.
+// every call. It is never destroyed, so a thread still drawing numbers while
+// the process exits finds it intact.
 namespace {
 struct global_random {
   std::mutex lock;
@@ -185,8 +186,8 @@ struct global_random {
 };
 global_random &global()
 {
-  static global_random instance;
-  return instance;
+  static global_random *instance = new global_random;
+  return *instance;
 }
 } // namespace
 

@@ -17,6 +17,9 @@ struct tesk_random {
   uint32_t saved_carry;    // seed copy of carry
   uint32_t carry;
 
+  // A new generator starts on the default seed.
+  tesk_random() { seed_default(); }
+
   void seed_default();
   void seed(int a);
   void seed(int a, int b);

@@ -31,6 +31,8 @@ TEST(Random, SequencesPinnedAfterSeeding)
   EXPECT_EQ(outputs(r, 4), (std::vector<uint32_t>{8593038u, 2411340753u, 3367827164u, 3458914715u}));
   r.seed(1, -2, 3);
   EXPECT_EQ(outputs(r, 4), (std::vector<uint32_t>{1010826920u, 1066593365u, 2693578749u, 2694052045u}));
+  tesk_random fresh; // starts on the default seed
+  EXPECT_EQ(fresh.next(), first[0]);
   r.seed_default_69069();
   EXPECT_EQ(outputs(r, 4), (std::vector<uint32_t>{3206204568u, 3917071026u, 1524314850u, 749932902u}));
   EXPECT_EQ(r.next_u32(), r.words[4]);
