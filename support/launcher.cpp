@@ -19,8 +19,8 @@
 volatile sig_atomic_t tesk_shell_command_running = 0;
 
 static const char *const browser_program = "firefox";
-// The longest URL handed to the browser; a longer one is cut.
-static const size_t browser_url_limit = 1000;
+// The longest address handed to the browser; a longer one is cut.
+static const size_t browser_url_limit = 1013;
 
 // Closes every inherited descriptor from 3 up except keep.
 static void close_inherited_descriptors(int keep)

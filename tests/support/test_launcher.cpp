@@ -135,7 +135,7 @@ TEST_F(Launcher, LongUrlIsCut)
   std::string url = "http://example.test/" + std::string(3000, 'x');
   EXPECT_EQ(tesk_http_fork(url.c_str()), 1);
   std::string got = wait_for(dir + "/argv");
-  EXPECT_EQ(got, url.substr(0, 1000) + "\n1\n");
+  EXPECT_EQ(got, url.substr(0, 1013) + "\n1\n");
 }
 
 TEST_F(Launcher, BootFileChecks)
