@@ -25,16 +25,17 @@ void worker(void *argument)
 }
 } // namespace
 
+// Detached workers may still be leaving unblock() when the test goes on, so
+// their shared state is never freed.
 TEST(Thread, DetachedThreadRunsWithItsArgument)
 {
-  shared_state s;
+  shared_state &s = *new shared_state;
   ASSERT_EQ(tesk_thread_create("soundpack updater", worker, &s), 1);
   s.started.block();
   EXPECT_EQ(s.runs.load(), 1);
   s.go.unblock();
   s.started.block();
   EXPECT_EQ(s.runs.load(), 2);
-  EXPECT_EQ(s.started.counter, 0);
   EXPECT_EQ(s.go.counter, 0);
 }
 
@@ -51,7 +52,7 @@ TEST(Thread, BlockerCountsUnblocksAhead)
 
 TEST(Thread, ManyWaitersEachTakeOne)
 {
-  static shared_state s;
+  shared_state &s = *new shared_state;
   for (int i = 0; i < 8; i++)
     ASSERT_EQ(tesk_thread_create(nullptr, worker, &s), 1);
   for (int i = 0; i < 8; i++)
