@@ -81,6 +81,57 @@ inline bool write_key(const std::string &path, EVP_PKEY *key)
   return fclose(f) == 0 && ok;
 }
 
+inline std::string pem_of_certificate(X509 *cert)
+{
+  BIO *bio = BIO_new(BIO_s_mem());
+  std::string text;
+  if (bio && PEM_write_bio_X509(bio, cert) == 1) {
+    char *data = nullptr;
+    long n = BIO_get_mem_data(bio, &data);
+    text.assign(data, (size_t)n);
+  }
+  BIO_free(bio);
+  return text;
+}
+
+inline std::string pem_of_key(EVP_PKEY *key)
+{
+  BIO *bio = BIO_new(BIO_s_mem());
+  std::string text;
+  if (bio && PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr) == 1) {
+    char *data = nullptr;
+    long n = BIO_get_mem_data(bio, &data);
+    text.assign(data, (size_t)n);
+  }
+  BIO_free(bio);
+  return text;
+}
+
+// The same material as PEM texts in memory (the key never touches a disk).
+inline bool make_pem(std::string *ca_pem, std::string *server_pem, std::string *key_pem,
+                     const char *subject_alt_names = "DNS:localhost,IP:127.0.0.1")
+{
+  EVP_PKEY *ca_key = new_key();
+  EVP_PKEY *server_key = new_key();
+  X509 *ca = ca_key ? make_certificate(ca_key, "Vandrel test world authority", nullptr, nullptr, true, nullptr, 1)
+                    : nullptr;
+  X509 *server = ca && server_key
+                     ? make_certificate(server_key, "localhost", ca, ca_key, false, subject_alt_names, 2)
+                     : nullptr;
+  bool ok = server != nullptr;
+  if (ok) {
+    *ca_pem = pem_of_certificate(ca);
+    *server_pem = pem_of_certificate(server);
+    *key_pem = pem_of_key(server_key);
+    ok = !ca_pem->empty() && !server_pem->empty() && !key_pem->empty();
+  }
+  X509_free(server);
+  X509_free(ca);
+  EVP_PKEY_free(server_key);
+  EVP_PKEY_free(ca_key);
+  return ok;
+}
+
 struct files {
   std::string ca_certificate, server_certificate, server_key;
 };

@@ -1,0 +1,211 @@
+// The test world server: started as its own process on 127.0.0.1, a client
+// entry logs in to it over TLS and receives scenario text, the welcome, the
+// ping answer and the echo of its lines.
+#include "login_test_world.h"
+
+#include "net_settings.h"
+#include "test_hooks.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace login_test;
+
+namespace {
+
+struct world_process {
+  pid_t pid = -1;
+  int out = -1;
+  std::string output;
+  int port = 0;
+  bool ended = false; // the process closed its output
+
+  bool start(const std::vector<std::string> &args)
+  {
+    const char *bin = getenv("VANDREL_BINARY_DIR");
+    std::string path = std::string(bin ? bin : ".") + "/tools/testworld/testworld";
+    int fds[2];
+    if (pipe(fds) != 0)
+      return false;
+    std::vector<char *> argv;
+    argv.push_back(const_cast<char *>(path.c_str()));
+    for (auto &a : args)
+      argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    fflush(nullptr);
+    pid = fork();
+    if (pid == 0) {
+      dup2(fds[1], 1);
+      close(fds[0]);
+      close(fds[1]);
+      execv(path.c_str(), argv.data());
+      _exit(127);
+    }
+    close(fds[1]);
+    out = fds[0];
+    fcntl(out, F_SETFL, fcntl(out, F_GETFL) | O_NONBLOCK);
+    // The first line names the port.
+    for (int i = 0; i < 1000 && port == 0 && !ended; i++) {
+      poll_output();
+      size_t at = output.find("port ");
+      if (at != std::string::npos && output.find('\n', at) != std::string::npos)
+        port = atoi(output.c_str() + at + 5);
+      else
+        usleep(5000);
+    }
+    return port > 0;
+  }
+  void poll_output()
+  {
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(out, buf, sizeof buf)) > 0)
+      output.append(buf, (size_t)n);
+    if (n == 0)
+      ended = true;
+  }
+  bool printed(const std::string &text)
+  {
+    poll_output();
+    return output.find(text) != std::string::npos;
+  }
+  ~world_process()
+  {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      int status;
+      waitpid(pid, &status, 0);
+    }
+    if (out >= 0)
+      close(out);
+  }
+};
+
+class Testworld : public ::testing::Test {
+ protected:
+  std::string dir;
+  recording_entry *client = nullptr;
+
+  void SetUp() override
+  {
+    test_log_clear();
+    dir = make_temp_dir();
+    ASSERT_FALSE(dir.empty());
+    // Our own child reaping only; the framework's handler is not installed here.
+    signal(SIGCHLD, SIG_DFL);
+  }
+  void TearDown() override
+  {
+    close_world();
+    delete client;
+    remove_dir(dir);
+  }
+
+  void connect_to(int port, const std::string &ca, const char *pass = TESK_DEFAULT_CLIENT_PASSWORD)
+  {
+    ssl_set_certificate_file(nullptr);
+    ssl_set_private_key_file(nullptr);
+    ssl_set_verify_ca_file(ca.c_str());
+    ssl_set_verify_peer(1);
+    ASSERT_EQ(init_ssl(), 1);
+    client = new recording_entry;
+    client->flags = TESK_ENTRY_OUTGOING;
+    client->set_host_address("127.0.0.1");
+    client->port = port;
+    client->set_username(TESK_DEFAULT_CLIENT_USER);
+    client->set_password(pass);
+    client->password_mode = 1;
+    client->set_tls_name("localhost");
+    ASSERT_EQ(client->start_connection(), 1);
+  }
+
+  bool received(const std::string &fragment)
+  {
+    for (auto &t : client->texts)
+      if (t.find(fragment) != std::string::npos)
+        return true;
+    return false;
+  }
+};
+
+TEST_F(Testworld, RunsAScenarioForALoggedInClient)
+{
+  std::string scenario = dir + "/steps.scenario";
+  {
+    std::ofstream f(scenario);
+    f << "# test steps\n"
+         "line Scenario start\n"
+         "tag hp 1 2 3 4 5 6\n"
+         "wait look*\n"
+         "send You see a \\e[1mlamp\\e[0m.\\n\n"
+         "token hero PUB PRIV\n"
+         "close\n";
+  }
+  world_process world;
+  ASSERT_TRUE(world.start({"--port", "0", "--ca-out", dir + "/ca.pem", "--scenario", scenario}));
+  connect_to(world.port, dir + "/ca.pem");
+  ASSERT_TRUE(drive([&] { return received("Scenario start"); }));
+  EXPECT_TRUE(received(";shp;1 2 3 4 5 6;ehp;"));
+  EXPECT_TRUE(client->saw("status 4"));
+  EXPECT_TRUE(world.printed("login _orvex from 127.0.0.1"));
+
+  send_text(*client, "look at the lamp\n");
+  ASSERT_TRUE(drive([&] { return client->saw_prefix("closed"); }));
+  EXPECT_TRUE(received("You see a \x1b[1mlamp\x1b[0m.\n"));
+  EXPECT_TRUE(received("4353:hero\nPUB\nPRIV\n"));
+  EXPECT_TRUE(world.printed("client: look at the lamp"));
+}
+
+TEST_F(Testworld, WelcomesEchoesAnswersPingsAndQuits)
+{
+  std::string certs = dir + "/certs";
+  const char *source = getenv("VANDREL_SOURCE_DIR");
+  std::string script = std::string(source ? source : ".") + "/tools/testworld/make_cert.sh";
+  ASSERT_EQ(system(("sh '" + script + "' '" + certs + "' >/dev/null").c_str()), 0);
+  world_process world;
+  ASSERT_TRUE(world.start({"--port", "0", "--cert", certs + "/server.pem", "--key", certs + "/server.key"}));
+  connect_to(world.port, certs + "/ca.pem");
+  ASSERT_TRUE(drive([&] { return received("Welcome to the Vandrel test world."); }));
+  EXPECT_TRUE(received(";slogin;Tester;elogin;"));
+
+  send_text(*client, "ovping\nsay hi; there\n");
+  ASSERT_TRUE(drive([&] { return received("You typed: say hi;; there\n"); }));
+  EXPECT_TRUE(received(";sevent;ovpong;eevent;"));
+
+  send_text(*client, "quit\n");
+  ASSERT_TRUE(drive([&] { return client->saw_prefix("closed"); }));
+  EXPECT_TRUE(received("Goodbye."));
+  EXPECT_TRUE(world.printed("closed _orvex: quit"));
+}
+
+TEST_F(Testworld, RefusesAWrongPassword)
+{
+  world_process world;
+  ASSERT_TRUE(world.start({"--port", "0", "--ca-out", dir + "/ca.pem"}));
+  connect_to(world.port, dir + "/ca.pem", "wrongpw");
+  ASSERT_TRUE(drive([&] { return client->saw_prefix("closed"); }));
+  EXPECT_TRUE(client->saw("status 3 Invalid Login"));
+}
+
+TEST_F(Testworld, RejectsBadOptionsAndScenarios)
+{
+  std::string bad = dir + "/bad.scenario";
+  {
+    std::ofstream f(bad);
+    f << "dance wildly\ntag bad;name x\n";
+  }
+  world_process world;
+  EXPECT_FALSE(world.start({"--port", "0", "--scenario", bad}));
+  int status = 0;
+  waitpid(world.pid, &status, 0);
+  world.pid = -1;
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+} // namespace

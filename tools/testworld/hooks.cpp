@@ -1,0 +1,39 @@
+// The library hooks of the test world: library messages go to standard error
+// (errors always, everything with --verbose); the main-loop hooks are empty.
+#include "tesk_hooks.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+int testworld_verbose = 0;
+
+void library_log(const char *text, int bits, int)
+{
+  if (testworld_verbose || (bits & 3))
+    fprintf(stderr, "library: %s\n", text ? text : "(null)");
+}
+
+char *safe_strdup(const char *text) { return text ? strdup(text) : nullptr; }
+
+void free_and_null(char **p)
+{
+  if (!p)
+    return;
+  free(*p);
+  *p = nullptr;
+}
+
+void free_and_null_wrap(char **p) { free_and_null(p); }
+void error_breakpoint_hook() {}
+void server_main_pre_startup_hook() {}
+void server_main_startup_hook() {}
+void main_loop_start_hook() {}
+void main_loop_post_parse_hook() {}
+void main_loop_second_hook() {}
+void main_loop_stall_select_hook() {}
+int server_main_shutdown_hook() { return 0; }
+void dump_last_section() {}
+void signal_hook(int) {}
+void mark_stall_section() {}
+void report_main_loop_stall(double) {}

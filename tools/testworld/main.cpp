@@ -1,0 +1,256 @@
+// testworld: a small game server for tests and demos, built on the network
+// library's own server side. It listens on 127.0.0.1, speaks TLS, accepts the
+// client's login against a small account list, prints every line the client
+// sends and answers with game text from a scenario, from standard input
+// (--interactive) or with its built-in replies.
+#include "fixed_string.h"
+#include "net_settings.h"
+#include "password_hash.h"
+#include "random.h"
+#include "scenario.h"
+#include "server_accept.h"
+#include "server_main.h"
+#include "ssl_startup.h"
+#include "test_certificates.h"
+#include "world.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <sys/select.h>
+#include <unistd.h>
+#include <vector>
+
+extern int testworld_verbose;
+
+namespace {
+
+const char *usage =
+    "usage: testworld [--port N] [--cert FILE --key FILE] [--ca-out FILE] [--settings FILE]\n"
+    "                 [--accounts FILE] [--scenario FILE] [--interactive] [--verbose]\n"
+    "  --port N        port on 127.0.0.1 (0 picks a free one; default: the settings' game port)\n"
+    "  --cert, --key   server certificate and key (PEM); without them a throwaway authority\n"
+    "                  and certificate for localhost and 127.0.0.1 are made in memory\n"
+    "  --ca-out FILE   writes the throwaway authority's certificate there, for the client to trust\n"
+    "  --settings FILE the shared settings file (its client_password is the _orvex password)\n"
+    "  --accounts FILE lines of \"user password-hash-text\" instead of the _orvex account\n"
+    "  --scenario FILE steps to run after each login (see scenario.h)\n"
+    "  --interactive   standard input lines are sent to the logged-in players as game text\n";
+
+bool read_file(const std::string &path, std::string *out)
+{
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    return false;
+  std::stringstream s;
+  s << in.rdbuf();
+  *out = s.str();
+  return true;
+}
+
+struct options {
+  int port = -1;
+  std::string cert, key, ca_out, settings, accounts, scenario;
+  bool interactive = false;
+};
+
+bool parse_options(int argc, char **argv, options *o)
+{
+  for (int i = 1; i < argc; i++) {
+    std::string a = argv[i];
+    auto value = [&](std::string *dest) {
+      if (i + 1 >= argc)
+        return false;
+      *dest = argv[++i];
+      return true;
+    };
+    std::string number;
+    if (a == "--port") {
+      if (!value(&number))
+        return false;
+      char *stop = nullptr;
+      long p = strtol(number.c_str(), &stop, 10);
+      if (*stop || p < 0 || p > 65535)
+        return false;
+      o->port = (int)p;
+    } else if (a == "--cert") {
+      if (!value(&o->cert))
+        return false;
+    } else if (a == "--key") {
+      if (!value(&o->key))
+        return false;
+    } else if (a == "--ca-out") {
+      if (!value(&o->ca_out))
+        return false;
+    } else if (a == "--settings") {
+      if (!value(&o->settings))
+        return false;
+    } else if (a == "--accounts") {
+      if (!value(&o->accounts))
+        return false;
+    } else if (a == "--scenario") {
+      if (!value(&o->scenario))
+        return false;
+    } else if (a == "--interactive") {
+      o->interactive = true;
+    } else if (a == "--verbose") {
+      testworld_verbose = 1;
+    } else {
+      return false;
+    }
+  }
+  return o->cert.empty() == o->key.empty();
+}
+
+bool set_up_tls(const options &o)
+{
+  if (!o.cert.empty()) {
+    ssl_set_certificate_file(o.cert.c_str());
+    ssl_set_private_key_file(o.key.c_str());
+    return true;
+  }
+  std::string ca, cert, key;
+  if (!test_certificates::make_pem(&ca, &cert, &key)) {
+    fprintf(stderr, "testworld: unable to make a certificate\n");
+    return false;
+  }
+  ssl_set_static_certificate(cert.c_str());
+  ssl_set_static_private_key(key.c_str());
+  if (!o.ca_out.empty()) {
+    std::ofstream out(o.ca_out, std::ios::binary | std::ios::trunc);
+    out << ca;
+    if (!out.good()) {
+      fprintf(stderr, "testworld: unable to write %s\n", o.ca_out.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+bool make_players(const options &o, std::vector<std::unique_ptr<world_player>> *players)
+{
+  if (o.accounts.empty()) {
+    tesk_fixed_string salt, hash;
+    tesk_random_base32_string(&salt, 16);
+    tesk_password_make_hash(&hash, salt.text(), tesk_net_settings_get().client_password);
+    players->emplace_back(new world_player(TESK_DEFAULT_CLIENT_USER, hash.text()));
+    return true;
+  }
+  std::string text;
+  if (!read_file(o.accounts, &text)) {
+    fprintf(stderr, "testworld: unable to read %s\n", o.accounts.c_str());
+    return false;
+  }
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string user, hash;
+    if (!(words >> user) || user[0] == '#')
+      continue;
+    if (!(words >> hash) || user.size() > 63 || hash.size() > 127) {
+      fprintf(stderr, "testworld: bad account line skipped\n");
+      continue;
+    }
+    players->emplace_back(new world_player(user.c_str(), hash.c_str()));
+  }
+  return !players->empty();
+}
+
+// Sends a line typed on standard input to every logged-in player.
+void forward_stdin(std::vector<std::unique_ptr<world_player>> &players, std::string &pending, bool *open)
+{
+  fd_set set;
+  FD_ZERO(&set);
+  FD_SET(0, &set);
+  struct timeval wait = {0, 5000};
+  if (select(1, &set, nullptr, nullptr, &wait) <= 0)
+    return;
+  char buf[4096];
+  ssize_t n = read(0, buf, sizeof buf);
+  if (n <= 0) {
+    *open = false;
+    return;
+  }
+  pending.append(buf, (size_t)n);
+  size_t end;
+  while ((end = pending.find('\n')) != std::string::npos) {
+    std::string line, text = pending.substr(0, end);
+    pending.erase(0, end + 1);
+    if (!scenario_unescape(text, &line)) {
+      fprintf(stderr, "testworld: bad escape in input line\n");
+      continue;
+    }
+    for (auto &p : players)
+      if (p->is_connected())
+        p->send_game_text(line + "\n");
+  }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+  options o;
+  if (!parse_options(argc, argv, &o)) {
+    fputs(usage, stderr);
+    return 2;
+  }
+  if (!o.settings.empty() && tesk_net_settings_load(o.settings.c_str()) < 0)
+    return 1;
+  if (o.port < 0)
+    o.port = tesk_net_settings_get().game_port;
+
+  std::vector<scenario_step> steps;
+  if (!o.scenario.empty()) {
+    std::string text;
+    std::vector<std::string> errors;
+    if (!read_file(o.scenario, &text)) {
+      fprintf(stderr, "testworld: unable to read %s\n", o.scenario.c_str());
+      return 1;
+    }
+    scenario_parse(text.data(), text.size(), &steps, &errors);
+    for (auto &e : errors)
+      fprintf(stderr, "testworld: %s: %s\n", o.scenario.c_str(), e.c_str());
+    if (!errors.empty())
+      return 1;
+  }
+
+  if (!set_up_tls(o))
+    return 1;
+  if (!tesk_server_main_startup()) {
+    fprintf(stderr, "testworld: TLS start-up failed\n");
+    return 1;
+  }
+  std::vector<std::unique_ptr<world_player>> players;
+  if (!make_players(o, &players))
+    return 1;
+  for (auto &p : players)
+    p->scenario = &steps;
+
+  tesk_server_socket_listener *listener = new tesk_server_socket_listener("testworld");
+  if (!listener->start_listening("127.0.0.1", o.port)) {
+    fprintf(stderr, "testworld: unable to listen on 127.0.0.1 port %d\n", o.port);
+    return 1;
+  }
+  tesk_server_socket::add_to_world(listener);
+  printf("testworld listening on 127.0.0.1 port %d\n", listener->get_bound_port());
+  fflush(stdout);
+
+  std::string pending;
+  bool stdin_open = o.interactive;
+  while (tesk_server_main_is_running()) {
+    tesk_server_main_loop_iteration();
+    for (auto &p : players)
+      p->run_scenario();
+    if (stdin_open)
+      forward_stdin(players, pending, &stdin_open);
+    else
+      usleep(5000);
+  }
+  return tesk_server_main_shutdown();
+}

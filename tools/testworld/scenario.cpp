@@ -1,0 +1,162 @@
+// Scenario files of the test world: parsing steps and expanding escapes.
+#include "scenario.h"
+
+#include <cstdlib>
+
+namespace {
+
+int hex_digit(char c)
+{
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+
+// Splits off the first blank-separated word of rest.
+std::string take_word(std::string &rest)
+{
+  size_t start = rest.find_first_not_of(" \t");
+  if (start == std::string::npos) {
+    rest.clear();
+    return std::string();
+  }
+  size_t end = rest.find_first_of(" \t", start);
+  std::string word = rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  rest = end == std::string::npos ? std::string() : rest.substr(end + 1);
+  return word;
+}
+
+bool valid_tag_name(const std::string &name)
+{
+  if (name.empty() || name.size() > 63)
+    return false;
+  for (unsigned char c : name)
+    if (c <= ' ' || c == ';' || c >= 127)
+      return false;
+  return true;
+}
+
+} // namespace
+
+bool scenario_unescape(const std::string &text, std::string *out)
+{
+  out->clear();
+  for (size_t i = 0; i < text.size(); i++) {
+    char c = text[i];
+    if (c != '\\') {
+      out->push_back(c);
+      continue;
+    }
+    if (++i >= text.size())
+      return false;
+    switch (text[i]) {
+    case 'e':
+      out->push_back('\x1b');
+      break;
+    case 'a':
+      out->push_back('\a');
+      break;
+    case 'n':
+      out->push_back('\n');
+      break;
+    case 'r':
+      out->push_back('\r');
+      break;
+    case 't':
+      out->push_back('\t');
+      break;
+    case '\\':
+      out->push_back('\\');
+      break;
+    case 'x': {
+      int hi = i + 1 < text.size() ? hex_digit(text[i + 1]) : -1;
+      int lo = i + 2 < text.size() ? hex_digit(text[i + 2]) : -1;
+      if (hi < 0 || lo < 0)
+        return false;
+      out->push_back((char)(hi * 16 + lo));
+      i += 2;
+      break;
+    }
+    default:
+      return false;
+    }
+  }
+  return true;
+}
+
+int scenario_parse(const char *text, size_t n, std::vector<scenario_step> *steps, std::vector<std::string> *errors)
+{
+  int count = 0, line_number = 0;
+  size_t start = 0;
+  while (start < n) {
+    size_t end = start;
+    while (end < n && text[end] != '\n')
+      end++;
+    std::string line(text + start, end - start);
+    start = end + 1;
+    line_number++;
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back();
+    std::string rest = line;
+    std::string keyword = take_word(rest);
+    if (keyword.empty() || keyword[0] == '#')
+      continue;
+    std::string problem;
+    scenario_step step;
+    if (keyword == "send" || keyword == "line") {
+      step.kind = step_send;
+      if (!scenario_unescape(rest, &step.text))
+        problem = "bad escape";
+      if (keyword == "line")
+        step.text += "\n";
+    } else if (keyword == "tag" || keyword == "single") {
+      step.kind = step_send;
+      std::string name = take_word(rest), data;
+      if (!valid_tag_name(name))
+        problem = "bad tag name";
+      else if (!scenario_unescape(rest, &data))
+        problem = "bad escape";
+      else if (data.find(';') != std::string::npos)
+        problem = "';' in tag data";
+      else if (keyword == "tag")
+        step.text = ";s" + name + ";" + data + ";e" + name + ";";
+      else
+        step.text = ";t" + name + ";";
+    } else if (keyword == "token") {
+      step.kind = step_token;
+      for (auto &part : step.token)
+        part = take_word(rest);
+      if (step.token[2].empty())
+        problem = "token needs a name, a public and a private key";
+    } else if (keyword == "wait") {
+      step.kind = step_wait;
+      step.text = rest;
+      if (rest.empty())
+        problem = "wait needs a pattern";
+    } else if (keyword == "pause") {
+      step.kind = step_pause;
+      std::string number = take_word(rest);
+      char *stop = nullptr;
+      long ms = number.empty() ? -1 : strtol(number.c_str(), &stop, 10);
+      if (ms < 0 || ms > 3600000 || (stop && *stop))
+        problem = "pause needs milliseconds (0 to 3600000)";
+      step.milliseconds = (int)ms;
+    } else if (keyword == "close") {
+      step.kind = step_close;
+    } else {
+      problem = "unknown step '" + keyword.substr(0, 40) + "'";
+    }
+    if (!problem.empty()) {
+      if (errors)
+        errors->push_back("line " + std::to_string(line_number) + ": " + problem);
+      continue;
+    }
+    steps->push_back(step);
+    count++;
+  }
+  return count;
+}

@@ -1,0 +1,40 @@
+// The test world's players: one remote-server entry per account on the
+// server side. A player who logs in gets the welcome text (or the scenario),
+// every line the client sends is printed, echoed back as game text, answered
+// when it is the ping word, and "quit" ends the session.
+#pragma once
+
+#include "remote_server_entry.h"
+#include "scenario.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class world_player : public tesk_remote_server_entry {
+ public:
+  const std::vector<scenario_step> *scenario = nullptr;
+  size_t step = 0;
+  bool scenario_running = false;
+  int64_t pause_until = 0;   // microseconds
+  std::string partial_line;  // client bytes after the last line feed
+
+  world_player(const char *user, const char *stored_hash);
+
+  void process_received_packet(tesk_socket_packet_buffer *packet) override;
+  int process_received_transaction(tesk_socket_packet_transaction *transaction) override;
+  void connection_status_report(int status, const char *text) override;
+  void notify_connection_closed(const char *reason) override;
+
+  void send_game_text(const std::string &bytes);
+  void send_token(const std::string &name, const std::string &public_key, const std::string &private_key);
+  // Runs the scenario's steps that are due; called every loop pass.
+  void run_scenario();
+  void handle_line(const std::string &line);
+};
+
+// The built-in welcome: ANSI colours and a few tagged blocks.
+std::string world_welcome_text();
+// A client line made safe to print or to echo as game text: control bytes
+// and 0xFF dropped, ';' doubled (so nothing echoed can open a tag).
+std::string world_printable(const std::string &line, bool double_semicolons);
