@@ -82,10 +82,8 @@ void socket_error(tesk_server_socket *socket, const char *text)
   socket_line(socket, "SOCKET_ERROR - ", text, 2);
 }
 
-tesk_server_socket::tesk_server_socket(int port_number) : port(port_number)
-{
-  peer_address.sin_family = AF_INET;
-}
+// TCP_NODELAY is left to the sockets that own a descriptor: here there is none yet.
+tesk_server_socket::tesk_server_socket(int port_number) : port(port_number) {}
 
 tesk_server_socket::~tesk_server_socket()
 {
