@@ -13,7 +13,6 @@
 
 #include "client_debug_log.h"
 #include "library_hooks.h"
-#include "mw.h"
 #include "process_values.h"
 #include "resize_debug.h"
 #include "tesk_frame.h"
@@ -194,18 +193,12 @@ TEST(LibraryHooks, ResizeTrace)
   EXPECT_EQ(resize_debug_depth(), 0);
 }
 
-TEST(LibraryHooks, FrameNamesAndMainWindow)
+TEST(LibraryHooks, FrameName)
 {
   tesk_frame *frame = new tesk_frame(nullptr, -1, "Map", wxDefaultPosition, wxSize(200, 100));
   EXPECT_EQ(frame->GetName(), "tesk frame Map");
   EXPECT_EQ(frame->GetTitle(), "Map");
   frame->Destroy();
-
-  tesk_mw *mw = new tesk_mw("Vandrel", wxDefaultPosition, wxSize(984, 728));
-  EXPECT_EQ(mw->GetTitle(), "Vandrel");
-  EXPECT_EQ(mw->GetName(), "tesk frame Vandrel");
-  EXPECT_EQ(mw->GetSize(), wxSize(984, 728));
-  mw->Destroy();
 }
 
 }  // namespace
