@@ -10,6 +10,8 @@
 #include "fixed_string.h"
 #include "mw.h"
 #include "process_values.h"
+#include "server_config.h"
+#include "server_main.h"
 #include "ssl_startup.h"
 #include "wx_string_convert.h"
 
@@ -83,6 +85,8 @@ bool tesk_app::OnInit()
   if (tesk_debug_level >= 2)
     tesk_client_debug_printf("--------------------------- BOOT START --------------------------\n");
 
+  // The server settings decide which certificates the TLS start-up trusts.
+  tesk_server_config_apply(TESK_SERVER_CONFIG_FILE);
   check_ssl_startup();
 
   if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
@@ -103,8 +107,11 @@ bool tesk_app::OnInit()
 
   read_command_line(argc, argv);
 
-  // TODO(main loop): tesk_server_main_startup() goes here; when it fails, log
-  // "Unable to start main server loop.  Exiting.\n" at level 1 and exit(1).
+  if (!tesk_server_main_startup()) {
+    if (tesk_debug_level >= 1)
+      tesk_client_debug_printf("Unable to start main server loop.  Exiting.\n");
+    exit(1);
+  }
 
   switch_color_themes();
 

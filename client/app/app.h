@@ -1,6 +1,7 @@
 // tesk_app: the application object. OnInit runs the client's start-up in
-// order (configuration directory, debug log, TLS, images, fonts, themes,
-// command line, main window); OnExit marks the end of the run in the log.
+// order (configuration directory, debug log, server settings, TLS, images,
+// fonts, command line, main-loop pre-start, themes, main window, screen
+// size); OnExit marks the end of the run in the log.
 #pragma once
 
 #include <wx/app.h>

@@ -1,0 +1,205 @@
+// The main window's side of the game session: creating it, the first
+// connect, sending lines, disconnecting, the connection status texts and the
+// disconnect block.
+#include "mw.h"
+
+#include "client_debug_log.h"
+#include "main_display.h"
+#include "net_settings.h"
+#include "process_values.h"
+#include "remote_connection.h"
+#include "remote_server.h"
+
+#define TESK_CLIENT_VERSION "1.097-g64-rc2"
+
+// ANSI values of the client's own message colours.
+enum { sgr_normal = 0x22, sgr_bright = 0x01, sgr_white = 0x37, sgr_yellow = 0x33 };
+
+// Forwards what the session reports to the main window.
+class tesk_mw_session_owner : public tesk_session_owner {
+ public:
+  explicit tesk_mw_session_owner(tesk_mw *window) : mw(window) {}
+  void session_rx_text(const char *bytes, int length) override { mw->session_rx_text(bytes, length); }
+  void session_connection_status(int status) override { mw->socket_update_start_connection_status(status); }
+  void session_disconnect(const char *reason) override { mw->disconnect(reason); }
+
+ private:
+  tesk_mw *mw;
+};
+
+void tesk_mw::create_remote_server()
+{
+  session_owner = new tesk_mw_session_owner(this);
+  session = new remote_server;
+  session->owner = session_owner;
+  session->set_name(TESK_SESSION_NAME);
+  session->port = 0;
+  session->flags |= TESK_ENTRY_OUTGOING;
+  session->flags &= ~TESK_ENTRY_RECONNECT;
+}
+
+void tesk_mw::poll_connection()
+{
+  if (!tesk_mw_first_connect_done) {
+    connect(0);
+    tesk_mw_first_connect_done = 1;
+  }
+  if (session)
+    session->flush_output();
+}
+
+void tesk_mw::connect(int port)
+{
+  const tesk_net_settings &settings = tesk_net_settings_get();
+  if (port <= 0)
+    port = settings.game_port;
+  reset_hint_buttons();
+  begin_client_message();
+  print("\n");
+  print("Connecting to server...\n");
+  if (session && session->start_connect(settings.game_host, port) == 0) {
+    disconnect("Unable to look up address for game server.");
+    if (main_display)
+      main_display->refresh();
+  }
+}
+
+int tesk_mw::is_connected() { return session && session->is_connected() ? 1 : 0; }
+
+void tesk_mw::send_line(const char *text)
+{
+  if (session)
+    session->write_line(text);
+}
+
+void tesk_mw::send_raw_data(const char *bytes, int length)
+{
+  if (session)
+    session->write_raw_data(bytes, length);
+}
+
+void tesk_mw::disconnect(const char *reason)
+{
+  if (is_connected()) {
+    session->close_connection(reason);
+    return;
+  }
+  // A connection still being made or logging in is given up too, quietly:
+  // the block below is the one report of this disconnect.
+  if (session && session->socket) {
+    tesk_server_socket_remote_connection *connection = session->socket;
+    session->socket = nullptr;
+    connection->entry = nullptr;
+    connection->close_delayed(reason);
+  }
+  handle_disconnected(reason);
+}
+
+void tesk_mw::handle_disconnected(const char *reason)
+{
+  rx_parser_to_text(0);
+  if (session)
+    session->used = 0;
+  input_history_bank(0);
+  login_state = TESK_LOGIN_NONE;
+  SetTitle("Vandrel");
+  show_automap();
+  set_fkeys_active(0);
+  reset_status_bar();
+  reset_status_display();
+  clear_group_display();
+  if (main_display) {
+    main_display->set_colors(sgr_normal, sgr_white);
+    print("\n");
+    print("\n");
+    print(reason);
+    print("\n");
+    print("\n");
+    print("To log in again, type '");
+    main_display->set_colors(sgr_bright, sgr_yellow);
+    print("connect");
+    main_display->set_colors(sgr_normal, sgr_white);
+    print("' or use the ");
+    main_display->set_colors(sgr_bright, sgr_yellow);
+    print("File / Connect");
+    main_display->set_colors(sgr_normal, sgr_white);
+    print(" menu option.\n");
+    print("\n");
+    main_display->refresh();
+  }
+  disable_direction_buttons();
+  reset_hint_buttons();
+  show_offline_hint_buttons();
+  reset_automap();
+  close_all_popups();
+  layout_panes();
+  Refresh();
+}
+
+void tesk_mw::socket_update_start_connection_status(int status)
+{
+  if (tesk_debug_level >= 2)
+    tesk_client_debug_printf("tesk_mw::socket_update_start_connection_status() got status %d.\n", status);
+  switch (status) {
+    case TESK_CONNECTION_FAILED:
+      if (tesk_debug_level >= 2)
+        tesk_client_debug_printf("connect status failed\n");
+      if (main_display) {
+        main_display->reset_colors();
+        print("Unable to connect to remote server.\n");
+        print("Please check your network connection.\n");
+        main_display->refresh();
+      }
+      break;
+    case TESK_CONNECTION_AUTHORIZING:
+      if (tesk_debug_level >= 2)
+        tesk_client_debug_printf("connect status success\n");
+      break;
+    case TESK_CONNECTION_REJECTED:
+      if (tesk_debug_level >= 2)
+        tesk_client_debug_printf("connect status auth failed\n");
+      if (main_display) {
+        main_display->reset_colors();
+        print("Sorry, remote server appears to be broken.\n");
+        print("Please try again later.\n");
+        main_display->refresh();
+      }
+      break;
+    case TESK_CONNECTION_AUTHENTICATED: {
+      if (tesk_debug_level >= 2)
+        tesk_client_debug_printf("connect status auth success\n");
+      rx_parser_to_text(0);
+      // Bytes queued before the login are dropped.
+      if (session)
+        session->used = 0;
+      tesk_fixed_string identity;
+      identity.append(TESK_SESSION_USER);
+      identity.append(" ");
+      identity.append(system_uuid());
+      identity.append(" ");
+      identity.append(TESK_CLIENT_VERSION);
+      send_line(identity.text());
+      if (main_display)
+        main_display->refresh();
+      input_history_bank(1);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void tesk_mw::reset_session_buffers()
+{
+  rx_parser_to_text(0);
+  if (session)
+    session->used = 0;
+}
+
+void tesk_mw::session_rx_text(const char *bytes, int length)
+{
+  // Until the text-stream parser is in, game text goes to the current
+  // display as it is.
+  if (current_text_target && bytes && length > 0)
+    current_text_target->display_socket_data(bytes, length);
+}

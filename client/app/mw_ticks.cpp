@@ -1,0 +1,183 @@
+// The tick sequencer and the main window's timer, close and shutdown
+// handlers that drive it.
+#include "mw_ticks.h"
+
+#include "client_debug_log.h"
+#include "main_display.h"
+#include "mw.h"
+#include "process_values.h"
+#include "remote_server.h"
+#include "server_main.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/time.h>
+#include <unistd.h>
+
+int tesk_run_tick(tesk_tick_steps &steps, tesk_tick_counters &counters)
+{
+  if (counters.in_tick)
+    return 0;
+  if (!steps.constructed()) {
+    steps.not_constructed();
+    return 1;
+  }
+  counters.in_tick = 1;
+  if (steps.focus_pending())
+    steps.transfer_focus();
+  steps.poll_connection();
+  steps.network_pass();
+  steps.animate(TESK_TICK_MS);
+  if (steps.status_report_wanted())
+    steps.send_client_status();
+  if (steps.text_queued())
+    steps.show_queued_text();
+  if (steps.url_pending())
+    steps.open_pending_url();
+  if (steps.has_partial_line()) {
+    counters.partial_line_ticks++;
+    if (counters.partial_line_ticks > TESK_PARTIAL_LINE_TICKS) {
+      steps.flush_partial_line();
+      counters.partial_line_ticks = 0;
+    }
+  } else {
+    counters.partial_line_ticks = 0;
+  }
+  if (counters.shutdown_countdown > 0) {
+    counters.shutdown_countdown--;
+    if (counters.shutdown_countdown == 0) {
+      counters.in_tick = 0;
+      steps.exit_forced();
+      return 1;
+    }
+  }
+  if (counters.shutdown_countdown == 1)
+    steps.requested_exit();
+  counters.in_tick = 0;
+  return 1;
+}
+
+void tesk_start_shutdown_countdown(tesk_tick_counters &counters) { counters.shutdown_countdown = TESK_SHUTDOWN_TICKS; }
+
+int tesk_close_is_immediate(const tesk_tick_counters &counters, int can_veto)
+{
+  return !can_veto || counters.shutdown_countdown == 1;
+}
+
+// ---- the main window's side ----
+
+namespace {
+
+long long now_microseconds()
+{
+  struct timeval tv;
+  gettimeofday(&tv, nullptr);
+  return (long long)tv.tv_sec * 1000000LL + tv.tv_usec;
+}
+
+// The tick's steps over the main window.
+class mw_tick_steps : public tesk_tick_steps {
+ public:
+  explicit mw_tick_steps(tesk_mw *window) : mw(window) {}
+
+  int constructed() override { return tesk_mw_constructed; }
+  void not_constructed() override
+  {
+    if (tesk_debug_level >= 2)
+      tesk_client_debug_printf("tesk_mw::OnTimer() - constructor not finished?\n");
+  }
+  int focus_pending() override { return tesk_mw_focus_pending; }
+  void transfer_focus() override
+  {
+    mw->focus_input_line();
+    tesk_mw_focus_pending = 0;
+  }
+  void poll_connection() override { mw->poll_connection(); }
+  void network_pass() override { tesk_server_main_loop_iteration(); }
+  void animate(int milliseconds) override { tesk_embedded_window::animate_all(milliseconds); }
+  int status_report_wanted() override { return mw->login_state == 2 && mw->status_dirty; }
+  void send_client_status() override { mw->send_client_status(); }
+  int text_queued() override { return mw->text_queued; }
+  void show_queued_text() override
+  {
+    mw->begin_client_message();
+    mw->print(mw->queued_text.text());
+    if (mw->main_display)
+      mw->main_display->refresh();
+    mw->text_queued = 0;
+    mw->queued_text.clear();
+  }
+  int url_pending() override { return tesk_mw_url_pending; }
+  void open_pending_url() override
+  {
+    tesk_mw_url_pending = 0;
+    mw->launch_browser(tesk_mw_pending_url);
+  }
+  int has_partial_line() override { return mw->main_display && mw->main_display->has_partial_line(); }
+  void flush_partial_line() override { mw->main_display->flush_partial_line(); }
+  void exit_forced() override
+  {
+    if (tesk_debug_level >= 2)
+      tesk_client_debug_printf("tesk_mw::shutdown - exit forced.\n");
+    fflush(nullptr);
+    // The window is gone and the updater thread may still run: leave without
+    // running static destructors under it.
+    _exit(0);
+  }
+  void requested_exit() override
+  {
+    if (tesk_debug_level >= 2)
+      tesk_client_debug_printf("tesk_mw::shutdown - requested exit\n");
+    mw->release_audio();
+    mw->close_all_popups();
+    mw->save_configuration();
+    mw->Destroy();
+  }
+
+ private:
+  tesk_mw *mw;
+};
+
+} // namespace
+
+void tesk_mw::OnTimer(wxTimerEvent &)
+{
+  mw_tick_steps steps(this);
+  tesk_run_tick(steps, ticks);
+}
+
+void tesk_mw::send_ping(wxTimerEvent &) { send_ping(); }
+
+void tesk_mw::send_ping()
+{
+  if (login_state != 2)
+    return;
+  send_line("ovping");
+  ping_sent_time = now_microseconds();
+}
+
+void tesk_mw::autosave_timer_handler(wxTimerEvent &)
+{
+  save_popup_positions();
+  save_configuration();
+}
+
+void tesk_mw::system_shutdown_handler()
+{
+  if (tesk_debug_level >= 2)
+    tesk_client_debug_printf("tesk_mw system_shutdown_handler.\n");
+  tesk_start_shutdown_countdown(ticks);
+}
+
+void tesk_mw::close_handler(wxCloseEvent &event)
+{
+  if (!tesk_close_is_immediate(ticks, event.CanVeto() ? 1 : 0)) {
+    event.Veto();
+    verify_program_exit();
+    return;
+  }
+  close_all_popups();
+  save_configuration();
+  tesk_server_main_shutdown();
+  Destroy();
+}

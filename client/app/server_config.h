@@ -1,0 +1,47 @@
+// The client's server settings: the read-only file "server.cfg" in the
+// configuration directory, written in the configuration XML dialect, replaces
+// the built-in defaults of the game server's host and port, the login
+// password, the TLS checks, the two web hosts and the sound-pack server.
+// The client never writes the file and never logs the password.
+//
+//   <?xml version="1.0" encoding="ISO-8859-1"?>
+//   <server_config>
+//     <game_host>localhost</game_host>
+//     <game_port>3020</game_port>
+//     <client_password>...</client_password>
+//     <tls_verify>1</tls_verify>
+//     <tls_ca_file>/path/to/ca.pem</tls_ca_file>
+//     <web_host>...</web_host>
+//     <web_db_host>...</web_db_host>
+//     <web_db_port>8080</web_db_port>
+//     <soundpack_host>...</soundpack_host>
+//     <soundpack_port>80</soundpack_port>
+//   </server_config>
+//
+// Every element is optional; unknown elements and bad values are logged and
+// leave the setting as it was.
+#pragma once
+
+#include "net_settings.h"
+
+#define TESK_SERVER_CONFIG_FILE "server.cfg"
+// The game server's host name: TLS checks this name, not its address.
+#define TESK_SERVER_CONFIG_DEFAULT_GAME_HOST "localhost"
+
+// The built-in defaults of the client.
+void tesk_server_config_defaults(tesk_net_settings *out);
+
+// Applies a whole file's text of n bytes to out. 1 when the text was read
+// (bad elements are logged and skipped), 0 when the declaration line or the
+// root element is wrong (out keeps what it had).
+int tesk_server_config_parse(const char *text, int n, tesk_net_settings *out);
+
+// Reads the file at path over out: 1 read, 0 no such file, -1 the file
+// exists but cannot be read or is malformed.
+int tesk_server_config_load(const char *path, tesk_net_settings *out);
+
+// Start-up: the defaults, then the file at path (normally "server.cfg" in
+// the configuration directory, the working directory by then), installed as
+// the settings in force and handed to the TLS start-up. Returns what
+// tesk_server_config_load returned.
+int tesk_server_config_apply(const char *path);
