@@ -3,6 +3,7 @@
 #include "ansi_display_state.h"
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include <wx/string.h>
@@ -14,7 +15,21 @@
 
 int tesk_ansi_line_hook_running = 0;
 
-enum { run_limit = 256 };
+enum { run_limit = 256, nodes_per_block = 1024 };
+
+// Render-list text: closed runs one after another, the open segment at the end.
+struct tesk_ansi_display_state::text_block {
+  text_block *next;
+  size_t used;      // bytes of closed runs
+  size_t capacity;
+  char data[1];
+};
+
+struct tesk_ansi_display_state::node_block {
+  node_block *next;
+  int used;
+  tesk_render_list nodes[nodes_per_block];
+};
 
 static tesk_color rgb_color(int rgb) { return tesk_color((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
@@ -22,22 +37,73 @@ tesk_ansi_display_state::tesk_ansi_display_state(tesk_textctrl_store *tc)
   : textctrl(tc), line_length(0), scrollbar_shown(1), received_text(0), parser_state(tesk_ansi_parse_text),
     escape_step(0), parameter(0), sgr_flags(0), last_flags(-1), color_code(0x37), last_code(-1), suspended(0),
     framed(1), following(1), scroll_position(0), never_lock(0), render_head(nullptr), render_tail(nullptr),
-    segment_flags(0), segment_code(0), current_flags(0), current_code(0), segment_color(0), current_color(0)
+    pending(nullptr), pending_length(0), segment_flags(0), segment_code(0), current_flags(0), current_code(0), segment_color(0), current_color(0), text_blocks(nullptr), node_blocks(nullptr)
 {
   line_buffer[0] = 0;
   reset_colors();
 }
 
-tesk_ansi_display_state::~tesk_ansi_display_state() { free_render_list(); }
+tesk_ansi_display_state::~tesk_ansi_display_state()
+{
+  free_render_list();
+  while (text_blocks) {
+    text_block *b = text_blocks;
+    text_blocks = b->next;
+    free(b);
+  }
+}
 
+// Frees every node and all closed text; the open segment is kept.
 void tesk_ansi_display_state::free_render_list()
 {
-  while (render_head) {
-    tesk_render_list *n = render_head;
-    render_head = n->next;
-    delete n;
+  render_head = render_tail = nullptr;
+  while (node_blocks) {
+    node_block *b = node_blocks;
+    node_blocks = b->next;
+    free(b);
   }
-  render_tail = nullptr;
+  if (!text_blocks)
+    return;
+  // Keep only the newest block, with the open segment moved to its start.
+  while (text_blocks->next) {
+    text_block *old = text_blocks->next;
+    text_blocks->next = old->next;
+    free(old);
+  }
+  if (pending_length > 0)
+    memmove(text_blocks->data, pending, (size_t)pending_length);
+  text_blocks->used = 0;
+  pending = text_blocks->data;
+}
+
+// Makes room for more bytes of open segment (and its NUL).
+void tesk_ansi_display_state::pending_reserve(size_t more)
+{
+  size_t need = (size_t)pending_length + more + 1;
+  text_block *b = text_blocks;
+  if (b && b->capacity - b->used >= need) {
+    pending = b->data + b->used;
+    return;
+  }
+  size_t capacity = 64 * 1024;
+  if (b && b->capacity < (1u << 20))
+    capacity = b->capacity * 2;
+  else if (b)
+    capacity = 1u << 20;
+  if (capacity < need * 2)
+    capacity = need * 2;
+  text_block *nb = static_cast<text_block *>(malloc(sizeof(text_block) + capacity));
+  if (!nb) {
+    tesk_text_log(1, "Error in tesk_ansi_display, out of memory for the render list.\n");
+    abort();
+  }
+  nb->next = b;
+  nb->used = 0;
+  nb->capacity = capacity;
+  if (pending_length > 0)
+    memcpy(nb->data, pending, (size_t)pending_length);
+  text_blocks = nb;
+  pending = nb->data;
 }
 
 int tesk_ansi_display_state::render_list_count() const
@@ -179,7 +245,7 @@ void tesk_ansi_display_state::process_ansi_color()
   current_color = rgb;
   current_flags = sgr_flags;
   current_code = color_code;
-  if (pending.empty()) {
+  if (pending_length == 0) {
     segment_color = rgb;
     segment_flags = sgr_flags;
     segment_code = color_code;
@@ -207,13 +273,29 @@ void tesk_ansi_display_state::reset_colors()
 
 void tesk_ansi_display_state::rerender_flush()
 {
-  if (pending.empty()) {
+  if (pending_length <= 0) {
     tesk_text_log(2, "tesk_ansi_display - rerender_flush() - temp space was empty, WTF?\n");
     return;
   }
-  tesk_render_list *node = new tesk_render_list;
+  node_block *blocks = node_blocks;
+  if (!blocks || blocks->used >= nodes_per_block) {
+    blocks = static_cast<node_block *>(malloc(sizeof(node_block)));
+    if (!blocks) {
+      tesk_text_log(1, "Error in tesk_ansi_display, out of memory for the render list.\n");
+      abort();
+    }
+    blocks->next = node_blocks;
+    blocks->used = 0;
+    node_blocks = blocks;
+  }
+  tesk_render_list *node = &blocks->nodes[blocks->used++];
   node->next = nullptr;
-  node->text.swap(pending);
+  pending[pending_length] = 0;
+  node->text = pending;
+  node->length = pending_length;
+  text_blocks->used += (size_t)pending_length + 1;
+  pending = text_blocks->data + text_blocks->used;
+  pending_length = 0;
   node->r = (segment_color >> 16) & 0xFF;
   node->g = (segment_color >> 8) & 0xFF;
   node->b = segment_color & 0xFF;
@@ -224,7 +306,6 @@ void tesk_ansi_display_state::rerender_flush()
   else
     render_head = node;
   render_tail = node;
-  pending.clear();
   segment_color = current_color;
   segment_flags = current_flags;
   segment_code = current_code;
@@ -235,7 +316,7 @@ void tesk_ansi_display_state::render_add(const char *text, size_t length)
   if (length == 0)
     return;
   if (segment_flags != current_flags || segment_color != current_color) {
-    if (!pending.empty()) {
+    if (pending_length > 0) {
       rerender_flush();
     } else {
       segment_color = current_color;
@@ -243,7 +324,9 @@ void tesk_ansi_display_state::render_add(const char *text, size_t length)
       segment_code = current_code;
     }
   }
-  pending.append(text, length);
+  pending_reserve(length);
+  memcpy(pending + pending_length, text, length);
+  pending_length += (int)length;
 }
 
 void tesk_ansi_display_state::feed_line_buffer(const char *text)
@@ -291,7 +374,7 @@ void tesk_ansi_display_state::flush_partial_line()
 
 void tesk_ansi_display_state::clear()
 {
-  if (!pending.empty())
+  if (pending_length > 0)
     rerender_flush();
   free_render_list();
   if (!suspended)
@@ -333,7 +416,7 @@ static size_t append_slice(const char *text, size_t length, int column)
 
 void tesk_ansi_display_state::rerender()
 {
-  if (!pending.empty())
+  if (pending_length > 0)
     rerender_flush();
   textctrl->clear();
   std::string slice;
@@ -341,8 +424,8 @@ void tesk_ansi_display_state::rerender()
     int rgb = (node->r & 0xFF) << 16 | (node->g & 0xFF) << 8 | (node->b & 0xFF);
     apply_to_textctrl(rgb, node->flags);
     // A run longer than one append goes in slices, so nothing is cut.
-    const char *p = node->text.c_str();
-    size_t left = node->text.size();
+    const char *p = node->text;
+    size_t left = (size_t)node->length;
     while (left > 0) {
       size_t n = append_slice(p, left, textctrl->current_column);
       slice.assign(p, n);

@@ -12,10 +12,12 @@
 
 class tesk_textctrl_store;
 
-// One coloured run of the render list. The text is kept as bytes.
+// One coloured run of the render list. The text is kept as bytes (NUL-
+// terminated) in the display's text blocks; nodes come from its node blocks.
 struct tesk_render_list {
   tesk_render_list *next;
-  std::string text;
+  const char *text;
+  int length;
   int r, g, b;
   int flags;
   int code;
@@ -94,7 +96,8 @@ class tesk_ansi_display_state {
   int never_lock;
   tesk_render_list *render_head;
   tesk_render_list *render_tail;
-  std::string pending;
+  char *pending;        // the open segment's bytes, at the end of the text blocks
+  int pending_length;
   int segment_flags, segment_code;
   int current_flags, current_code;
   int segment_color, current_color;
@@ -106,6 +109,12 @@ class tesk_ansi_display_state {
   void render_add(const char *text, size_t length);
   void feed_line_buffer(const char *text);
   void free_render_list();
+  void pending_reserve(size_t more);
+
+  struct text_block;
+  struct node_block;
+  text_block *text_blocks;
+  node_block *node_blocks;
   void apply_to_textctrl(int rgb, int flags);
 };
 

@@ -54,19 +54,19 @@ int tesk_ansi_display_state::save_text(FILE *file)
 {
   if (!file)
     return 0;
-  if (!pending.empty())
+  if (pending_length > 0)
     rerender_flush();
   for (const tesk_render_list *n = render_head; n; n = n->next)
-    if (fwrite(n->text.data(), 1, n->text.size(), file) != n->text.size())
+    if (n->length > 0 && fwrite(n->text, 1, (size_t)n->length, file) != (size_t)n->length)
       return 0;
   return finish(file);
 }
 
 // Writes text with "<", ">" and "&" as entities.
-static int write_escaped(FILE *file, const std::string &text)
+static int write_escaped(FILE *file, const char *text, int length)
 {
-  const char *p = text.data();
-  const char *end = p + text.size();
+  const char *p = text;
+  const char *end = p + (length > 0 ? length : 0);
   while (p < end) {
     const char *q = p;
     while (q < end && *q != '<' && *q != '>' && *q != '&')
@@ -87,7 +87,7 @@ int tesk_ansi_display_state::save_html(FILE *file)
 {
   if (!file)
     return 0;
-  if (!pending.empty())
+  if (pending_length > 0)
     rerender_flush();
   time_t now = time(nullptr);
   char when[64];
@@ -107,7 +107,7 @@ int tesk_ansi_display_state::save_html(FILE *file)
   char css[32];
   for (const tesk_render_list *n = render_head; ok && n; n = n->next) {
     render_get_html_color(n, css, sizeof css);
-    ok = fprintf(file, "<span class=\"%s\">", css) >= 0 && write_escaped(file, n->text) &&
+    ok = fprintf(file, "<span class=\"%s\">", css) >= 0 && write_escaped(file, n->text, n->length) &&
          fputs("</span>", file) >= 0;
   }
   ok = ok && fprintf(file, "\n</tt></pre></body>\n</html>\n") >= 0;

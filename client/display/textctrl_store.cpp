@@ -61,7 +61,7 @@ tesk_textctrl_store::tesk_textctrl_store()
     select_start_line(0), select_start_offset(0), select_end_line(0), select_end_offset(0), anchor_line(0),
     anchor_offset(0), current_line_sel(0), current_offset_sel(0), current_line(0), current_column(0), at_start(1),
     effective_background(tesk_color::black), base_background(tesk_color::black), text_color(tesk_color::white),
-    font(nullptr), line_height(0), wrap(1), top_down(0), view_line(0), last_layout_width(-1), window_width(0),
+    font(nullptr), line_height(0), uniform_width(0), wrap(1), top_down(0), view_line(0), last_layout_width(-1), window_width(0),
     window_height(0), raw_first(nullptr), raw_tail(&raw_first), line_table(nullptr), line_capacity(0),
     lines_created(0), line_blocks(nullptr), text_blocks(nullptr), current_line_width(0), row_table(nullptr),
     row_count(-1), full_clear(1)
@@ -148,16 +148,16 @@ tesk_textctrl_line *tesk_textctrl_store::get_line(int index)
   if (index >= line_capacity) {
     if (line_capacity > 0x7FFFFFFF - line_table_step)
       return nullptr;
+    // The table grows by a fixed step; realloc lets large tables move
+    // without copying.
     int capacity = line_capacity + line_table_step;
-    tesk_textctrl_line **table =
-        static_cast<tesk_textctrl_line **>(calloc((size_t)capacity, sizeof(tesk_textctrl_line *)));
+    tesk_textctrl_line **table = static_cast<tesk_textctrl_line **>(
+        realloc(line_table, (size_t)capacity * sizeof(tesk_textctrl_line *)));
     if (!table) {
       tesk_text_log(1, "Error in tesk_textctrl::get_line(), out of memory.\n");
       abort();
     }
-    if (line_table)
-      memcpy(table, line_table, (size_t)line_capacity * sizeof(tesk_textctrl_line *));
-    free(line_table);
+    memset(table + line_capacity, 0, (size_t)line_table_step * sizeof(tesk_textctrl_line *));
     line_table = table;
     line_capacity = capacity;
   }
@@ -218,8 +218,15 @@ void tesk_textctrl_store::empty_lines()
 
 int tesk_textctrl_store::segment_width(const char *text, int length) const
 {
-  int w = 0;
   const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
+  if (uniform_width > 0) {
+    // Fixed-pitch font: every printable character has the same width.
+    int n = 0;
+    for (int i = 0; i < length; i++)
+      n += (unsigned char)(p[i] - 32) < 95;
+    return n * uniform_width;
+  }
+  int w = 0;
   for (int i = 0; i < length; i++)
     w += glyph_widths[p[i]];
   return w;
@@ -297,10 +304,8 @@ void tesk_textctrl_store::layout_chunk(tesk_textctrl_chunk *raw)
     const char *seg_end = nl ? nl : end;
     int seg_length = (int)(seg_end - p);
     // A final empty segment adds nothing to the open line.
-    if (nl || seg_length > 0) {
-      add_segment(raw, p, seg_length);
-      total += segment_width(p, seg_length);
-    }
+    if (nl || seg_length > 0)
+      total += add_segment(raw, p, seg_length);
     if (!nl)
       break;
     tesk_textctrl_line *line = get_line(current_line);
@@ -312,11 +317,11 @@ void tesk_textctrl_store::layout_chunk(tesk_textctrl_chunk *raw)
   raw->width = total;
 }
 
-void tesk_textctrl_store::add_segment(const tesk_textctrl_chunk *raw, const char *text, int length)
+int tesk_textctrl_store::add_segment(const tesk_textctrl_chunk *raw, const char *text, int length)
 {
   tesk_textctrl_line *line = get_line(current_line);
   if (!line)
-    return;
+    return 0;
   tesk_textctrl_chunk *c = take_chunk();
   c->next = nullptr;
   c->text = text;
@@ -325,22 +330,97 @@ void tesk_textctrl_store::add_segment(const tesk_textctrl_chunk *raw, const char
   c->width = segment_width(text, length);
   *line->tail = c;
   line->tail = &c->next;
-  current_line_width += c->width;
+  int width = c->width;
+  current_line_width += width;
   if (wrap && current_line_width >= window_width)
     calc_break_position();
+  return width;
 }
 
 // Where the line must break: the chunk and offset of the first character of
-// the lower part. Returns 0 when there is no break (even the first character
-// does not fit). The walk stops at the first character that does not fit.
+// the lower part, and the width of the upper part. Returns 0 when there is no
+// break (even the first character does not fit). Chunks that fit whole are
+// skipped by their widths; only the chunk where the width is reached is walked
+// character by character, and earlier chunks are searched backwards for the
+// last space when that chunk has none.
 int tesk_textctrl_store::find_break(const tesk_textctrl_line *line, tesk_textctrl_chunk **chunk_out,
                                     int *offset_out, int *upper_width_out) const
+{
+  enum { remembered = 64 };
+  tesk_textctrl_chunk *fitted[remembered];
+  int fitted_before[remembered];
+  int nfitted = 0;
+  int sum = 0;
+  int index = 0;
+  for (tesk_textctrl_chunk *c = line->first; c; c = c->next) {
+    if (sum + c->width < window_width && nfitted < remembered) {
+      fitted[nfitted] = c;
+      fitted_before[nfitted++] = sum;
+      sum += c->width;
+      index += c->length;
+      continue;
+    }
+    if (sum + c->width < window_width) {
+      // A line of very many small chunks: walk it all from the start.
+      return find_break_slow(line, chunk_out, offset_out, upper_width_out);
+    }
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(c->text);
+    int space_offset = -1, space_width = 0;
+    for (int i = 0; i < c->length; i++) {
+      int before = sum;
+      sum += glyph_widths[p[i]];
+      if (sum >= window_width) {
+        if (space_offset >= 0) {
+          *chunk_out = c;
+          *offset_out = space_offset;
+          *upper_width_out = space_width;
+          return 1;
+        }
+        for (int j = nfitted - 1; j >= 0; j--) {
+          const unsigned char *q = reinterpret_cast<const unsigned char *>(fitted[j]->text);
+          for (int k = fitted[j]->length - 1; k >= 0; k--) {
+            if (q[k] == ' ' || q[k] == '\t') {
+              *chunk_out = fitted[j];
+              *offset_out = k + 1;
+              *upper_width_out = fitted_before[j] + segment_width(fitted[j]->text, k + 1);
+              return 1;
+            }
+          }
+        }
+        if (index + i == 0)
+          return 0;
+        *chunk_out = c;
+        *offset_out = i;
+        *upper_width_out = before;
+        return 1;
+      }
+      if (p[i] == ' ' || p[i] == '\t') {
+        space_offset = i + 1;
+        space_width = sum;
+      }
+    }
+    // Zero-width characters may end a chunk whose width reached the limit
+    // only by rounding of the caller's sum; go on with the next chunk.
+    index += c->length;
+    if (nfitted < remembered) {
+      fitted[nfitted] = c;
+      fitted_before[nfitted++] = sum - c->width;
+    } else {
+      return find_break_slow(line, chunk_out, offset_out, upper_width_out);
+    }
+  }
+  return 0;
+}
+
+// The plain character walk from the start of the line.
+int tesk_textctrl_store::find_break_slow(const tesk_textctrl_line *line, tesk_textctrl_chunk **chunk_out,
+                                         int *offset_out, int *upper_width_out) const
 {
   int sum = 0;
   int index = 0;
   tesk_textctrl_chunk *space_chunk = nullptr;
   int space_offset = 0;
-  int space_width = 0;  // width of the upper part when breaking after the space
+  int space_width = 0;
   for (tesk_textctrl_chunk *c = line->first; c; c = c->next) {
     const unsigned char *p = reinterpret_cast<const unsigned char *>(c->text);
     for (int i = 0; i < c->length; i++, index++) {
@@ -496,6 +576,12 @@ void tesk_textctrl_store::compute_glyph_widths()
     if (font)
       font->get_char_extent(c, &w, nullptr);
     glyph_widths[c] = w;
+  }
+  uniform_width = glyph_widths[32];
+  for (int c = 0; c < 256; c++) {
+    int printable = c >= 32 && c <= 126;
+    if ((printable && glyph_widths[c] != uniform_width) || (!printable && glyph_widths[c] != 0))
+      uniform_width = 0;
   }
   int h = 0;
   if (font)

@@ -99,6 +99,7 @@ class tesk_textctrl_store {
   tesk_color text_color;
   tesk_bitmap_font *font;
   int line_height;
+  int uniform_width;  // the one glyph width of a fixed-pitch font, else 0
   int wrap;
   int top_down;
   int view_line;
@@ -117,10 +118,12 @@ class tesk_textctrl_store {
   void free_text_blocks();
   void empty_lines();
   void layout_chunk(tesk_textctrl_chunk *raw);
-  void add_segment(const tesk_textctrl_chunk *raw, const char *text, int length);
+  int add_segment(const tesk_textctrl_chunk *raw, const char *text, int length);
   void calc_break_position();
   int find_break(const tesk_textctrl_line *line, tesk_textctrl_chunk **chunk_out, int *offset_out,
                  int *upper_width_out) const;
+  int find_break_slow(const tesk_textctrl_line *line, tesk_textctrl_chunk **chunk_out, int *offset_out,
+                      int *upper_width_out) const;
   void next_line();
   int draw_line(tesk_bitmap *target, int index, int y);
   int segment_width(const char *text, int length) const;

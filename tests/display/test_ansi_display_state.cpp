@@ -58,7 +58,7 @@ struct ansi_fixture : ::testing::Test {
   {
     std::vector<std::string> v;
     for (const tesk_render_list *n = display.render_head; n; n = n->next)
-      v.push_back(n->text);
+      v.push_back(std::string(n->text, n->length));
     return v;
   }
 };
@@ -193,7 +193,7 @@ TEST_F(ansi_fixture, runs_pass_on_at_256_characters)
     chunks++;
   EXPECT_EQ(chunks, 3);  // 256, 256, 88
   EXPECT_EQ(nodes(), std::vector<std::string>{});  // still pending: one colour
-  EXPECT_EQ(display.pending.size(), 600u);
+  EXPECT_EQ(display.pending_length, 600);
 }
 
 TEST_F(ansi_fixture, reverse_turns_whole_background_grey)

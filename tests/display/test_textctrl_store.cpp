@@ -317,3 +317,81 @@ TEST_F(store_fixture, selected_characters_on_dark_grey)
 }
 
 }  // namespace
+
+namespace {
+
+// The wrap rule applied to a whole text at once, as the reference.
+std::vector<std::string> reference_wrap(const std::string &text, const int *widths, int window)
+{
+  std::vector<std::string> out;
+  std::string rest = text;
+  for (;;) {
+    int sum = 0;
+    size_t cut = std::string::npos;
+    long space = -1;
+    for (size_t i = 0; i < rest.size(); i++) {
+      sum += widths[(unsigned char)rest[i]];
+      if (sum >= window) {
+        if (space >= 0)
+          cut = (size_t)space + 1;
+        else if (i > 0)
+          cut = i;
+        break;
+      }
+      if (rest[i] == ' ' || rest[i] == '\t')
+        space = (long)i;
+    }
+    if (cut == std::string::npos)
+      break;
+    out.push_back(rest.substr(0, cut));
+    rest = rest.substr(cut);
+  }
+  out.push_back(rest);
+  return out;
+}
+
+TEST(textctrl_store_wrap, matches_reference_for_any_chunking_and_font)
+{
+  for (int variable = 0; variable < 2; variable++) {
+    tesk_bitmap_font font;
+    for (int c = 32; c <= 126; c++) {
+      int w = variable ? 3 + c % 6 : 7;
+      tesk_bitmap *glyph = new tesk_bitmap(w, 9);
+      glyph->Clear(tesk_color::white);
+      font.set_glyph(c, glyph);
+    }
+    uint32_t seed = 99;
+    auto rnd = [&](uint32_t n) {
+      seed = seed * 1664525u + 1013904223u;
+      return (seed >> 8) % n;
+    };
+    for (int round = 0; round < 300; round++) {
+      std::string text;
+      int len = 1 + (int)rnd(400);
+      for (int i = 0; i < len; i++) {
+        uint32_t k = rnd(20);
+        text += k < 4 ? ' ' : k == 4 ? '\r' : (char)('a' + rnd(26));
+      }
+      int window = 1 + (int)rnd(300);
+      tesk_textctrl_store store;
+      store.set_font(&font);
+      store.resize(window, 100);
+      store.at_start = 0;
+      for (size_t at = 0; at < text.size();) {
+        size_t n = 1 + rnd(40);
+        store.append_text(text.substr(at, n).c_str());
+        at += n;
+      }
+      std::vector<std::string> got;
+      for (int i = 0; i <= store.current_line; i++) {
+        char buf[1000];
+        store.line_text(i, buf, sizeof buf);
+        got.push_back(buf);
+      }
+      ASSERT_EQ(got, reference_wrap(text, store.glyph_widths, window))
+          << "variable " << variable << " round " << round << " window " << window;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+// Speed and memory of the text panes, headless: coloured game text through the
+// ANSI parser, render list and text store (append + wrap at 1000 px) against a
+// plain memchr split of the same bytes into lines; a re-wrap of a 1,000,000-
+// line scrollback; resident bytes per stored line against the text's bytes.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <ctime>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "ansi_display_state.h"
+#include "bitmap.h"
+#include "bitmap_font.h"
+#include "textctrl_log.h"
+#include "textctrl_store.h"
+
+namespace {
+
+void quiet(int, const char *) {}
+
+// A fixed-pitch font of 8-pixel glyphs, as the main text font usually is.
+tesk_bitmap_font *bench_font()
+{
+  static tesk_bitmap_font *font = nullptr;
+  if (!font) {
+    font = new tesk_bitmap_font();
+    for (int c = 32; c <= 126; c++) {
+      tesk_bitmap *glyph = new tesk_bitmap(8, 14);
+      glyph->Clear(tesk_color::white);
+      font->set_glyph(c, glyph);
+    }
+  }
+  return font;
+}
+
+// Realistic game text: lines of about 80 columns ending in CR LF, a colour
+// change (sometimes with bright) every two to four words.
+std::string game_text(size_t bytes, size_t *lines_out, size_t max_lines = (size_t)-1)
+{
+  static const char *words[] = {"the", "goblin", "swings", "a", "rusty", "sword", "at", "you", "and", "misses",
+                                "north", "of", "here", "lies", "ancient", "forest", "with", "tall", "trees",
+                                "glowing", "runes", "cover", "wall", "you", "feel", "better", "gold", "coins"};
+  static const char *colours[] = {"\x1b[31m", "\x1b[32m", "\x1b[33m", "\x1b[34m", "\x1b[35m",
+                                  "\x1b[36m", "\x1b[37m", "\x1b[1m",  "\x1b[0m",  "\x1b[22m"};
+  std::string out;
+  out.reserve(bytes + 200);
+  uint32_t seed = 12345;
+  auto next = [&](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  size_t lines = 0;
+  while (out.size() < bytes && lines < max_lines) {
+    int column = 0;
+    int until_colour = 2 + (int)next(3);
+    while (column < 72) {
+      if (--until_colour == 0) {
+        out += colours[next(10)];
+        until_colour = 2 + (int)next(3);
+      }
+      const char *w = words[next(sizeof words / sizeof words[0])];
+      out += w;
+      out += ' ';
+      column += (int)strlen(w) + 1;
+    }
+    out += "\r\n";
+    lines++;
+  }
+  *lines_out = lines;
+  return out;
+}
+
+double seconds_since(std::chrono::steady_clock::time_point t0)
+{
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// CPU time of this thread: the machine may be shared, so both are reported.
+double cpu_seconds()
+{
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+long resident_bytes()
+{
+  long pages = 0, resident = 0;
+  FILE *f = fopen("/proc/self/statm", "r");
+  if (!f)
+    return 0;
+  if (fscanf(f, "%ld %ld", &pages, &resident) != 2)
+    resident = 0;
+  fclose(f);
+  return resident * sysconf(_SC_PAGESIZE);
+}
+
+void feed(tesk_ansi_display_state &display, const std::string &text)
+{
+  const size_t packet = 4096;
+  for (size_t at = 0; at < text.size(); at += packet) {
+    size_t n = text.size() - at < packet ? text.size() - at : packet;
+    display.display_socket_data(text.data() + at, (int)n);
+  }
+}
+
+size_t memchr_lines(const std::string &text)
+{
+  size_t lines = 0;
+  const char *p = text.data();
+  const char *end = p + text.size();
+  while (p < end) {
+    const char *nl = static_cast<const char *>(memchr(p, '\n', (size_t)(end - p)));
+    if (!nl)
+      break;
+    lines++;
+    p = nl + 1;
+  }
+  return lines;
+}
+
+// Google Benchmark: one 80-column coloured line through the whole path.
+void BM_AnsiLine(benchmark::State &state)
+{
+  size_t lines = 0;
+  std::string text = game_text(1 << 20, &lines);
+  tesk_textctrl_store store;
+  store.set_font(bench_font());
+  store.resize(1000, 700);
+  tesk_ansi_display_state display(&store);
+  size_t at = 0;
+  for (auto _ : state) {
+    const char *nl = static_cast<const char *>(memchr(text.data() + at, '\n', text.size() - at));
+    size_t n = (size_t)(nl - (text.data() + at)) + 1;
+    display.display_socket_data(text.data() + at, (int)n);
+    at += n;
+    if (at + 200 >= text.size()) {
+      at = 0;
+      state.PauseTiming();
+      display.clear();
+      state.ResumeTiming();
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AnsiLine);
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+  tesk_set_text_log_sink(quiet);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+
+  size_t mb = 100;
+  const char *only = getenv("VANDREL_BENCH_ONLY");  // "memory" or "throughput"
+  if (getenv("VANDREL_BENCH_MB"))
+    mb = (size_t)atoi(getenv("VANDREL_BENCH_MB"));
+  bool ok = true;
+
+  // Memory first, in a quiet heap: 1,000,000 lines into a text store, fed
+  // through the parser (text control and render list) ...
+  if (!only || !strcmp(only, "memory")) {
+    size_t lines = 0;
+    std::string text = game_text((size_t)-1, &lines, 1000000);
+    long before = resident_bytes();
+    tesk_textctrl_store *store = new tesk_textctrl_store;
+    store->set_font(bench_font());
+    store->resize(1000, 700);
+    tesk_ansi_display_state *display = new tesk_ansi_display_state(store);
+    feed(*display, text);
+    long after = resident_bytes();
+    printf("scrollback: %zu lines, %d laid out, %.1f MB of input\n", lines, store->current_line,
+           text.size() / 1e6);
+    printf("memory, text store + render list: %.1f bytes per line, %.2fx the input bytes\n",
+           (double)(after - before) / (double)lines, (double)(after - before) / (double)text.size());
+    // ... and the re-wrap of that scrollback at a new width.
+    auto t0 = std::chrono::steady_clock::now();
+    double c0 = cpu_seconds();
+    store->resize(500, 700);
+    double narrow = seconds_since(t0), narrow_cpu = cpu_seconds() - c0;
+    int narrow_lines = store->current_line;
+    t0 = std::chrono::steady_clock::now();
+    c0 = cpu_seconds();
+    store->resize(1000, 700);
+    double wide = seconds_since(t0), wide_cpu = cpu_seconds() - c0;
+    t0 = std::chrono::steady_clock::now();
+    c0 = cpu_seconds();
+    store->resize(500, 700);
+    double again = seconds_since(t0), again_cpu = cpu_seconds() - c0;
+    printf("re-wrap to 500 px (%d lines): %.0f ms (cpu %.0f ms); back to 1000 px: %.0f ms (cpu %.0f ms); "
+           "to 500 px again: %.0f ms (cpu %.0f ms) (target < 250 ms)\n",
+           narrow_lines, narrow * 1e3, narrow_cpu * 1e3, wide * 1e3, wide_cpu * 1e3, again * 1e3, again_cpu * 1e3);
+    ok = ok && again_cpu < 0.25 && wide_cpu < 0.25;
+    delete display;
+    delete store;
+  }
+  if (!only || !strcmp(only, "store")) {
+    // The text store alone: one append per coloured run, as the parser makes.
+    size_t lines = 0;
+    std::string text = game_text((size_t)-1, &lines, 1000000);
+    long before = resident_bytes();
+    tesk_textctrl_store *store = new tesk_textctrl_store;
+    store->set_font(bench_font());
+    store->resize(1000, 700);
+    size_t stored = 0;
+    const char *p = text.c_str();
+    std::string run;
+    while (*p) {
+      if (*p == 0x1b) {
+        if (!run.empty()) {
+          store->append_text(run.c_str());
+          stored += run.size();
+          run.clear();
+        }
+        while (*p && *p != 'm')
+          p++;
+        if (*p)
+          p++;
+        continue;
+      }
+      if (*p != '\r')
+        run += *p;
+      if (*p == '\n') {
+        store->append_text(run.c_str());
+        stored += run.size();
+        run.clear();
+      }
+      p++;
+    }
+    long after = resident_bytes();
+    printf("memory, text store alone: %.1f bytes per line for %.1f text bytes per line: %.2fx the text\n",
+           (double)(after - before) / (double)lines, (double)stored / (double)lines,
+           (double)(after - before) / (double)stored);
+    delete store;
+  }
+
+  // Throughput over mb megabytes.
+  if (!only || !strcmp(only, "throughput")) {
+    size_t lines = 0;
+    std::string text = game_text(mb * 1000000, &lines);
+    double b0 = cpu_seconds();
+    size_t split = memchr_lines(text);
+    double base = cpu_seconds() - b0;
+    benchmark::DoNotOptimize(split);
+    tesk_textctrl_store *store = new tesk_textctrl_store;
+    store->set_font(bench_font());
+    store->resize(1000, 700);
+    tesk_ansi_display_state *display = new tesk_ansi_display_state(store);
+    auto t0 = std::chrono::steady_clock::now();
+    double c0 = cpu_seconds();
+    feed(*display, text);
+    double wall = seconds_since(t0);
+    double full = cpu_seconds() - c0;
+    printf("throughput: %zu lines (%.0f MB) in %.3f s cpu (%.3f s wall): %.0f lines/s, %.1f MB/s "
+           "(target 1,000,000 lines/s)\n",
+           lines, text.size() / 1e6, full, wall, lines / full, text.size() / 1e6 / full);
+    printf("memchr split of the same bytes: %.4f s, %.0f lines/s; the display path takes %.1fx as long\n", base,
+           split / base, full / base);
+    ok = ok && lines / full >= 1000000.0;
+    delete display;
+    delete store;
+  }
+  printf("%s\n", ok ? "targets met" : "targets NOT met");
+  benchmark::Shutdown();
+  return ok ? 0 : 1;
+}
