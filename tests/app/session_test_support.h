@@ -1,0 +1,69 @@
+// Helpers of the session tests: private temp directories, whole-file reads
+// and the debug-log text written while a piece of code runs.
+#pragma once
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "client_debug_log.h"
+
+namespace session_test {
+
+inline std::string read_file(const std::string &path)
+{
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline bool write_file(const std::string &path, const std::string &text)
+{
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  return out.good();
+}
+
+struct temp_dir {
+  std::string path;
+  temp_dir()
+  {
+    const char *base = getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/vandrel-session-XXXXXX";
+    std::string buf = pattern;
+    path = mkdtemp(&buf[0]) ? buf : std::string();
+  }
+  ~temp_dir()
+  {
+    if (!path.empty())
+      (void)system(("rm -rf '" + path + "'").c_str());
+  }
+};
+
+// Everything the body writes to the client debug log.
+inline std::string debug_log_of(const std::function<void()> &body)
+{
+  temp_dir dir;
+  std::string path = dir.path + "/log.txt";
+  if (tesk_client_debug_logfile_is_open())
+    tesk_client_debug_logfile_close();
+  tesk_client_set_debug_logfile_name(path.c_str());
+  body();
+  if (tesk_client_debug_logfile_is_open())
+    tesk_client_debug_logfile_close();
+  return read_file(path);
+}
+
+inline int count_of(const std::string &text, const std::string &part)
+{
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+    n++;
+  return n;
+}
+
+}  // namespace session_test
