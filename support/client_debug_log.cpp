@@ -12,11 +12,12 @@
 namespace {
 
 // Guards the names and every open, rename and close. Recursive because the
-// open reports go through library_log, which writes back into this log.
+// open reports go through library_log, which writes back into this log. Never
+// destroyed, so a thread still logging during process exit finds it intact.
 std::recursive_mutex &log_mutex()
 {
-  static std::recursive_mutex m;
-  return m;
+  static std::recursive_mutex *m = new std::recursive_mutex;
+  return *m;
 }
 
 tesk_signal_safe_logfile debug_log;
