@@ -2,9 +2,14 @@
 // per run of failures, and the descriptor flags of opened files.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/time.h>
+#include <thread>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -143,6 +148,60 @@ TEST(SignalSafeLog, StdoutDuplicate)
   EXPECT_TRUE(fcntl(log.fd.load(), F_GETFD) & FD_CLOEXEC);
   log.close();
   EXPECT_NE(fcntl(1, F_GETFD), -1);
+}
+
+void on_alarm(int) {}
+
+// A long write into a slowly drained pipe is interrupted by signals again and
+// again; every byte still arrives, in order, and the write reports success.
+TEST(SignalSafeLog, InterruptedAndPartialWritesFinish)
+{
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const size_t total = 1 << 20;
+  std::string big(total, 'x');
+  for (size_t i = 0; i < total; i++)
+    big[i] = (char)('a' + i % 26);
+
+  sigset_t alarm_only, old_mask;
+  sigemptyset(&alarm_only);
+  sigaddset(&alarm_only, SIGALRM);
+  pthread_sigmask(SIG_BLOCK, &alarm_only, &old_mask);  // the reader inherits the block
+  std::string received;
+  std::thread reader([&] {
+    char buf[4096];
+    for (;;) {
+      ssize_t n = read(fds[0], buf, sizeof(buf));
+      if (n <= 0)
+        break;
+      received.append(buf, (size_t)n);
+      usleep(200);
+    }
+  });
+  pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+
+  struct sigaction sa, old_sa;
+  memset(&sa, 0, sizeof(sa));
+  sa.sa_handler = on_alarm;  // no SA_RESTART: write returns early
+  sigaction(SIGALRM, &sa, &old_sa);
+  struct itimerval every_ms = {{0, 1000}, {0, 1000}}, off = {{0, 0}, {0, 0}};
+  setitimer(ITIMER_REAL, &every_ms, nullptr);
+
+  tesk_signal_safe_logfile log;
+  log.fd = fds[1];
+  test_log_clear();
+  int ok = log.write(big.c_str());
+
+  setitimer(ITIMER_REAL, &off, nullptr);
+  sigaction(SIGALRM, &old_sa, nullptr);
+  log.close();
+  reader.join();
+  close(fds[0]);
+  EXPECT_EQ(ok, 1);
+  EXPECT_EQ(log.write_failed.load(), 0);
+  EXPECT_FALSE(test_log_contains("write failed"));
+  ASSERT_EQ(received.size(), total);
+  EXPECT_TRUE(received == big);
 }
 
 }  // namespace
