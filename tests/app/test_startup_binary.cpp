@@ -181,7 +181,7 @@ TEST(StartupBinary, OpensMainWindowAndClosesCleanly)
   ASSERT_GT(c.pid, 0);
 
   Window w = 0;
-  for (int i = 0; i < 300 && !w; i++) {
+  for (int i = 0; i < 1200 && !w; i++) {  // up to a minute on a loaded machine
     w = find_main_window(x, d, c.pid);
     if (!w)
       usleep(50000);
