@@ -1,6 +1,7 @@
 // The TCP client socket over loopback: plain connects, reads and writes with
 // time-outs, refused connects, misuse, and TLS with a throwaway certificate
 // (checked name, untrusted server, opt-out, a server that never answers).
+#include "http_downloader.h"
 #include "http_test_server.h"
 #include "ssl_startup.h"
 #include "tcp_socket.h"
@@ -9,7 +10,9 @@
 #include <gtest/gtest.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
+#include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 
 namespace {
 
@@ -121,6 +124,38 @@ TEST(TcpSocket, PlainExchangeTimeoutAndCleanClose)
   // Not connected any more.
   EXPECT_EQ(-1, socket.nonblocking_write("x", 1));
   EXPECT_EQ(TESK_NETERR_NOT_CONNECTED, socket.write_error);
+}
+
+static void ignore_signal(int) {}
+
+TEST(TcpSocket, SignalDoesNotCutAWaitShort)
+{
+  std::atomic<bool> done{false};
+  loopback_listener server([&](int) {
+    while (!done)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  });
+  struct sigaction action {};
+  action.sa_handler = ignore_signal; // no SA_RESTART: the wait sees EINTR
+  struct sigaction previous;
+  sigaction(SIGUSR1, &action, &previous);
+  tesk_tcp_socket socket;
+  sockaddr_in address = loopback_address();
+  ASSERT_EQ(1, socket.blocking_connect(&address, server.port, 2000));
+  pthread_t reader = pthread_self();
+  std::thread interrupter([reader] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    pthread_kill(reader, SIGUSR1);
+  });
+  char buffer[10];
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(0, socket.blocking_read(buffer, sizeof buffer, 400));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(390));
+  EXPECT_EQ(tesk_tcp_socket::state_connected, socket.state);
+  interrupter.join();
+  sigaction(SIGUSR1, &previous, nullptr);
+  socket.close();
+  done = true;
 }
 
 TEST(TcpSocket, RefusedConnectFailsTheConnect)
@@ -322,6 +357,38 @@ TEST_F(TcpSocketTls, SilentServerTimesOutTheHandshake)
   EXPECT_EQ(TESK_NETERR_TIMEOUT, socket.write_error);
   socket.close();
   done = true;
+}
+
+TEST_F(TcpSocketTls, DownloadOverTls)
+{
+  start_tls(material().cert, 1);
+  loopback_listener server([](int fd) {
+    SSL_CTX *ctx = SSL_CTX_new(TLS_server_method());
+    SSL_CTX_use_certificate_file(ctx, material().cert.c_str(), SSL_FILETYPE_PEM);
+    SSL_CTX_use_PrivateKey_file(ctx, material().key.c_str(), SSL_FILETYPE_PEM);
+    SSL *ssl = SSL_new(ctx);
+    SSL_set_fd(ssl, fd);
+    if (SSL_accept(ssl) == 1) {
+      std::string request;
+      char buffer[1000];
+      while (request.find("\r\n\r\n") == std::string::npos) {
+        int n = SSL_read(ssl, buffer, sizeof buffer);
+        if (n <= 0)
+          break;
+        request.append(buffer, (size_t)n);
+      }
+      std::string answer = http_test_server::response(200, "OK", "over tls");
+      SSL_write(ssl, answer.data(), (int)answer.size());
+      SSL_shutdown(ssl);
+    }
+    SSL_free(ssl);
+    SSL_CTX_free(ctx);
+  });
+  http_test_temp_dir dir;
+  tesk_http_downloader d;
+  ASSERT_EQ(1, d.set_connection("localhost", server.port, 1));
+  EXPECT_EQ(1, d.download("localhost", "/x", dir.file("x").c_str()));
+  EXPECT_EQ("over tls", http_test_read_file(dir.file("x")));
 }
 
 TEST_F(TcpSocketTls, PlainTextServerFailsTheHandshake)
