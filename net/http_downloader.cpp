@@ -210,7 +210,7 @@ int tesk_http_downloader::exchange(tesk_http_data_processor_oline *processor)
         return 1;
       if (processor->in_body && !processor->rx_chunked && expected_length < 0) {
         processor->finish_message();
-        return 1;
+        return processor->failed ? 0 : 1;
       }
     }
     return failed_read();
