@@ -186,7 +186,9 @@ int init_ssl()
   // Trust for the client side: the system store and the configured CA file.
   // Peer checking itself is switched on per client connection, never on the
   // shared context, so that server connections ask nothing of their clients.
-  if (SSL_CTX_set_default_verify_paths(ctx) != 1)
+  // The system store is used through its hashed directory, which is read
+  // lazily, certificate by certificate, as chains are checked.
+  if (SSL_CTX_set_default_verify_dir(ctx) != 1)
     tesk_ssl_log_error("Warning in init_ssl(), unable to use the system trust store.", 4);
   if (verify_ca_file[0] && SSL_CTX_load_verify_locations(ctx, verify_ca_file, nullptr) != 1) {
     char text[700];
