@@ -141,6 +141,37 @@ class tesk_mw : public tesk_frame {
   void collect_status_values(tesk_status_values *values);
   const char *system_uuid();
 
+  // Incoming text stream, tag dispatch and the input-line processor (text_stream.cpp, tag_dispatch.cpp, input_line.cpp, control_commands.cpp)
+  class tesk_input_window *input_window = nullptr;  // the input line; null until created
+  // Where a line comes from: only a typed or client line may move the debug log.
+  enum { LINE_TYPED = 0, LINE_CLIENT = 1, LINE_SERVER = 2 };
+  void socket_process_rx_text(const char *bytes, int length);
+  void rx_text_begin();
+  void rx_text_end();
+  void rx_text_route(const char *text, int length);
+  void input_echo_off();
+  void input_echo_on();
+  void process_tagged_data(const char *name, const char *data, int length);
+  void tag_xpp(const char *data);
+  void tag_hp(const char *data);
+  void tag_enemyhp(const char *data);
+  void tag_divert(const char *name);
+  void tag_append(const char *name);
+  void tag_undivert();
+  void tag_unappend();
+  void tag_group(const char *data);
+  void tag_chdiv(const char *data);
+  void tag_chudiv();
+  // Popups are gone (disconnect): plain text goes to the main display again.
+  void text_target_popups_destroyed();
+  void process_input_line(const char *line, int echo, int origin = LINE_SERVER);
+  void show_control_commands();
+  void show_debug_state();
+  void set_debug_level(const char *argument);
+  void set_debug_filename(const char *name);
+  void show_history();
+  // End of the text stream, tag dispatch and input-line block.
+
  private:
   wxDECLARE_EVENT_TABLE();
 };

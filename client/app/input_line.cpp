@@ -1,0 +1,349 @@
+// The main window's input-line processor: local echo, the control commands,
+// sending, and the offline words; the replies of the control commands; and
+// the input window's connection to the main window (its host).
+#include "input_line.h"
+
+#include "client_debug_log.h"
+#include "control_commands.h"
+#include "input_window.h"
+#include "main_display.h"
+#include "mw.h"
+#include "process_values.h"
+#include "stream_options.h"
+#include "textctrl_store.h"
+#include "words.h"
+
+#include <string>
+
+namespace {
+
+void no_handler_yet(const char *what)
+{
+  if (tesk_debug_level >= 2)
+    tesk_client_debug_printf("tesk_mw::process_input_line() - no handler yet for '%s'.\n", what);
+}
+
+class display_echo : public tesk_echo_writer {
+ public:
+  explicit display_echo(tesk_main_display *d) : display(d) {}
+  void reset_colors() override { display->reset_colors(); }
+  void set_colors(int first, int second) override { display->set_colors(first, second); }
+  void print(const char *text) override { display->append_text(text); }
+  void refresh() override { display->refresh(); }
+
+ private:
+  tesk_main_display *display;
+};
+
+class display_printer : public tesk_reply_printer {
+ public:
+  explicit display_printer(tesk_mw *w) : mw(w) {}
+  void print(const char *text) override { mw->print(text); }
+
+ private:
+  tesk_mw *mw;
+};
+
+void refresh_main(tesk_mw *mw)
+{
+  if (mw->main_display)
+    mw->main_display->refresh();
+}
+
+} // namespace
+
+void tesk_mw::process_input_line(const char *line, int echo, int origin)
+{
+  if (!line)
+    line = "";
+  const tesk_stream_options &o = tesk_stream_options_current();
+  int hidden = input_window && input_window->line_edit && !input_window->line_edit->echo_allowed();
+  if (main_display && tesk_echo_wanted(echo, o.local_echo, hidden)) {
+    display_echo out(main_display);
+    tesk_write_echo(out, line, o.cmd_separator);
+  }
+
+  tesk_line_action a = tesk_classify_input_line(line, login_state, is_connected(), origin);
+  const char *rest = tesk_control_rest(line);
+  switch (a.kind) {
+  case TESK_LINE_REFUSED:
+    if (tesk_debug_level >= 2)
+      tesk_client_debug_printf("Warning in tesk_mw::process_input_line(), '%s' refused from server content.\n",
+                               tesk_control_word(a.control));
+    return;
+  case TESK_LINE_SEND:
+    send_line(line);
+    return;
+  case TESK_LINE_CONNECT:
+    connect(a.port);
+    return;
+  case TESK_LINE_QUIT:
+    system_shutdown_handler();
+    return;
+  case TESK_LINE_DROP:
+    return;
+  default:
+    break;
+  }
+
+  switch (a.control) {
+  case TESK_CC_COMMANDS:
+    show_control_commands();
+    break;
+  case TESK_CC_HELP:
+    no_handler_yet("//help");
+    break;
+  case TESK_CC_VERSION:
+    no_handler_yet("//version");
+    break;
+  case TESK_CC_BREAK:
+    send_break();
+    break;
+  case TESK_CC_HISTORY:
+    show_history();
+    break;
+  case TESK_CC_QUIT:
+  case TESK_CC_EXIT:
+    system_shutdown_handler();
+    break;
+  case TESK_CC_DISCONNECT:
+    disconnect("Disconnecting.");
+    break;
+  case TESK_CC_CLEAR:
+    if (main_display) {
+      main_display->clear();
+      main_display->refresh();
+    }
+    break;
+  case TESK_CC_CHANCLEAR:
+  case TESK_CC_CCLEAR:
+    no_handler_yet("channel window");
+    refresh_main(this);
+    break;
+  case TESK_CC_OVPING:
+  case TESK_CC_PING:
+    send_ping();
+    break;
+  case TESK_CC_ECHO:
+    if (main_display) {
+      print("\n");
+      if (rest)
+        print(rest);
+      main_display->refresh();
+    }
+    break;
+  case TESK_CC_DEBUGLEVEL:
+    set_debug_level(rest);
+    break;
+  case TESK_CC_DEBUGFILENAME:
+    set_debug_filename(rest);
+    break;
+  case TESK_CC_DEBUGFILL:
+    if (main_display) {
+      main_display->debug_fill();
+      main_display->refresh();
+    }
+    break;
+  case TESK_CC_ICONS:
+    process_tagged_data("icons", rest, 1);
+    refresh_main(this);
+    break;
+  case TESK_CC_SOUNDTEST:
+    process_tagged_data("sound", rest, 1);
+    refresh_main(this);
+    break;
+  case TESK_CC_COLORFLASH:
+    if (rest) {
+      process_tagged_data("event", line + 2, 1);
+      refresh_main(this);
+    } else if (main_display) {
+      main_display->reset_colors();
+      print("\n");
+      print("\nSyntax");
+      print("\n//colorflash <startcolor> <endcolor> <duration> [<color> <duration>] ...");
+      print("\n");
+      print("\nFor example:");
+      print("\n//colorflash ff0000 ffff00 40 00ff00 40 00ffff 40 0000ff 40 000000 40");
+      print("\n");
+      main_display->refresh();
+    }
+    break;
+  default:
+    break;
+  }
+}
+
+void tesk_mw::show_control_commands()
+{
+  static const char *const lines[] = {
+      "\nOrvex Control Commands -------------------------------",
+      "\n//commands               - this help screen",
+      "\n//help                   - show keyboard shortcuts",
+      "\n//version                - show client/server versions",
+      "\n//break                  - send TTY *break*",
+      "\n//history                - show recent client history",
+      "\n//ping                   - check/update ping time",
+      "\n//debug                  - display/change debug level",
+      "\n//debugfile              - change name of debug file",
+      "\n//cclear                 - quick clear of channel windows",
+      "\n//clear                  - quick clear of all backscroll",
+      "\n//quit                   - quick program exit",
+      "\n//disconnect             - quick disconnect",
+      "\n",
+      "\nCommands Used While Disconnected -----------------------",
+      "\nconnect <port>           - connect on a specified port",
+      "\nquit                     - quick program exit",
+      "\n",
+  };
+  if (!main_display)
+    return;
+  main_display->reset_colors();
+  print("\n");
+  for (const char *l : lines)
+    print(l);
+  main_display->refresh();
+}
+
+void tesk_mw::show_debug_state()
+{
+  display_printer out(this);
+  tesk_show_debug_state(out);
+  refresh_main(this);
+}
+
+void tesk_mw::set_debug_level(const char *argument)
+{
+  if (main_display)
+    main_display->reset_colors();
+  display_printer out(this);
+  tesk_set_debug_level(argument, out);
+  refresh_main(this);
+}
+
+void tesk_mw::set_debug_filename(const char *name)
+{
+  if (main_display)
+    main_display->reset_colors();
+  display_printer out(this);
+  tesk_set_debug_filename(name, out);
+  refresh_main(this);
+}
+
+void tesk_mw::show_history()
+{
+  begin_client_message();
+  print("\nRecent Command History:");
+  if (input_window && input_window->line_edit)
+    print(input_window->line_edit->keys.history_listing().c_str());
+  print("\n");
+  refresh_main(this);
+}
+
+namespace {
+
+// The input line's view of the main window and the options.
+class mw_line_host : public tesk_line_host {
+ public:
+  explicit mw_line_host(tesk_mw *w) : mw(w) {}
+  int keypad_walking() override { return tesk_stream_options_current().keypad_walking; }
+  int cmd_pushthrough() override { return tesk_stream_options_current().cmd_pushthrough; }
+  int locking_scrollback() override { return tesk_stream_options_current().locking_scrollback; }
+  int login_state() override { return mw->login_state; }
+  void process_input_line(const char *line, int echo) override
+  {
+    mw->process_input_line(line, echo, tesk_mw::LINE_TYPED);
+  }
+  int main_live() override { return mw->is_main_display_live(); }
+  void unlock_main() override { mw->unlock_main_display(); }
+  void unlock_main_on_click() override { mw->unlock_main_display_on_click(); }
+  void lock_main() override { mw->lock_main_display(); }
+  void lock_main_on_wheel() override { mw->lock_main_display_on_wheel(); }
+  void page_main_up() override { mw->page_main_up(); }
+  void page_main_down() override { mw->page_main_down(); }
+  void scroll_main_up(int lines) override { mw->scroll_main_up(lines); }
+  void scroll_main_down(int lines) override { mw->scroll_main_down(lines); }
+  int main_has_selection() override
+  {
+    return mw->main_display && mw->main_display->textctrl && mw->main_display->textctrl->selection_active;
+  }
+  void clear_main_selection() override
+  {
+    if (mw->main_display && mw->main_display->textctrl) {
+      mw->main_display->textctrl->reset_selection();
+      mw->main_display->refresh();
+    }
+  }
+  // The channel window: always live and without a selection until it exists.
+  int channel_live() override { return 1; }
+  void set_channel_live() override {}
+  void clear_channel_selection() override {}
+  void send_break() override { mw->send_break(); }
+  void send_suspend() override { mw->send_suspend(); }
+  void control_command(int key, int shift) override
+  {
+    tesk_stream_options &o = tesk_stream_options_current();
+    if ((key == 'P') || (key == '3' && shift)) {
+      o.hpbar_enable = !o.hpbar_enable;
+      return;
+    }
+    if (key == '4' && shift) {
+      o.enemy_hpbar_enable = !o.enemy_hpbar_enable;
+      return;
+    }
+    if (key == '5' && shift) {
+      o.exp_display = !o.exp_display;
+      return;
+    }
+    if (key == '6' && shift)
+      return;
+    char what[32];
+    snprintf(what, sizeof what, "Control %s%c", shift ? "Shift " : "", key);
+    no_handler_yet(what);
+  }
+  void copy_to_selection(const std::string &text) override
+  {
+    set_clipboard_data(wxString(text.c_str(), wxConvISO8859_1));
+  }
+  std::string paste_text() override
+  {
+    wxString t = get_clipboard_data();
+    return std::string(t.mb_str(wxConvISO8859_1));
+  }
+  void trace(const char *text) override
+  {
+    if (tesk_debug_level >= 2)
+      tesk_client_debug_printf("%s", text);
+  }
+
+ private:
+  tesk_mw *mw;
+};
+
+} // namespace
+
+tesk_input_window *tesk_mw_create_input_window(tesk_mw *mw)
+{
+  if (!mw)
+    return nullptr;
+  if (mw->input_window)
+    return mw->input_window;
+  tesk_input_window *w = new tesk_input_window(mw, -1, "main input window");
+  static mw_line_host *host = nullptr;
+  delete host;
+  host = new mw_line_host(mw);
+  w->line_edit->set_host(host);
+  mw->input_window = w;
+  return w;
+}
+
+void tesk_mw_input_history_bank(tesk_mw *mw, int bank)
+{
+  if (mw && mw->input_window && mw->input_window->line_edit)
+    mw->input_window->line_edit->select_history_bank(bank);
+}
+
+void tesk_mw_focus_input_line(tesk_mw *mw)
+{
+  if (mw && mw->input_window)
+    mw->input_window->SetFocus();
+}

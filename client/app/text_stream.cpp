@@ -1,0 +1,209 @@
+// The incoming game-text stream parser (see text_stream.h).
+#include "text_stream.h"
+
+#include "client_debug_log.h"
+#include "process_values.h"
+
+#include <cstring>
+
+namespace {
+
+int level2() { return tesk_debug_level >= 2; }
+
+struct text_run {
+  char buf[TESK_RX_RUN_SIZE];
+  int n = 0;
+  tesk_rx_sink *sink;
+  explicit text_run(tesk_rx_sink *s) : sink(s) {}
+  void flush()
+  {
+    if (n > 0)
+      sink->route_text(buf, n);
+    n = 0;
+  }
+  void add(char c)
+  {
+    buf[n++] = c;
+    if (n >= TESK_RX_RUN_LIMIT)
+      flush();
+  }
+};
+
+void log_semicolon(const char *bytes, int length)
+{
+  if (!level2())
+    return;
+  char copy[5999];
+  int n = length < 5998 ? length : 5998;
+  memcpy(copy, bytes, (size_t)n);
+  copy[n] = 0;
+  tesk_client_debug_printf("Warning in tesk_mw::socket_process_rx_text(), semicolon found?\n");
+  tesk_client_debug_printf("Current string data ->%s<-\n", copy);
+}
+
+} // namespace
+
+void tesk_rx_parse(const tesk_rx_fields &f, const char *bytes, int length, tesk_rx_sink &sink)
+{
+  sink.rx_begin();
+  text_run run(&sink);
+  if (!bytes || length < 0)
+    length = 0;
+  int &state = *f.state;
+  int &tag_length = *f.tag_length;
+  for (int i = 0; i < length; i++) {
+    unsigned char b = (unsigned char)bytes[i];
+    switch (state) {
+    case TESK_RXS_TEXT:
+      if (b == 0xFF) {
+        run.flush();
+        state = TESK_RXS_TELNET;
+      } else if (b == 0x07) {
+        sink.bell();
+      } else if (b == ';') {
+        run.flush();
+        state = TESK_RXS_SEMICOLON;
+      } else {
+        run.add((char)b);
+      }
+      break;
+
+    case TESK_RXS_TELNET:
+      *f.telnet_command = b;
+      state = (b >= 0xFB && b <= 0xFE) ? TESK_RXS_TELNET_OPTION : TESK_RXS_TEXT;
+      break;
+
+    case TESK_RXS_TELNET_OPTION:
+      if (b == 0x01) {
+        if (*f.telnet_command == 0xFE) {
+          sink.route_text("\n", 1);
+          sink.echo_off();
+        } else if (*f.telnet_command == 0xFD) {
+          sink.echo_on();
+        }
+      }
+      state = TESK_RXS_TEXT;
+      break;
+
+    case TESK_RXS_SEMICOLON:
+      if (b == ';') {
+        run.add(';');
+        state = TESK_RXS_TEXT;
+      } else if (b == 't' || b == 's') {
+        if (f.start_tag[0] && level2())
+          tesk_client_debug_printf(
+              "Warning in tesk_mw::socket_process_rx_text(), double start tags?  Previous was '%s'.\n", f.start_tag);
+        tag_length = 0;
+        f.start_tag[0] = f.end_tag[0] = 0;
+        state = b == 't' ? TESK_RXS_SINGLE_NAME : TESK_RXS_START_NAME;
+      } else if (b == 'e') {
+        if (f.end_tag[0] && level2())
+          tesk_client_debug_printf(
+              "Warning in tesk_mw::socket_process_rx_text(), double end tags?  Previous was '%s'.\n", f.end_tag);
+        if (!f.start_tag[0] && level2())
+          tesk_client_debug_printf("Warning in tesk_mw::socket_process_rx_text(), end tag '%s' without start tag.\n",
+                                   f.end_tag);
+        tag_length = 0;
+        f.end_tag[0] = 0;
+        state = TESK_RXS_END_NAME;
+      } else {
+        state = TESK_RXS_TEXT;
+        log_semicolon(bytes, length);
+        run.add(';');
+        run.add((char)b);
+      }
+      break;
+
+    case TESK_RXS_START_NAME:
+    case TESK_RXS_SINGLE_NAME: {
+      char *name = f.start_tag;
+      if (b == ';') {
+        name[tag_length] = 0;
+        if (state == TESK_RXS_START_NAME) {
+          tag_length = 0;
+          state = TESK_RXS_DATA;
+        } else {
+          sink.tagged_data(name, "", 0);
+          state = TESK_RXS_TEXT;
+          tag_length = 0;
+          f.start_tag[0] = 0;
+        }
+        break;
+      }
+      if (tag_length < 0 || tag_length >= TESK_RX_NAME_LIMIT)
+        tag_length = 0;  // state handed in from outside: never write past the name
+      name[tag_length++] = (char)b;
+      name[tag_length] = 0;
+      if (tag_length >= TESK_RX_NAME_LIMIT) {
+        if (level2())
+          tesk_client_debug_printf("Warning in tesk_mw::socket_process_rx_text(), %s tag '%s' too long?\n",
+                                   state == TESK_RXS_START_NAME ? "ovs" : "ovt", name);
+        state = TESK_RXS_TEXT;
+        tag_length = 0;
+        f.start_tag[0] = 0;
+      }
+      break;
+    }
+
+    case TESK_RXS_DATA:
+      if (b == ';') {
+        if (tag_length < 0 || tag_length >= TESK_RX_DATA_SIZE)
+          tag_length = 0;
+        f.tag_data[tag_length] = 0;
+        sink.tagged_data(f.start_tag, f.tag_data, tag_length);
+        state = TESK_RXS_SEMICOLON;
+      } else if (b == 0x0D) {
+        // dropped
+      } else {
+        if (tag_length < 0 || tag_length >= TESK_RX_DATA_SIZE)
+          tag_length = 0;
+        if (tag_length + 1 >= TESK_RX_DATA_SIZE) {
+          // This byte would be the 15000th: no room for it and the terminator.
+          if (level2())
+            tesk_client_debug_printf(
+                "Warning in tesk_mw::socket_process_rx_text(), tagged data was too long, discarding.\n");
+          f.tag_data[0] = 0;
+          f.end_tag[0] = 0;
+          tag_length = 0;
+          state = TESK_RXS_TEXT;
+        } else {
+          f.tag_data[tag_length++] = (char)b;
+          f.tag_data[tag_length] = 0;
+        }
+      }
+      break;
+
+    case TESK_RXS_END_NAME:
+      if (b == ';') {
+        f.end_tag[tag_length >= 0 && tag_length < TESK_RX_NAME_SIZE ? tag_length : 0] = 0;
+        state = TESK_RXS_TEXT;
+        if (strcmp(f.end_tag, f.start_tag) != 0 && level2())
+          tesk_client_debug_printf(
+              "Warning tesk_mw::socket_process_rx_text(), ove tag '%s' does not match ovs tag '%s'.\n", f.end_tag,
+              f.start_tag);
+        tag_length = 0;
+        f.start_tag[0] = f.end_tag[0] = 0;
+        break;
+      }
+      if (tag_length < 0 || tag_length >= TESK_RX_NAME_LIMIT)
+        tag_length = 0;
+      f.end_tag[tag_length++] = (char)b;
+      f.end_tag[tag_length] = 0;
+      if (tag_length >= TESK_RX_NAME_LIMIT) {
+        if (level2())
+          tesk_client_debug_printf("Warning in tesk_mw::socket_process_rx_text(), ove tag '%s' too long?\n",
+                                   f.end_tag);
+        state = TESK_RXS_TEXT;
+        tag_length = 0;
+        f.end_tag[0] = 0;
+      }
+      break;
+
+    default:
+      state = TESK_RXS_TEXT;
+      break;
+    }
+  }
+  run.flush();
+  sink.rx_end();
+}

@@ -1,0 +1,22 @@
+// tesk_input_window: the custom-drawn frame around the input line. It holds
+// the line editor as its child, draws the black face with its edges (white
+// and black while it flashes) and passes the keyboard focus on to the editor.
+#pragma once
+
+#include "embedded_window.h"
+#include "line_edit.h"
+
+class tesk_input_window : public tesk_embedded_window {
+ public:
+  tesk_input_window(wxWindow *parent, wxWindowID id, const wxString &name);
+  ~tesk_input_window() override;
+
+  void on_resize(bool size_changed) override;
+  void render(tesk_bitmap *target) override;
+  bool animation_callback(int elapsed_ms) override;
+  // The 16 x 200 ms border flash.
+  void flash();
+  void SetFocus() override;
+
+  tesk_line_edit *line_edit;
+};

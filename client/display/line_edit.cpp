@@ -1,0 +1,155 @@
+// tesk_line_edit: the native multi-line text control of the input line. It
+// turns the library's key, wheel and paste events into calls of its
+// tesk_line_keys and serves as that logic's text box.
+#include "line_edit.h"
+
+#include "bitmap_font.h"
+#include "client_debug_log.h"
+#include "process_values.h"
+#include "wx_string_convert.h"
+
+namespace {
+
+// Until the main window gives the editor its host, keys act on nothing.
+class idle_host : public tesk_line_host {
+ public:
+  int keypad_walking() override { return 0; }
+  int cmd_pushthrough() override { return 0; }
+  int locking_scrollback() override { return 0; }
+  int login_state() override { return 0; }
+  void process_input_line(const char *, int) override {}
+  int main_live() override { return 1; }
+  void unlock_main() override {}
+  void unlock_main_on_click() override {}
+  void lock_main() override {}
+  void lock_main_on_wheel() override {}
+  void page_main_up() override {}
+  void page_main_down() override {}
+  void scroll_main_up(int) override {}
+  void scroll_main_down(int) override {}
+  int main_has_selection() override { return 0; }
+  void clear_main_selection() override {}
+  int channel_live() override { return 1; }
+  void set_channel_live() override {}
+  void clear_channel_selection() override {}
+  void send_break() override {}
+  void send_suspend() override {}
+  void control_command(int, int) override {}
+  void copy_to_selection(const std::string &) override {}
+  std::string paste_text() override { return std::string(); }
+  void trace(const char *) override {}
+};
+
+idle_host no_host;
+
+} // namespace
+
+wxBEGIN_EVENT_TABLE(tesk_line_edit, wxTextCtrl)
+  EVT_KEY_DOWN(tesk_line_edit::key_down_event)
+  EVT_KEY_UP(tesk_line_edit::key_up_event)
+  EVT_MOUSEWHEEL(tesk_line_edit::on_mouse_wheel)
+  EVT_TEXT_PASTE(wxID_ANY, tesk_line_edit::pasteEvent)
+wxEND_EVENT_TABLE()
+
+tesk_line_edit::tesk_line_edit(wxWindow *parent, wxWindowID id)
+    : wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                 wxTE_MULTILINE | wxTE_PROCESS_ENTER | wxTE_NOHIDESEL | wxBORDER_NONE),
+      keys(this, &no_host)
+{
+  normal_style();
+}
+
+tesk_line_edit::~tesk_line_edit() {}
+
+void tesk_line_edit::set_host(tesk_line_host *h) { keys.set_host(h ? h : &no_host); }
+
+std::string tesk_line_edit::text()
+{
+  tesk_fixed_string t;
+  wxstring_to_fixed_string(GetValue(), &t);
+  return std::string(t.text(), (size_t)(t.length() > 5999 ? 5999 : t.length()));
+}
+
+void tesk_line_edit::set_text(const std::string &t)
+{
+  if (t.empty())
+    Clear();
+  else
+    ChangeValue(wxString(t.c_str(), wxConvISO8859_1));
+}
+
+long tesk_line_edit::caret() { return GetInsertionPoint(); }
+
+void tesk_line_edit::set_caret(long position)
+{
+  SetSelection(position, position);
+  SetInsertionPoint(position);
+}
+
+void tesk_line_edit::get_selection(long *from, long *to) { GetSelection(from, to); }
+
+void tesk_line_edit::select_all() { SetSelection(-1, -1); }
+
+void tesk_line_edit::insert_at_caret(const std::string &t)
+{
+  WriteText(wxString(t.c_str(), wxConvISO8859_1));
+}
+
+void tesk_line_edit::normal_style()
+{
+  wxColour white(255, 255, 255, 255);
+  SetBackgroundColour(*wxBLACK);
+  SetForegroundColour(white);
+  if (main_text_font && main_text_font->IsOk())
+    SetDefaultStyle(wxTextAttr(white, *wxBLACK, *main_text_font));
+  else
+    SetDefaultStyle(wxTextAttr(white, *wxBLACK));
+}
+
+void tesk_line_edit::hidden_style()
+{
+  SetBackgroundColour(*wxBLACK);
+  SetForegroundColour(*wxBLACK);
+  if (main_text_font && main_text_font->IsOk())
+    SetDefaultStyle(wxTextAttr(*wxBLACK, *wxBLACK, *main_text_font));
+  else
+    SetDefaultStyle(wxTextAttr(*wxBLACK, *wxBLACK));
+}
+
+void tesk_line_edit::apply_font()
+{
+  keys.apply_normal_style();
+  if (main_text_font && main_text_font->IsOk())
+    SetFont(*main_text_font);
+  keys.apply_normal_style();
+}
+
+void tesk_line_edit::key_down_event(wxKeyEvent &event)
+{
+  tesk_key_event key;
+  key.code = event.GetKeyCode();
+  key.control = event.ControlDown() ? 1 : 0;
+  key.shift = event.ShiftDown() ? 1 : 0;
+  key.alt = event.AltDown() ? 1 : 0;
+  key.meta = event.MetaDown() ? 1 : 0;
+  if (keys.key_down(key))
+    event.Skip();
+}
+
+void tesk_line_edit::key_up_event(wxKeyEvent &event)
+{
+  keys.key_up();
+  event.Skip();
+}
+
+void tesk_line_edit::on_mouse_wheel(wxMouseEvent &event)
+{
+  keys.mouse_wheel(event.GetWheelRotation(), event.GetWheelDelta());
+}
+
+void tesk_line_edit::pasteEvent(wxClipboardTextEvent &)
+{
+  if (tesk_debug_level >= 2)
+    tesk_client_debug_printf("tesk_line_edit::pasteEvent()\n");
+  keys.manual_clipboard_paste();
+}

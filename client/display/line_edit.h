@@ -1,0 +1,169 @@
+// The line editor of the input window. Its logic, tesk_line_keys, is plain
+// code: three banks of command history, hidden input for passwords and the
+// key bindings (keypad walking, history, scrolling, function-key words, the
+// Control table, break, the Escape cascade), driven by a small key-event
+// struct over two interfaces: the text box it edits and the host (the main
+// window and the options) it acts on. tesk_line_edit is the thin native
+// text control that feeds it real events.
+#pragma once
+
+#include <wx/textctrl.h>
+
+#include <string>
+
+// One key press as the line editor sees it: the GUI library's key code
+// (letters as capitals, WXK_* for the others) and the modifiers.
+struct tesk_key_event {
+  int code;
+  int control;
+  int shift;
+  int alt;
+  int meta;
+};
+
+// The text being edited. Positions count characters from 0.
+class tesk_line_box {
+ public:
+  virtual ~tesk_line_box() {}
+  virtual std::string text() = 0;  // as 8-bit ASCII
+  virtual void set_text(const std::string &text) = 0;
+  virtual long caret() = 0;
+  virtual void set_caret(long position) = 0;
+  virtual void get_selection(long *from, long *to) = 0;  // from == to: nothing selected
+  virtual void select_all() = 0;
+  virtual void insert_at_caret(const std::string &text) = 0;  // replaces the selection
+  virtual void normal_style() = 0;
+  virtual void hidden_style() = 0;
+};
+
+// What the keys act on.
+class tesk_line_host {
+ public:
+  virtual ~tesk_line_host() {}
+  // Options.
+  virtual int keypad_walking() = 0;
+  virtual int cmd_pushthrough() = 0;
+  virtual int locking_scrollback() = 0;
+  virtual int login_state() = 0;
+  // Lines leave through the main window's input-line processor.
+  virtual void process_input_line(const char *line, int echo) = 0;
+  // Main display.
+  virtual int main_live() = 0;
+  virtual void unlock_main() = 0;
+  virtual void unlock_main_on_click() = 0;
+  virtual void lock_main() = 0;
+  virtual void lock_main_on_wheel() = 0;
+  virtual void page_main_up() = 0;
+  virtual void page_main_down() = 0;
+  virtual void scroll_main_up(int lines) = 0;
+  virtual void scroll_main_down(int lines) = 0;
+  virtual int main_has_selection() = 0;
+  virtual void clear_main_selection() = 0;
+  // Channel display.
+  virtual int channel_live() = 0;
+  virtual void set_channel_live() = 0;
+  virtual void clear_channel_selection() = 0;
+  // Break, suspend and the Control table's window commands.
+  virtual void send_break() = 0;
+  virtual void send_suspend() = 0;
+  virtual void control_command(int key, int shift) = 0;  // 0..9, + - [ ] M P with or without Shift
+  // The X primary selection.
+  virtual void copy_to_selection(const std::string &text) = 0;
+  virtual std::string paste_text() = 0;
+  // Debug trace lines (threshold 2).
+  virtual void trace(const char *text) = 0;
+};
+
+enum {
+  TESK_HISTORY_BANKS = 3,
+  TESK_HISTORY_SLOTS = 100,
+};
+
+class tesk_line_keys {
+ public:
+  tesk_line_keys(tesk_line_box *box, tesk_line_host *host);
+  void set_host(tesk_line_host *host);
+
+  // Key press: 1 when the key is passed on to the text control itself.
+  int key_down(const tesk_key_event &key);
+  void key_up() { key_held = 0; }
+  void mouse_wheel(int rotation, int wheel_delta);
+
+  void select_history_bank(int bank);
+  void begin_hidden_input();
+  void end_hidden_input();
+  int echo_allowed() const { return hidden_input ? 0 : 1; }
+  void history_store(const std::string &text);
+  void history_up();
+  void history_down();
+  void send_line();
+  int send_function_key(const tesk_key_event &key);  // 0 when declined (Alt)
+  void manual_clipboard_paste();
+  void apply_normal_style();
+  // The "//history" listing lines, newest numbered 1 (without the heading).
+  std::string history_listing() const;
+
+  // History: slot 0 empty, slot 1 the line being edited, 2..99 commands,
+  // newest first; present[] marks the slots that hold a text.
+  std::string history[TESK_HISTORY_BANKS][TESK_HISTORY_SLOTS];
+  bool present[TESK_HISTORY_BANKS][TESK_HISTORY_SLOTS];
+  int saved_position[TESK_HISTORY_BANKS];
+  int position;
+  int bank;
+  int hidden_input;
+  int key_held;
+  int previous_control;
+  int previous_code;
+  int wheel_accumulator;
+
+ private:
+  void clear_line() { box->set_text(""); }
+  void show_slot(int slot);
+  int control_key(const tesk_key_event &key, int *handled);
+  void copy_or_break();
+  tesk_line_box *box;
+  tesk_line_host *host;
+};
+
+// The word keypad key code walks to, or null.
+const char *tesk_walking_word(int code);
+// The function-key word for F1..F12 with the modifiers ("f01", "cf03",
+// "sf12"), empty when Alt declines it or the key is no F-key.
+std::string tesk_function_key_word(const tesk_key_event &key);
+
+class tesk_line_edit : public wxTextCtrl, public tesk_line_box {
+ public:
+  tesk_line_edit(wxWindow *parent, wxWindowID id);
+  ~tesk_line_edit() override;
+
+  // tesk_line_box
+  std::string text() override;
+  void set_text(const std::string &text) override;
+  long caret() override;
+  void set_caret(long position) override;
+  void get_selection(long *from, long *to) override;
+  void select_all() override;
+  void insert_at_caret(const std::string &text) override;
+  void normal_style() override;
+  void hidden_style() override;
+
+  void select_history_bank(int bank) { keys.select_history_bank(bank); }
+  void begin_hidden_input() { keys.begin_hidden_input(); }
+  void end_hidden_input() { keys.end_hidden_input(); }
+  int echo_allowed() { return keys.echo_allowed(); }
+  void history_store(const std::string &text) { keys.history_store(text); }
+  void manual_clipboard_paste() { keys.manual_clipboard_paste(); }
+  void apply_font();
+  void change_font() { apply_font(); }
+
+  void key_down_event(wxKeyEvent &event);
+  void key_up_event(wxKeyEvent &event);
+  void on_mouse_wheel(wxMouseEvent &event);
+  void pasteEvent(wxClipboardTextEvent &event);
+
+  void set_host(tesk_line_host *h);
+  tesk_line_keys keys;
+
+ private:
+  wxDECLARE_EVENT_TABLE();
+};
