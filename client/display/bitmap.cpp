@@ -7,6 +7,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "bitmap_font.h"
 #include "bitmap_log.h"
 
@@ -58,6 +62,61 @@ inline __int128 ceil_div(__int128 a, __int128 b)
   if ((a % b) != 0 && a > 0)
     q += 1;
   return q;
+}
+
+// The opaque glyph blend of one coverage value, as a pixel word with alpha 0:
+// exactly bg at coverage 0, else (t * fg + (255 - t) * bg) / 256 per channel.
+inline uint32_t blend_word(int t, const tesk_color &fg, const tesk_color &bg)
+{
+  if (t == 0)
+    return pack_word(bg.r, bg.g, bg.b, 0);
+  const long long u = 255 - t;
+  return pack_word((int)((t * (long long)fg.r + u * bg.r) / 256), (int)((t * (long long)fg.g + u * bg.g) / 256),
+                   (int)((t * (long long)fg.b + u * bg.b) / 256), 0);
+}
+
+void build_blend_table(uint32_t *table, const tesk_color &fg, const tesk_color &bg)
+{
+  for (int t = 0; t < 256; t++)
+    table[t] = blend_word(t, fg, bg);
+}
+
+const uint32_t alpha_mask = pack_word(0, 0, 0, 255);
+
+bool in_byte_range(const tesk_color &c)
+{
+  return c.r >= 0 && c.r <= 255 && c.g >= 0 && c.g <= 255 && c.b >= 0 && c.b <= 255;
+}
+
+}  // namespace
+
+// A prepared opaque glyph blend for one fg/bg pair.
+struct tesk_glyph_blend {
+  uint32_t table[256];
+  tesk_color fg, bg;
+  bool vector_ok;  // both colours within 0..255: the vector path gives the same bytes
+
+  void prepare(const tesk_color &f, const tesk_color &b)
+  {
+    build_blend_table(table, f, b);
+    fg = f;
+    bg = b;
+    vector_ok = in_byte_range(f) && in_byte_range(b);
+  }
+};
+
+namespace {
+
+// Text is drawn run by run in few colours: keep the blend of the last pair.
+const tesk_glyph_blend &cached_blend(const tesk_color &fg, const tesk_color &bg)
+{
+  thread_local tesk_glyph_blend blend;
+  thread_local bool valid = false;
+  if (!valid || blend.fg != fg || blend.bg != bg) {
+    blend.prepare(fg, bg);
+    valid = true;
+  }
+  return blend;
 }
 
 // Clipping of a source bitmap placed at (x, y) on a destination.
@@ -198,6 +257,11 @@ void tesk_bitmap::MeasureText(tesk_bitmap_font *font, const char *text, int *wid
 
 void tesk_bitmap::DrawTextGlyph(const tesk_bitmap *glyph, int x, int y, const tesk_color &fg, const tesk_color &bg)
 {
+  draw_glyph_blend(glyph, x, y, cached_blend(fg, bg));
+}
+
+void tesk_bitmap::draw_glyph_blend(const tesk_bitmap *glyph, int x, int y, const tesk_glyph_blend &blend)
+{
   if (!pixels) {
     tesk_draw_log(2, "Error in tesk_bitmap::DrawTextGlyph(), pixel data dest failed?\n");
     return;
@@ -209,24 +273,53 @@ void tesk_bitmap::DrawTextGlyph(const tesk_bitmap *glyph, int x, int y, const te
   blit_range r = clip_source(width, height, glyph->width, glyph->height, x, y);
   if (r.empty())
     return;
-  const long long fr = fg.r, fgg = fg.g, fb = fg.b;
-  const long long br = bg.r, bgg = bg.g, bb = bg.b;
-  const uint8_t bg0 = (uint8_t)bg.r, bg1 = (uint8_t)bg.g, bg2 = (uint8_t)bg.b;
-  for (int dy = r.dy0; dy < r.dy1; dy++) {
-    uint8_t *d = pixels + ((size_t)dy * width + r.dx0) * 4;
-    const uint8_t *s = glyph->pixels + ((size_t)(r.sy + dy - r.dy0) * glyph->width + r.sx) * 4;
-    for (int dx = r.dx0; dx < r.dx1; dx++, d += 4, s += 4) {
-      const long long t = s[1];
-      if (t == 0) {
-        d[0] = bg0;
-        d[1] = bg1;
-        d[2] = bg2;
-      } else {
-        const long long u = 255 - t;
-        d[0] = (uint8_t)((t * fr + u * br) / 256);
-        d[1] = (uint8_t)((t * fgg + u * bgg) / 256);
-        d[2] = (uint8_t)((t * fb + u * bb) / 256);
+  const int n = r.dx1 - r.dx0;
+  const uint32_t *table = blend.table;
+#if defined(__SSE2__)
+  // Four pixels at a time: each channel is (t * fg + (255 - t) * bg) >> 8, which
+  // stays below 65536 for colours within 0..255; coverage 0 takes bg exactly.
+  const bool vector_ok = blend.vector_ok;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i c255 = _mm_set1_epi16(255);
+  const __m128i byte_mask = _mm_set1_epi32(0xFF);
+  const __m128i fg16 = _mm_setr_epi16((short)blend.fg.r, (short)blend.fg.g, (short)blend.fg.b, 0, (short)blend.fg.r,
+                                      (short)blend.fg.g, (short)blend.fg.b, 0);
+  const __m128i bg16 = _mm_setr_epi16((short)blend.bg.r, (short)blend.bg.g, (short)blend.bg.b, 0, (short)blend.bg.r,
+                                      (short)blend.bg.g, (short)blend.bg.b, 0);
+  const __m128i bg_word = _mm_set1_epi32((int)table[0]);
+  const __m128i keep_alpha = _mm_set1_epi32((int)alpha_mask);
+#endif
+  const size_t dest_stride = (size_t)width * 4, src_stride = (size_t)glyph->width * 4;
+  uint8_t *d_row = pixels + ((size_t)r.dy0 * width + r.dx0) * 4;
+  const uint8_t *s_row = glyph->pixels + ((size_t)r.sy * glyph->width + r.sx) * 4;
+  for (int dy = r.dy0; dy < r.dy1; dy++, d_row += dest_stride, s_row += src_stride) {
+    uint8_t *d = d_row;
+    const uint8_t *s = s_row;
+    int i = 0;
+#if defined(__SSE2__)
+    if (vector_ok) {
+      for (; i + 4 <= n; i += 4, d += 16, s += 16) {
+        __m128i dst = _mm_loadu_si128((const __m128i *)d);
+        __m128i src = _mm_loadu_si128((const __m128i *)s);
+        __m128i t32 = _mm_and_si128(_mm_srli_epi32(src, 8), byte_mask);
+        __m128i t = _mm_or_si128(t32, _mm_or_si128(_mm_slli_epi32(t32, 8), _mm_slli_epi32(t32, 16)));
+        __m128i t_lo = _mm_unpacklo_epi8(t, zero), t_hi = _mm_unpackhi_epi8(t, zero);
+        __m128i lo = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(t_lo, fg16), _mm_mullo_epi16(_mm_sub_epi16(c255, t_lo), bg16)), 8);
+        __m128i hi = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(t_hi, fg16), _mm_mullo_epi16(_mm_sub_epi16(c255, t_hi), bg16)), 8);
+        __m128i blended = _mm_packus_epi16(lo, hi);
+        __m128i uncovered = _mm_cmpeq_epi32(t32, zero);
+        blended = _mm_or_si128(_mm_and_si128(uncovered, bg_word), _mm_andnot_si128(uncovered, blended));
+        _mm_storeu_si128((__m128i *)d, _mm_or_si128(_mm_and_si128(dst, keep_alpha), blended));
       }
+    }
+#endif
+    for (; i < n; i++, d += 4, s += 4) {
+      uint32_t word;
+      memcpy(&word, d, 4);
+      word = (word & alpha_mask) | table[s[1]];
+      memcpy(d, &word, 4);
     }
   }
 }
@@ -265,11 +358,12 @@ void tesk_bitmap::DrawText(tesk_bitmap_font *font, const char *text, int x, int 
 {
   if (height < y || width < x || !text || !font)
     return;
+  const tesk_glyph_blend &blend = cached_blend(fg, bg);
   for (const unsigned char *p = (const unsigned char *)text; *p; p++) {
     const tesk_bitmap *glyph = font->get_glyph(*p & 0x7F);
     if (!glyph)
       continue;
-    DrawTextGlyph(glyph, x, y, fg, bg);
+    draw_glyph_blend(glyph, x, y, blend);
     x = clamp_to_int((long long)x + glyph->GetWidth());
     if (x >= width)
       break;  // the rest is clipped away
@@ -687,7 +781,26 @@ void tesk_bitmap::DrawPolygon(int count, const tesk_point *points, int x_offset,
   // Rows below the bitmap can draw nothing more.
   if (max_bottom > height - 1)
     max_bottom = height - 1;
-  for (long long y = min_top; y <= max_bottom && n > 0; y++) {
+  long long first_row = min_top;
+  if (min_top < -4096) {
+    // Far above the bitmap: bring every edge to row 0 in one step, as the row
+    // walk would (an edge met before row 0 is seen and has stepped once per row).
+    first_row = 0;
+    int kept = 0;
+    for (int i = 0; i < n; i++) {
+      if (edges[i].bottom < first_row)
+        continue;
+      if (edges[i].top < first_row) {
+        edges[i].x += (double)(first_row - edges[i].top) * edges[i].inverse_slope;
+        edges[i].top = first_row;
+        edges[i].seen = 1;
+      }
+      edges[kept++] = edges[i];
+    }
+    n = kept;
+    sort_edges(edges, n);
+  }
+  for (long long y = first_row; y <= max_bottom && n > 0; y++) {
     int first_of_pair = -1;
     for (int i = 0; i < n; i++) {
       if (edges[i].top > y)

@@ -89,13 +89,6 @@ int tesk_bitmap_font::set_glyph(int c, tesk_bitmap *glyph)
   return 1;
 }
 
-const tesk_bitmap *tesk_bitmap_font::get_glyph(int c) const
-{
-  if (c < 0 || c > 127)
-    return nullptr;
-  return glyphs[c];
-}
-
 void tesk_bitmap_font::get_text_extent(const char *text, int *width_out, int *height_out) const
 {
   if (!text)

@@ -31,7 +31,7 @@ class tesk_bitmap_font : public wxFont {
   // deleted and 0 returned.
   int set_glyph(int c, tesk_bitmap *glyph);
   // The glyph for code c (0..127), or null.
-  const tesk_bitmap *get_glyph(int c) const;
+  const tesk_bitmap *get_glyph(int c) const { return c >= 0 && c < 128 ? glyphs[c] : nullptr; }
 
   // Sum of the glyph widths and the last glyph's height; bytes are looked up by
   // their low seven bits and bytes without a glyph are skipped. A null text leaves

@@ -1,6 +1,8 @@
 // Conversion between tesk_bitmap and the GUI library's wxImage / wxBitmap.
 #include "bitmap_wx.h"
 
+#include <wx/graphics.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -54,9 +56,23 @@ wxBitmap tesk_bitmap_to_wx(const tesk_bitmap &bitmap)
   return wxBitmap(image, 24);
 }
 
+// Through the DC's graphics context when it has one (GTK3 paint contexts do):
+// an image becomes a drawable surface there in a few milliseconds, where the
+// plain bitmap route costs tens of milliseconds for a full-window bitmap.
 void tesk_bitmap_draw_to_dc(wxDC &dc, const tesk_bitmap &bitmap, int x, int y)
 {
-  wxBitmap b = tesk_bitmap_to_wx(bitmap);
+  wxImage image = tesk_bitmap_to_image(bitmap);
+  if (!image.IsOk())
+    return;
+  wxGraphicsContext *gc = dc.GetGraphicsContext();
+  if (gc) {
+    wxGraphicsBitmap surface = gc->GetRenderer()->CreateBitmapFromImage(image);
+    if (!surface.IsNull()) {
+      gc->DrawBitmap(surface, x, y, image.GetWidth(), image.GetHeight());
+      return;
+    }
+  }
+  wxBitmap b(image, 24);
   if (b.IsOk())
     dc.DrawBitmap(b, x, y, false);
 }

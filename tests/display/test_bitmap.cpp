@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 
+#include "bitmap_wx.h"
 #include "draw_test_support.h"
 
 namespace {
@@ -172,6 +173,74 @@ TEST(Bitmap, GlyphBlending)
   tesk_bitmap bm(1, 1);
   bm.DrawTextGlyph(&glyph, 0, 0, tesk_color(255, 0, 128), tesk_color(0, 0, 0));
   EXPECT_EQ((draw_px{254, 0, 127, 255}), px_at(bm, 0, 0));
+}
+
+// Wide glyphs of random coverage in random colours, against the blend formula;
+// in-range and out-of-range colours, changing between calls.
+TEST(Bitmap, WideGlyphBlendMatchesTheFormula)
+{
+  srand(4242);
+  for (int round = 0; round < 300; round++) {
+    int gw = 1 + rand() % 19, gh = 1 + rand() % 4;
+    tesk_bitmap glyph(gw, gh);
+    for (int y = 0; y < gh; y++)
+      for (int x = 0; x < gw; x++) {
+        int t = rand() % 4 == 0 ? 0 : rand() % 4 == 0 ? 255 : rand() % 256;
+        put_px(glyph, x, y, rand() % 256, t, rand() % 256, rand() % 256);
+      }
+    bool wild = round % 5 == 4;
+    auto channel = [&]() { return wild ? rand() % 2000 - 1000 : rand() % 256; };
+    tesk_color fg(channel(), channel(), channel()), bg(channel(), channel(), channel());
+    int ox = rand() % 9 - 4, oy = rand() % 5 - 2;
+    tesk_bitmap bm(16, 5);
+    for (int y = 0; y < 5; y++)
+      for (int x = 0; x < 16; x++)
+        put_px(bm, x, y, x * 7, y * 11, 3, (x * 13 + y) & 255);
+    tesk_bitmap before(bm);
+    bm.DrawTextGlyph(&glyph, ox, oy, fg, bg);
+    for (int y = 0; y < 5; y++)
+      for (int x = 0; x < 16; x++) {
+        int sx = x - ox, sy = y - oy;
+        draw_px want = px_at(before, x, y);
+        if (sx >= 0 && sy >= 0 && sx < gw && sy < gh) {
+          long long t = px_at(glyph, sx, sy).g;
+          auto blend = [&](int f, int b) { return t == 0 ? b & 255 : (int)(((t * f + (255 - t) * b) / 256) & 255); };
+          want.r = blend(fg.r, bg.r);
+          want.g = blend(fg.g, bg.g);
+          want.b = blend(fg.b, bg.b);
+        }
+        ASSERT_EQ(want, px_at(bm, x, y)) << "round " << round << " at " << x << "," << y;
+      }
+  }
+}
+
+TEST(Bitmap, ImagesConvertBothWays)
+{
+  wxImage image(3, 2);
+  image.SetRGB(0, 0, 10, 20, 30);
+  image.SetRGB(2, 1, 200, 100, 50);
+  tesk_bitmap opaque(image);
+  EXPECT_EQ(3, opaque.GetWidth());
+  EXPECT_EQ(2, opaque.GetHeight());
+  EXPECT_EQ((draw_px{10, 20, 30, 255}), px_at(opaque, 0, 0));
+  EXPECT_EQ((draw_px{200, 100, 50, 255}), px_at(opaque, 2, 1));
+  image.InitAlpha();
+  image.SetAlpha(2, 1, 77);
+  tesk_bitmap with_alpha(image);
+  EXPECT_EQ((draw_px{200, 100, 50, 77}), px_at(with_alpha, 2, 1));
+  EXPECT_EQ(255, px_at(with_alpha, 0, 0).a);
+
+  wxImage back = tesk_bitmap_to_image(with_alpha);
+  ASSERT_TRUE(back.IsOk());
+  EXPECT_FALSE(back.HasAlpha());
+  EXPECT_EQ(200, back.GetRed(2, 1));
+  EXPECT_EQ(100, back.GetGreen(2, 1));
+  EXPECT_EQ(50, back.GetBlue(2, 1));
+  EXPECT_FALSE(tesk_bitmap_to_image(tesk_bitmap(0, 0)).IsOk());
+
+  tesk_bitmap from_bad{wxImage()};
+  EXPECT_TRUE(from_bad.IsOk());
+  EXPECT_EQ(1, from_bad.GetWidth());
 }
 
 TEST(Bitmap, GlyphAndBitmapCopiesClipToTheDestination)
@@ -580,6 +649,20 @@ TEST(Bitmap, PolygonFillAndOutline)
   EXPECT_EQ(255, px_at(bm, 2, 0).r);
   EXPECT_EQ(255, px_at(bm, 1, 1).r);
   bm.DrawPolygon(4, square, 2147483647, -2147483647, tesk_color::white, tesk_color::red);
+
+  // A tall triangle reaching far above the bitmap fills its visible part
+  // quickly, like the same shape would near the top.
+  tesk_bitmap tall(10, 10);
+  tall.Clear(tesk_color::black);
+  tesk_point spike[3] = {{0, -2000000000}, {0, 9}, {9, 9}};
+  auto start = std::chrono::steady_clock::now();
+  tall.DrawPolygon(3, spike, 0, 0, tesk_color::red, tesk_color::red);
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+  // The slanted edge is just left of x = 9 on every visible row.
+  for (int y = 0; y < 10; y++)
+    for (int x = 0; x <= 8; x++)
+      EXPECT_EQ(255, px_at(tall, x, y).r) << x << "," << y;
+  EXPECT_EQ(255, px_at(tall, 9, 9).r);
 }
 
 TEST(Bitmap, DrawTextPlacesGlyphsAndSkipsBytesWithoutOne)

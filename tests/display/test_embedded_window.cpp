@@ -5,6 +5,7 @@
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
 
@@ -27,6 +28,8 @@ struct probe_window : tesk_embedded_window {
   {
     renders++;
     target->Clear(face);
+    if (mark)
+      target->DrawFilledRectangle(0, 0, 4, 4, tesk_color::red);
   }
   bool animation_callback(int elapsed_ms) override
   {
@@ -45,6 +48,7 @@ struct probe_window : tesk_embedded_window {
   int renders = 0;
   int calls = 0;
   tesk_color face = tesk_color::magenta;
+  bool mark = false;
   std::function<bool(int)> on_animate;
   std::vector<int> flash_redraws;
 };
@@ -138,12 +142,30 @@ TEST_F(EmbeddedWindow, PaintRendersIntoTheBackingBitmapAndShowsIt)
   probe_window *w = new probe_window(frame, wxSize(20, 10));
   w->set_geometry(0, 0, 20, 10);
   w->face = tesk_color(0, 200, 100);
+  w->mark = true;  // a red 5 x 5 square at the top left
   run_pending_events();
   w->redraw();
   w->Update();
   run_pending_events();
   EXPECT_GT(w->renders, 0);
   EXPECT_EQ((draw_px{0, 200, 100, 255}), px_at(*w->backing, 19, 9));
+
+  // What reached the screen.
+  wxPoint on_screen = w->ClientToScreen(wxPoint(0, 0));
+  wxBitmap grab(20, 10, 24);
+  {
+    wxScreenDC screen;
+    wxMemoryDC grabbed(grab);
+    grabbed.Blit(0, 0, 20, 10, &screen, on_screen.x, on_screen.y);
+  }
+  wxImage shot = grab.ConvertToImage();
+  for (int y = 0; y < 10; y++)
+    for (int x = 0; x < 20; x++) {
+      bool red = x <= 4 && y <= 4;
+      EXPECT_EQ(red ? 255 : 0, shot.GetRed(x, y)) << x << "," << y;
+      EXPECT_EQ(red ? 0 : 200, shot.GetGreen(x, y)) << x << "," << y;
+      EXPECT_EQ(red ? 0 : 100, shot.GetBlue(x, y)) << x << "," << y;
+    }
 
 }
 
