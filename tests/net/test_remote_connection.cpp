@@ -125,6 +125,73 @@ TEST_F(RemoteConnection, UnknownUserIsRejectedByTheServer)
   EXPECT_FALSE(client->saw("status 4"));
 }
 
+TEST_F(RemoteConnection, ServerClosingDuringTheHandshakeIsAnInvalidLogin)
+{
+  server->flags |= TESK_ENTRY_DISABLED;
+  ASSERT_EQ(client->start_connection(), 1);
+  ASSERT_TRUE(drive([&] { return client->saw_prefix("closed"); }));
+  EXPECT_EQ(client->events,
+            (std::vector<std::string>{"status 2", "status 3 Invalid Login", "closed ssl close on read"}));
+  EXPECT_TRUE(test_log_contains("ignored, server is disabled."));
+}
+
+TEST_F(RemoteConnection, OversizedPacketEndsTheConnection)
+{
+  ASSERT_EQ(client->start_connection(), 1);
+  ASSERT_TRUE(drive([&] { return logged_in(); }));
+  tesk_socket_packet_buffer *packet = tesk_socket_packet_buffer::allocate_init(0x1100);
+  std::string big(65100, 'x');
+  packet->put_data(big.data(), (int)big.size());
+  client->write_queue_packet(packet);
+  ASSERT_TRUE(drive([&] { return client->saw_prefix("closed"); }));
+  EXPECT_TRUE(client->saw("closed unable to store packet, out of space"));
+}
+
+// A server connection that never answers the login hello.
+struct silent_connection : tesk_server_socket_remote_connection {
+  silent_connection() : tesk_server_socket_remote_connection("silent") {}
+  void handle_incoming_username(const char *) override {}
+};
+struct silent_listener : tesk_server_socket_listener {
+  silent_listener() : tesk_server_socket_listener("silent") {}
+  tesk_server_socket_remote_connection *create_connection() override { return new silent_connection; }
+};
+
+TEST_F(RemoteConnection, WatchdogEndsALoginThatDoesNotFinish)
+{
+  silent_listener *quiet = new silent_listener;
+  ASSERT_EQ(quiet->start_listening("127.0.0.1", 0), 1);
+  tesk_server_socket::add_to_world(quiet);
+  client->port = quiet->get_bound_port();
+  ASSERT_EQ(client->start_connection(), 1);
+  ASSERT_TRUE(drive([&] { return client->saw("status 2"); }));
+  for (int i = 0; i < 14; i++)
+    tesk_remote_server_entry::remote_server_watchdog();
+  EXPECT_FALSE(client->saw_prefix("closed"));
+  tesk_remote_server_entry::remote_server_watchdog();
+  EXPECT_TRUE(client->saw("status 1 Login Failed"));
+  EXPECT_TRUE(client->saw("closed authentication timeout"));
+}
+
+TEST_F(RemoteConnection, ReconnectingEntryWithABadAddressIsDisabled)
+{
+  recording_entry broken;
+  broken.set_name("broken");
+  broken.flags = TESK_ENTRY_OUTGOING | TESK_ENTRY_RECONNECT;
+  broken.set_host_address("not-an-address");
+  broken.port = 4000;
+  broken.reconnect_interval = 3;
+  for (int i = 0; i < 2; i++)
+    tesk_remote_server_entry::remote_server_watchdog();
+  EXPECT_TRUE(broken.events.empty());
+  tesk_remote_server_entry::remote_server_watchdog();
+  EXPECT_EQ(broken.events, (std::vector<std::string>{"status 1 Initial Connect Failure", "closed (none)"}));
+  EXPECT_TRUE(test_log_has("Error in remote server entry 'broken', configuration error.  Unable to connect.", 64, 51));
+  EXPECT_EQ(broken.flags & (TESK_ENTRY_DISABLED | TESK_ENTRY_ERROR), TESK_ENTRY_DISABLED | TESK_ENTRY_ERROR);
+  EXPECT_EQ(broken.socket, nullptr);
+  EXPECT_STREQ(broken.status_text(), "(~H~Rdisabled~O)");
+}
+
 TEST_F(RemoteConnection, UntrustedCertificateFails)
 {
   start_tls(untrusted.ca_certificate, 1);

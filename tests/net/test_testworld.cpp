@@ -21,6 +21,7 @@ namespace {
 struct world_process {
   pid_t pid = -1;
   int out = -1;
+  int in = -1; // the process's standard input
   std::string output;
   int port = 0;
   bool ended = false; // the process closed its output
@@ -29,8 +30,10 @@ struct world_process {
   {
     const char *bin = getenv("VANDREL_BINARY_DIR");
     std::string path = std::string(bin ? bin : ".") + "/tools/testworld/testworld";
-    int fds[2];
+    int fds[2], input[2];
     if (pipe(fds) != 0)
+      return false;
+    if (pipe(input) != 0)
       return false;
     std::vector<char *> argv;
     argv.push_back(const_cast<char *>(path.c_str()));
@@ -41,12 +44,17 @@ struct world_process {
     pid = fork();
     if (pid == 0) {
       dup2(fds[1], 1);
+      dup2(input[0], 0);
       close(fds[0]);
       close(fds[1]);
+      close(input[0]);
+      close(input[1]);
       execv(path.c_str(), argv.data());
       _exit(127);
     }
     close(fds[1]);
+    close(input[0]);
+    in = input[1];
     out = fds[0];
     fcntl(out, F_SETFL, fcntl(out, F_GETFL) | O_NONBLOCK);
     // The first line names the port.
@@ -83,6 +91,8 @@ struct world_process {
     }
     if (out >= 0)
       close(out);
+    if (in >= 0)
+      close(in);
   }
 };
 
@@ -168,7 +178,8 @@ TEST_F(Testworld, WelcomesEchoesAnswersPingsAndQuits)
   std::string script = std::string(source ? source : ".") + "/tools/testworld/make_cert.sh";
   ASSERT_EQ(system(("sh '" + script + "' '" + certs + "' >/dev/null").c_str()), 0);
   world_process world;
-  ASSERT_TRUE(world.start({"--port", "0", "--cert", certs + "/server.pem", "--key", certs + "/server.key"}));
+  ASSERT_TRUE(world.start(
+      {"--port", "0", "--cert", certs + "/server.pem", "--key", certs + "/server.key", "--interactive"}));
   connect_to(world.port, certs + "/ca.pem");
   ASSERT_TRUE(drive([&] { return received("Welcome to the Vandrel test world."); }));
   EXPECT_TRUE(received(";slogin;Tester;elogin;"));
@@ -176,6 +187,11 @@ TEST_F(Testworld, WelcomesEchoesAnswersPingsAndQuits)
   send_text(*client, "ovping\nsay hi; there\n");
   ASSERT_TRUE(drive([&] { return received("You typed: say hi;; there\n"); }));
   EXPECT_TRUE(received(";sevent;ovpong;eevent;"));
+
+  // Lines typed on the world's standard input reach the player.
+  const char typed[] = "A voice booms: \\e[31mhello\\e[0m\n";
+  ASSERT_EQ(write(world.in, typed, sizeof typed - 1), (ssize_t)(sizeof typed - 1));
+  ASSERT_TRUE(drive([&] { return received("A voice booms: \x1b[31mhello\x1b[0m\n"); }));
 
   send_text(*client, "quit\n");
   ASSERT_TRUE(drive([&] { return client->saw_prefix("closed"); }));
