@@ -10,6 +10,9 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -90,11 +93,12 @@ class test_socket : public tesk_server_socket_writeable {
     b->fill_from_queue(out);
     return b;
   }
+  int read_size = 4096; // bytes taken per read
   void read_data() override
   {
     reads++;
     char buffer[4096];
-    int n = read_fd_raw(buffer, sizeof(buffer));
+    int n = read_fd_raw(buffer, read_size);
     if (n > 0)
       received.append(buffer, (size_t)n);
     if (closes_on_read)
@@ -465,4 +469,74 @@ TEST_F(SocketWorld, TraceAndErrorLines)
   tesk_socket_debug_on = 0;
   socket_error(nullptr, "bad");
   EXPECT_TRUE(test_log_has("SOCKET_ERROR - bad", 2, 51));
+}
+
+namespace {
+
+// A TLS server context with a fresh self-signed P-256 certificate.
+SSL_CTX *self_signed_server_context()
+{
+  EVP_PKEY *key = EVP_EC_gen("P-256");
+  X509 *cert = X509_new();
+  X509_set_version(cert, 2);
+  ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+  X509_gmtime_adj(X509_getm_notBefore(cert), 0);
+  X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+  X509_set_pubkey(cert, key);
+  X509_NAME *name = X509_get_subject_name(cert);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, (const unsigned char *)"127.0.0.1", -1, -1, 0);
+  X509_set_issuer_name(cert, name);
+  X509_sign(cert, key, EVP_sha256());
+  SSL_CTX *ctx = SSL_CTX_new(TLS_server_method());
+  SSL_CTX_use_certificate(ctx, cert);
+  SSL_CTX_use_PrivateKey(ctx, key);
+  X509_free(cert);
+  EVP_PKEY_free(key);
+  return ctx;
+}
+
+} // namespace
+
+// Bytes that TLS has already decrypted are read even though the descriptor
+// itself has nothing more to read.
+TEST_F(SocketWorld, PendingTlsBytesAreReadWithoutReadableDescriptor)
+{
+  SSL_CTX *server_ctx = self_signed_server_context();
+  SSL_CTX *client_ctx = SSL_CTX_new(TLS_client_method());
+  ASSERT_TRUE(server_ctx && client_ctx);
+
+  test_socket *a = new test_socket("a");
+  int peer = a->peer;
+  SSL *server = SSL_new(server_ctx);
+  SSL_set_fd(server, peer);
+  a->ssl = SSL_new(client_ctx);
+  SSL_set_fd(a->ssl, a->descriptor.fd);
+  int client_done = 0, server_done = 0;
+  for (int i = 0; i < 1000 && !(client_done && server_done); i++) {
+    if (!client_done)
+      client_done = SSL_connect(a->ssl) == 1;
+    if (!server_done)
+      server_done = SSL_accept(server) == 1;
+    usleep(1000);
+  }
+  ASSERT_TRUE(client_done && server_done);
+
+  tesk_server_socket::add_to_world(a);
+  std::string message(100, 'm');
+  ASSERT_EQ(SSL_write(server, message.data(), (int)message.size()), 100);
+  usleep(20000);
+  a->read_size = 10;
+  tesk_server_socket::read_sockets();
+  EXPECT_EQ(a->reads, 1);
+  EXPECT_EQ(a->received.size(), 10u);
+  EXPECT_GT(SSL_pending(a->ssl), 0);
+  for (int pass = 0; pass < 9; pass++)
+    tesk_server_socket::read_sockets();
+  EXPECT_EQ(a->reads, 10);
+  EXPECT_EQ(a->received, message);
+
+  SSL_free(server);
+  tesk_server_socket::destruct(a); // frees the client's TLS object
+  SSL_CTX_free(server_ctx);
+  SSL_CTX_free(client_ctx);
 }
