@@ -1,0 +1,419 @@
+// End to end: the real client binary on the X display, with HOME in a fresh
+// temporary directory whose server settings point at tools/testworld on
+// 127.0.0.1 and trust its throwaway authority. The first line after login is
+// the identity line; killing the server leaves the disconnect in the debug
+// log (and a screenshot for a person to look at); no server and an untrusted
+// certificate fail the connection; SIGTERM exits 6 with the report on
+// standard output; a close request exits 0 after the countdown.
+#include <gtest/gtest.h>
+
+#include "../../tools/testworld/test_certificates.h"
+
+#include "session_test_support.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <functional>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include <wx/app.h>
+
+class e2e_test_app : public wxApp {
+ public:
+  bool OnInit() override { return true; }
+};
+wxIMPLEMENT_APP_NO_MAIN(e2e_test_app);
+
+using session_test::read_file;
+using session_test::temp_dir;
+using session_test::write_file;
+
+namespace {
+
+std::string binary_dir()
+{
+  const char *dir = getenv("VANDREL_BINARY_DIR");
+  return dir ? dir : ".";
+}
+
+// A child process with its standard output collected; killed and reaped on
+// every path out of a test.
+struct child_process {
+  pid_t pid = -1;
+  int out = -1;
+  std::string output;
+  int status = -1;
+
+  bool start(const std::vector<std::string> &args, const std::vector<std::pair<std::string, std::string>> &env,
+             const std::string &cwd)
+  {
+    int fds[2];
+    if (pipe(fds) != 0)
+      return false;
+    pid = fork();
+    if (pid < 0)
+      return false;
+    if (pid == 0) {
+      dup2(fds[1], 1);
+      close(fds[0]);
+      close(fds[1]);
+      if (!cwd.empty() && chdir(cwd.c_str()) != 0)
+        _exit(99);
+      for (auto &e : env)
+        setenv(e.first.c_str(), e.second.c_str(), 1);
+      if (!getenv("ASAN_OPTIONS"))
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+      std::vector<char *> argv;
+      for (auto &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(98);
+    }
+    close(fds[1]);
+    out = fds[0];
+    fcntl(out, F_SETFL, fcntl(out, F_GETFL) | O_NONBLOCK);
+    return true;
+  }
+
+  void collect()
+  {
+    if (out < 0)
+      return;
+    char buf[4096];
+    for (;;) {
+      ssize_t n = read(out, buf, sizeof buf);
+      if (n > 0) {
+        output.append(buf, (size_t)n);
+        continue;
+      }
+      if (n < 0 && errno == EINTR)
+        continue;
+      return;
+    }
+  }
+
+  bool exited()
+  {
+    if (pid <= 0)
+      return true;
+    if (status != -1)
+      return true;
+    int s = 0;
+    if (waitpid(pid, &s, WNOHANG) == pid) {
+      status = s;
+      return true;
+    }
+    return false;
+  }
+
+  void stop()
+  {
+    if (pid > 0 && !exited()) {
+      kill(pid, SIGKILL);
+      int s = 0;
+      waitpid(pid, &s, 0);
+      status = s;
+    }
+    collect();
+    if (out >= 0)
+      close(out);
+    out = -1;
+  }
+
+  ~child_process() { stop(); }
+};
+
+// Waits up to seconds for done(), collecting the children's output meanwhile.
+bool wait_until(const std::function<bool()> &done, double seconds, std::vector<child_process *> children)
+{
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    for (child_process *c : children)
+      c->collect();
+    if (done())
+      return true;
+    if (std::chrono::steady_clock::now() >= end)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+// A port on 127.0.0.1 that nothing listens on (bound, then released).
+int unused_port()
+{
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  struct sockaddr_in a;
+  memset(&a, 0, sizeof a);
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t n = sizeof a;
+  int port = 0;
+  if (bind(fd, (struct sockaddr *)&a, sizeof a) == 0 && getsockname(fd, (struct sockaddr *)&a, &n) == 0)
+    port = ntohs(a.sin_port);
+  close(fd);
+  return port;
+}
+
+class SessionEndToEnd : public ::testing::Test {
+ protected:
+  temp_dir dir;   // certificates and the server's files
+  temp_dir home;  // the client's HOME
+  temp_dir work;  // the client's starting directory
+  child_process world, client;
+  int world_port = 0;
+
+  void SetUp() override
+  {
+    ASSERT_NE(getenv("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run -a)";
+    ASSERT_FALSE(dir.path.empty());
+    ASSERT_FALSE(home.path.empty());
+    ASSERT_FALSE(work.path.empty());
+  }
+
+  void TearDown() override
+  {
+    client.stop();
+    world.stop();
+  }
+
+  // Starts testworld on a free port; its authority goes to dir/world-ca.pem.
+  void start_world()
+  {
+    std::string bin = binary_dir() + "/tools/testworld/testworld";
+    ASSERT_EQ(access(bin.c_str(), X_OK), 0) << bin;
+    ASSERT_TRUE(world.start({bin, "--port", "0", "--ca-out", dir.path + "/world-ca.pem"}, {}, dir.path));
+    const std::string mark = "testworld listening on 127.0.0.1 port ";
+    ASSERT_TRUE(wait_until([&] { return world.output.find('\n', world.output.find(mark)) != std::string::npos &&
+                                        world.output.find(mark) != std::string::npos; },
+                           20, {&world}))
+        << world.output;
+    world_port = atoi(world.output.c_str() + world.output.find(mark) + mark.size());
+    ASSERT_GT(world_port, 0);
+  }
+
+  // Writes the client's server settings into HOME's configuration directory.
+  void write_settings(int port, const std::string &ca_file)
+  {
+    std::string config = home.path + "/.Vandrel";
+    ASSERT_EQ(mkdir(config.c_str(), 0700), 0);
+    ASSERT_TRUE(write_file(config + "/server.cfg", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                                                   "<server_config>\n"
+                                                   "  <game_host>localhost</game_host>\n"
+                                                   "  <game_port>" +
+                                                       std::to_string(port) +
+                                                       "</game_port>\n"
+                                                       "  <tls_ca_file>" +
+                                                       ca_file +
+                                                       "</tls_ca_file>\n"
+                                                       "</server_config>\n"));
+  }
+
+  void start_client()
+  {
+    std::string bin = binary_dir() + "/vandrel";
+    ASSERT_EQ(access(bin.c_str(), X_OK), 0) << bin;
+    ASSERT_TRUE(client.start({bin}, {{"HOME", home.path}}, work.path));
+  }
+
+  std::string debug_log() { return read_file(home.path + "/.Vandrel/orvex_log.txt"); }
+
+  bool log_has(const std::string &text, double seconds)
+  {
+    return wait_until([&] { return debug_log().find(text) != std::string::npos; }, seconds, {&world, &client});
+  }
+
+  void screenshot(const std::string &name)
+  {
+    std::string path = binary_dir() + "/" + name;
+    std::string command = "import -window root '" + path + "' >/dev/null 2>&1";
+    if (system(command.c_str()) == 0)
+      printf("screenshot: %s\n", path.c_str());
+  }
+};
+
+// The first "client: " line testworld printed after the login line.
+std::string first_client_line(const std::string &output)
+{
+  size_t login = output.find("login _orvex from ");
+  if (login == std::string::npos)
+    return "";
+  size_t at = output.find("client: ", login);
+  if (at == std::string::npos)
+    return "";
+  size_t end = output.find('\n', at);
+  if (end == std::string::npos)
+    return "";
+  return output.substr(at + 8, end - at - 8);
+}
+
+TEST_F(SessionEndToEnd, LogsInSendsIdentityAndReportsTheLostServer)
+{
+  start_world();
+  write_settings(world_port, dir.path + "/world-ca.pem");
+  start_client();
+  ASSERT_TRUE(wait_until([&] { return !first_client_line(world.output).empty(); }, 30, {&world, &client}))
+      << "testworld:\n" << world.output << "\ndebug log:\n" << debug_log();
+  std::string identity = first_client_line(world.output);
+  EXPECT_EQ(identity.compare(0, 7, "_orvex "), 0) << identity;
+  EXPECT_EQ(identity.substr(identity.size() - 14), " 1.097-g64-rc2") << identity;
+
+  // The server goes away: the client stays up and logs the close.
+  world.stop();
+  // The library logs the lost transport ("failed: ...") or a clean close ("closed: ...").
+  EXPECT_TRUE(log_has("Connection to remote server 'vandrel' ", 20)) << debug_log();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(client.exited());
+  screenshot("session_e2e_disconnected.png");
+
+  // SIGTERM: exit code 6 and the report on standard output.
+  kill(client.pid, SIGTERM);
+  ASSERT_TRUE(wait_until([&] { return client.exited(); }, 20, {&client}));
+  client.collect();
+  ASSERT_TRUE(WIFEXITED(client.status));
+  EXPECT_EQ(WEXITSTATUS(client.status), 6);
+  EXPECT_NE(client.output.find("\nSignal 15 caught.  Exiting.\n"), std::string::npos) << client.output;
+  EXPECT_NE(client.output.find("\nSection: boot complete\n"), std::string::npos) << client.output;
+  EXPECT_NE(client.output.find("\nShutting down.\n"), std::string::npos) << client.output;
+}
+
+TEST_F(SessionEndToEnd, NoServerListening)
+{
+  write_settings(unused_port(), dir.path + "/none.pem");
+  start_client();
+  EXPECT_TRUE(log_has("failed, reason 'connection refused'", 20)) << debug_log();
+  EXPECT_TRUE(log_has("Connection to remote server 'vandrel' closed", 20)) << debug_log();
+  EXPECT_FALSE(client.exited());
+}
+
+TEST_F(SessionEndToEnd, UntrustedCertificateFailsTheConnection)
+{
+  test_certificates::files other;
+  ASSERT_TRUE(test_certificates::make(dir.path, "other_", &other));
+  start_world();
+  write_settings(world_port, other.ca_certificate);
+  start_client();
+  EXPECT_TRUE(log_has("server certificate check failed", 20)) << debug_log();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  world.collect();
+  EXPECT_EQ(world.output.find("login _orvex"), std::string::npos) << world.output;
+}
+
+// Xlib at run time: the tests do not link the X library themselves.
+struct xlib {
+  void *handle = nullptr;
+  Display *(*open_display)(const char *) = nullptr;
+  int (*close_display)(Display *) = nullptr;
+  Atom (*intern_atom)(Display *, const char *, Bool) = nullptr;
+  Status (*send_event)(Display *, Window, Bool, long, XEvent *) = nullptr;
+  int (*flush)(Display *) = nullptr;
+  Status (*query_tree)(Display *, Window, Window *, Window *, Window **, unsigned int *) = nullptr;
+  int (*free)(void *) = nullptr;
+  Status (*fetch_name)(Display *, Window, char **) = nullptr;
+  int (*get_property)(Display *, Window, Atom, long, long, Bool, Atom, Atom *, int *, unsigned long *,
+                      unsigned long *, unsigned char **) = nullptr;
+
+  bool load()
+  {
+    handle = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!handle)
+      return false;
+    open_display = (decltype(open_display))dlsym(handle, "XOpenDisplay");
+    close_display = (decltype(close_display))dlsym(handle, "XCloseDisplay");
+    intern_atom = (decltype(intern_atom))dlsym(handle, "XInternAtom");
+    send_event = (decltype(send_event))dlsym(handle, "XSendEvent");
+    flush = (decltype(flush))dlsym(handle, "XFlush");
+    query_tree = (decltype(query_tree))dlsym(handle, "XQueryTree");
+    free = (decltype(free))dlsym(handle, "XFree");
+    fetch_name = (decltype(fetch_name))dlsym(handle, "XFetchName");
+    get_property = (decltype(get_property))dlsym(handle, "XGetWindowProperty");
+    return open_display && close_display && intern_atom && send_event && flush && query_tree && free &&
+           fetch_name && get_property;
+  }
+};
+
+// The top-level window titled "Vandrel" of process pid, or 0.
+Window window_of(xlib &x, Display *d, pid_t pid)
+{
+  Window root, parent, *kids = nullptr;
+  unsigned int n = 0;
+  if (!x.query_tree(d, DefaultRootWindow(d), &root, &parent, &kids, &n))
+    return 0;
+  Atom pid_atom = x.intern_atom(d, "_NET_WM_PID", False);
+  Window found = 0;
+  for (unsigned int i = 0; i < n && !found; i++) {
+    char *name = nullptr;
+    if (!x.fetch_name(d, kids[i], &name) || !name)
+      continue;
+    bool titled = strcmp(name, "Vandrel") == 0;
+    x.free(name);
+    if (!titled)
+      continue;
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char *data = nullptr;
+    if (x.get_property(d, kids[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && count == 1 && (pid_t)(*(unsigned long *)data) == pid)
+      found = kids[i];
+    if (data)
+      x.free(data);
+  }
+  if (kids)
+    x.free(kids);
+  return found;
+}
+
+TEST_F(SessionEndToEnd, CloseRequestExitsZeroAfterTheCountdown)
+{
+  xlib x;
+  ASSERT_TRUE(x.load());
+  Display *d = x.open_display(nullptr);
+  ASSERT_NE(d, nullptr);
+  start_world();
+  write_settings(world_port, dir.path + "/world-ca.pem");
+  start_client();
+  bool logged_in =
+      wait_until([&] { return !first_client_line(world.output).empty(); }, 30, {&world, &client});
+  Window w = 0;
+  wait_until([&] { return (w = window_of(x, d, client.pid)) != 0; }, 20, {&client});
+  if (!logged_in || !w) {
+    x.close_display(d);
+    FAIL() << "no login or no window\n" << world.output;
+  }
+  XEvent ev;
+  memset(&ev, 0, sizeof ev);
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = w;
+  ev.xclient.message_type = x.intern_atom(d, "WM_PROTOCOLS", False);
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = (long)x.intern_atom(d, "WM_DELETE_WINDOW", False);
+  ev.xclient.data.l[1] = CurrentTime;
+  x.send_event(d, w, False, NoEventMask, &ev);
+  x.flush(d);
+  bool exited = wait_until([&] { return client.exited(); }, 30, {&client, &world});
+  x.close_display(d);
+  ASSERT_TRUE(exited);
+  ASSERT_TRUE(WIFEXITED(client.status));
+  EXPECT_EQ(WEXITSTATUS(client.status), 0);
+  // The server saw the connection end.
+  EXPECT_TRUE(wait_until([&] { return world.output.find("closed _orvex") != std::string::npos; }, 20, {&world}))
+      << world.output;
+}
+
+}  // namespace
