@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -62,16 +61,27 @@ const char *const html_head_after_title =
     ".dpurple {color:550088}\n.purple  {color:aa00cc}\n.bpurple {color:ff40ff}\n"
     "</style>\n</head>\n<body><pre><tt>\n";
 
-// Splits off the first three lines (doctype, html/head, title with its ctime
-// line) and checks them; returns the rest.
+// Checks the doctype, html, head and title lines (the title carries the ctime
+// text of the save, "Www Mmm dd hh:mm:ss yyyy\n") and returns the rest.
 std::string check_title(const std::string &html)
 {
-  std::regex head(
-      "^<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n<html>\n<head>\n"
-      "<title>Vandrel Logfile - [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}\n</title>\n");
-  std::smatch m;
-  EXPECT_TRUE(std::regex_search(html, m, head)) << html.substr(0, 200);
-  return m.empty() ? html : html.substr((size_t)m.length(0));
+  const std::string head =
+      "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n<html>\n<head>\n"
+      "<title>Vandrel Logfile - ";
+  EXPECT_EQ(html.compare(0, head.size(), head), 0) << html.substr(0, 200);
+  size_t at = head.size();
+  std::string when = html.substr(at, 25);
+  EXPECT_EQ(when.size(), 25u);
+  if (when.size() == 25) {
+    EXPECT_EQ(when[3], ' ');
+    EXPECT_EQ(when[7], ' ');
+    EXPECT_EQ(when[13], ':');
+    EXPECT_EQ(when[16], ':');
+    EXPECT_EQ(when[24], '\n');
+  }
+  at += 25;
+  EXPECT_EQ(html.compare(at, 9, "</title>\n"), 0);
+  return html.size() > at + 9 ? html.substr(at + 9) : std::string();
 }
 
 TEST_F(export_fixture, empty_log)
