@@ -1,0 +1,221 @@
+// The input-line processor: the classifier (control commands, sending,
+// offline words, lines from server content), the local echo sequence, and
+// on a real main window the echo, hidden input, dropped offline lines and
+// a few control commands' replies.
+#include <gtest/gtest.h>
+
+#include "client_debug_log.h"
+#include "control_commands.h"
+#include "input_line.h"
+#include "input_window.h"
+#include "main_display.h"
+#include "mw.h"
+#include "process_values.h"
+#include "remote_server.h"
+#include "session_test_support.h"
+#include "stream_options.h"
+#include "textctrl.h"
+
+#include <wx/app.h>
+
+#include <string>
+
+class input_test_app : public wxApp {
+ public:
+  bool OnInit() override { return true; }
+};
+wxIMPLEMENT_APP_NO_MAIN(input_test_app);
+
+TEST(InputLine, Classifier)
+{
+  struct classify_case {
+    const char *line;
+    int login_state, connected, origin;
+    int kind, control, port;
+  };
+  const classify_case cases[] = {
+      {"look", 2, 1, TESK_LINE_TYPED, TESK_LINE_SEND, 0, 0},
+      {"//q", 2, 1, TESK_LINE_TYPED, TESK_LINE_SEND, 0, 0},
+      {"//qui", 0, 0, TESK_LINE_TYPED, TESK_LINE_DROP, 0, 0},
+      {"//quit", 0, 0, TESK_LINE_TYPED, TESK_LINE_CONTROL, TESK_CC_QUIT, 0},
+      {"//clear", 2, 1, TESK_LINE_SERVER, TESK_LINE_CONTROL, TESK_CC_CLEAR, 0},
+      {"ovping", 2, 1, TESK_LINE_TYPED, TESK_LINE_CONTROL, TESK_CC_OVPING, 0},
+      {"ovping", 1, 1, TESK_LINE_TYPED, TESK_LINE_SEND, 0, 0},
+      {"c 4000", 0, 0, TESK_LINE_TYPED, TESK_LINE_CONNECT, 0, 4000},
+      {"c 4000", 2, 1, TESK_LINE_TYPED, TESK_LINE_SEND, 0, 0},
+      {"qu", 0, 0, TESK_LINE_TYPED, TESK_LINE_DROP, 0, 0},
+      {"qui", 0, 0, TESK_LINE_TYPED, TESK_LINE_QUIT, 0, 0},
+      {"ex", 0, 0, TESK_LINE_CLIENT, TESK_LINE_QUIT, 0, 0},
+      {"", 0, 0, TESK_LINE_TYPED, TESK_LINE_DROP, 0, 0},
+      {"", 2, 1, TESK_LINE_TYPED, TESK_LINE_SEND, 0, 0},
+      {"//debugfilename /tmp/x", 2, 1, TESK_LINE_TYPED, TESK_LINE_CONTROL, TESK_CC_DEBUGFILENAME, 0},
+      {"//debugfilename /tmp/x", 2, 1, TESK_LINE_CLIENT, TESK_LINE_CONTROL, TESK_CC_DEBUGFILENAME, 0},
+      {"//debugf /tmp/x", 2, 1, TESK_LINE_SERVER, TESK_LINE_REFUSED, TESK_CC_DEBUGFILENAME, 0},
+      {"//debugfill", 2, 1, TESK_LINE_SERVER, TESK_LINE_CONTROL, TESK_CC_DEBUGFILL, 0},
+  };
+  for (const classify_case &c : cases) {
+    tesk_line_action a = tesk_classify_input_line(c.line, c.login_state, c.connected, c.origin);
+    EXPECT_EQ(a.kind, c.kind) << c.line << " origin " << c.origin;
+    EXPECT_EQ(a.control, c.control) << c.line;
+    EXPECT_EQ(a.port, c.port) << c.line;
+  }
+}
+
+namespace {
+
+struct recording_echo : tesk_echo_writer {
+  std::string log;
+  void reset_colors() override { log += "[R]"; }
+  void set_colors(int first, int second) override
+  {
+    char t[32];
+    snprintf(t, sizeof t, "[%x,%x]", first, second);
+    log += t;
+  }
+  void print(const char *text) override { log += text; }
+  void refresh() override { log += "[F]"; }
+};
+
+} // namespace
+
+TEST(InputLine, EchoSequence)
+{
+  const std::string dashes(73, '-');
+  struct echo_case {
+    const char *line;
+    int separator;
+    std::string out;
+  };
+  const echo_case cases[] = {
+      {"look", 1, "[R]\n\n[1,33]>[R]look[1,33]<[1,37]\n" + dashes + "[R][F]"},
+      {"look", 0, "[R]\n[1,33]>[R]look[1,33]<[R][F]"},
+      {"", 1, "[R]\n[1,33]>[R][1,33]<[R][F]"},
+  };
+  for (const echo_case &c : cases) {
+    recording_echo out;
+    tesk_write_echo(out, c.line, c.separator);
+    EXPECT_EQ(out.log, c.out) << c.line << " separator " << c.separator;
+  }
+  EXPECT_EQ(tesk_echo_wanted(1, 1, 0), 1);
+  EXPECT_EQ(tesk_echo_wanted(1, 1, 1), 0) << "never while the input is hidden";
+  EXPECT_EQ(tesk_echo_wanted(1, 0, 0), 0);
+  EXPECT_EQ(tesk_echo_wanted(0, 1, 0), 0);
+}
+
+namespace {
+
+class InputLineWindow : public ::testing::Test {
+ protected:
+  static tesk_mw *mw;
+  static void SetUpTestSuite()
+  {
+    tesk_mw_first_connect_done = 1;
+    mw = new tesk_mw("Vandrel", wxDefaultPosition, wxSize(984, 728));
+    tesk_mw_create_input_window(mw);
+  }
+  static void TearDownTestSuite() { mw->Destroy(); }
+  void SetUp() override
+  {
+    mw->login_state = 0;
+    mw->ticks.shutdown_countdown = 0;
+    mw->main_display->clear();
+    mw->input_window->line_edit->end_hidden_input();
+    tesk_stream_options_current() = tesk_stream_options();
+    tesk_debug_level = 0;
+  }
+  std::string display_text()
+  {
+    mw->main_display->flush_partial_line();
+    std::string all;
+    char line[8000];
+    for (int i = 0; i < mw->main_display->text_window->line_count(); i++) {
+      mw->main_display->text_window->line_text(i, line, sizeof line);
+      all += line;
+      all += "|";
+    }
+    return all;
+  }
+};
+tesk_mw *InputLineWindow::mw = nullptr;
+
+} // namespace
+
+TEST_F(InputLineWindow, EchoIsShownUnlessHidden)
+{
+  mw->process_input_line("look around", 1, tesk_mw::LINE_TYPED);
+  EXPECT_NE(display_text().find(">look around<"), std::string::npos) << display_text();
+  EXPECT_NE(display_text().find(std::string(73, '-')), std::string::npos);
+  mw->main_display->clear();
+  mw->input_window->line_edit->begin_hidden_input();
+  mw->process_input_line("hunter2", 1, tesk_mw::LINE_TYPED);
+  EXPECT_EQ(display_text().find("hunter2"), std::string::npos) << display_text();
+  mw->input_window->line_edit->end_hidden_input();
+  mw->process_input_line("quiet", 0, tesk_mw::LINE_CLIENT);
+  EXPECT_EQ(display_text().find("quiet"), std::string::npos);
+}
+
+TEST_F(InputLineWindow, OfflineLinesAreDroppedOrRunTheOfflineWords)
+{
+  ASSERT_FALSE(mw->is_connected());
+  mw->process_input_line("look", 0, tesk_mw::LINE_TYPED);
+  EXPECT_EQ(mw->session->used, 0);
+  EXPECT_EQ(display_text().find("look"), std::string::npos) << "nothing is printed";
+  mw->process_input_line("qui", 0, tesk_mw::LINE_TYPED);
+  EXPECT_EQ(mw->ticks.shutdown_countdown, 10);
+  mw->ticks.shutdown_countdown = 0;
+  mw->process_input_line("//quit", 0, tesk_mw::LINE_TYPED);
+  EXPECT_EQ(mw->ticks.shutdown_countdown, 10);
+  mw->ticks.shutdown_countdown = 0;
+}
+
+TEST_F(InputLineWindow, ControlCommandReplies)
+{
+  mw->process_input_line("//echo hello there", 0, tesk_mw::LINE_TYPED);
+  EXPECT_NE(display_text().find("hello there"), std::string::npos);
+  mw->process_input_line("//c", 0, tesk_mw::LINE_TYPED);
+  EXPECT_NE(display_text().find("Orvex Control Commands"), std::string::npos);
+  EXPECT_NE(display_text().find("connect <port>           - connect on a specified port"), std::string::npos);
+  mw->process_input_line("//clear", 0, tesk_mw::LINE_TYPED);
+  EXPECT_EQ(display_text().find("Orvex"), std::string::npos) << display_text();
+  mw->process_input_line("//colorflash", 0, tesk_mw::LINE_TYPED);
+  EXPECT_NE(display_text().find("//colorflash <startcolor> <endcolor> <duration> [<color> <duration>] ..."),
+            std::string::npos);
+  mw->process_input_line("//deb 2", 0, tesk_mw::LINE_TYPED);
+  EXPECT_EQ(tesk_debug_level.load(), 2);
+  EXPECT_NE(display_text().find("Debug level changed from 0 to 2."), std::string::npos);
+  tesk_debug_level = 0;
+}
+
+TEST_F(InputLineWindow, ServerContentCannotMoveTheDebugLog)
+{
+  session_test::temp_dir dir;
+  std::string log = dir.path + "/log.txt", target = dir.path + "/chosen.txt";
+  if (tesk_client_debug_logfile_is_open())
+    tesk_client_debug_logfile_close();
+  tesk_client_set_debug_logfile_name(log.c_str());
+  tesk_client_try_open_debug_logfile();
+  std::string line = "//debugfilename " + target;
+  mw->process_input_line(line.c_str(), 0, tesk_mw::LINE_SERVER);
+  EXPECT_STREQ(tesk_client_get_debug_logfile_name(), log.c_str());
+  mw->process_input_line(line.c_str(), 0);  // the default origin is the least trusted
+  EXPECT_STREQ(tesk_client_get_debug_logfile_name(), log.c_str());
+  mw->process_input_line(line.c_str(), 0, tesk_mw::LINE_TYPED);
+  EXPECT_STREQ(tesk_client_get_debug_logfile_name(), target.c_str());
+  tesk_client_debug_logfile_close();
+}
+
+TEST_F(InputLineWindow, HistoryListingNewestFirst)
+{
+  tesk_line_edit *edit = mw->input_window->line_edit;
+  edit->select_history_bank(1);
+  edit->history_store("first");
+  edit->history_store("second");
+  mw->process_input_line("//hi", 0, tesk_mw::LINE_TYPED);
+  std::string shown = display_text();
+  size_t a = shown.find(" 2 - first"), b = shown.find(" 1 - second");
+  EXPECT_NE(shown.find("Recent Command History:"), std::string::npos) << shown;
+  ASSERT_NE(a, std::string::npos) << shown;
+  ASSERT_NE(b, std::string::npos) << shown;
+  EXPECT_LT(a, b);
+  edit->select_history_bank(0);
+}
