@@ -711,3 +711,44 @@ TEST(Bitmap, DrawTextPlacesGlyphsAndSkipsBytesWithoutOne)
 }
 
 }  // namespace
+
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "client_debug_log.h"
+#include "process_values.h"
+
+namespace {
+
+// Without a sink, lines go to the client debug log when the debug level
+// reaches their threshold.
+TEST(BitmapLog, LinesFollowTheDebugLevel)
+{
+  char dir[] = "/tmp/draw_log_XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(dir));
+  std::string path = std::string(dir) + "/debug.txt";
+  if (tesk_client_debug_logfile_is_open())
+    tesk_client_debug_logfile_close();
+  tesk_client_set_debug_logfile_name(path.c_str());
+  int old_level = tesk_debug_level.load();
+  tesk_debug_level = 1;
+  tesk_bitmap empty(0, 0);  // ClearAlpha fails: threshold 2, not written at level 1
+  tesk_bitmap bm(4, 4);
+  tesk_point two[2] = {{0, 0}, {1, 1}};
+  bm.DrawPolygon(2, two, 0, 0, tesk_color::white, tesk_color::white);  // threshold 1
+  tesk_debug_level = 2;
+  empty.Clear(tesk_color::white);  // threshold 2, now written
+  tesk_debug_level = old_level;
+  tesk_client_debug_logfile_close();
+  std::ifstream in(path);
+  std::stringstream all;
+  all << in.rdbuf();
+  EXPECT_EQ("Error in tesk_bitmap::DrawPolygon(), only got 2 points, need a minimum of 3.\n"
+            "Error in tesk_bitmap::Clear(), pixel data failed?\n",
+            all.str());
+  unlink(path.c_str());
+  rmdir(dir);
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include <wx/evtloop.h>
 #include <wx/frame.h>
 
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -90,6 +91,13 @@ class EmbeddedWindow : public testing::Test {
   }
   wxFrame *frame = nullptr;
 };
+
+TEST(ClassicScrollBars, AreRequestedBeforeTheGuiLibraryStarts)
+{
+  const char *value = getenv("GTK_OVERLAY_SCROLLING");
+  ASSERT_NE(nullptr, value);
+  EXPECT_STREQ("0", value);
+}
 
 TEST_F(EmbeddedWindow, ConstructionMakesAnOpaqueBackingBitmap)
 {
