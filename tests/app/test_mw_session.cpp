@@ -1,0 +1,320 @@
+// The main window's game session under Xvfb, against a server entry of the
+// library's own listening socket over TLS on 127.0.0.1: the first tick
+// connects, the identity line is the first packet, lines of one tick leave
+// as one packet, game text reaches the main display, and the status texts
+// and the disconnect block read as they should, including a disconnect while
+// the connection is still being made.
+#include <gtest/gtest.h>
+
+#include "../../tools/testworld/test_certificates.h"
+
+#include "fixed_string.h"
+#include "main_display.h"
+#include "mw.h"
+#include "net_settings.h"
+#include "packet_buffer.h"
+#include "password_hash.h"
+#include "process_values.h"
+#include "remote_connection.h"
+#include "remote_server.h"
+#include "server_accept.h"
+#include "server_main.h"
+#include "session_test_support.h"
+#include "socket_world.h"
+#include "ssl_startup.h"
+#include "textctrl.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <functional>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include <wx/app.h>
+
+class mw_session_test_app : public wxApp {
+ public:
+  bool OnInit() override { return true; }
+};
+wxIMPLEMENT_APP_NO_MAIN(mw_session_test_app);
+
+using session_test::count_of;
+
+namespace {
+
+struct server_player : tesk_remote_server_entry {
+  std::vector<std::string> texts;
+  void process_received_packet(tesk_socket_packet_buffer *packet) override
+  {
+    texts.push_back(std::string((const char *)packet->payload(), (size_t)packet->payload_length()));
+  }
+  int process_received_transaction(tesk_socket_packet_transaction *) override { return 0; }
+  void send_text(const std::string &bytes)
+  {
+    tesk_socket_packet_buffer *packet = tesk_socket_packet_buffer::allocate_init(0x1100);
+    packet->put_data(bytes.data(), (int)bytes.size());
+    write_queue_packet(packet);
+  }
+};
+
+// A TCP listener on 127.0.0.1 that accepts and then never says a word.
+struct silent_listener {
+  int fd = -1, peer = -1, port = 0;
+  silent_listener()
+  {
+    fd = socket(AF_INET, SOCK_STREAM, 0);
+    struct sockaddr_in a;
+    memset(&a, 0, sizeof a);
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    if (bind(fd, (struct sockaddr *)&a, sizeof a) == 0 && listen(fd, 4) == 0 &&
+        getsockname(fd, (struct sockaddr *)&a, &n) == 0)
+      port = ntohs(a.sin_port);
+  }
+  ~silent_listener()
+  {
+    if (peer >= 0)
+      close(peer);
+    close(fd);
+  }
+  // 1 once the peer has closed its end.
+  bool peer_closed()
+  {
+    if (peer < 0)
+      peer = accept4(fd, nullptr, nullptr, SOCK_NONBLOCK);
+    if (peer < 0)
+      return false;
+    char buf[512];
+    for (;;) {
+      ssize_t r = recv(peer, buf, sizeof buf, 0);
+      if (r == 0)
+        return true;
+      if (r < 0)
+        return false;
+    }
+  }
+};
+
+class MainWindowSession : public ::testing::Test {
+ protected:
+  static session_test::temp_dir *dir;
+  static test_certificates::files certs;
+  static tesk_mw *mw;
+  static tesk_server_socket_listener *listener;
+  static server_player *server;
+
+  static void SetUpTestSuite()
+  {
+    dir = new session_test::temp_dir;
+    ASSERT_TRUE(test_certificates::make(dir->path, "", &certs));
+    ssl_set_certificate_file(certs.server_certificate.c_str());
+    ssl_set_private_key_file(certs.server_key.c_str());
+    ssl_set_verify_ca_file(certs.ca_certificate.c_str());
+    ssl_set_verify_peer(1);
+    ASSERT_EQ(init_ssl(), 1);
+    listener = new tesk_server_socket_listener("world");
+    ASSERT_EQ(listener->start_listening("127.0.0.1", 0), 1);
+    tesk_server_socket::add_to_world(listener);
+
+    tesk_net_settings settings;
+    tesk_net_settings_defaults(&settings);
+    snprintf(settings.game_host, sizeof settings.game_host, "localhost");
+    settings.game_port = listener->get_bound_port();
+    tesk_net_settings_set(&settings);
+
+    server = new server_player;
+    server->set_name("player");
+    server->flags = 0;
+    server->set_username("_orvex");
+    tesk_fixed_string hash;
+    tesk_password_make_hash(&hash, "testsalt42", settings.client_password);
+    server->set_password(hash.text());
+    server->password_mode = 1;
+
+    loop_timing_start();
+    mw = new tesk_mw("Vandrel", wxDefaultPosition, wxSize(984, 728));
+  }
+
+  static void TearDownTestSuite()
+  {
+    mw->Destroy();
+    tesk_net_settings_reset();
+  }
+
+  void SetUp() override
+  {
+    mw->main_display->clear();
+    server->texts.clear();
+  }
+
+  void TearDown() override
+  {
+    if (mw->session->socket)
+      mw->disconnect("test over");
+    tick_until([] { return !server->socket; }, 5);
+  }
+
+  static void tick()
+  {
+    wxTimerEvent event(mw->tick_timer);
+    mw->OnTimer(event);
+  }
+
+  static bool tick_until(const std::function<bool()> &done, double seconds = 10)
+  {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      tick();
+      if (done())
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+  }
+
+  static std::string display_text()
+  {
+    std::string all;
+    char line[8000];
+    tesk_textctrl *t = mw->main_display->text_window;
+    for (int i = 0; i < t->line_count(); i++) {
+      t->line_text(i, line, sizeof line);
+      all += line;
+      all += "\n";
+    }
+    return all;
+  }
+
+  static bool log_in()
+  {
+    tesk_mw_first_connect_done = 0;
+    return tick_until([] { return mw->is_connected() && server->is_connected() && !server->texts.empty(); });
+  }
+};
+
+session_test::temp_dir *MainWindowSession::dir = nullptr;
+test_certificates::files MainWindowSession::certs;
+tesk_mw *MainWindowSession::mw = nullptr;
+tesk_server_socket_listener *MainWindowSession::listener = nullptr;
+server_player *MainWindowSession::server = nullptr;
+
+const char *block_end = "To log in again, type 'connect' or use the File / Connect menu option.\n";
+
+TEST_F(MainWindowSession, FirstTickConnectsAndTheIdentityLineComesFirst)
+{
+  mw->send_line("queued before the login");
+  ASSERT_TRUE(log_in()) << display_text();
+  EXPECT_EQ(server->texts.front(), "_orvex  1.097-g64-rc2\n");
+  EXPECT_NE(display_text().find("Connecting to server...\n"), std::string::npos) << display_text();
+  EXPECT_EQ(mw->session->port, listener->get_bound_port());
+  // Later ticks do not connect again.
+  tick();
+  tick();
+  EXPECT_EQ(count_of(display_text(), "Connecting to server..."), 1);
+}
+
+TEST_F(MainWindowSession, LinesOfOneTickLeaveAsOnePacket)
+{
+  ASSERT_TRUE(log_in());
+  server->texts.clear();
+  mw->send_line("look");
+  mw->send_line("");
+  mw->send_line("north");
+  tick();
+  mw->send_line("south");
+  ASSERT_TRUE(tick_until([] { return server->texts.size() >= 2; }));
+  EXPECT_EQ(server->texts, (std::vector<std::string>{"look\n\nnorth\n", "south\n"}));
+}
+
+TEST_F(MainWindowSession, GameTextReachesTheMainDisplay)
+{
+  ASSERT_TRUE(log_in());
+  server->send_text("A brass lamp glows.\n");
+  ASSERT_TRUE(tick_until([] { return display_text().find("A brass lamp glows.") != std::string::npos; }));
+}
+
+TEST_F(MainWindowSession, DisconnectWhileConnectedShowsTheCloseText)
+{
+  ASSERT_TRUE(log_in());
+  mw->login_state = 2;
+  mw->SetTitle("Vandrel - Player Tester");
+  mw->disconnect("Disconnecting.");
+  EXPECT_FALSE(mw->is_connected());
+  std::string text = display_text();
+  EXPECT_NE(text.find("\n\nConnection to server closed.\n\n\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(block_end), std::string::npos) << text;
+  EXPECT_EQ(text.find("Disconnecting."), std::string::npos) << text;
+  EXPECT_EQ(mw->login_state, 0);
+  EXPECT_EQ(mw->GetTitle(), "Vandrel");
+  EXPECT_EQ(mw->session->used, 0);
+}
+
+TEST_F(MainWindowSession, DisconnectWhileNotConnectedShowsTheReason)
+{
+  mw->disconnect("Disconnecting.");
+  std::string text = display_text();
+  EXPECT_NE(text.find("Disconnecting.\n\nTo log in again"), std::string::npos) << text;
+}
+
+TEST_F(MainWindowSession, ServerCloseShowsTheBlock)
+{
+  ASSERT_TRUE(log_in());
+  server->close_connection("shutdown");
+  ASSERT_TRUE(tick_until([] { return !mw->is_connected() && display_text().find(block_end) != std::string::npos; }));
+  EXPECT_NE(display_text().find("Connection to server closed."), std::string::npos);
+}
+
+TEST_F(MainWindowSession, NoServerListening)
+{
+  silent_listener closed_port;  // bound, then closed at once: nothing listens
+  int port = closed_port.port;
+  close(closed_port.fd);
+  closed_port.fd = socket(AF_INET, SOCK_STREAM, 0);
+  mw->connect(port);
+  ASSERT_TRUE(tick_until([] { return display_text().find(block_end) != std::string::npos; }));
+  std::string text = display_text();
+  EXPECT_NE(text.find("Connecting to server...\nUnable to connect to remote server.\n"
+                      "Please check your network connection.\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Connection to server closed."), std::string::npos) << text;
+  EXPECT_EQ(mw->session->port, port);
+}
+
+TEST_F(MainWindowSession, DisconnectWhileStillConnectingClosesThatConnection)
+{
+  silent_listener silent;
+  ASSERT_GT(silent.port, 0);
+  mw->connect(silent.port);
+  ASSERT_TRUE(tick_until([] { return mw->session->socket != nullptr; }, 5));
+  for (int i = 0; i < 10; i++)
+    tick();
+  ASSERT_NE(mw->session->socket, nullptr);
+  EXPECT_FALSE(mw->is_connected());
+  mw->disconnect("Disconnecting.");
+  EXPECT_EQ(mw->session->socket, nullptr);
+  // The peer sees the connection end, and no second block follows.
+  ASSERT_TRUE(tick_until([&] { return silent.peer_closed(); }, 10));
+  for (int i = 0; i < 20; i++)
+    tick();
+  std::string text = display_text();
+  EXPECT_EQ(count_of(text, "To log in again"), 1) << text;
+  EXPECT_NE(text.find("Disconnecting.\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Connection to server closed."), std::string::npos) << text;
+}
+
+TEST_F(MainWindowSession, ConnectWithoutPortUsesTheSettingsPort)
+{
+  ASSERT_TRUE(log_in());
+  mw->disconnect("done");
+  mw->connect(0);
+  EXPECT_EQ(mw->session->port, tesk_net_settings_get().game_port);
+  ASSERT_TRUE(tick_until([] { return mw->is_connected(); }));
+}
+
+}  // namespace
