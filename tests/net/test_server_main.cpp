@@ -225,11 +225,33 @@ TEST_F(ServerMain, ChildrenAreReportedOnceFinished)
   EXPECT_FALSE(is_process_running("worker"));
   EXPECT_EQ(count_processes(), 0);
 
-  r = start_forked_process("quick");
-  if (r == 0)
-    _exit(0);
-  ASSERT_TRUE(login_test::drive([] { return test_log_contains("'quick' completed successfully."); }, 5));
+  // Children that end together are all collected, also one that ends before
+  // its parent has even recorded it.
+  const char *names[] = {"quick", "quicker", "quickest"};
+  for (const char *name : names) {
+    r = start_forked_process(name);
+    if (r == 0)
+      _exit(0);
+  }
+  ASSERT_TRUE(login_test::drive(
+      [] {
+        return test_log_contains("'quick' completed successfully.") &&
+               test_log_contains("'quicker' completed successfully.") &&
+               test_log_contains("'quickest' completed successfully.");
+      },
+      5));
   EXPECT_EQ(get_process_slot(0), nullptr);
+  EXPECT_EQ(count_processes(), 0);
+}
+
+TEST_F(ServerMain, StandaloneLoopRunsUntilStopped)
+{
+  tesk_server_main_set_clock(nullptr);
+  tesk_server_main_post_event(new tesk_event_null(tesk_server_main_stop), 0);
+  int shutdowns = test_hook_calls().shutdown;
+  EXPECT_EQ(tesk_server_main_loop(), 1);
+  EXPECT_EQ(test_hook_calls().shutdown, shutdowns + 1);
+  EXPECT_FALSE(tesk_server_main_is_running());
 }
 
 TEST_F(ServerMain, MainLogFileTakesPrintsAndTimestampedLines)
