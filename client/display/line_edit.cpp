@@ -76,6 +76,7 @@ void tesk_line_edit::set_text(const std::string &t)
     Clear();
   else
     ChangeValue(wxString(t.c_str(), wxConvISO8859_1));
+  SetInsertionPointEnd();
 }
 
 long tesk_line_edit::caret() { return GetInsertionPoint(); }
