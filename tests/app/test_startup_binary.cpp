@@ -1,7 +1,8 @@
 // Runs the real client binary on the current X display with HOME in a fresh
 // temporary directory: the configuration directory appears with mode 0700,
-// the main window "Vandrel" opens at 984 x 728 and a close request from the
-// window system ends the process with code 0. Without HOME the boot fails.
+// the debug log orvex_log.txt is written there, the main window "Vandrel"
+// opens at 984 x 728 and a close request from the window system ends the
+// process with code 0. Without HOME the boot fails.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -202,6 +203,16 @@ TEST(StartupBinary, OpensMainWindowAndClosesCleanly)
   ASSERT_EQ(lstat(config.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
   EXPECT_EQ(st.st_mode & 07777, 0700u);
+  // The debug log opens at its first line; with no game server to reach the
+  // client reports the refused connection there within moments.
+  std::string log = config + "/orvex_log.txt";
+  bool have_log = false;
+  for (int i = 0; i < 400 && !have_log; i++) {
+    have_log = lstat(log.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (!have_log)
+      usleep(50000);
+  }
+  EXPECT_TRUE(have_log) << log;
 
   // Ask the window to close, as a window manager would.
   XEvent ev;
