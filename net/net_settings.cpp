@@ -178,6 +178,20 @@ void tesk_net_settings_set(const tesk_net_settings *values)
   current_ready = true;
 }
 
+void tesk_net_settings_set(const tesk_net_settings *settings)
+{
+  if (!settings)
+    return;
+  current = *settings;
+  current.game_host[sizeof current.game_host - 1] = 0;
+  current.client_password[sizeof current.client_password - 1] = 0;
+  current.web_host[sizeof current.web_host - 1] = 0;
+  current.web_db_host[sizeof current.web_db_host - 1] = 0;
+  current.soundpack_host[sizeof current.soundpack_host - 1] = 0;
+  current.tls_ca_file[sizeof current.tls_ca_file - 1] = 0;
+  current_ready = true;
+}
+
 int tesk_net_settings_parse(tesk_net_settings *out, const char *text, int n)
 {
   if (!out || !text || n <= 0)

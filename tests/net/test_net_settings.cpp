@@ -71,6 +71,19 @@ TEST(NetSettings, FileOverridesAndBadLinesAreSkipped)
   tesk_net_settings_reset();
 }
 
+TEST(NetSettings, SettingsCanBeReplacedWhole)
+{
+  tesk_net_settings s;
+  tesk_net_settings_defaults(&s);
+  s.game_port = 4444;
+  snprintf(s.game_host, sizeof s.game_host, "%s", "localhost");
+  tesk_net_settings_set(&s);
+  EXPECT_EQ(tesk_net_settings_get().game_port, 4444);
+  EXPECT_STREQ(tesk_net_settings_get().game_host, "localhost");
+  tesk_net_settings_reset();
+  EXPECT_EQ(tesk_net_settings_get().game_port, 3020);
+}
+
 TEST(NetSettings, ParserTakesAnyBytes)
 {
   tesk_net_settings s;
