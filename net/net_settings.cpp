@@ -175,14 +175,7 @@ void tesk_net_settings_set(const tesk_net_settings *values)
   if (!values)
     return;
   current = *values;
-  current_ready = true;
-}
-
-void tesk_net_settings_set(const tesk_net_settings *settings)
-{
-  if (!settings)
-    return;
-  current = *settings;
+  // Every text stays terminated whatever the caller left in it.
   current.game_host[sizeof current.game_host - 1] = 0;
   current.client_password[sizeof current.client_password - 1] = 0;
   current.web_host[sizeof current.web_host - 1] = 0;

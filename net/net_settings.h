@@ -40,8 +40,6 @@ struct tesk_net_settings {
 const tesk_net_settings &tesk_net_settings_get();
 // Back to the built-in defaults.
 void tesk_net_settings_reset();
-// Replaces the settings in force (for a caller that reads its own file).
-void tesk_net_settings_set(const tesk_net_settings *settings);
 // Replaces the settings in force with values read by another loader.
 void tesk_net_settings_set(const tesk_net_settings *values);
 void tesk_net_settings_defaults(tesk_net_settings *out);
