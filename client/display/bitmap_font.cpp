@@ -36,10 +36,14 @@ void tesk_bitmap_font::delete_glyphs()
   }
 }
 
-int tesk_bitmap_font::GetPointSize() const { return wxFont::GetPointSize(); }
+// A font built from supplied glyphs has no library font: it has no size to give
+// or change.
+int tesk_bitmap_font::GetPointSize() const { return IsOk() ? wxFont::GetPointSize() : 0; }
 
 void tesk_bitmap_font::SetPointSize(int point_size)
 {
+  if (!IsOk())
+    return;
   wxFont::SetPointSize(point_size);
   render_glyphs();
 }
@@ -124,7 +128,7 @@ int tesk_bitmap_font::get_char_extent(int c, int *width_out, int *height_out) co
 
 void tesk_bitmap_font::copy_attributes(const wxFont &other)
 {
-  if (!other.IsOk())
+  if (!other.IsOk() || !IsOk())
     return;
   SetFaceName(other.GetFaceName());
   SetStyle(other.GetStyle());

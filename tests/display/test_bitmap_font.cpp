@@ -162,6 +162,12 @@ TEST(BitmapFont, SyntheticFontSeam)
   EXPECT_EQ(8, w);
   EXPECT_EQ(6, h);
 
+  // It has no library font behind it: size changes leave its glyphs alone.
+  EXPECT_EQ(0, font.GetPointSize());
+  font.SetPointSize(30);
+  font.copy_attributes(wxFont(20, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
+  EXPECT_EQ(4, font.get_glyph('A')->GetWidth());
+
   std::unique_ptr<tesk_bitmap_font> fixed(make_synthetic_font(6, 11));
   fixed->get_text_extent("Hello, world", &w, &h);
   EXPECT_EQ(72, w);
