@@ -114,13 +114,7 @@ int tesk_ansi_display_state::render_list_count() const
   return n;
 }
 
-void tesk_ansi_display_state::pass_run(const char *run, int length)
-{
-  char text[run_limit + 1];
-  memcpy(text, run, (size_t)length);
-  text[length] = 0;
-  append_text(text);
-}
+void tesk_ansi_display_state::pass_run(const char *run, int length) { append_bytes(run, (size_t)length); }
 
 void tesk_ansi_display_state::display_socket_data(const char *bytes, int length)
 {
@@ -329,11 +323,12 @@ void tesk_ansi_display_state::render_add(const char *text, size_t length)
   pending_length += (int)length;
 }
 
-void tesk_ansi_display_state::feed_line_buffer(const char *text)
+void tesk_ansi_display_state::feed_line_buffer(const char *text, size_t length)
 {
+  const char *end = text + length;
   for (;;) {
-    const char *nl = strchr(text, '\n');
-    size_t n = nl ? (size_t)(nl - text) : strlen(text);
+    const char *nl = static_cast<const char *>(memchr(text, '\n', (size_t)(end - text)));
+    size_t n = (size_t)((nl ? nl : end) - text);
     size_t room = (size_t)(sizeof line_buffer - 1 - (size_t)line_length);
     size_t take = n < room ? n : room;
     memcpy(line_buffer + line_length, text, take);
@@ -354,11 +349,18 @@ void tesk_ansi_display_state::append_text(const char *text)
 {
   if (!text)
     return;
-  render_add(text, strlen(text));
+  append_bytes(text, strlen(text));
+}
+
+// Text without NUL bytes: to the render list, the text control and the line
+// buffer.
+void tesk_ansi_display_state::append_bytes(const char *text, size_t length)
+{
+  render_add(text, length);
   if (!suspended)
-    textctrl->append_text(text);
+    textctrl->append_bytes(text, length);
   if (!tesk_ansi_line_hook_running)
-    feed_line_buffer(text);
+    feed_line_buffer(text, length);
 }
 
 void tesk_ansi_display_state::flush_partial_line()
@@ -419,7 +421,6 @@ void tesk_ansi_display_state::rerender()
   if (pending_length > 0)
     rerender_flush();
   textctrl->clear();
-  std::string slice;
   for (tesk_render_list *node = render_head; node; node = node->next) {
     int rgb = (node->r & 0xFF) << 16 | (node->g & 0xFF) << 8 | (node->b & 0xFF);
     apply_to_textctrl(rgb, node->flags);
@@ -428,8 +429,7 @@ void tesk_ansi_display_state::rerender()
     size_t left = (size_t)node->length;
     while (left > 0) {
       size_t n = append_slice(p, left, textctrl->current_column);
-      slice.assign(p, n);
-      textctrl->append_text(slice.c_str());
+      textctrl->append_bytes(p, n);
       p += n;
       left -= n;
     }

@@ -107,7 +107,8 @@ class tesk_ansi_display_state {
   void escape_char(int c);
   void final_byte(int c);
   void render_add(const char *text, size_t length);
-  void feed_line_buffer(const char *text);
+  void feed_line_buffer(const char *text, size_t length);
+  void append_bytes(const char *text, size_t length);
   void free_render_list();
   void pending_reserve(size_t more);
 

@@ -236,8 +236,16 @@ void tesk_textctrl_store::append_text(const char *text)
 {
   if (!text)
     return;
+  append_bytes(text, strlen(text));
+}
+
+void tesk_textctrl_store::append_bytes(const char *text, size_t length)
+{
+  if (!text)
+    return;
+  const char *end = text + length;
   if (at_start) {
-    while (*text == '\n')
+    while (text < end && *text == '\n')
       text++;
     at_start = 0;
   }
@@ -246,11 +254,12 @@ void tesk_textctrl_store::append_text(const char *text)
   int n = 0;
   int column = current_column;
   const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
-  for (; *p; p++) {
+  const unsigned char *stop = reinterpret_cast<const unsigned char *>(end);
+  for (; p < stop && *p; p++) {
     unsigned char c = *p;
     if (c == '\t') {
-      int stop = (column / 8 + 1) * 8;
-      while (column < stop) {
+      int tab_stop = (column / 8 + 1) * 8;
+      while (column < tab_stop) {
         if (n < tesk_textctrl_max_append)
           buffer[n++] = ' ';
         column++;

@@ -5,6 +5,7 @@
 // window.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 
@@ -51,6 +52,8 @@ class tesk_textctrl_store {
   virtual void store_redraw() {}
 
   void append_text(const char *text);
+  // The same for length bytes (up to a NUL, if any).
+  void append_bytes(const char *text, size_t length);
   void clear();
   void set_colors(const tesk_color &text, const tesk_color &background);
   void set_background(const tesk_color &background);
