@@ -1,0 +1,376 @@
+// End to end under Xvfb against testworld on 127.0.0.1. The test runs
+// testworld with a scenario (coloured text, the bell, tags, a password
+// prompt with the telnet echo codes) and starts this same program again as
+// the client: a real main window with its input line, logged in over TLS,
+// typed into through real X key events. The parent then reads what the
+// server received. The client saves a screenshot of the coloured game text
+// for a person to look at and ends with "//quit", which must exit with 0.
+#include <gtest/gtest.h>
+
+#include "bitmap_font.h"
+#include "color_theme.h"
+#include "input_line.h"
+#include "input_window.h"
+#include "main_display.h"
+#include "mw.h"
+#include "net_settings.h"
+#include "process_values.h"
+#include "remote_server.h"
+#include "session_test_support.h"
+#include "ssl_startup.h"
+#include "tag_dispatch.h"
+#include "textctrl.h"
+
+#include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/evtloop.h>
+#include <wx/image.h>
+#include <wx/uiaction.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+class e2e_test_app : public wxApp {
+ public:
+  bool OnInit() override { return true; }
+};
+wxIMPLEMENT_APP_NO_MAIN(e2e_test_app);
+
+namespace {
+
+const char *scenario_text =
+    "line \\e[1m\\e[36mWelcome to the stream test.\\e[0m\n"
+    "line \\e[31mRed dragon\\e[0m, \\e[1m\\e[32mgreen grass\\e[0m, \\e[1m\\e[34mblue sky\\e[0m, "
+    "\\e[33myellow sun\\e[0m;;\\e[35m purple\\e[0m\n"
+    "send \\a\n"
+    "tag hp 95 100 40 50 80 90\n"
+    "send hidden;sareaname;Testing Hall;eareaname;text\\n\n"
+    "tag login Tester\n"
+    "line Type look.\n"
+    "wait look*\n"
+    "line \\e[33mYou see a brass lamp.\\e[0m\n"
+    "send Password: \\xff\\xfe\\x01\n"
+    "wait hunter2\n"
+    "send \\xff\\xfd\\x01\n"
+    "line \\e[36mPassword accepted.\\e[0m\n"
+    "wait after*\n"
+    "line All done.\n";
+
+std::string self_path()
+{
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0)
+    return std::string();
+  buf[n] = 0;
+  return buf;
+}
+
+std::string binary_dir()
+{
+  const char *dir = getenv("VANDREL_BINARY_DIR");
+  return dir ? dir : ".";
+}
+
+// A child process with its standard output on a non-blocking pipe.
+struct process {
+  pid_t pid = -1;
+  int out = -1;
+  std::string seen;
+  void read_some()
+  {
+    char buf[4096];
+    for (;;) {
+      ssize_t n = read(out, buf, sizeof buf);
+      if (n > 0) {
+        seen.append(buf, (size_t)n);
+        continue;
+      }
+      break;
+    }
+  }
+  bool wait_for_text(const std::string &what, double seconds)
+  {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      read_some();
+      if (seen.find(what) != std::string::npos)
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+  int wait_exit(double seconds)
+  {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      read_some();
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        pid = -1;
+        return status;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+  }
+  void stop()
+  {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      if (wait_exit(5) == -1 && pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+      }
+      pid = -1;
+    }
+    if (out >= 0)
+      close(out);
+    out = -1;
+  }
+  ~process() { stop(); }
+};
+
+bool start(process *p, const std::vector<std::string> &argv, const std::vector<std::string> &env)
+{
+  int fds[2];
+  if (pipe(fds) != 0)
+    return false;
+  p->pid = fork();
+  if (p->pid == 0) {
+    dup2(fds[1], 1);
+    close(fds[0]);
+    close(fds[1]);
+    for (const std::string &e : env)
+      putenv(strdup(e.c_str()));
+    std::vector<char *> args;
+    for (const std::string &a : argv)
+      args.push_back(strdup(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(98);
+  }
+  close(fds[1]);
+  p->out = fds[0];
+  fcntl(p->out, F_SETFL, fcntl(p->out, F_GETFL) | O_NONBLOCK);
+  return p->pid > 0;
+}
+
+} // namespace
+
+TEST(StreamEndToEnd, TypedLinesPasswordsAndQuitAgainstTestworld)
+{
+  if (getenv("VANDREL_E2E_CLIENT"))
+    GTEST_SKIP() << "the client half runs in the child";
+  ASSERT_NE(getenv("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run -a)";
+  session_test::temp_dir dir;
+  ASSERT_FALSE(dir.path.empty());
+  std::string scenario = dir.path + "/stream.scenario", ca = dir.path + "/ca.pem";
+  ASSERT_TRUE(session_test::write_file(scenario, scenario_text));
+
+  process world;
+  std::string world_bin = binary_dir() + "/tools/testworld/testworld";
+  ASSERT_EQ(access(world_bin.c_str(), X_OK), 0) << world_bin;
+  ASSERT_TRUE(start(&world, {world_bin, "--port", "0", "--ca-out", ca, "--scenario", scenario}, {}));
+  ASSERT_TRUE(world.wait_for_text("\n", 30)) << world.seen;
+  size_t at = world.seen.find("port ");
+  ASSERT_NE(at, std::string::npos) << world.seen;
+  int port = atoi(world.seen.c_str() + at + 5);
+  ASSERT_GT(port, 0);
+
+  std::string artifacts = getenv("VANDREL_ARTIFACT_DIR") ? getenv("VANDREL_ARTIFACT_DIR")
+                                                          : binary_dir() + "/test-artifacts";
+  mkdir(artifacts.c_str(), 0755);
+  process client;
+  ASSERT_TRUE(start(&client, {self_path(), "--gtest_filter=StreamEndToEnd.ClientHalf"},
+                    {"VANDREL_E2E_CLIENT=1", "VANDREL_E2E_PORT=" + std::to_string(port), "VANDREL_E2E_CA=" + ca,
+                     "VANDREL_E2E_ARTIFACTS=" + artifacts, "HOME=" + dir.path}));
+  int status = client.wait_exit(240);
+  world.read_some();
+  EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "client status " << status << "\nclient output:\n" << client.seen << "\nworld:\n" << world.seen;
+  // What the server received: the typed command and the password, in order.
+  EXPECT_NE(world.seen.find("login _orvex"), std::string::npos) << world.seen;
+  size_t look = world.seen.find("client: look");
+  size_t password = world.seen.find("client: hunter2");
+  size_t after = world.seen.find("client: after the password");
+  EXPECT_NE(look, std::string::npos) << world.seen;
+  EXPECT_NE(password, std::string::npos) << world.seen;
+  EXPECT_NE(after, std::string::npos) << world.seen;
+  EXPECT_LT(look, password);
+  EXPECT_LT(password, after);
+  // "//quit" is the client's own: it never reaches the server.
+  EXPECT_EQ(world.seen.find("//quit"), std::string::npos);
+  struct stat st;
+  EXPECT_EQ(stat((artifacts + "/stream_e2e_game_text.png").c_str(), &st), 0);
+}
+
+namespace {
+
+// Forwards the session's reports to the main window, with game text going
+// through the text-stream parser.
+struct stream_owner : tesk_session_owner {
+  tesk_mw *mw;
+  explicit stream_owner(tesk_mw *w) : mw(w) {}
+  void session_rx_text(const char *bytes, int length) override { mw->socket_process_rx_text(bytes, length); }
+  void session_connection_status(int status) override
+  {
+    mw->socket_update_start_connection_status(status);
+    if (status == TESK_CONNECTION_AUTHENTICATED)
+      tesk_mw_input_history_bank(mw, 1);
+  }
+  void session_disconnect(const char *reason) override { mw->disconnect(reason); }
+};
+
+std::string shown_text(tesk_mw *mw)
+{
+  std::string all;
+  char line[8000];
+  for (int i = 0; i < mw->main_display->text_window->line_count(); i++) {
+    mw->main_display->text_window->line_text(i, line, sizeof line);
+    all += line;
+    all += "\n";
+  }
+  if (mw->main_display->line_length > 0)
+    all.append(mw->main_display->line_buffer, (size_t)mw->main_display->line_length);
+  return all;
+}
+
+// Runs the event loop and the 20 ms tick until done() or the time is up.
+bool run_until(wxGUIEventLoop &loop, tesk_mw *mw, const std::function<bool()> &done, double seconds)
+{
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  auto next_tick = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() < end) {
+    while (loop.Pending())
+      loop.Dispatch();
+    wxTheApp->ProcessPendingEvents();
+    if (std::chrono::steady_clock::now() >= next_tick) {
+      wxTimerEvent event(mw->tick_timer);
+      mw->OnTimer(event);
+      next_tick += std::chrono::milliseconds(20);
+    }
+    if (done())
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return done();
+}
+
+void type_line(wxGUIEventLoop &loop, tesk_mw *mw, const char *text)
+{
+  wxUIActionSimulator sim;
+  sim.Text(text);
+  sim.Char(WXK_RETURN);
+  run_until(loop, mw, [] { return false; }, 0.5);
+}
+
+} // namespace
+
+TEST(StreamEndToEnd, ClientHalf)
+{
+  if (!getenv("VANDREL_E2E_CLIENT"))
+    GTEST_SKIP() << "runs as the child of TypedLinesPasswordsAndQuitAgainstTestworld";
+  tesk_net_settings settings;
+  tesk_net_settings_defaults(&settings);
+  snprintf(settings.game_host, sizeof settings.game_host, "127.0.0.1");
+  settings.game_port = atoi(getenv("VANDREL_E2E_PORT"));
+  snprintf(settings.tls_ca_file, sizeof settings.tls_ca_file, "%s", getenv("VANDREL_E2E_CA"));
+  settings.tls_verify = 1;
+  tesk_net_settings_set(&settings);
+  tesk_net_settings_apply_tls();
+  ASSERT_EQ(init_ssl(), 1);
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+    wxImage::AddHandler(new wxPNGHandler);
+  // The themes and the main font, as the application makes them at start-up.
+  create_color_themes();
+  main_text_font = new tesk_bitmap_font(8, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
+                                        wxEmptyString, wxFONTENCODING_DEFAULT);
+
+  wxGUIEventLoop loop;
+  wxEventLoopActivator activate(&loop);
+  tesk_mw *mw = new tesk_mw("Vandrel", wxPoint(0, 0), wxSize(984, 728));
+  stream_owner owner(mw);
+  mw->session->owner = &owner;
+  tesk_input_window *input = tesk_mw_create_input_window(mw);
+  ASSERT_NE(input, nullptr);
+  mw->Show();
+  // The pane layout: the main display above, the input line below.
+  wxSize client = mw->GetClientSize();
+  mw->main_display->set_geometry(0, 0, client.GetWidth(), client.GetHeight() - 48);
+  input->set_geometry(0, client.GetHeight() - 48, client.GetWidth(), 48);
+  mw->Raise();
+  run_until(loop, mw, [] { return false; }, 1.0);
+  input->SetFocus();
+  // Click into the input line so that it has the X focus too.
+  wxUIActionSimulator sim;
+  wxPoint centre = input->GetScreenPosition() + wxPoint(client.GetWidth() / 2, 24);
+  sim.MouseMove(centre);
+  sim.MouseClick();
+  run_until(loop, mw, [] { return false; }, 0.5);
+
+  // Connect and log in; the scenario's login tag makes the player logged in.
+  ASSERT_TRUE(run_until(loop, mw, [&] { return shown_text(mw).find("Type look.") != std::string::npos; }, 60))
+      << shown_text(mw);
+  EXPECT_EQ(mw->login_state, TESK_LOGIN_PLAYING);
+  EXPECT_EQ(mw->GetTitle(), "Vandrel - Player Tester");
+  EXPECT_EQ(tesk_mw_tag_values().hp, 95);
+  std::string shown = shown_text(mw);
+  EXPECT_NE(shown.find("Red dragon, green grass, blue sky, yellow sun; purple"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("hiddentext"), std::string::npos) << "the tagged block is cut out: " << shown;
+  EXPECT_EQ(shown.find("Testing Hall"), std::string::npos);
+  EXPECT_EQ(shown.find(";s"), std::string::npos);
+
+  // A typed line is echoed and sent.
+  input->line_edit->SetFocus();
+  type_line(loop, mw, "look");
+  ASSERT_TRUE(run_until(loop, mw, [&] { return shown_text(mw).find("brass lamp") != std::string::npos; }, 30))
+      << "typed text did not reach the server\n" << shown_text(mw);
+  EXPECT_NE(shown_text(mw).find(">look<"), std::string::npos) << shown_text(mw);
+  EXPECT_EQ(input->line_edit->keys.history[2][2], "look");
+
+  // Screenshot of the coloured game text.
+  run_until(loop, mw, [] { return false; }, 0.5);
+  {
+    wxClientDC dc(mw->main_display);
+    wxSize size = mw->main_display->GetClientSize();
+    wxBitmap shot(size.GetWidth(), size.GetHeight());
+    wxMemoryDC memory(shot);
+    memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &dc, 0, 0);
+    memory.SelectObject(wxNullBitmap);
+    std::string path = std::string(getenv("VANDREL_E2E_ARTIFACTS")) + "/stream_e2e_game_text.png";
+    EXPECT_TRUE(shot.SaveFile(path, wxBITMAP_TYPE_PNG)) << path;
+  }
+
+  // The password prompt hides the line; the password is neither echoed nor stored.
+  ASSERT_TRUE(run_until(loop, mw, [&] { return !input->line_edit->echo_allowed(); }, 30)) << shown_text(mw);
+  type_line(loop, mw, "hunter2");
+  ASSERT_TRUE(run_until(loop, mw, [&] { return shown_text(mw).find("Password accepted.") != std::string::npos; }, 30))
+      << shown_text(mw);
+  EXPECT_EQ(input->line_edit->echo_allowed(), 1) << "shown again";
+  EXPECT_EQ(shown_text(mw).find("hunter2"), std::string::npos) << shown_text(mw);
+  for (int b = 0; b < TESK_HISTORY_BANKS; b++)
+    for (int s = 0; s < TESK_HISTORY_SLOTS; s++)
+      EXPECT_EQ(input->line_edit->keys.history[b][s].find("hunter2"), std::string::npos);
+  type_line(loop, mw, "after the password");
+  ASSERT_TRUE(run_until(loop, mw, [&] { return shown_text(mw).find("All done.") != std::string::npos; }, 30))
+      << shown_text(mw);
+
+  if (::testing::Test::HasFailure())
+    return;
+  // "//quit" ends the process with 0 through the shutdown countdown.
+  fflush(nullptr);
+  type_line(loop, mw, "//quit");
+  run_until(loop, mw, [] { return false; }, 10);
+  ADD_FAILURE() << "still running after //quit";
+}
