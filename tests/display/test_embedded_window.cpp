@@ -147,6 +147,10 @@ TEST_F(EmbeddedWindow, SetGeometryReplacesTheBitmapOnlyOnARealSizeChange)
 
 TEST_F(EmbeddedWindow, PaintRendersIntoTheBackingBitmapAndShowsIt)
 {
+  // Other GUI tests may share this display: sit in its bottom right corner, on top.
+  wxSize screen_size = wxGetDisplaySize();
+  frame->SetSize(screen_size.x - 80, screen_size.y - 60, 60, 40);
+  frame->Raise();
   probe_window *w = new probe_window(frame, wxSize(20, 10));
   w->set_geometry(0, 0, 20, 10);
   w->face = tesk_color(0, 200, 100);
