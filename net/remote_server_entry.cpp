@@ -223,7 +223,10 @@ void tesk_remote_server_entry::remote_server_watchdog()
 {
   for (tesk_remote_server_entry *e = entry_list; e;) {
     tesk_remote_server_entry *after = e->next;
-    if (e->socket && !e->socket->manager.is_authenticated()) {
+    // A TLS handshake that never completes counts as a login in progress:
+    // nothing else would ever end it.
+    if (e->socket && (!e->socket->manager.is_authenticated() ||
+                      e->socket->state == tesk_server_socket_writeable::state_ssl_connecting)) {
       if (e->tick_counter + 1 > 14) {
         e->tick_counter = 0;
         e->socket->close_delayed("authentication timeout");

@@ -173,6 +173,20 @@ TEST_F(RemoteConnection, WatchdogEndsALoginThatDoesNotFinish)
   EXPECT_TRUE(client->saw("closed authentication timeout"));
 }
 
+TEST_F(RemoteConnection, WatchdogEndsATlsHandshakeThatDoesNotFinish)
+{
+  // A peer that accepts the connection and never speaks TLS.
+  tesk_server_socket_listener mute("mute");
+  ASSERT_EQ(mute.start_listening("127.0.0.1", 0), 1);
+  client->port = mute.get_bound_port();
+  ASSERT_EQ(client->start_connection(), 1);
+  ASSERT_TRUE(
+      drive([&] { return client->socket && client->socket->state == tesk_server_socket_writeable::state_ssl_connecting; }));
+  for (int i = 0; i < 15; i++)
+    tesk_remote_server_entry::remote_server_watchdog();
+  EXPECT_TRUE(client->saw("closed authentication timeout"));
+}
+
 TEST_F(RemoteConnection, ReconnectingEntryWithABadAddressIsDisabled)
 {
   recording_entry broken;
