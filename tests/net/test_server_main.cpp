@@ -193,6 +193,24 @@ TEST_F(ServerMain, FatalSignalsPrintTheirReportsAndExitWithTheirCodes)
   }
 }
 
+TEST_F(ServerMain, FaultHandlersStayOpenToASecondFault)
+{
+  std::string output;
+  int status = run_child(
+      [] {
+        tesk_server_main_install_signal_handlers();
+        struct sigaction segv, alarm_action;
+        sigaction(SIGSEGV, nullptr, &segv);
+        sigaction(SIGALRM, nullptr, &alarm_action);
+        // Not blocked while their own handler runs, so a fault inside the
+        // report reaches the secondary handler.
+        _exit((segv.sa_flags & SA_NODEFER) && (alarm_action.sa_flags & SA_NODEFER) ? 0 : 1);
+      },
+      &output);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST_F(ServerMain, WatchdogReportsLagOnTheSecondAlarm)
 {
   std::string output;
