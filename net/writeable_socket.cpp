@@ -595,9 +595,7 @@ void tesk_server_socket_writeable::mark_outqueue_empty()
 
 void tesk_server_socket_writeable::close_delayed(const char *reason)
 {
-  char text[300];
-  snprintf(text, sizeof text, "tesk_server_socket_writeable::close_delayed() - reason '%s'.", reason ? reason : "(null)");
-  trace(text);
+  trace("tesk_server_socket_writeable::close_delayed()");
   if (notifying) {
     trace("tesk_server_socket_writeable::close_delayed() - ignoring recursive close notification");
     return;
