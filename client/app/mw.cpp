@@ -5,6 +5,8 @@
 
 #include "bitmap_font.h"
 #include "client_debug_log.h"
+#include "input_line.h"
+#include "input_window.h"
 #include "launcher.h"
 #include "main_display.h"
 #include "process_values.h"
@@ -52,6 +54,7 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   login_state = TESK_LOGIN_NONE;
   main_window = this;
 
+  tesk_mw_create_input_window(this);
   main_display = new tesk_main_display(this, -1, "");
   ping_sent_time = 0;
   current_text_target = main_display;
@@ -62,9 +65,11 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   channel_divert = 0;
 
   SetBackgroundColour(*wxBLACK);
+  if (input_window && input_window->line_edit)
+    input_window->line_edit->apply_font();
+  focus_input_line();
   if (main_text_font)
     main_display->set_textctrl_font(main_text_font);
-  focus_input_line();
 
   show_automap();
   layout_panes();
@@ -103,9 +108,7 @@ void tesk_mw::send_client_status()
   collect_status_values(&values);
   tesk_fixed_string line;
   tesk_build_status_report(values, &line);
-  // Goes through the input-line processor without echo once that exists;
-  // without echo and as a plain line that is the same as queueing it.
-  send_line(line.text());
+  process_input_line(line.text(), 0, LINE_CLIENT);
 }
 
 void tesk_mw::queue_text(const char *text)

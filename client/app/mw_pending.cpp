@@ -4,12 +4,14 @@
 // pane or store fills it in.
 #include "mw.h"
 
+#include "input_line.h"
+#include "input_window.h"
 #include "main_display.h"
 #include "status_report.h"
 
 // Input window: keyboard focus and history banks.
-void tesk_mw::focus_input_line() {}
-void tesk_mw::input_history_bank(int) {}
+void tesk_mw::focus_input_line() { tesk_mw_focus_input_line(this); }
+void tesk_mw::input_history_bank(int bank) { tesk_mw_input_history_bank(this, bank); }
 
 // Hint, direction and function-key buttons.
 void tesk_mw::reset_hint_buttons() {}
@@ -26,14 +28,20 @@ void tesk_mw::clear_group_display() {}
 void tesk_mw::reset_automap() {}
 void tesk_mw::show_automap() {}
 
-// Pane layout. Fallback: the main display fills the client area.
+// Pane layout. Fallback: the main display fills the client area above an
+// input line of the default height.
 void tesk_mw::layout_panes()
 {
-  if (!main_display)
-    return;
+  enum { input_height = 48 };
   wxSize size = GetClientSize();
-  if (size.GetWidth() > 0 && size.GetHeight() > 0)
-    main_display->set_geometry(0, 0, size.GetWidth(), size.GetHeight());
+  int width = size.GetWidth(), height = size.GetHeight();
+  if (width <= 0 || height <= 0)
+    return;
+  int text_height = input_window ? height - input_height : height;
+  if (main_display)
+    main_display->set_geometry(0, 0, width, text_height > 1 ? text_height : 1);
+  if (input_window)
+    input_window->set_geometry(0, text_height, width, input_height);
 }
 
 // Popup windows.

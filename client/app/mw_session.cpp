@@ -132,6 +132,7 @@ void tesk_mw::handle_disconnected(const char *reason)
   show_offline_hint_buttons();
   reset_automap();
   close_all_popups();
+  text_target_popups_destroyed();
   layout_panes();
   Refresh();
 }
@@ -198,8 +199,6 @@ void tesk_mw::reset_session_buffers()
 
 void tesk_mw::session_rx_text(const char *bytes, int length)
 {
-  // Until the text-stream parser is in, game text goes to the current
-  // display as it is.
-  if (current_text_target && bytes && length > 0)
-    current_text_target->display_socket_data(bytes, length);
+  if (bytes && length > 0)
+    socket_process_rx_text(bytes, length);
 }

@@ -231,6 +231,19 @@ TEST_F(MainWindowSession, LinesOfOneTickLeaveAsOnePacket)
   EXPECT_EQ(server->texts, (std::vector<std::string>{"look\n\nnorth\n", "south\n"}));
 }
 
+TEST_F(MainWindowSession, StatusReportLeavesWithTheNextTick)
+{
+  ASSERT_TRUE(log_in());
+  server->texts.clear();
+  mw->login_state = 2;
+  mw->status_dirty = 1;
+  tick();
+  EXPECT_EQ(mw->status_dirty, 0);
+  ASSERT_TRUE(tick_until([] { return !server->texts.empty(); }));
+  EXPECT_EQ(server->texts.front(), "ovclstatus 11011111111121101101  1  2  3\n");
+  mw->login_state = 0;
+}
+
 TEST_F(MainWindowSession, GameTextReachesTheMainDisplay)
 {
   ASSERT_TRUE(log_in());

@@ -279,19 +279,16 @@ TEST_F(MainWindowTicks, PingOnlyWhileLoggedIn)
 TEST_F(MainWindowTicks, StatusReportWaitsForLogin)
 {
   mw->status_dirty = 1;
-  for (int state : {1, 3}) {
+  for (int state : {0, 1, 3}) {
     mw->login_state = state;
     tick();
-    EXPECT_EQ(queued(), "") << state;
-    EXPECT_EQ(mw->status_dirty, 1);
+    EXPECT_EQ(mw->status_dirty, 1) << state;
   }
+  // Logged in: the report is built and handed to the input-line processor
+  // (which sends it only while connected; see the session tests).
   mw->login_state = 2;
   tick();
-  // Queued after this tick's packet left: it goes with the next one.
-  EXPECT_EQ(queued(), "ovclstatus 11011111111121101101  1  2  3\n");
   EXPECT_EQ(mw->status_dirty, 0);
-  tick();
-  EXPECT_EQ(queued(), "");
 }
 
 TEST_F(MainWindowTicks, QueuedTextShowsAtTheNextTick)

@@ -346,7 +346,7 @@ struct xlib {
   }
 };
 
-// The top-level window titled "Vandrel" of process pid, or 0.
+// The main window of process pid, or 0.
 Window window_of(xlib &x, Display *d, pid_t pid)
 {
   Window root, parent, *kids = nullptr;
@@ -359,7 +359,8 @@ Window window_of(xlib &x, Display *d, pid_t pid)
     char *name = nullptr;
     if (!x.fetch_name(d, kids[i], &name) || !name)
       continue;
-    bool titled = strcmp(name, "Vandrel") == 0;
+    // "Vandrel", or "Vandrel - Player NAME" once the server's login tag came.
+    bool titled = strcmp(name, "Vandrel") == 0 || strncmp(name, "Vandrel - ", 10) == 0;
     x.free(name);
     if (!titled)
       continue;
@@ -394,7 +395,7 @@ TEST_F(SessionEndToEnd, CloseRequestExitsZeroAfterTheCountdown)
   wait_until([&] { return (w = window_of(x, d, client.pid)) != 0; }, 20, {&client});
   if (!logged_in || !w) {
     x.close_display(d);
-    FAIL() << "no login or no window\n" << world.output;
+    FAIL() << (logged_in ? "no main window\n" : "no login\n") << world.output;
   }
   XEvent ev;
   memset(&ev, 0, sizeof ev);
