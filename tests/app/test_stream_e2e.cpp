@@ -166,6 +166,41 @@ bool start(process *p, const std::vector<std::string> &argv, const std::vector<s
   return p->pid > 0;
 }
 
+// A private X server, so that the keys typed into the client cannot go to
+// windows of other tests running at the same time. Returns the display name,
+// or an empty text when no X server could be started.
+std::string start_private_x(process *x)
+{
+  const char *candidates[] = {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"};
+  const char *bin = nullptr;
+  for (const char *c : candidates)
+    if (access(c, X_OK) == 0)
+      bin = c;
+  if (!bin)
+    return std::string();
+  int fds[2];
+  if (pipe(fds) != 0)
+    return std::string();
+  x->pid = fork();
+  if (x->pid == 0) {
+    close(fds[0]);
+    int devnull = open("/dev/null", O_RDWR);
+    if (devnull >= 0) {
+      dup2(devnull, 1);
+      dup2(devnull, 2);
+    }
+    std::string fd = std::to_string(fds[1]);
+    execl(bin, bin, "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", (char *)nullptr);
+    _exit(98);
+  }
+  close(fds[1]);
+  x->out = fds[0];
+  fcntl(x->out, F_SETFL, fcntl(x->out, F_GETFL) | O_NONBLOCK);
+  if (!x->wait_for_text("\n", 30))
+    return std::string();
+  return ":" + std::to_string(atoi(x->seen.c_str()));
+}
+
 } // namespace
 
 TEST(StreamEndToEnd, TypedLinesPasswordsAndQuitAgainstTestworld)
@@ -191,9 +226,13 @@ TEST(StreamEndToEnd, TypedLinesPasswordsAndQuitAgainstTestworld)
   std::string artifacts = getenv("VANDREL_ARTIFACT_DIR") ? getenv("VANDREL_ARTIFACT_DIR")
                                                           : binary_dir() + "/test-artifacts";
   mkdir(artifacts.c_str(), 0755);
+  process x;
+  std::string display = start_private_x(&x);
+  if (display.empty())
+    display = getenv("DISPLAY");
   process client;
   ASSERT_TRUE(start(&client, {self_path(), "--gtest_filter=StreamEndToEnd.ClientHalf"},
-                    {"VANDREL_E2E_CLIENT=1", "VANDREL_E2E_PORT=" + std::to_string(port), "VANDREL_E2E_CA=" + ca,
+                    {"DISPLAY=" + display, "VANDREL_E2E_CLIENT=1", "VANDREL_E2E_PORT=" + std::to_string(port), "VANDREL_E2E_CA=" + ca,
                      "VANDREL_E2E_ARTIFACTS=" + artifacts, "HOME=" + dir.path}));
   int status = client.wait_exit(240);
   world.read_some();
