@@ -328,10 +328,7 @@ tesk_input_window *tesk_mw_create_input_window(tesk_mw *mw)
   if (mw->input_window)
     return mw->input_window;
   tesk_input_window *w = new tesk_input_window(mw, -1, "main input window");
-  static mw_line_host *host = nullptr;
-  delete host;
-  host = new mw_line_host(mw);
-  w->line_edit->set_host(host);
+  w->adopt_host(new mw_line_host(mw));
   mw->input_window = w;
   return w;
 }

@@ -5,14 +5,30 @@
 
 tesk_input_window::tesk_input_window(wxWindow *parent, wxWindowID id, const wxString &name)
     : tesk_embedded_window(parent, id, name, wxDefaultPosition, wxSize(20, 20), wxBORDER_NONE),
-      line_edit(nullptr)
+      line_edit(nullptr), owned_host(nullptr)
 {
   line_edit = new tesk_line_edit(this, id);
   line_edit->SetName(name + " input window");
   on_resize(true);
 }
 
-tesk_input_window::~tesk_input_window() {}
+tesk_input_window::~tesk_input_window()
+{
+  // The editor is a child window and goes after this; it must not call a
+  // freed host meanwhile.
+  if (line_edit)
+    line_edit->set_host(nullptr);
+  delete owned_host;
+}
+
+void tesk_input_window::adopt_host(tesk_line_host *host)
+{
+  if (line_edit)
+    line_edit->set_host(host);
+  if (owned_host != host)
+    delete owned_host;
+  owned_host = host;
+}
 
 void tesk_input_window::on_resize(bool)
 {

@@ -18,5 +18,9 @@ class tesk_input_window : public tesk_embedded_window {
   void flash();
   void SetFocus() override;
 
+  // Gives the line editor its host; the window owns it from then on.
+  void adopt_host(tesk_line_host *host);
+
   tesk_line_edit *line_edit;
+  tesk_line_host *owned_host;
 };
