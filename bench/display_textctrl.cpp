@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "ansi_display_state.h"
@@ -151,11 +152,24 @@ BENCHMARK(BM_AnsiLine);
 
 }  // namespace
 
+// Forks: returns true in the child, which must _exit; in the parent waits
+// for the child and stores whether it succeeded.
+bool run_in_child(int *child_ok)
+{
+  fflush(stdout);
+  pid_t pid = fork();
+  if (pid == 0)
+    return true;
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    *child_ok = 0;
+  return false;
+}
+
 int main(int argc, char **argv)
 {
   tesk_set_text_log_sink(quiet);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
 
   size_t mb = 100;
   const char *only = getenv("VANDREL_BENCH_ONLY");  // "memory" or "throughput"
@@ -165,7 +179,11 @@ int main(int argc, char **argv)
 
   // Memory first, in a quiet heap: 1,000,000 lines into a text store, fed
   // through the parser (text control and render list) ...
-  if (!only || !strcmp(only, "memory")) {
+  // Each memory measurement runs in a child process of its own, started
+  // before anything else has grown the heap, so that resident-size deltas
+  // count only what that scrollback holds.
+  int child_ok = 1;
+  if ((!only || !strcmp(only, "memory")) && run_in_child(&child_ok)) {
     size_t lines = 0;
     std::string text = game_text((size_t)-1, &lines, 1000000);
     long before = resident_bytes();
@@ -199,8 +217,11 @@ int main(int argc, char **argv)
     ok = ok && again_cpu < 0.25 && wide_cpu < 0.25;
     delete display;
     delete store;
+    fflush(stdout);
+    _exit(ok ? 0 : 1);
   }
-  if (!only || !strcmp(only, "store")) {
+  ok = ok && child_ok;
+  if ((!only || !strcmp(only, "store")) && run_in_child(&child_ok)) {
     // The text store alone: one append per coloured run, as the parser makes.
     size_t lines = 0;
     std::string text = game_text((size_t)-1, &lines, 1000000);
@@ -238,7 +259,11 @@ int main(int argc, char **argv)
            (double)(after - before) / (double)lines, (double)stored / (double)lines,
            (double)(after - before) / (double)stored);
     delete store;
+    fflush(stdout);
+    _exit(0);
   }
+
+  benchmark::RunSpecifiedBenchmarks();
 
   // Throughput over mb megabytes.
   if (!only || !strcmp(only, "throughput")) {

@@ -7,13 +7,13 @@
 
 class tesk_bitmap;
 
-struct tesk_rect {
+struct tesk_ansi_rect {
   int x, y, width, height;
 };
 
 struct tesk_ansi_display_geometry {
-  tesk_rect scrollbar;
-  tesk_rect text;
+  tesk_ansi_rect scrollbar;
+  tesk_ansi_rect text;
 };
 
 // Client size, the scroll bar's own width, whether it is shown and whether
