@@ -256,21 +256,6 @@ TEST(StreamEndToEnd, TypedLinesPasswordsAndQuitAgainstTestworld)
 
 namespace {
 
-// Forwards the session's reports to the main window, with game text going
-// through the text-stream parser.
-struct stream_owner : tesk_session_owner {
-  tesk_mw *mw;
-  explicit stream_owner(tesk_mw *w) : mw(w) {}
-  void session_rx_text(const char *bytes, int length) override { mw->socket_process_rx_text(bytes, length); }
-  void session_connection_status(int status) override
-  {
-    mw->socket_update_start_connection_status(status);
-    if (status == TESK_CONNECTION_AUTHENTICATED)
-      tesk_mw_input_history_bank(mw, 1);
-  }
-  void session_disconnect(const char *reason) override { mw->disconnect(reason); }
-};
-
 std::string shown_text(tesk_mw *mw)
 {
   std::string all;
@@ -339,21 +324,17 @@ TEST(StreamEndToEnd, ClientHalf)
   wxGUIEventLoop loop;
   wxEventLoopActivator activate(&loop);
   tesk_mw *mw = new tesk_mw("Vandrel", wxPoint(0, 0), wxSize(984, 728));
-  stream_owner owner(mw);
-  mw->session->owner = &owner;
-  tesk_input_window *input = tesk_mw_create_input_window(mw);
-  ASSERT_NE(input, nullptr);
+  tesk_input_window *input = mw->input_window;
+  ASSERT_NE(input, nullptr) << "the main window makes its input line";
   mw->Show();
-  // The pane layout: the main display above, the input line below.
-  wxSize client = mw->GetClientSize();
-  mw->main_display->set_geometry(0, 0, client.GetWidth(), client.GetHeight() - 48);
-  input->set_geometry(0, client.GetHeight() - 48, client.GetWidth(), 48);
+  mw->layout_panes();
   mw->Raise();
+  wxSize client = input->GetClientSize();
   run_until(loop, mw, [] { return false; }, 1.0);
   input->SetFocus();
   // Click into the input line so that it has the X focus too.
   wxUIActionSimulator sim;
-  wxPoint centre = input->GetScreenPosition() + wxPoint(client.GetWidth() / 2, 24);
+  wxPoint centre = input->GetScreenPosition() + wxPoint(client.GetWidth() / 2, client.GetHeight() / 2);
   sim.MouseMove(centre);
   sim.MouseClick();
   run_until(loop, mw, [] { return false; }, 0.5);
