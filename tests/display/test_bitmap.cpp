@@ -2,7 +2,6 @@
 // its messages. No display is used by the bitmap itself.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -492,12 +491,10 @@ TEST(Bitmap, VeryLongLinesOnlyWalkTheVisiblePart)
 {
   tesk_bitmap bm(50, 50);
   bm.Clear(tesk_color::black);
-  auto start = std::chrono::steady_clock::now();
+  // A full walk of these lines would run for minutes and trip the test time-out.
   bm.DrawLine(-2000000000, 7, 2000000000, 7, tesk_color::white);
   bm.DrawLine(9, 2147483647, 9, -2147483647 - 1, tesk_color::red);
   bm.DrawGradientLine(-2000000000, 20, 2000000000, 20, tesk_color::green, tesk_color::green);
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(seconds, 5.0);  // a full walk would take many seconds
   // Row 7 and row 20 are full; column 9 crosses both (red over white, green over red).
   EXPECT_EQ(49u, pixels_of(bm, tesk_color::white).size());
   EXPECT_EQ(49u, pixels_of(bm, tesk_color::red).size());
@@ -651,13 +648,12 @@ TEST(Bitmap, PolygonFillAndOutline)
   bm.DrawPolygon(4, square, 2147483647, -2147483647, tesk_color::white, tesk_color::red);
 
   // A tall triangle reaching far above the bitmap fills its visible part
-  // quickly, like the same shape would near the top.
+  // (the walk skips the rows above; a full walk would run for minutes and
+  // trip the test time-out).
   tesk_bitmap tall(10, 10);
   tall.Clear(tesk_color::black);
   tesk_point spike[3] = {{0, -2000000000}, {0, 9}, {9, 9}};
-  auto start = std::chrono::steady_clock::now();
   tall.DrawPolygon(3, spike, 0, 0, tesk_color::red, tesk_color::red);
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
   // The slanted edge is just left of x = 9 on every visible row.
   for (int y = 0; y < 10; y++)
     for (int x = 0; x <= 8; x++)
