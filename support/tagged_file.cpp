@@ -217,7 +217,21 @@ static void skip_rest_of_line(FILE *file)
   }
 }
 
-int fget_block(FILE *file, int values[12])
+// Reads one double the way "%20lf" does. 1: a number; 0: no number; -1: end
+// of file (as scan_int).
+static int scan_double(FILE *file, double *out)
+{
+  int got = fscanf(file, "%20lf", out);
+  if (got == EOF)
+    return -1;
+  return got == 1 ? 1 : 0;
+}
+
+// The number block shared by fget_block and fget_dblock: up to 12 numbers
+// on one line, the rest of the line skipped once 12 are read, the unread
+// places zeroed; eof_message is logged when the file ends first.
+template <typename T>
+static int read_number_block(FILE *file, T values[12], int (*scan)(FILE *, T *), const char *eof_message)
 {
   if (!values)
     return 0;
@@ -229,10 +243,10 @@ int fget_block(FILE *file, int values[12])
         break;
       if (c != EOF)
         ungetc(c, file);
-      int v = 0;
-      int got = scan_int(file, &v);
+      T v = 0;
+      int got = scan(file, &v);
       if (got < 0) {
-        tagged_warn("Error in fget_block(), EOF encountered.");
+        tagged_warn(eof_message);
         break;
       }
       if (got == 0)
@@ -247,34 +261,14 @@ int fget_block(FILE *file, int values[12])
   return count;
 }
 
+int fget_block(FILE *file, int values[12])
+{
+  return read_number_block(file, values, scan_int, "Error in fget_block(), EOF encountered.");
+}
+
 int fget_dblock(FILE *file, double values[12])
 {
-  if (!values)
-    return 0;
-  int count = 0;
-  if (file) {
-    while (count < 12) {
-      int c = fgetc(file);
-      if (c == '\n' || c == '\r')
-        break;
-      if (c != EOF)
-        ungetc(c, file);
-      double v = 0.0;
-      int got = fscanf(file, "%20lf", &v);
-      if (got == EOF) {
-        tagged_warn("Error in fget_dblock(), EOF encountered.");
-        break;
-      }
-      if (got != 1)
-        break;
-      values[count++] = v;
-      if (count == 12)
-        skip_rest_of_line(file);
-    }
-  }
-  for (int i = count; i < 12; i++)
-    values[i] = 0.0;
-  return count;
+  return read_number_block(file, values, scan_double, "Error in fget_dblock(), EOF encountered.");
 }
 
 // The first array index of a row, or -1 when the row lies outside count.
@@ -288,7 +282,9 @@ static int row_start(const char *row_text, int count)
   return (int)(row * 10);
 }
 
-int fget_int_row(FILE *file, const char *row_text, int *array, int count)
+// Stores the first ten numbers of the next block line at the row's place.
+template <typename T>
+static int read_row(FILE *file, const char *row_text, T *array, int count)
 {
   int values[12];
   fget_block(file, values);
@@ -296,20 +292,18 @@ int fget_int_row(FILE *file, const char *row_text, int *array, int count)
   if (start < 0 || !array)
     return 0;
   for (int i = 0; i < 10 && start + i < count; i++)
-    array[start + i] = values[i];
+    array[start + i] = (T)values[i];
   return 1;
+}
+
+int fget_int_row(FILE *file, const char *row_text, int *array, int count)
+{
+  return read_row(file, row_text, array, count);
 }
 
 int fget_char_row(FILE *file, const char *row_text, char *array, int count)
 {
-  int values[12];
-  fget_block(file, values);
-  int start = row_start(row_text, count);
-  if (start < 0 || !array)
-    return 0;
-  for (int i = 0; i < 10 && start + i < count; i++)
-    array[start + i] = (char)values[i];
-  return 1;
+  return read_row(file, row_text, array, count);
 }
 
 int string_begins_with(const char *a, const char *b)
@@ -329,22 +323,10 @@ int fget_line_begins_with(FILE *file, const char *text)
   return string_begins_with(line, text);
 }
 
-void fput_int_rows(FILE *file, const char *prefix, const int *values, int count)
-{
-  if (!file)
-    return;
-  if (!prefix)
-    prefix = "";
-  for (int start = 0; values && start < count; start += 10) {
-    fprintf(file, "%s%d", prefix, start / 10);
-    for (int i = start; i < count && i < start + 10; i++)
-      fprintf(file, " %d", values[i]);
-    fputc('\n', file);
-  }
-  fputc('\n', file);
-}
-
-void fput_char_rows(FILE *file, const char *prefix, const char *values, int count)
+// Rows of at most ten numbers, each headed by prefix and its row number,
+// then an empty line.
+template <typename T>
+static void write_rows(FILE *file, const char *prefix, const T *values, int count)
 {
   if (!file)
     return;
@@ -357,4 +339,14 @@ void fput_char_rows(FILE *file, const char *prefix, const char *values, int coun
     fputc('\n', file);
   }
   fputc('\n', file);
+}
+
+void fput_int_rows(FILE *file, const char *prefix, const int *values, int count)
+{
+  write_rows(file, prefix, values, count);
+}
+
+void fput_char_rows(FILE *file, const char *prefix, const char *values, int count)
+{
+  write_rows(file, prefix, values, count);
 }
