@@ -15,6 +15,24 @@ static void xml_log(const char *text, int bits)
   library_log(text, bits, xml_category);
 }
 
+void tesk_xml_push_tag(tesk_xml_tag_entry **stack, const char *name)
+{
+  tesk_xml_tag_entry *e = new tesk_xml_tag_entry;
+  strncpy(e->name, name, tesk_xml_tag_entry::name_size - 1);
+  e->name[tesk_xml_tag_entry::name_size - 1] = 0;
+  e->below = *stack;
+  *stack = e;
+}
+
+void tesk_xml_free_tags(tesk_xml_tag_entry **stack)
+{
+  while (*stack) {
+    tesk_xml_tag_entry *below = (*stack)->below;
+    delete *stack;
+    *stack = below;
+  }
+}
+
 tesk_xml_reader::~tesk_xml_reader()
 {
   free_stack();
@@ -22,11 +40,7 @@ tesk_xml_reader::~tesk_xml_reader()
 
 void tesk_xml_reader::free_stack()
 {
-  while (stack) {
-    tesk_xml_tag_entry *below = stack->below;
-    delete stack;
-    stack = below;
-  }
+  tesk_xml_free_tags(&stack);
 }
 
 int tesk_xml_reader::open_tag_count() const
@@ -39,11 +53,7 @@ int tesk_xml_reader::open_tag_count() const
 
 void tesk_xml_reader::push(const char *name)
 {
-  tesk_xml_tag_entry *e = new tesk_xml_tag_entry;
-  strncpy(e->name, name, tesk_xml_tag_entry::name_size - 1);
-  e->name[tesk_xml_tag_entry::name_size - 1] = 0;
-  e->below = stack;
-  stack = e;
+  tesk_xml_push_tag(&stack, name);
 }
 
 // --- declaration -----------------------------------------------------------
@@ -135,16 +145,26 @@ int tesk_xml_reader::skip_to_open_bracket()
   }
 }
 
-int tesk_xml_reader::read_block(char *dest, int size, int in_tag)
+// The destination check at the top of every reader that fills a buffer;
+// 1 when dest can hold at least the terminator.
+static int check_dest(const char *dest, int size, const char *null_message, const char *small_message)
 {
   if (!dest) {
-    xml_log("Error in tesk_xml_reader::read_block(), NULL dest?", bit_caller);
+    xml_log(null_message, bit_caller);
     return 0;
   }
   if (size <= 0) {
-    xml_log("Error in tesk_xml_reader::read_block(), dest is too small?", bit_caller);
+    xml_log(small_message, bit_caller);
     return 0;
   }
+  return 1;
+}
+
+int tesk_xml_reader::read_block(char *dest, int size, int in_tag)
+{
+  if (!check_dest(dest, size, "Error in tesk_xml_reader::read_block(), NULL dest?",
+                  "Error in tesk_xml_reader::read_block(), dest is too small?"))
+    return 0;
   int n = 0;
   int unprintable = 0;
   int c;
@@ -240,14 +260,9 @@ int tesk_xml_reader::pop_stack_entry(const char *closing)
 
 int tesk_xml_reader::read_tag(char *dest, int size)
 {
-  if (!dest) {
-    xml_log("Error in tesk_xml_reader::read_tag(), NULL dest?", bit_caller);
+  if (!check_dest(dest, size, "Error in tesk_xml_reader::read_tag(), NULL dest?",
+                  "Error in tesk_xml_reader::read_tag(), dest is too small?"))
     return 0;
-  }
-  if (size <= 0) {
-    xml_log("Error in tesk_xml_reader::read_tag(), dest is too small?", bit_caller);
-    return 0;
-  }
   if (!skip_to_open_bracket())
     return 0;
   if (!read_block(dest, size, 1))
@@ -264,14 +279,9 @@ int tesk_xml_reader::read_tag(char *dest, int size)
 
 int tesk_xml_reader::read_data(char *dest, int size)
 {
-  if (!dest) {
-    xml_log("Error in tesk_xml_reader::read_data(char[]), NULL dest?", bit_caller);
+  if (!check_dest(dest, size, "Error in tesk_xml_reader::read_data(char[]), NULL dest?",
+                  "Error in tesk_xml_reader::read_data(char[]), dest is too small?"))
     return 0;
-  }
-  if (size <= 0) {
-    xml_log("Error in tesk_xml_reader::read_data(char[]), dest is too small?", bit_caller);
-    return 0;
-  }
   if (!read_block(dest, size, 0))
     return 0;
   char closing[tesk_xml_tag_entry::name_size];
@@ -348,14 +358,9 @@ static int hex_value(int c)
 
 int tesk_xml_reader::read_cdata(char *dest, int size)
 {
-  if (!dest) {
-    xml_log("Error in tesk_xml_reader::read_cdata(), NULL dest?", bit_caller);
+  if (!check_dest(dest, size, "Error in tesk_xml_reader::read_cdata(), NULL dest?",
+                  "Error in tesk_xml_reader::read_cdata(), dest is too small?"))
     return 0;
-  }
-  if (size <= 0) {
-    xml_log("Error in tesk_xml_reader::read_cdata(), dest is too small?", bit_caller);
-    return 0;
-  }
   if (!skip_to_open_bracket())
     return 0;
   static const char header[] = "![CDATA[";

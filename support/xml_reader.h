@@ -13,6 +13,11 @@ struct tesk_xml_tag_entry {
   tesk_xml_tag_entry *below;
 };
 
+// Pushes a copy of name onto the stack.
+void tesk_xml_push_tag(tesk_xml_tag_entry **stack, const char *name);
+// Deletes every entry and leaves the stack empty.
+void tesk_xml_free_tags(tesk_xml_tag_entry **stack);
+
 class tesk_xml_reader {
  public:
   tesk_xml_reader() : stack(nullptr) {}

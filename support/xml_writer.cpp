@@ -14,11 +14,7 @@ tesk_xml_writer::~tesk_xml_writer()
 
 void tesk_xml_writer::free_stack()
 {
-  while (stack) {
-    tesk_xml_tag_entry *below = stack->below;
-    delete stack;
-    stack = below;
-  }
+  tesk_xml_free_tags(&stack);
 }
 
 void tesk_xml_writer::write_header()
@@ -78,17 +74,9 @@ void tesk_xml_writer::write_string(const char *text)
   flush();
 }
 
-void tesk_xml_writer::write_tag(const char *name, int newline, const char *attributes)
+// Indentation, "<name" and " attributes" when given.
+void tesk_xml_writer::write_tag_start(const char *name, const char *attributes)
 {
-  if (!name) {
-    library_log("Error in tesk_xml_writer::write_tag(), NULL tag.\n", bit_caller, xml_category);
-    return;
-  }
-  tesk_xml_tag_entry *e = new tesk_xml_tag_entry;
-  strncpy(e->name, name, tesk_xml_tag_entry::name_size - 1);
-  e->name[tesk_xml_tag_entry::name_size - 1] = 0;
-  e->below = stack;
-  stack = e;
   write_indent();
   write("<");
   write_string(name);
@@ -96,6 +84,16 @@ void tesk_xml_writer::write_tag(const char *name, int newline, const char *attri
     write(" ");
     write(attributes);
   }
+}
+
+void tesk_xml_writer::write_tag(const char *name, int newline, const char *attributes)
+{
+  if (!name) {
+    library_log("Error in tesk_xml_writer::write_tag(), NULL tag.\n", bit_caller, xml_category);
+    return;
+  }
+  tesk_xml_push_tag(&stack, name);
+  write_tag_start(name, attributes);
   write(newline ? ">\n" : ">");
   depth++;
 }
@@ -127,13 +125,7 @@ void tesk_xml_writer::write_empty_tag(const char *name, const char *attributes)
     library_log("Error in tesk_xml_writer::write_empty_tag(), NULL tag.\n", bit_caller, xml_category);
     return;
   }
-  write_indent();
-  write("<");
-  write_string(name);
-  if (attributes) {
-    write(" ");
-    write(attributes);
-  }
+  write_tag_start(name, attributes);
   write(" />\n");
 }
 

@@ -36,6 +36,7 @@ class tesk_xml_writer {
   void free_stack();
 
  private:
+  void write_tag_start(const char *name, const char *attributes);
   tesk_xml_tag_entry *stack;
 };
 
