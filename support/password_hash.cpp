@@ -83,15 +83,23 @@ static void warn_with_header(const char *function, const char *what, const char 
   library_log(message.text(), 2, 1);
 }
 
+// The text whose hex SHA-256 is the digest: "LL:salt:password".
+static void make_digest_input(tesk_fixed_string *input, const char *length_field, const char *salt,
+                              const char *password)
+{
+  input->assign(length_field);
+  input->append(":");
+  input->append(salt);
+  input->append(":");
+  input->append(password);
+}
+
 void tesk_password_make_hash(tesk_fixed_string *out, const char *salt, const char *password)
 {
   if (!out)
     return;
   tesk_fixed_string input;
-  input.assign("20:");
-  input.append(salt);
-  input.append(":");
-  input.append(password);
+  make_digest_input(&input, "20", salt, password);
   tesk_fixed_string digest;
   tesk_sha256_hex_append(&digest, input.text(), 32);
   out->append("00:20:");
@@ -145,11 +153,7 @@ int tesk_check_password_hash(const char *reference, const char *password)
     return 0;
   }
   tesk_fixed_string input;
-  input.assign(fields[1]);
-  input.append(":");
-  input.append(fields[2].text());
-  input.append(":");
-  input.append(password);
+  make_digest_input(&input, fields[1].text(), fields[2].text(), password);
   tesk_fixed_string digest;
   tesk_sha256_hex_append(&digest, input.text(), length);
   return same_digest(digest, fields[3]);
@@ -204,11 +208,7 @@ int tesk_password_regenerate_final_hash_from_h1(tesk_fixed_string *out, const ch
     return 0;
   }
   tesk_fixed_string input;
-  input.assign(fields[1]);
-  input.append(":");
-  input.append(fields[2].text());
-  input.append(":");
-  input.append(password);
+  make_digest_input(&input, fields[1].text(), fields[2].text(), password);
   if (out)
     tesk_sha256_hex_append(out, input.text(), declared_length(fields[1]));
   return 1;
