@@ -209,12 +209,19 @@ void tesk_socket_packet_buffer::release()
   packet_pool.give(this);
 }
 
+void tesk_socket_packet_buffer::release_one(tesk_socket_packet_buffer *packet)
+{
+  if (!packet)
+    return;
+  packet->free_storage();
+  packet->release();
+}
+
 void tesk_socket_packet_buffer::release_chain(tesk_socket_packet_buffer *head)
 {
   while (head) {
     tesk_socket_packet_buffer *following = head->next;
-    head->free_storage();
-    head->release();
+    release_one(head);
     head = following;
   }
 }

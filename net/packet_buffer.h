@@ -60,6 +60,9 @@ class tesk_socket_packet_buffer {
   void free_storage();
   // Returns the object to the pool (call free_storage first).
   void release();
+  // free_storage and release for one packet (its next is left alone); null
+  // is ignored.
+  static void release_one(tesk_socket_packet_buffer *packet);
   // free_storage and release for every packet of a chain linked by next.
   static void release_chain(tesk_socket_packet_buffer *head);
 

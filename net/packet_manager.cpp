@@ -10,6 +10,7 @@
 #include "sha256.h"
 #include "socket_buffer.h"
 #include "tesk_hooks.h"
+#include "words.h"
 
 #include <cstdio>
 #include <cstring>
@@ -28,25 +29,6 @@ void wipe(void *p, size_t n)
   volatile unsigned char *v = static_cast<volatile unsigned char *>(p);
   while (n--)
     *v++ = 0;
-}
-
-void release_packet(tesk_socket_packet_buffer *packet)
-{
-  if (!packet)
-    return;
-  packet->free_storage();
-  packet->release();
-}
-
-void copy_cut(char *dest, size_t size, const char *text)
-{
-  if (!text)
-    text = "";
-  size_t n = strlen(text);
-  if (n > size - 1)
-    n = size - 1;
-  memcpy(dest, text, n);
-  dest[n] = 0;
 }
 
 // Compares two proofs in time independent of where they differ.
@@ -129,8 +111,8 @@ tesk_socket_packet_transaction::tesk_socket_packet_transaction(tesk_socket_packe
 
 tesk_socket_packet_transaction::~tesk_socket_packet_transaction()
 {
-  release_packet(incoming);
-  release_packet(outgoing);
+  tesk_socket_packet_buffer::release_one(incoming);
+  tesk_socket_packet_buffer::release_one(outgoing);
   incoming = outgoing = nullptr;
   next = nullptr;
 }
@@ -293,7 +275,7 @@ void tesk_socket_packet_manager::send_packet(tesk_socket_packet_buffer *packet)
   if (!packet)
     return;
   framer.store_frame(packet->data, packet->length);
-  release_packet(packet);
+  tesk_socket_packet_buffer::release_one(packet);
 }
 
 tesk_socket_buffer *tesk_socket_packet_manager::get_outgoing_frame()
@@ -538,7 +520,7 @@ int tesk_socket_packet_manager::process_incoming_packets()
     count++;
     if (auth_failed) {
       // Nothing that follows a failed login is routed.
-      release_packet(packet);
+      tesk_socket_packet_buffer::release_one(packet);
       continue;
     }
     int type = packet->get_type();
@@ -549,7 +531,7 @@ int tesk_socket_packet_manager::process_incoming_packets()
       handle_transaction_ack(packet);
     } else {
       handle_incoming_packet(packet);
-      release_packet(packet);
+      tesk_socket_packet_buffer::release_one(packet);
     }
     if (destroyed_count != before)
       return count; // a callback may have destroyed this manager
@@ -711,13 +693,13 @@ void tesk_socket_packet_manager::handle_transaction_ack(tesk_socket_packet_buffe
              "but did not find in list.",
              "FIXME_MISSING_CODE", number);
     library_log(text, 128, packet_category);
-    release_packet(packet);
+    tesk_socket_packet_buffer::release_one(packet);
     return;
   }
   tesk_socket_packet_transaction *transaction = *link;
   *link = transaction->next;
   transaction->next = nullptr;
-  release_packet(transaction->incoming);
+  tesk_socket_packet_buffer::release_one(transaction->incoming);
   transaction->incoming = packet;
   transaction->process_callback(packet->get_type() == TESK_PACKET_TRANSACTION_DONE ? TESK_TRANSACTION_DONE
                                                                                      : TESK_TRANSACTION_FAILED);

@@ -18,25 +18,6 @@ const int socket_category = 51;
 
 tesk_remote_server_entry *entry_list = nullptr;
 
-void copy_cut(char *dest, size_t size, const char *text)
-{
-  if (!text)
-    text = "";
-  size_t n = strlen(text);
-  if (n > size - 1)
-    n = size - 1;
-  memcpy(dest, text, n);
-  dest[n] = 0;
-}
-
-void release_packet(tesk_socket_packet_buffer *packet)
-{
-  if (!packet)
-    return;
-  packet->free_storage();
-  packet->release();
-}
-
 } // namespace
 
 tesk_remote_server_entry *tesk_remote_server_entry::first_entry() { return entry_list; }
@@ -145,7 +126,7 @@ void tesk_remote_server_entry::write_queue_packet(tesk_socket_packet_buffer *pac
   if (socket)
     library_log("Error in tesk_remote_server_entry::write_queue_packet(), socket was not connected?", 4,
                 socket_category);
-  release_packet(packet);
+  tesk_socket_packet_buffer::release_one(packet);
 }
 
 void tesk_remote_server_entry::queue_transaction(tesk_socket_packet_transaction *transaction)

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 static inline int is_sep(unsigned char c) { return c == ' ' || c == '\t' || c == '\n'; }
 static inline int is_end(unsigned char c) { return c == 0 || is_sep(c); }
@@ -412,6 +413,17 @@ int safe_strcpy(char *dest, const char *src, int size)
   msg.append("<-");
   library_log(msg.text(), 4, 1);
   return 0;
+}
+
+void copy_cut(char *dest, size_t size, const char *text)
+{
+  if (!text)
+    text = "";
+  size_t n = strlen(text);
+  if (n > size - 1)
+    n = size - 1;
+  memcpy(dest, text, n);
+  dest[n] = 0;
 }
 
 const char *add_remove_keyword_line(const char *keyword, char **list)

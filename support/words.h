@@ -5,6 +5,8 @@
 // except add_remove_keyword_line; results point into the caller's text.
 #pragma once
 
+#include <cstddef>
+
 #include "fixed_string.h"
 
 // Flags of option_matches / extract_option.
@@ -46,5 +48,7 @@ void strip_options(const char *text, tesk_fixed_string *result, const char *opti
 
 int wildcard_match(const char *text, const char *pattern);
 int safe_strcpy(char *dest, const char *src, int size);
+// Copies text (null as "") into dest, cut silently to size - 1 characters.
+void copy_cut(char *dest, size_t size, const char *text);
 const char *add_remove_keyword_line(const char *keyword, char **list);
 int words_abbrev_text(const char *text, const char *words);
