@@ -23,7 +23,7 @@ static const char *const manifest_header[4] = {
     "# update to download far more things than it needs.",
 };
 
-static char *copy_of(const char *text)
+char *qal_manifest_copy_text(const char *text)
 {
   if (!text)
     return nullptr;
@@ -39,8 +39,8 @@ qal_file_manifest_entry *qal_manifest_entry_new(const char *name, const char *ha
   qal_file_manifest_entry *entry = (qal_file_manifest_entry *)calloc(1, sizeof *entry);
   if (!entry)
     return nullptr;
-  entry->name = copy_of(name ? name : "");
-  entry->hash = copy_of(hash);
+  entry->name = qal_manifest_copy_text(name ? name : "");
+  entry->hash = qal_manifest_copy_text(hash);
   entry->size = size;
   if (!entry->name || (hash && !entry->hash)) {
     qal_manifest_entry_free(entry);
@@ -186,7 +186,7 @@ void qal_file_manifest::set_entry(const char *name, const char *hash, int size)
 {
   qal_file_manifest_entry *entry = find(name);
   if (entry) {
-    char *copy = copy_of(hash ? hash : "");
+    char *copy = qal_manifest_copy_text(hash ? hash : "");
     if (copy) {
       free(entry->hash);
       entry->hash = copy;

@@ -19,6 +19,9 @@ enum { qal_manifest_line_buffer = 1024 };
 qal_file_manifest_entry *qal_manifest_entry_new(const char *name, const char *hash, int size);
 void qal_manifest_entry_free(qal_file_manifest_entry *entry);
 void qal_manifest_free_list(qal_file_manifest_entry **list);
+// A malloc'd copy of text (free it with free); null for null or when out of
+// memory.
+char *qal_manifest_copy_text(const char *text);
 
 // Parses one line. 1 when the line is fine: *entry is the new entry, or null
 // for an empty or comment line. 0 for a bad line (logged with the context).

@@ -23,17 +23,6 @@ static void append_name(tesk_fixed_string *out, const char *name)
     out->append_char((*p < 0x20 || *p == 0x7F) ? '?' : (char)*p);
 }
 
-static char *copy_of(const char *text)
-{
-  if (!text)
-    return nullptr;
-  size_t n = strlen(text);
-  char *copy = (char *)malloc(n + 1);
-  if (copy)
-    memcpy(copy, text, n + 1);
-  return copy;
-}
-
 // ---- remote list ----
 
 http_fetch_remote_manifest_data::http_fetch_remote_manifest_data()
@@ -260,7 +249,7 @@ void tesk_file_updater::mark_manifest_saved()
 static void replace_path(char **field, const char *path)
 {
   free(*field);
-  *field = copy_of(path);
+  *field = qal_manifest_copy_text(path);
 }
 
 int tesk_file_updater::load_current_manifest(const char *path)
