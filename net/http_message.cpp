@@ -103,6 +103,31 @@ int tesk_http_data_processor_oline::queue_head(const tesk_fixed_string &head)
   return outgoing.put_data(head.text(), n) == n;
 }
 
+static void append_host_line(tesk_fixed_string *head, const char *host_name)
+{
+  head->append("Host: ");
+  head->append(host_name);
+  head->append("\r\n");
+}
+
+static void append_content_type_line(tesk_fixed_string *head, int code)
+{
+  head->append("Content-Type: ");
+  head->append(tesk_http_data_processor_oline::mime_type_name(code));
+  head->append("; charset=utf-8\r\n");
+}
+
+// The end of every request head: the common lines, the cookies and the
+// empty line; the head is queued.
+int tesk_http_data_processor_oline::finish_request_head(tesk_fixed_string *head, int length)
+{
+  write_common_headers(head, 1, length);
+  write_set_cookie_lines(head);
+  head->append("\r\n");
+  client_side = 1;
+  return queue_head(*head);
+}
+
 void tesk_http_data_processor_oline::write_common_headers(tesk_fixed_string *head, int request, int length)
 {
   tx_chunked = 0;
@@ -230,14 +255,8 @@ int tesk_http_data_processor_oline::start_http_GET(const char *host_name, const 
   head.append(" ");
   head.append(http_version_text());
   head.append("\r\n");
-  head.append("Host: ");
-  head.append(host_name);
-  head.append("\r\n");
-  write_common_headers(&head, 1, 0);
-  write_set_cookie_lines(&head);
-  head.append("\r\n");
-  client_side = 1;
-  return queue_head(head);
+  append_host_line(&head, host_name);
+  return finish_request_head(&head, 0);
 }
 
 // HEAD and POST write their path as given.
@@ -260,14 +279,8 @@ int tesk_http_data_processor_oline::start_http_HEAD(const char *host_name, const
   strcpy(sent_method, "HEAD");
   tesk_fixed_string head;
   append_request_line(&head, "HEAD", target, http_version_text());
-  head.append("Host: ");
-  head.append(host_name);
-  head.append("\r\n");
-  write_common_headers(&head, 1, 0);
-  write_set_cookie_lines(&head);
-  head.append("\r\n");
-  client_side = 1;
-  return queue_head(head);
+  append_host_line(&head, host_name);
+  return finish_request_head(&head, 0);
 }
 
 int tesk_http_data_processor_oline::start_http_POST(const char *host_name, const char *target, int code, int length)
@@ -279,17 +292,9 @@ int tesk_http_data_processor_oline::start_http_POST(const char *host_name, const
   strcpy(sent_method, "POST");
   tesk_fixed_string head;
   append_request_line(&head, "POST", target, http_version_text());
-  head.append("Host: ");
-  head.append(host_name);
-  head.append("\r\n");
-  head.append("Content-Type: ");
-  head.append(mime_type_name(code));
-  head.append("; charset=utf-8\r\n");
-  write_common_headers(&head, 1, length);
-  write_set_cookie_lines(&head);
-  head.append("\r\n");
-  client_side = 1;
-  if (!queue_head(head))
+  append_host_line(&head, host_name);
+  append_content_type_line(&head, code);
+  if (!finish_request_head(&head, length))
     return 0;
   tx_remaining = length;
   return fill_content_body();
@@ -308,9 +313,7 @@ int tesk_http_data_processor_oline::send_response(int code, int content_type, in
   head.append(number);
   head.append(phrase);
   head.append("\r\n");
-  head.append("Content-Type: ");
-  head.append(mime_type_name(content_type));
-  head.append("; charset=utf-8\r\n");
+  append_content_type_line(&head, content_type);
   write_common_headers(&head, 0, length);
   write_set_cookie_lines(&head);
   head.append("\r\n");

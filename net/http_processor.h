@@ -155,6 +155,7 @@ class tesk_http_data_processor_oline {
   int refuse_line_break(const char *name, const char *a, const char *b);
   void write_common_headers(tesk_fixed_string *head, int request, int length);
   int queue_head(const tesk_fixed_string &head);
+  int finish_request_head(tesk_fixed_string *head, int length);
   int fill_content_body();
   int send_fixed_response(const char *name, const char *status_text, const char *extra_line);
 };
