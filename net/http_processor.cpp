@@ -87,6 +87,16 @@ static void parse_warning(const char *what, const char *line, int level)
   library_log(message.text(), level, http_log_category);
 }
 
+// Logs head, then text, then "'.": head ends in the opening quote.
+static void log_quoted(const char *head, const char *text, int level)
+{
+  tesk_fixed_string message;
+  message.assign(head);
+  message.append(text);
+  message.append("'.");
+  library_log(message.text(), level, http_log_category);
+}
+
 tesk_http_data_processor_oline::tesk_http_data_processor_oline()
     : send_expect_continue(0), http10_mode(0), allow_chunked_send(0), failed(0), stop(0), client_side(0),
       tx_remaining(0), close_after_response(0), close_after_message(0), want_close(0), tx_chunked(0),
@@ -97,15 +107,8 @@ tesk_http_data_processor_oline::tesk_http_data_processor_oline()
       callback_content_data_received(nullptr), callback_content_body_get_tx_data(nullptr),
       incoming_cookies(nullptr), outgoing_cookies(nullptr)
 {
+  reset_message_state();
   sent_method[0] = 0;
-  version_text[0] = 0;
-  transfer_encoding[0] = 0;
-  content_type[0] = 0;
-  reason[0] = 0;
-  method[0] = 0;
-  host[0] = 0;
-  path[0] = 0;
-  query[0] = 0;
   auth_user[0] = 0;
   auth_password[0] = 0;
   cookie_prefix[0] = 0;
@@ -174,11 +177,8 @@ void tesk_http_data_processor_oline::clear_line()
 int tesk_http_data_processor_oline::try_extract_http_version_number(const char *text)
 {
   if (!text || strncasecmp(text, "HTTP/", 5) != 0) {
-    tesk_fixed_string message;
-    message.assign("Warning in tesk_http_data_processor_oline::try_extract_http_version_number(), got bad http version '");
-    message.append(text);
-    message.append("'.");
-    library_log(message.text(), 64, http_log_category);
+    log_quoted("Warning in tesk_http_data_processor_oline::try_extract_http_version_number(), got bad http version '",
+               text, 64);
     return 20;
   }
   const char *number = text + 5;
@@ -263,11 +263,8 @@ int tesk_http_data_processor_oline::header_line_parse(const char *text)
     in_headers = 1;
     if (strncasecmp(text, "HTTP/", 5) == 0) {
       if (!parse_response_line(text)) {
-        tesk_fixed_string message;
-        message.assign("Warning in tesk_http_data_processor_oline::header_line_parse(), failed to parse response line '");
-        message.append(text);
-        message.append("'.");
-        library_log(message.text(), 64, http_log_category);
+        log_quoted("Warning in tesk_http_data_processor_oline::header_line_parse(), failed to parse response line '",
+                   text, 64);
         return 1;
       }
       return 0;
@@ -353,11 +350,7 @@ int tesk_http_data_processor_oline::header_line_parse(const char *text)
   }
   if (same_word(text, "Host:")) {
     if (!value) {
-      tesk_fixed_string message;
-      message.assign("Warning in tesk_http_data_processor_oline::header_line_parse(), got empty host line '");
-      message.append(text);
-      message.append("'.");
-      library_log(message.text(), 128, http_log_category);
+      log_quoted("Warning in tesk_http_data_processor_oline::header_line_parse(), got empty host line '", text, 128);
       return 2;
     }
     char given[256];
