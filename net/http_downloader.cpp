@@ -39,7 +39,8 @@ int tesk_http_downloader::set_connection(const char *host, int port_number, int 
   return tesk_resolve_ipv4_address(host, &address);
 }
 
-int tesk_http_downloader::download(const char *host, const char *path, const char *destination)
+// Both download calls need a host and a path.
+static int check_host_and_path(const char *host, const char *path)
 {
   if (!host) {
     download_log("Error in tesk_http_downloader::download(), NULL host.", 4);
@@ -49,6 +50,13 @@ int tesk_http_downloader::download(const char *host, const char *path, const cha
     download_log("Error in tesk_http_downloader::download(), NULL path.", 4);
     return 0;
   }
+  return 1;
+}
+
+int tesk_http_downloader::download(const char *host, const char *path, const char *destination)
+{
+  if (!check_host_and_path(host, path))
+    return 0;
   if (!destination) {
     download_log("Error in tesk_http_downloader::download(), NULL destination file name.", 4);
     return 0;
@@ -63,14 +71,8 @@ int tesk_http_downloader::download(const char *host, const char *path, const cha
 
 int tesk_http_downloader::download_to_callback(const char *host, const char *path)
 {
-  if (!host) {
-    download_log("Error in tesk_http_downloader::download(), NULL host.", 4);
+  if (!check_host_and_path(host, path))
     return 0;
-  }
-  if (!path) {
-    download_log("Error in tesk_http_downloader::download(), NULL path.", 4);
-    return 0;
-  }
   file_name.clear();
   return run(host, path);
 }
@@ -147,9 +149,14 @@ int tesk_http_downloader::run(const char *host, const char *path)
   return result;
 }
 
-void tesk_http_downloader::log_idle()
+// Counts one more wait without progress; 1 (logged) once there were
+// max_idle_waits of them in a row.
+int tesk_http_downloader::idle_too_long(int *idle)
 {
+  if (++*idle < max_idle_waits)
+    return 0;
   download_log("Error in tesk_http_downloader::download(), no progress from the server for too long.", 2);
+  return 1;
 }
 
 // Sends the request and reads the response; 1 when the body is complete.
@@ -169,10 +176,8 @@ int tesk_http_downloader::exchange(tesk_http_data_processor_oline *processor)
         return 0;
       }
       if (written == 0) {
-        if (++idle >= max_idle_waits) {
-          log_idle();
+        if (idle_too_long(&idle))
           return 0;
-        }
         continue;
       }
       idle = 0;
@@ -186,10 +191,8 @@ int tesk_http_downloader::exchange(tesk_http_data_processor_oline *processor)
       return 1; // closed by the processor after the complete response
     int n = socket.blocking_read(buffer, sizeof buffer, wait_ms);
     if (n == 0) {
-      if (++idle >= max_idle_waits) {
-        log_idle();
+      if (idle_too_long(&idle))
         return 0;
-      }
       continue;
     }
     idle = 0;

@@ -59,5 +59,5 @@ class tesk_http_downloader {
   int run(const char *host, const char *path);
   int exchange(tesk_http_data_processor_oline *processor);
   int failed_read();
-  void log_idle();
+  int idle_too_long(int *idle);
 };
