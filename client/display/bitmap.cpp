@@ -140,6 +140,21 @@ blit_range clip_source(int dest_w, int dest_h, int src_w, int src_h, int x, int 
   return r;
 }
 
+// Puts the corners of a rectangle in order: x0 <= x1 and y0 <= y1.
+void order_corners(int *x0, int *y0, int *x1, int *y1)
+{
+  if (*x0 > *x1) {
+    int t = *x0;
+    *x0 = *x1;
+    *x1 = t;
+  }
+  if (*y0 > *y1) {
+    int t = *y0;
+    *y0 = *y1;
+    *y1 = t;
+  }
+}
+
 }  // namespace
 
 tesk_bitmap::tesk_bitmap() : pixels(nullptr), width(0), height(0)
@@ -472,16 +487,7 @@ void tesk_bitmap::DrawFilledRectangle(int x0, int y0, int x1, int y1, const tesk
     tesk_draw_log(2, "Error in tesk_bitmap::DrawFilledRectangle(), pixel data failed?\n");
     return;
   }
-  if (x0 > x1) {
-    int t = x0;
-    x0 = x1;
-    x1 = t;
-  }
-  if (y0 > y1) {
-    int t = y0;
-    y0 = y1;
-    y1 = t;
-  }
+  order_corners(&x0, &y0, &x1, &y1);
   if (x1 < 0 || y1 < 0 || x0 >= width || y0 >= height)
     return;
   if (x0 < 0)
@@ -499,6 +505,37 @@ void tesk_bitmap::DrawFilledRectangle(int x0, int y0, int x1, int y1, const tesk
 
 // Shared body of the two gradient rectangles: along the gradient axis the
 // accumulators step once per drawn line, starting one step past the from colour.
+void tesk_bitmap::draw_gradient_rectangle(int x0, int y0, int x1, int y1, const tesk_color &from,
+                                          const tesk_color &to, bool along_x)
+{
+  order_corners(&x0, &y0, &x1, &y1);
+  if (x1 < 0 || y1 < 0 || x0 >= width || y0 >= height)
+    return;
+  long long divisor = along_x ? (long long)x1 - x0 + 2 : (long long)y1 - y0 + 2;
+  long long step_r = ((long long)to.r * 256 - (long long)from.r * 256) / divisor;
+  long long step_g = ((long long)to.g * 256 - (long long)from.g * 256) / divisor;
+  long long step_b = ((long long)to.b * 256 - (long long)from.b * 256) / divisor;
+  long long acc_r = (long long)from.r * 256, acc_g = (long long)from.g * 256, acc_b = (long long)from.b * 256;
+  int cx0 = x0 < 0 ? 0 : x0, cx1 = x1 > width - 1 ? width - 1 : x1;
+  int cy0 = y0 < 0 ? 0 : y0, cy1 = y1 > height - 1 ? height - 1 : y1;
+  // A drawn line is a column for an X gradient, a row for a Y gradient.
+  int first = along_x ? cx0 : cy0, last = along_x ? cx1 : cy1;
+  int line_length = along_x ? cy1 - cy0 + 1 : cx1 - cx0 + 1;
+  size_t stride = along_x ? (size_t)width * 4 : 4;
+  for (int i = first; i <= last; i++) {
+    acc_r += step_r;
+    acc_g += step_g;
+    acc_b += step_b;
+    uint8_t r = (uint8_t)(acc_r >> 8), g = (uint8_t)(acc_g >> 8), b = (uint8_t)(acc_b >> 8);
+    uint8_t *p = along_x ? pixels + ((size_t)cy0 * width + i) * 4 : pixels + ((size_t)i * width + cx0) * 4;
+    for (int k = 0; k < line_length; k++, p += stride) {
+      p[0] = r;
+      p[1] = g;
+      p[2] = b;
+    }
+  }
+}
+
 void tesk_bitmap::DrawXGradientRectangle(int x0, int y0, int x1, int y1, const tesk_color &from,
                                          const tesk_color &to)
 {
@@ -506,37 +543,7 @@ void tesk_bitmap::DrawXGradientRectangle(int x0, int y0, int x1, int y1, const t
     tesk_draw_log(2, "Error in tesk_bitmap::DrawXGradientRectangle(), pixel data failed?\n");
     return;
   }
-  if (x0 > x1) {
-    int t = x0;
-    x0 = x1;
-    x1 = t;
-  }
-  if (y0 > y1) {
-    int t = y0;
-    y0 = y1;
-    y1 = t;
-  }
-  if (x1 < 0 || y1 < 0 || x0 >= width || y0 >= height)
-    return;
-  long long divisor = (long long)x1 - x0 + 2;
-  long long step_r = ((long long)to.r * 256 - (long long)from.r * 256) / divisor;
-  long long step_g = ((long long)to.g * 256 - (long long)from.g * 256) / divisor;
-  long long step_b = ((long long)to.b * 256 - (long long)from.b * 256) / divisor;
-  long long acc_r = (long long)from.r * 256, acc_g = (long long)from.g * 256, acc_b = (long long)from.b * 256;
-  int cx0 = x0 < 0 ? 0 : x0, cx1 = x1 > width - 1 ? width - 1 : x1;
-  int cy0 = y0 < 0 ? 0 : y0, cy1 = y1 > height - 1 ? height - 1 : y1;
-  for (int x = cx0; x <= cx1; x++) {
-    acc_r += step_r;
-    acc_g += step_g;
-    acc_b += step_b;
-    uint8_t r = (uint8_t)(acc_r >> 8), g = (uint8_t)(acc_g >> 8), b = (uint8_t)(acc_b >> 8);
-    uint8_t *p = pixels + ((size_t)cy0 * width + x) * 4;
-    for (int y = cy0; y <= cy1; y++, p += (size_t)width * 4) {
-      p[0] = r;
-      p[1] = g;
-      p[2] = b;
-    }
-  }
+  draw_gradient_rectangle(x0, y0, x1, y1, from, to, true);
 }
 
 void tesk_bitmap::DrawYGradientRectangle(int x0, int y0, int x1, int y1, const tesk_color &from,
@@ -546,37 +553,7 @@ void tesk_bitmap::DrawYGradientRectangle(int x0, int y0, int x1, int y1, const t
     tesk_draw_log(2, "Error in tesk_bitmap::DrawYGradientRectangle(), pixel data failed?\n");
     return;
   }
-  if (x0 > x1) {
-    int t = x0;
-    x0 = x1;
-    x1 = t;
-  }
-  if (y0 > y1) {
-    int t = y0;
-    y0 = y1;
-    y1 = t;
-  }
-  if (x1 < 0 || y1 < 0 || x0 >= width || y0 >= height)
-    return;
-  long long divisor = (long long)y1 - y0 + 2;
-  long long step_r = ((long long)to.r * 256 - (long long)from.r * 256) / divisor;
-  long long step_g = ((long long)to.g * 256 - (long long)from.g * 256) / divisor;
-  long long step_b = ((long long)to.b * 256 - (long long)from.b * 256) / divisor;
-  long long acc_r = (long long)from.r * 256, acc_g = (long long)from.g * 256, acc_b = (long long)from.b * 256;
-  int cx0 = x0 < 0 ? 0 : x0, cx1 = x1 > width - 1 ? width - 1 : x1;
-  int cy0 = y0 < 0 ? 0 : y0, cy1 = y1 > height - 1 ? height - 1 : y1;
-  for (int y = cy0; y <= cy1; y++) {
-    acc_r += step_r;
-    acc_g += step_g;
-    acc_b += step_b;
-    uint8_t r = (uint8_t)(acc_r >> 8), g = (uint8_t)(acc_g >> 8), b = (uint8_t)(acc_b >> 8);
-    uint8_t *p = pixels + ((size_t)y * width + cx0) * 4;
-    for (int x = cx0; x <= cx1; x++, p += 4) {
-      p[0] = r;
-      p[1] = g;
-      p[2] = b;
-    }
-  }
+  draw_gradient_rectangle(x0, y0, x1, y1, from, to, false);
 }
 
 // Bresenham. The walk along the major axis is limited to the part that can land

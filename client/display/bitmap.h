@@ -74,6 +74,8 @@ class tesk_bitmap {
   void allocate(int w, int h);
   void release();
   void fill_span(uint8_t *row, int x0, int x1, uint32_t word);
+  void draw_gradient_rectangle(int x0, int y0, int x1, int y1, const tesk_color &from, const tesk_color &to,
+                               bool along_x);
   // Opaque glyph with a prepared blend (the 256 blended colours, and for
   // in-range colours a vector form of the same arithmetic).
   void draw_glyph_blend(const tesk_bitmap *glyph, int x, int y, const struct tesk_glyph_blend &blend);
