@@ -68,7 +68,8 @@ void tesk_embedded_window::replace_backing_if_resized(int width, int height, boo
   }
 }
 
-void tesk_embedded_window::set_geometry(int x, int y, int width, int height)
+// Both sizes at least 1; the backing bitmap follows a change of size.
+void tesk_embedded_window::apply_size(int x, int y, int width, int height, int size_flags)
 {
   if (width < 1)
     width = 1;
@@ -76,20 +77,18 @@ void tesk_embedded_window::set_geometry(int x, int y, int width, int height)
     height = 1;
   bool replaced;
   replace_backing_if_resized(width, height, &replaced);
-  SetSize(x, y, width, height, wxSIZE_AUTO);
+  SetSize(x, y, width, height, size_flags);
   on_resize(replaced);
+}
+
+void tesk_embedded_window::set_geometry(int x, int y, int width, int height)
+{
+  apply_size(x, y, width, height, wxSIZE_AUTO);
 }
 
 void tesk_embedded_window::set_size(int width, int height)
 {
-  if (width < 1)
-    width = 1;
-  if (height < 1)
-    height = 1;
-  bool replaced;
-  replace_backing_if_resized(width, height, &replaced);
-  SetSize(-1, -1, width, height, wxSIZE_USE_EXISTING);
-  on_resize(replaced);
+  apply_size(-1, -1, width, height, wxSIZE_USE_EXISTING);
 }
 
 void tesk_embedded_window::force_layout() { on_resize(true); }

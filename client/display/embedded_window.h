@@ -58,6 +58,7 @@ class tesk_embedded_window : public wxWindow {
 
  private:
   void replace_backing_if_resized(int width, int height, bool *replaced);
+  void apply_size(int x, int y, int width, int height, int size_flags);
 
   wxDECLARE_EVENT_TABLE();
 };
