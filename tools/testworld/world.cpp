@@ -138,8 +138,8 @@ void world_player::handle_line(const std::string &line)
     close_connection("quit");
     return;
   }
-  if (same_word(shown.c_str(), "_orvex"))
-    return; // the client's identity line
+  if (same_word(shown.c_str(), "_orvex") || same_word(shown.c_str(), "ovclstatus"))
+    return; // the client's identity line and its status report
   send_game_text("You typed: " + world_printable(line, true) + "\n");
 }
 
