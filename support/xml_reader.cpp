@@ -122,19 +122,12 @@ int tesk_xml_reader::check_xml_header_string(const char *line)
 
 int tesk_xml_reader::skip_chunk()
 {
-  for (;;) {
-    int c = read_byte();
-    if (c < 0)
-      return 0;
-    if (c == '<')
-      return 1;
-    if (c == '>')
-      xml_log("Warning in tesk_xml_reader::skip_chunk(), got closing bracket?", bit_data);
-  }
+  return skip_to_open_bracket(1);
 }
 
-// Skips bytes up to and including the next '<'; 0 at the end of input.
-int tesk_xml_reader::skip_to_open_bracket()
+// Skips bytes up to and including the next '<'; 0 at the end of input. A '>'
+// on the way is reported when warn_closing is set.
+int tesk_xml_reader::skip_to_open_bracket(int warn_closing)
 {
   for (;;) {
     int c = read_byte();
@@ -142,6 +135,8 @@ int tesk_xml_reader::skip_to_open_bracket()
       return 0;
     if (c == '<')
       return 1;
+    if (c == '>' && warn_closing)
+      xml_log("Warning in tesk_xml_reader::skip_chunk(), got closing bracket?", bit_data);
   }
 }
 

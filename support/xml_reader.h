@@ -55,7 +55,7 @@ class tesk_xml_reader {
 
  private:
   void push(const char *name);
-  int skip_to_open_bracket();
+  int skip_to_open_bracket(int warn_closing = 0);
   tesk_xml_tag_entry *stack;
 };
 
