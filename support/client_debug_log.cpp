@@ -38,30 +38,29 @@ void report(const char *a, const char *b, const char *c, int bits)
 
 }  // namespace
 
-void tesk_client_set_debug_logfile_name(const char *name)
+// Both setters: unless the log is open (open_message), both names are
+// dropped and name is kept in *slot.
+static void replace_name(char **slot, const char *name, const char *open_message)
 {
   std::lock_guard<std::recursive_mutex> lock(log_mutex());
   if (debug_log.is_open()) {
-    library_log("Error in tesk_client_set_debug_logfile_name(), logfile already open.", 4, 80);
+    library_log(open_message, 4, 80);
     return;
   }
   free_and_null(&explicit_name);
   free_and_null(&autoopen_name);
   open_failed.store(0);
-  explicit_name = safe_strdup(name);
+  *slot = safe_strdup(name);
+}
+
+void tesk_client_set_debug_logfile_name(const char *name)
+{
+  replace_name(&explicit_name, name, "Error in tesk_client_set_debug_logfile_name(), logfile already open.");
 }
 
 void tesk_client_set_autoopen_debug_logfile_name(const char *name)
 {
-  std::lock_guard<std::recursive_mutex> lock(log_mutex());
-  if (debug_log.is_open()) {
-    library_log("Error in tesk_client_set_autoopen_debug_logfile_name(), logfile already open.", 4, 80);
-    return;
-  }
-  free_and_null(&explicit_name);
-  free_and_null(&autoopen_name);
-  open_failed.store(0);
-  autoopen_name = safe_strdup(name);
+  replace_name(&autoopen_name, name, "Error in tesk_client_set_autoopen_debug_logfile_name(), logfile already open.");
 }
 
 void tesk_client_try_open_debug_logfile()
