@@ -242,20 +242,29 @@ static void log_exec_error(const char *what, int code, int error, const char *pa
   library_log(message.text(), 2, 1);
 }
 
+// Makes the image executable by its owner and announces it ("<announce>path'");
+// 0 (logged as chmod_error) when chmod fails.
+static int prepare_image(const char *path, const char *chmod_error, const char *announce)
+{
+  int rc = chmod(path, 0700);
+  if (rc != 0) {
+    log_exec_error(chmod_error, rc, errno, path);
+    return 0;
+  }
+  tesk_fixed_string message;
+  message.assign(announce);
+  message.append(path);
+  message.append("'");
+  library_log(message.text(), 256, 1);
+  return 1;
+}
+
 int tesk_fork_exec(const char *path, char *const argv[])
 {
   if (!path || !argv)
     return 0;
-  int rc = chmod(path, 0700);
-  if (rc != 0) {
-    log_exec_error("Error in tesk_fork_exec(), chmod failed.", rc, errno, path);
+  if (!prepare_image(path, "Error in tesk_fork_exec(), chmod failed.", "tesk_fork_exec() - trying to run image '"))
     return 0;
-  }
-  tesk_fixed_string message;
-  message.assign("tesk_fork_exec() - trying to run image '");
-  message.append(path);
-  message.append("'");
-  library_log(message.text(), 256, 1);
 
   // The child's failure report, made ready before the fork.
   static const char failed[] = "Error in tesk_fork_exec(), exec failed.  Return code 0, error code ";
@@ -287,18 +296,10 @@ int tesk_boot_exec(const char *path, char *const argv[])
 {
   if (!path || !argv)
     return 0;
-  int rc = chmod(path, 0700);
-  if (rc != 0) {
-    log_exec_error("Error in tesk_boot_exec(), chmod failed.", rc, errno, path);
+  if (!prepare_image(path, "Error in tesk_boot_exec(), chmod failed.", "tesk_boot_exec() - trying to boot image '"))
     return 0;
-  }
-  tesk_fixed_string message;
-  message.assign("tesk_boot_exec() - trying to boot image '");
-  message.append(path);
-  message.append("'");
-  library_log(message.text(), 256, 1);
   fflush(nullptr);
-  rc = execv(path, argv);
+  int rc = execv(path, argv);
   log_exec_error("Error in tesk_boot_exec(), exec failed.", rc, errno, path);
   fflush(nullptr);
   return 0;
