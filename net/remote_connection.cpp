@@ -123,13 +123,18 @@ void tesk_server_socket_remote_connection::report_client_auth_failure(const char
   close_delayed(nullptr);
 }
 
+// A login that cannot go on for a fault of ours: logged, rejected, closed.
+void tesk_server_socket_remote_connection::reject_internal_error(const char *message)
+{
+  library_log(message, 4, socket_category);
+  report_connection_status(TESK_CONNECTION_REJECTED, "Internal Error");
+  close_delayed(nullptr);
+}
+
 void tesk_server_socket_remote_connection::report_client_auth_success(const char *)
 {
   if (!entry) {
-    library_log("Error in tesk_server_socket_remote_connection::report_connection_auth_status(), NULL server?", 4,
-                socket_category);
-    report_connection_status(TESK_CONNECTION_REJECTED, "Internal Error");
-    close_delayed(nullptr);
+    reject_internal_error("Error in tesk_server_socket_remote_connection::report_connection_auth_status(), NULL server?");
     return;
   }
   tesk_fixed_string text;
@@ -249,10 +254,7 @@ void tesk_server_socket_remote_connection::handle_incoming_username(const char *
 {
   tesk_remote_server_entry *found = find_incoming_entry(user);
   if (!found) {
-    library_log("Error in tesk_server_socket_remote_connection::handle_incoming_username(), NULL server?", 4,
-                socket_category);
-    report_connection_status(TESK_CONNECTION_REJECTED, "Internal Error");
-    close_delayed(nullptr);
+    reject_internal_error("Error in tesk_server_socket_remote_connection::handle_incoming_username(), NULL server?");
     return;
   }
   // An entry in stored-hash mode holds a password-hash text, never the
@@ -267,10 +269,7 @@ void tesk_server_socket_remote_connection::report_server_auth_success(const char
 {
   tesk_remote_server_entry *found = find_incoming_entry(user);
   if (!found) {
-    library_log("Error in tesk_server_socket_remote_connection::report_server_auth_success(), NULL server?", 4,
-                socket_category);
-    report_connection_status(TESK_CONNECTION_REJECTED, "Internal Error");
-    close_delayed(nullptr);
+    reject_internal_error("Error in tesk_server_socket_remote_connection::report_server_auth_success(), NULL server?");
     return;
   }
   char text[600];

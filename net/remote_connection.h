@@ -40,6 +40,7 @@ class tesk_server_socket_remote_connection : public tesk_server_socket_packet_ba
  private:
   tesk_remote_server_entry *find_incoming_entry(const char *user);
   void detach_and_notify(const char *reason);
+  void reject_internal_error(const char *message);
 };
 
 // A user name fit for a log line: at most 63 bytes, control bytes as '.'.
