@@ -483,30 +483,30 @@ void tesk_socket_packet_manager::server_auth_failure(const char *reason)
   server_auth_failure_callback(owner, reason);
 }
 
-void tesk_socket_packet_manager::report_client_auth_success()
+// The secrets are wiped before the callback hears of the login; the user
+// name it gets is a copy, wiped afterwards.
+void tesk_socket_packet_manager::report_auth_success(tesk_auth_text_callback callback, const char *null_message)
 {
   char user[sizeof username];
   memcpy(user, username, sizeof user);
   wipe_secrets();
-  if (!client_auth_success_callback)
-    library_log("Error in tesk_socket_packet_manager::report_client_auth_success(), callback was NULL.", 64,
-                packet_category);
+  if (!callback)
+    library_log(null_message, 64, packet_category);
   else
-    client_auth_success_callback(owner, user);
+    callback(owner, user);
   wipe(user, sizeof user);
+}
+
+void tesk_socket_packet_manager::report_client_auth_success()
+{
+  report_auth_success(client_auth_success_callback,
+                      "Error in tesk_socket_packet_manager::report_client_auth_success(), callback was NULL.");
 }
 
 void tesk_socket_packet_manager::report_server_auth_success()
 {
-  char user[sizeof username];
-  memcpy(user, username, sizeof user);
-  wipe_secrets();
-  if (!server_auth_success_callback)
-    library_log("Error in tesk_socket_packet_manager::report_server_auth_success(), callback was NULL.", 64,
-                packet_category);
-  else
-    server_auth_success_callback(owner, user);
-  wipe(user, sizeof user);
+  report_auth_success(server_auth_success_callback,
+                      "Error in tesk_socket_packet_manager::report_server_auth_success(), callback was NULL.");
 }
 
 // ---- receiving ----

@@ -152,6 +152,7 @@ class tesk_socket_packet_manager {
   void server_auth_failure(const char *reason);
   void report_client_auth_success();
   void report_server_auth_success();
+  void report_auth_success(tesk_auth_text_callback callback, const char *null_message);
   void wipe_secrets();
   void forget_deferred(tesk_socket_packet_transaction *transaction);
 };
