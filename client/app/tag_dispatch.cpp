@@ -44,6 +44,20 @@ long long clock_microseconds()
 // windows yet, so there is none.
 tesk_ansi_display *find_popup_display(const char *) { return nullptr; }
 
+// A divert or append named no popup: text goes back to the main display,
+// which says so.
+void no_popup_by_that_name(tesk_mw *mw)
+{
+  mw->current_text_target = mw->main_display;
+  if (!mw->main_display)
+    return;
+  mw->main_display->reset_colors();
+  mw->print("\n");
+  mw->print("Sorry, no popup window by that name has been defined.\n");
+  mw->print("\n");
+  mw->main_display->refresh();
+}
+
 } // namespace
 
 void tesk_mw::process_tagged_data(const char *name, const char *data, int length)
@@ -212,14 +226,7 @@ void tesk_mw::tag_divert(const char *name)
     found->clear();
     return;
   }
-  current_text_target = main_display;
-  if (!main_display)
-    return;
-  main_display->reset_colors();
-  print("\n");
-  print("Sorry, no popup window by that name has been defined.\n");
-  print("\n");
-  main_display->refresh();
+  no_popup_by_that_name(this);
 }
 
 void tesk_mw::tag_append(const char *name)
@@ -229,14 +236,7 @@ void tesk_mw::tag_append(const char *name)
     current_text_target = found;
     return;
   }
-  current_text_target = main_display;
-  if (!main_display)
-    return;
-  main_display->reset_colors();
-  print("\n");
-  print("Sorry, no popup window by that name has been defined.\n");
-  print("\n");
-  main_display->refresh();
+  no_popup_by_that_name(this);
 }
 
 void tesk_mw::tag_undivert()
