@@ -9,16 +9,14 @@
 
 #include "../../tools/testworld/test_certificates.h"
 
+#include "app_process_support.h"
 #include "session_test_support.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <functional>
 #include <netinet/in.h>
@@ -38,17 +36,15 @@ class e2e_test_app : public wxApp {
 };
 wxIMPLEMENT_APP_NO_MAIN(e2e_test_app);
 
+using app_process::binary_dir;
+using app_process::find_main_window;
+using app_process::send_close_request;
+using app_process::xlib;
 using session_test::read_file;
 using session_test::temp_dir;
 using session_test::write_file;
 
 namespace {
-
-std::string binary_dir()
-{
-  const char *dir = getenv("VANDREL_BINARY_DIR");
-  return dir ? dir : ".";
-}
 
 // A child process with its standard output collected; killed and reaped on
 // every path out of a test.
@@ -313,73 +309,6 @@ TEST_F(SessionEndToEnd, UntrustedCertificateFailsTheConnection)
   EXPECT_EQ(world.output.find("login _orvex"), std::string::npos) << world.output;
 }
 
-// Xlib at run time: the tests do not link the X library themselves.
-struct xlib {
-  void *handle = nullptr;
-  Display *(*open_display)(const char *) = nullptr;
-  int (*close_display)(Display *) = nullptr;
-  Atom (*intern_atom)(Display *, const char *, Bool) = nullptr;
-  Status (*send_event)(Display *, Window, Bool, long, XEvent *) = nullptr;
-  int (*flush)(Display *) = nullptr;
-  Status (*query_tree)(Display *, Window, Window *, Window *, Window **, unsigned int *) = nullptr;
-  int (*free)(void *) = nullptr;
-  Status (*fetch_name)(Display *, Window, char **) = nullptr;
-  int (*get_property)(Display *, Window, Atom, long, long, Bool, Atom, Atom *, int *, unsigned long *,
-                      unsigned long *, unsigned char **) = nullptr;
-
-  bool load()
-  {
-    handle = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (!handle)
-      return false;
-    open_display = (decltype(open_display))dlsym(handle, "XOpenDisplay");
-    close_display = (decltype(close_display))dlsym(handle, "XCloseDisplay");
-    intern_atom = (decltype(intern_atom))dlsym(handle, "XInternAtom");
-    send_event = (decltype(send_event))dlsym(handle, "XSendEvent");
-    flush = (decltype(flush))dlsym(handle, "XFlush");
-    query_tree = (decltype(query_tree))dlsym(handle, "XQueryTree");
-    free = (decltype(free))dlsym(handle, "XFree");
-    fetch_name = (decltype(fetch_name))dlsym(handle, "XFetchName");
-    get_property = (decltype(get_property))dlsym(handle, "XGetWindowProperty");
-    return open_display && close_display && intern_atom && send_event && flush && query_tree && free &&
-           fetch_name && get_property;
-  }
-};
-
-// The main window of process pid, or 0.
-Window window_of(xlib &x, Display *d, pid_t pid)
-{
-  Window root, parent, *kids = nullptr;
-  unsigned int n = 0;
-  if (!x.query_tree(d, DefaultRootWindow(d), &root, &parent, &kids, &n))
-    return 0;
-  Atom pid_atom = x.intern_atom(d, "_NET_WM_PID", False);
-  Window found = 0;
-  for (unsigned int i = 0; i < n && !found; i++) {
-    char *name = nullptr;
-    if (!x.fetch_name(d, kids[i], &name) || !name)
-      continue;
-    // "Vandrel", or "Vandrel - Player NAME" once the server's login tag came.
-    bool titled = strcmp(name, "Vandrel") == 0 || strncmp(name, "Vandrel - ", 10) == 0;
-    x.free(name);
-    if (!titled)
-      continue;
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char *data = nullptr;
-    if (x.get_property(d, kids[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
-            Success &&
-        data && count == 1 && (pid_t)(*(unsigned long *)data) == pid)
-      found = kids[i];
-    if (data)
-      x.free(data);
-  }
-  if (kids)
-    x.free(kids);
-  return found;
-}
-
 TEST_F(SessionEndToEnd, CloseRequestExitsZeroAfterTheCountdown)
 {
   xlib x;
@@ -392,21 +321,12 @@ TEST_F(SessionEndToEnd, CloseRequestExitsZeroAfterTheCountdown)
   bool logged_in =
       wait_until([&] { return !first_client_line(world.output).empty(); }, 30, {&world, &client});
   Window w = 0;
-  wait_until([&] { return (w = window_of(x, d, client.pid)) != 0; }, 20, {&client});
+  wait_until([&] { return (w = find_main_window(x, d, client.pid, true)) != 0; }, 20, {&client});
   if (!logged_in || !w) {
     x.close_display(d);
     FAIL() << (logged_in ? "no main window\n" : "no login\n") << world.output;
   }
-  XEvent ev;
-  memset(&ev, 0, sizeof ev);
-  ev.xclient.type = ClientMessage;
-  ev.xclient.window = w;
-  ev.xclient.message_type = x.intern_atom(d, "WM_PROTOCOLS", False);
-  ev.xclient.format = 32;
-  ev.xclient.data.l[0] = (long)x.intern_atom(d, "WM_DELETE_WINDOW", False);
-  ev.xclient.data.l[1] = CurrentTime;
-  x.send_event(d, w, False, NoEventMask, &ev);
-  x.flush(d);
+  send_close_request(x, d, w);
   bool exited = wait_until([&] { return client.exited(); }, 30, {&client, &world});
   x.close_display(d);
   ASSERT_TRUE(exited);

@@ -5,14 +5,12 @@
 // process with code 0. Without HOME the boot fails.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
+#include "app_process_support.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,11 +19,11 @@
 
 namespace {
 
-std::string binary_path()
-{
-  const char *dir = getenv("VANDREL_BINARY_DIR");
-  return std::string(dir ? dir : ".") + "/vandrel";
-}
+using app_process::find_main_window;
+using app_process::send_close_request;
+using app_process::xlib;
+
+std::string binary_path() { return app_process::binary_dir() + "/vandrel"; }
 
 struct temp_dir {
   std::string path;
@@ -99,76 +97,6 @@ int wait_for(pid_t pid, double seconds)
   return -1;
 }
 
-// Xlib, loaded at run time: the tests do not link the X library themselves.
-struct xlib {
-  void *handle = nullptr;
-  Display *(*open_display)(const char *) = nullptr;
-  int (*close_display)(Display *) = nullptr;
-  Atom (*intern_atom)(Display *, const char *, Bool) = nullptr;
-  Status (*send_event)(Display *, Window, Bool, long, XEvent *) = nullptr;
-  int (*flush)(Display *) = nullptr;
-  Status (*query_tree)(Display *, Window, Window *, Window *, Window **, unsigned int *) = nullptr;
-  Status (*fetch_name)(Display *, Window, char **) = nullptr;
-  Status (*get_attributes)(Display *, Window, XWindowAttributes *) = nullptr;
-  int (*free)(void *) = nullptr;
-  int (*get_property)(Display *, Window, Atom, long, long, Bool, Atom, Atom *, int *, unsigned long *,
-                      unsigned long *, unsigned char **) = nullptr;
-
-  bool load()
-  {
-    handle = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (!handle)
-      return false;
-    open_display = (decltype(open_display))dlsym(handle, "XOpenDisplay");
-    close_display = (decltype(close_display))dlsym(handle, "XCloseDisplay");
-    intern_atom = (decltype(intern_atom))dlsym(handle, "XInternAtom");
-    send_event = (decltype(send_event))dlsym(handle, "XSendEvent");
-    flush = (decltype(flush))dlsym(handle, "XFlush");
-    query_tree = (decltype(query_tree))dlsym(handle, "XQueryTree");
-    fetch_name = (decltype(fetch_name))dlsym(handle, "XFetchName");
-    get_attributes = (decltype(get_attributes))dlsym(handle, "XGetWindowAttributes");
-    free = (decltype(free))dlsym(handle, "XFree");
-    get_property = (decltype(get_property))dlsym(handle, "XGetWindowProperty");
-    return open_display && close_display && intern_atom && send_event && flush && query_tree && fetch_name &&
-           get_attributes && free && get_property;
-  }
-};
-
-// The top-level window titled "Vandrel" that belongs to process pid, or 0.
-Window find_main_window(xlib &x, Display *d, pid_t pid)
-{
-  Window root_return, parent, *kids = nullptr;
-  unsigned int n = 0;
-  if (!x.query_tree(d, DefaultRootWindow(d), &root_return, &parent, &kids, &n))
-    return 0;
-  Atom pid_atom = x.intern_atom(d, "_NET_WM_PID", False);
-  Window found = 0;
-  for (unsigned int i = 0; i < n && !found; i++) {
-    char *name = nullptr;
-    if (!x.fetch_name(d, kids[i], &name) || !name)
-      continue;
-    bool titled = strcmp(name, "Vandrel") == 0;
-    x.free(name);
-    if (!titled)
-      continue;
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char *data = nullptr;
-    if (x.get_property(d, kids[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
-            Success &&
-        data && count == 1) {
-      if ((pid_t)(*(unsigned long *)data) == pid)
-        found = kids[i];
-    }
-    if (data)
-      x.free(data);
-  }
-  if (kids)
-    x.free(kids);
-  return found;
-}
-
 TEST(StartupBinary, OpensMainWindowAndClosesCleanly)
 {
   ASSERT_NE(getenv("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run -a)";
@@ -215,16 +143,7 @@ TEST(StartupBinary, OpensMainWindowAndClosesCleanly)
   EXPECT_TRUE(have_log) << log;
 
   // Ask the window to close, as a window manager would.
-  XEvent ev;
-  memset(&ev, 0, sizeof(ev));
-  ev.xclient.type = ClientMessage;
-  ev.xclient.window = w;
-  ev.xclient.message_type = x.intern_atom(d, "WM_PROTOCOLS", False);
-  ev.xclient.format = 32;
-  ev.xclient.data.l[0] = (long)x.intern_atom(d, "WM_DELETE_WINDOW", False);
-  ev.xclient.data.l[1] = CurrentTime;
-  x.send_event(d, w, False, NoEventMask, &ev);
-  x.flush(d);
+  send_close_request(x, d, w);
 
   int status = wait_for(c.pid, 30);
   if (status == -1) {
