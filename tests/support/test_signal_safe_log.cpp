@@ -17,28 +17,13 @@
 #include <unistd.h>
 
 #include "signal_safe_log.h"
+#include "log_test_files.h"
 #include "test_hooks.h"
 
 namespace {
 
-struct temp_dir {
-  std::string path;
-  temp_dir()
-  {
-    char tmpl[] = "/tmp/vandrel-ssl-XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~temp_dir() { (void)system(("rm -rf '" + path + "'").c_str()); }
-  std::string file(const char *name) const { return path + "/" + name; }
-};
-
-std::string read_file(const std::string &path)
-{
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using log_test::read_file;
+using log_test::temp_dir;
 
 int count_log(const std::string &text)
 {

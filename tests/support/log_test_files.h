@@ -1,0 +1,32 @@
+// Shared by the log-file tests: a fresh temporary directory removed at the
+// end of the test, and a whole file read back.
+#pragma once
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace log_test {
+
+struct temp_dir {
+  std::string path;
+  temp_dir()
+  {
+    char tmpl[] = "/tmp/vandrel-log-XXXXXX";
+    path = mkdtemp(tmpl);
+  }
+  ~temp_dir() { (void)system(("rm -rf '" + path + "'").c_str()); }
+  std::string file(const char *name) const { return path + "/" + name; }
+};
+
+inline std::string read_file(const std::string &path)
+{
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace log_test
