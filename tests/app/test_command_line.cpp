@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -12,16 +10,9 @@
 #include "client_debug_log.h"
 #include "command_line.h"
 #include "process_values.h"
+#include "session_test_support.h"
 
 namespace {
-
-std::string read_file(const std::string &path)
-{
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Runs the command line with the debug log in a fresh temporary file.
 struct run_result {
@@ -31,24 +22,15 @@ struct run_result {
 
 run_result run(std::vector<const char *> args, const char *start_version = "", int level = 2)
 {
-  char tmpl[] = "/tmp/vandrel-cmdline-XXXXXX";
-  std::string dir = mkdtemp(tmpl);
-  std::string path = dir + "/log.txt";
-  if (tesk_client_debug_logfile_is_open())
-    tesk_client_debug_logfile_close();
-  tesk_client_set_debug_logfile_name(path.c_str());
-  int saved_level = tesk_debug_level;
-  tesk_debug_level = level;
   char version[TESK_LAUNCHER_VERSION_MAX + 1];
   snprintf(version, sizeof(version), "%s", start_version);
-  tesk_read_command_line((int)args.size(), args.data(), version);
-  tesk_debug_level = saved_level;
-  if (tesk_client_debug_logfile_is_open())
-    tesk_client_debug_logfile_close();
-  run_result r{version, read_file(path)};
-  unlink(path.c_str());
-  rmdir(dir.c_str());
-  return r;
+  std::string log = session_test::debug_log_of([&] {
+    int saved_level = tesk_debug_level;
+    tesk_debug_level = level;
+    tesk_read_command_line((int)args.size(), args.data(), version);
+    tesk_debug_level = saved_level;
+  });
+  return run_result{version, log};
 }
 
 TEST(CommandLine, Table)

@@ -15,6 +15,7 @@
 #include "library_hooks.h"
 #include "process_values.h"
 #include "resize_debug.h"
+#include "session_test_support.h"
 #include "tesk_frame.h"
 #include "tesk_hooks.h"
 
@@ -30,37 +31,9 @@ wxIMPLEMENT_APP_NO_MAIN(hooks_test_app);
 
 namespace {
 
-std::string read_file(const std::string &path)
-{
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-struct temp_dir {
-  std::string path;
-  temp_dir()
-  {
-    char tmpl[] = "/tmp/vandrel-hooks-XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~temp_dir() { (void)system(("rm -rf '" + path + "'").c_str()); }
-};
-
-// Everything the body writes to the debug log.
-std::string debug_log_of(const std::function<void()> &body)
-{
-  temp_dir dir;
-  std::string path = dir.path + "/log.txt";
-  if (tesk_client_debug_logfile_is_open())
-    tesk_client_debug_logfile_close();
-  tesk_client_set_debug_logfile_name(path.c_str());
-  body();
-  if (tesk_client_debug_logfile_is_open())
-    tesk_client_debug_logfile_close();
-  return read_file(path);
-}
+using session_test::debug_log_of;
+using session_test::read_file;
+using session_test::temp_dir;
 
 // Everything the body writes to standard output (descriptor 1).
 std::string stdout_of(const std::function<void()> &body)
