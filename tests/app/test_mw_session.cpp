@@ -11,6 +11,7 @@
 #include "fixed_string.h"
 #include "main_display.h"
 #include "mw.h"
+#include "mw_test_support.h"
 #include "net_settings.h"
 #include "packet_buffer.h"
 #include "password_hash.h"
@@ -179,15 +180,7 @@ class MainWindowSession : public ::testing::Test {
 
   static std::string display_text()
   {
-    std::string all;
-    char line[8000];
-    tesk_textctrl *t = mw->main_display->text_window;
-    for (int i = 0; i < t->line_count(); i++) {
-      t->line_text(i, line, sizeof line);
-      all += line;
-      all += "\n";
-    }
-    return all;
+    return mw_test::display_lines(mw, "\n");
   }
 
   static bool log_in()

@@ -198,6 +198,7 @@ TEST(Ticks, NestedTickDoesNothing)
 
 #include "main_display.h"
 #include "mw.h"
+#include "mw_test_support.h"
 #include "remote_server.h"
 #include "textctrl.h"
 
@@ -215,8 +216,7 @@ class MainWindowTicks : public ::testing::Test {
   static void SetUpTestSuite()
   {
     // These tests never connect: the first tick's connect counts as done.
-    tesk_mw_first_connect_done = 1;
-    mw = new tesk_mw("Vandrel", wxDefaultPosition, wxSize(984, 728));
+    mw = mw_test::make_window(false);
   }
   static void TearDownTestSuite() { mw->Destroy(); }
   void SetUp() override
@@ -234,14 +234,7 @@ class MainWindowTicks : public ::testing::Test {
   std::string queued() { return std::string(mw->session->outgoing, (size_t)mw->session->used); }
   std::string display_text()
   {
-    std::string all;
-    char line[8000];
-    for (int i = 0; i < mw->main_display->text_window->line_count(); i++) {
-      mw->main_display->text_window->line_text(i, line, sizeof line);
-      all += line;
-      all += "|";
-    }
-    return all;
+    return mw_test::display_lines(mw);
   }
 };
 tesk_mw *MainWindowTicks::mw = nullptr;

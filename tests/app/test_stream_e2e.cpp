@@ -13,6 +13,7 @@
 #include "input_window.h"
 #include "main_display.h"
 #include "mw.h"
+#include "mw_test_support.h"
 #include "net_settings.h"
 #include "process_values.h"
 #include "remote_server.h"
@@ -258,13 +259,7 @@ namespace {
 
 std::string shown_text(tesk_mw *mw)
 {
-  std::string all;
-  char line[8000];
-  for (int i = 0; i < mw->main_display->text_window->line_count(); i++) {
-    mw->main_display->text_window->line_text(i, line, sizeof line);
-    all += line;
-    all += "\n";
-  }
+  std::string all = mw_test::display_lines(mw, "\n");
   if (mw->main_display->line_length > 0)
     all.append(mw->main_display->line_buffer, (size_t)mw->main_display->line_length);
   return all;

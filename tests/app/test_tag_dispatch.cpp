@@ -8,6 +8,7 @@
 #include "input_window.h"
 #include "main_display.h"
 #include "mw.h"
+#include "mw_test_support.h"
 #include "process_values.h"
 #include "session_test_support.h"
 #include "stream_options.h"
@@ -158,9 +159,7 @@ class TagDispatchWindow : public ::testing::Test {
   static tesk_mw *mw;
   static void SetUpTestSuite()
   {
-    tesk_mw_first_connect_done = 1;
-    mw = new tesk_mw("Vandrel", wxDefaultPosition, wxSize(984, 728));
-    tesk_mw_create_input_window(mw);
+    mw = mw_test::make_window(true);
   }
   static void TearDownTestSuite() { mw->Destroy(); }
   void SetUp() override
@@ -174,14 +173,7 @@ class TagDispatchWindow : public ::testing::Test {
   std::string display_text()
   {
     mw->main_display->flush_partial_line();
-    std::string all;
-    char line[8000];
-    for (int i = 0; i < mw->main_display->text_window->line_count(); i++) {
-      mw->main_display->text_window->line_text(i, line, sizeof line);
-      all += line;
-      all += "|";
-    }
-    return all;
+    return mw_test::display_lines(mw);
   }
   void feed(const std::string &bytes) { mw->socket_process_rx_text(bytes.data(), (int)bytes.size()); }
 };

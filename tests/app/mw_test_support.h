@@ -1,0 +1,41 @@
+// Shared by the tests that drive a real main window: making one that never
+// connects, and reading back what its main display shows.
+#pragma once
+
+#include <string>
+
+#include <wx/gdicmn.h>
+
+#include "input_line.h"
+#include "main_display.h"
+#include "mw.h"
+#include "textctrl.h"
+
+namespace mw_test {
+
+// A main window at its default size; the first tick's connect counts as
+// done, so it never connects. With with_input it also gets its input line.
+inline tesk_mw *make_window(bool with_input)
+{
+  tesk_mw_first_connect_done = 1;
+  tesk_mw *mw = new tesk_mw("Vandrel", wxDefaultPosition, wxSize(984, 728));
+  if (with_input)
+    tesk_mw_create_input_window(mw);
+  return mw;
+}
+
+// The main display's finished lines, each followed by separator.
+inline std::string display_lines(tesk_mw *mw, const char *separator = "|")
+{
+  std::string all;
+  char line[8000];
+  tesk_textctrl *t = mw->main_display->text_window;
+  for (int i = 0; i < t->line_count(); i++) {
+    t->line_text(i, line, sizeof line);
+    all += line;
+    all += separator;
+  }
+  return all;
+}
+
+}  // namespace mw_test
