@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../../tools/testworld/test_certificates.h"
+#include "../net/login_test_world.h"
 
 #include "fixed_string.h"
 #include "net_settings.h"
@@ -72,17 +73,7 @@ struct watched_transaction : tesk_socket_packet_transaction {
   void process_callback(int result) override { *outcome = result; }
 };
 
-bool drive(const std::function<bool()> &done, double seconds = 10)
-{
-  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    tesk_server_main_loop_iteration();
-    if (done())
-      return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return done();
-}
+using login_test::drive;
 
 class RemoteServer : public ::testing::Test {
  protected:
