@@ -235,15 +235,20 @@ int qal_file_manifest::load_file(const char *path)
   return count;
 }
 
+static void log_save_failed(const char *path)
+{
+  tesk_fixed_string message;
+  message.assign("Error in qal_file_manifest::save_file() - unable to save file '");
+  message.append(path);
+  message.append("'.");
+  library_log(message.text(), 16, manifest_log_category);
+}
+
 int qal_file_manifest::save_file(const char *path)
 {
   FILE *file = path ? fopen(path, "w") : nullptr;
   if (!file) {
-    tesk_fixed_string message;
-    message.assign("Error in qal_file_manifest::save_file() - unable to save file '");
-    message.append(path);
-    message.append("'.");
-    library_log(message.text(), 16, manifest_log_category);
+    log_save_failed(path);
     return 0;
   }
   for (const char *line : manifest_header)
@@ -270,11 +275,7 @@ int qal_file_manifest::save_file(const char *path)
   if (fclose(file) != 0)
     written = 0;
   if (!written) {
-    tesk_fixed_string message;
-    message.assign("Error in qal_file_manifest::save_file() - unable to save file '");
-    message.append(path);
-    message.append("'.");
-    library_log(message.text(), 16, manifest_log_category);
+    log_save_failed(path);
   }
   return written;
 }
