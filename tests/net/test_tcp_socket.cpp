@@ -12,6 +12,7 @@
 #include <openssl/ssl.h>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <pthread.h>
 
 namespace {
@@ -227,8 +228,9 @@ tls_material &material()
   return m;
 }
 
-// Accepts one TLS connection, answers "pong:" and what it read, and closes.
-void serve_tls(int fd)
+// Accepts one TLS connection on fd with the test certificate, lets talk
+// speak over it, and shuts it down.
+void serve_one_tls(int fd, const std::function<void(SSL *)> &talk)
 {
   SSL_CTX *ctx = SSL_CTX_new(TLS_server_method());
   SSL_CTX_use_certificate_file(ctx, material().cert.c_str(), SSL_FILETYPE_PEM);
@@ -236,16 +238,24 @@ void serve_tls(int fd)
   SSL *ssl = SSL_new(ctx);
   SSL_set_fd(ssl, fd);
   if (SSL_accept(ssl) == 1) {
+    talk(ssl);
+    SSL_shutdown(ssl);
+  }
+  SSL_free(ssl);
+  SSL_CTX_free(ctx);
+}
+
+// Accepts one TLS connection, answers "pong:" and what it read, and closes.
+void serve_tls(int fd)
+{
+  serve_one_tls(fd, [](SSL *ssl) {
     char buffer[100];
     int n = SSL_read(ssl, buffer, sizeof buffer);
     if (n > 0) {
       std::string answer = "pong:" + std::string(buffer, (size_t)n);
       SSL_write(ssl, answer.data(), (int)answer.size());
     }
-    SSL_shutdown(ssl);
-  }
-  SSL_free(ssl);
-  SSL_CTX_free(ctx);
+  });
 }
 
 int tls_connect(tesk_tcp_socket &socket, int port, const char *name)
@@ -363,12 +373,7 @@ TEST_F(TcpSocketTls, DownloadOverTls)
 {
   start_tls(material().cert, 1);
   loopback_listener server([](int fd) {
-    SSL_CTX *ctx = SSL_CTX_new(TLS_server_method());
-    SSL_CTX_use_certificate_file(ctx, material().cert.c_str(), SSL_FILETYPE_PEM);
-    SSL_CTX_use_PrivateKey_file(ctx, material().key.c_str(), SSL_FILETYPE_PEM);
-    SSL *ssl = SSL_new(ctx);
-    SSL_set_fd(ssl, fd);
-    if (SSL_accept(ssl) == 1) {
+    serve_one_tls(fd, [](SSL *ssl) {
       std::string request;
       char buffer[1000];
       while (request.find("\r\n\r\n") == std::string::npos) {
@@ -379,10 +384,7 @@ TEST_F(TcpSocketTls, DownloadOverTls)
       }
       std::string answer = http_test_server::response(200, "OK", "over tls");
       SSL_write(ssl, answer.data(), (int)answer.size());
-      SSL_shutdown(ssl);
-    }
-    SSL_free(ssl);
-    SSL_CTX_free(ctx);
+    });
   });
   http_test_temp_dir dir;
   tesk_http_downloader d;
