@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "client_config_dir.h"
+#include "support_test_files.h"
 #include "test_hooks.h"
 
 namespace {
@@ -22,15 +23,7 @@ std::string unique_base(const char *tag)
   return b;
 }
 
-struct temp_dir {
-  std::string path;
-  temp_dir()
-  {
-    char tmpl[] = "/tmp/vandrel-cfg-XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~temp_dir() { (void)system(("rm -rf '" + path + "'").c_str()); }
-};
+using support_test::temp_dir;
 
 // Runs each test from its own working directory and with its own HOME.
 class ConfigDir : public ::testing::Test {

@@ -11,13 +11,13 @@
 #include <unistd.h>
 
 #include "client_debug_log.h"
-#include "log_test_files.h"
+#include "support_test_files.h"
 #include "test_hooks.h"
 
 namespace {
 
-using log_test::read_file;
-using log_test::temp_dir;
+using support_test::read_file;
+using support_test::temp_dir;
 
 int count_containing(const std::string &fragment)
 {

@@ -17,13 +17,13 @@
 #include <unistd.h>
 
 #include "signal_safe_log.h"
-#include "log_test_files.h"
+#include "support_test_files.h"
 #include "test_hooks.h"
 
 namespace {
 
-using log_test::read_file;
-using log_test::temp_dir;
+using support_test::read_file;
+using support_test::temp_dir;
 
 int count_log(const std::string &text)
 {

@@ -1,5 +1,5 @@
-// Shared by the log-file tests: a fresh temporary directory removed at the
-// end of the test, and a whole file read back.
+// Shared by the support tests that work on real files: a fresh temporary
+// directory removed at the end of the test, and a whole file read back.
 #pragma once
 
 #include <cstdlib>
@@ -8,13 +8,13 @@
 #include <string>
 #include <unistd.h>
 
-namespace log_test {
+namespace support_test {
 
 struct temp_dir {
   std::string path;
   temp_dir()
   {
-    char tmpl[] = "/tmp/vandrel-log-XXXXXX";
+    char tmpl[] = "/tmp/vandrel-support-XXXXXX";
     path = mkdtemp(tmpl);
   }
   ~temp_dir() { (void)system(("rm -rf '" + path + "'").c_str()); }
@@ -29,4 +29,4 @@ inline std::string read_file(const std::string &path)
   return s.str();
 }
 
-}  // namespace log_test
+}  // namespace support_test
