@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app_process_support.h"
+#include "session_test_support.h"
 
 #include <cerrno>
 #include <csignal>
@@ -22,18 +23,10 @@ namespace {
 using app_process::find_main_window;
 using app_process::send_close_request;
 using app_process::xlib;
+using session_test::temp_dir;
 
 std::string binary_path() { return app_process::binary_dir() + "/vandrel"; }
 
-struct temp_dir {
-  std::string path;
-  temp_dir()
-  {
-    char tmpl[] = "/tmp/vandrel-boot-XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~temp_dir() { (void)system(("rm -rf '" + path + "'").c_str()); }
-};
 
 struct child {
   pid_t pid = -1;

@@ -157,10 +157,7 @@ namespace {
 class TagDispatchWindow : public ::testing::Test {
  protected:
   static tesk_mw *mw;
-  static void SetUpTestSuite()
-  {
-    mw = mw_test::make_window(true);
-  }
+  static void SetUpTestSuite() { mw = mw_test::make_window(true); }
   static void TearDownTestSuite() { mw->Destroy(); }
   void SetUp() override
   {
