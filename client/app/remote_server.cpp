@@ -65,20 +65,31 @@ int remote_server::start_connect(const char *host, int port)
   return start_connection();
 }
 
-void remote_server::write_raw_data(const char *bytes, int length)
+namespace {
+
+// Appends length bytes to the outgoing buffer. A piece as long as the free
+// space or longer is reported under caller's name and cut to fit.
+void append_outgoing(remote_server *s, const char *bytes, int length, const char *caller)
 {
-  if (!bytes || length <= 0)
-    return;
-  int free_space = outgoing_size - used;
+  int free_space = remote_server::outgoing_size - s->used;
   if (length >= free_space) {
     if (tesk_debug_level >= 1)
-      tesk_client_debug_printf("Error in remote_server::write_raw_data() - not enough space in outgoing buffer?\n");
+      tesk_client_debug_printf("Error in remote_server::%s() - not enough space in outgoing buffer?\n", caller);
     length = free_space;
   }
   if (length <= 0)
     return;
-  memcpy(outgoing + used, bytes, (size_t)length);
-  used += length;
+  memcpy(s->outgoing + s->used, bytes, (size_t)length);
+  s->used += length;
+}
+
+} // namespace
+
+void remote_server::write_raw_data(const char *bytes, int length)
+{
+  if (!bytes || length <= 0)
+    return;
+  append_outgoing(this, bytes, length, "write_raw_data");
 }
 
 void remote_server::write_text(const char *text)
@@ -86,17 +97,8 @@ void remote_server::write_text(const char *text)
   if (!text || !text[0])
     return;
   size_t measured = strlen(text);
-  int free_space = outgoing_size - used;
   int length = measured > (size_t)outgoing_size ? outgoing_size + 1 : (int)measured;
-  if (length >= free_space) {
-    if (tesk_debug_level >= 1)
-      tesk_client_debug_printf("Error in remote_server::write_text() - not enough space in outgoing buffer?\n");
-    length = free_space;
-  }
-  if (length <= 0)
-    return;
-  memcpy(outgoing + used, text, (size_t)length);
-  used += length;
+  append_outgoing(this, text, length, "write_text");
 }
 
 void remote_server::write_line(const char *text)
