@@ -7,6 +7,7 @@
 // for a person to look at and ends with "//quit", which must exit with 0.
 #include <gtest/gtest.h>
 
+#include "app_process_support.h"
 #include "bitmap_font.h"
 #include "color_theme.h"
 #include "input_line.h"
@@ -77,11 +78,7 @@ std::string self_path()
   return buf;
 }
 
-std::string binary_dir()
-{
-  const char *dir = getenv("VANDREL_BINARY_DIR");
-  return dir ? dir : ".";
-}
+using app_process::binary_dir;
 
 // A child process with its standard output on a non-blocking pipe.
 struct process {
