@@ -51,22 +51,6 @@ int set_text(char *dest, size_t size, const char *value, int n)
   return 1;
 }
 
-int set_port(int *dest, const char *value, int n)
-{
-  if (n <= 0 || n > 5)
-    return 0;
-  int port = 0;
-  for (int i = 0; i < n; i++) {
-    if (value[i] < '0' || value[i] > '9')
-      return 0;
-    port = port * 10 + (value[i] - '0');
-  }
-  if (port < 1 || port > 65535)
-    return 0;
-  *dest = port;
-  return 1;
-}
-
 int same_key(const char *key, int n, const char *name) { return (int)strlen(name) == n && !memcmp(key, name, (size_t)n); }
 
 int set_switch(int *dest, const char *value, int n)
@@ -109,7 +93,7 @@ int apply_line(tesk_net_settings *out, const char *line, int n)
   if (same_key(key, key_len, "game_host"))
     ok = set_text(out->game_host, sizeof out->game_host, value, value_len);
   else if (same_key(key, key_len, "game_port"))
-    ok = set_port(&out->game_port, value, value_len);
+    ok = tesk_net_settings_parse_port(&out->game_port, value, value_len);
   else if (same_key(key, key_len, "client_password"))
     ok = set_text(out->client_password, sizeof out->client_password, value, value_len);
   else if (same_key(key, key_len, "web_host"))
@@ -117,11 +101,11 @@ int apply_line(tesk_net_settings *out, const char *line, int n)
   else if (same_key(key, key_len, "web_db_host"))
     ok = set_text(out->web_db_host, sizeof out->web_db_host, value, value_len);
   else if (same_key(key, key_len, "web_db_port"))
-    ok = set_port(&out->web_db_port, value, value_len);
+    ok = tesk_net_settings_parse_port(&out->web_db_port, value, value_len);
   else if (same_key(key, key_len, "soundpack_host"))
     ok = set_text(out->soundpack_host, sizeof out->soundpack_host, value, value_len);
   else if (same_key(key, key_len, "soundpack_port"))
-    ok = set_port(&out->soundpack_port, value, value_len);
+    ok = tesk_net_settings_parse_port(&out->soundpack_port, value, value_len);
   else if (same_key(key, key_len, "tls_ca_file"))
     ok = set_text(out->tls_ca_file, sizeof out->tls_ca_file, value, value_len);
   else if (same_key(key, key_len, "tls_verify"))
@@ -142,6 +126,22 @@ int apply_line(tesk_net_settings *out, const char *line, int n)
 }
 
 } // namespace
+
+int tesk_net_settings_parse_port(int *dest, const char *value, int n)
+{
+  if (n <= 0 || n > 5)
+    return 0;
+  int port = 0;
+  for (int i = 0; i < n; i++) {
+    if (value[i] < '0' || value[i] > '9')
+      return 0;
+    port = port * 10 + (value[i] - '0');
+  }
+  if (port < 1 || port > 65535)
+    return 0;
+  *dest = port;
+  return 1;
+}
 
 void tesk_net_settings_defaults(tesk_net_settings *out)
 {

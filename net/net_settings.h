@@ -44,6 +44,10 @@ void tesk_net_settings_reset();
 void tesk_net_settings_set(const tesk_net_settings *values);
 void tesk_net_settings_defaults(tesk_net_settings *out);
 
+// A port value of n bytes: 1 to 5 decimal digits, 1..65535. 1 stored in
+// *dest, 0 refused (*dest unchanged). Shared by every settings reader.
+int tesk_net_settings_parse_port(int *dest, const char *value, int n);
+
 // Reads a settings file over the settings in force. 1 when the file was read
 // (bad lines are logged and skipped), 0 when there is no such file (the
 // settings stay as they are), -1 when it exists but cannot be read.

@@ -67,19 +67,7 @@ int set_path(char *dest, size_t size, const char *value)
 
 int set_port(int *dest, const char *value)
 {
-  int n = (int)strlen(value);
-  if (n < 1 || n > 5)
-    return 0;
-  int port = 0;
-  for (int i = 0; i < n; i++) {
-    if (value[i] < '0' || value[i] > '9')
-      return 0;
-    port = port * 10 + (value[i] - '0');
-  }
-  if (port < 1 || port > 65535)
-    return 0;
-  *dest = port;
-  return 1;
+  return tesk_net_settings_parse_port(dest, value, (int)strlen(value));
 }
 
 int set_switch(int *dest, const char *value)
