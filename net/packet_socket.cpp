@@ -64,16 +64,26 @@ const char *tesk_server_socket_packet_base::get_pending_error()
 
 tesk_socket_buffer *tesk_server_socket_packet_base::get_outgoing_frame() { return manager.get_outgoing_frame(); }
 
+// Keeps reading while the socket has data, up to read_budget bytes in one
+// pass: one TLS record per pass would hold a fast server to 16 KB per tick,
+// and the budget keeps each pass short. The bytes go to the queue in order.
 void tesk_server_socket_packet_base::read_data()
 {
-  int room = manager.unframer.incoming.get_remaining_space();
-  if (room == 0)
-    return;
-  if (room < 0 || room > max_read)
-    room = max_read;
-  int n = read_fd_raw(read_area, room);
-  if (n > 0)
+  int taken = 0;
+  while (taken < read_budget && state == state_connected && close_time == 0) {
+    int room = manager.unframer.incoming.get_remaining_space();
+    if (room == 0)
+      return;
+    if (room < 0 || room > max_read)
+      room = max_read;
+    int n = read_fd_raw(read_area, room);
+    if (n <= 0)
+      return;
     manager.unframer.incoming.put_data(read_area, n);
+    taken += n;
+    if (!ssl && n < room)
+      return; // a plain socket gave less than asked: it is drained
+  }
 }
 
 void tesk_server_socket_packet_base::report_client_auth_failure(const char *)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 using namespace login_test;
@@ -264,6 +265,68 @@ TEST_F(RemoteConnection, TransportFailureAfterLoginOnlyCloses)
   ASSERT_TRUE(drive([&] { return client->saw_prefix("closed"); }));
   EXPECT_TRUE(client->saw("closed ssl close on read"));
   EXPECT_FALSE(client->saw("status 3 Invalid Login"));
+}
+
+// Text that compresses badly, so the wire carries about as much as the packets.
+std::string noisy_text(int n, unsigned seed)
+{
+  static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,;:!?-";
+  std::string text;
+  unsigned x = seed * 2654435761u + 1;
+  for (int i = 0; i < n; i++) {
+    x = x * 1103515245u + 12345u;
+    text += letters[(x >> 16) % (sizeof letters - 1)];
+  }
+  return text;
+}
+
+int bytes_waiting(int fd)
+{
+  int n = 0;
+  return ioctl(fd, FIONREAD, &n) == 0 ? n : -1;
+}
+
+// One read pass takes more than one TLS record when more is waiting, but no
+// more than its budget plus the read that crossed it; the rest comes later,
+// in order.
+TEST_F(RemoteConnection, OneReadPassTakesWhatIsWaitingWithinItsBudget)
+{
+  struct budget_case {
+    int budget;
+    int least, most;
+  };
+  const int waiting = 40000;
+  for (budget_case c : {budget_case{20000, 16385, 20000 + 16384}, budget_case{262144, waiting, 262144}}) {
+    SCOPED_TRACE(c.budget);
+    ASSERT_EQ(client->start_connection(), 1);
+    ASSERT_TRUE(drive([&] { return logged_in(); }));
+    tesk_server_socket_remote_connection *reader = client->socket;
+    reader->read_budget = c.budget;
+    client->texts.clear();
+    std::vector<std::string> sent;
+    for (int i = 0; i < 30; i++) {
+      sent.push_back("4352:" + noisy_text(3000, (unsigned)i));
+      send_text(*server, sent.back().c_str() + 5);
+    }
+    ASSERT_EQ(reader->manager.unframer.incoming.get_stored_bytes(), 0);
+    // Only the write pass runs until the bytes wait at the client's socket.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (bytes_waiting(reader->descriptor.fd) < waiting && std::chrono::steady_clock::now() < until)
+      tesk_server_socket::write_sockets();
+    ASSERT_GE(bytes_waiting(reader->descriptor.fd), waiting);
+
+    tesk_server_socket::read_sockets();
+    int taken = reader->manager.unframer.incoming.get_stored_bytes();
+    EXPECT_GE(taken, c.least);
+    EXPECT_LE(taken, c.most);
+
+    ASSERT_TRUE(drive([&] { return client->texts.size() == sent.size(); }));
+    EXPECT_EQ(client->texts, sent);
+    client->close_connection("done");
+    ASSERT_TRUE(drive([&] { return tesk_server_socket::first_socket() == listener && !listener->next; }, 15));
+    client->events.clear();
+    server->events.clear();
+  }
 }
 
 TEST_F(RemoteConnection, SecondLoginReplacesTheFirst)
