@@ -16,7 +16,7 @@
 #include "ansi_display_state.h"
 #include "bitmap.h"
 #include "bitmap_font.h"
-#include "textctrl_log.h"
+#include "bitmap_log.h"
 #include "textctrl_store.h"
 
 namespace {
@@ -168,7 +168,7 @@ bool run_in_child(int *child_ok)
 
 int main(int argc, char **argv)
 {
-  tesk_set_text_log_sink(quiet);
+  tesk_set_draw_log_sink(quiet);
   benchmark::Initialize(&argc, argv);
 
   size_t mb = 100;

@@ -8,7 +8,7 @@
 #include "ansi_display_state.h"
 #include "bitmap.h"
 #include "bitmap_font.h"
-#include "textctrl_log.h"
+#include "bitmap_log.h"
 #include "textctrl_store.h"
 
 static void quiet(int, const char *) {}
@@ -29,7 +29,7 @@ static tesk_bitmap_font *fuzz_font()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-  tesk_set_text_log_sink(quiet);
+  tesk_set_draw_log_sink(quiet);
   if (size < 2)
     return 0;
   int width = data[0];

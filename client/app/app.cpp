@@ -32,8 +32,7 @@
 int check_ssl_startup()
 {
   if (!init_ssl()) {
-    if (tesk_debug_level >= 1)
-      tesk_client_debug_printf("Boot failed, SSL startup is broken.\n");
+    TESK_DEBUG(1, "Boot failed, SSL startup is broken.\n");
     return 0;
   }
   return 1;
@@ -60,19 +59,16 @@ static void read_screen_size(wxWindow *window)
   tesk_screen_xsize = area.GetWidth();
   tesk_screen_ysize = area.GetHeight();
   if (tesk_screen_xsize < 1) {
-    if (tesk_debug_level >= 1)
-      tesk_client_debug_printf("Error in OnInit(), got bogus screen/display xsize of %d.  Setting to 640.\n",
-                               tesk_screen_xsize);
+    TESK_DEBUG(1, "Error in OnInit(), got bogus screen/display xsize of %d.  Setting to 640.\n",
+                  tesk_screen_xsize);
     tesk_screen_xsize = 640;
   }
   if (tesk_screen_ysize < 1) {
-    if (tesk_debug_level >= 1)
-      tesk_client_debug_printf("Error in OnInit(), got bogus screen/display ysize of %d.  Setting to 480.\n",
-                               tesk_screen_ysize);
+    TESK_DEBUG(1, "Error in OnInit(), got bogus screen/display ysize of %d.  Setting to 480.\n",
+                  tesk_screen_ysize);
     tesk_screen_ysize = 480;
   }
-  if (tesk_debug_level >= 2)
-    tesk_client_debug_printf("OnInit(), got screen/display size of %d, %d.\n", tesk_screen_xsize, tesk_screen_ysize);
+  TESK_DEBUG(2, "OnInit(), got screen/display size of %d, %d.\n", tesk_screen_xsize, tesk_screen_ysize);
 }
 
 bool tesk_app::OnInit()
@@ -82,8 +78,7 @@ bool tesk_app::OnInit()
   if (!tesk_client_cd_to_config_directory())
     boot_failed("Boot failed, unable to access config working directory.\n");
   tesk_client_set_debug_logfile_name("orvex_log.txt");
-  if (tesk_debug_level >= 2)
-    tesk_client_debug_printf("--------------------------- BOOT START --------------------------\n");
+  TESK_DEBUG(2, "--------------------------- BOOT START --------------------------\n");
 
   // The server settings decide which certificates the TLS start-up trusts.
   tesk_server_config_apply(TESK_SERVER_CONFIG_FILE);
@@ -108,8 +103,7 @@ bool tesk_app::OnInit()
   read_command_line(argc, argv);
 
   if (!tesk_server_main_startup()) {
-    if (tesk_debug_level >= 1)
-      tesk_client_debug_printf("Unable to start main server loop.  Exiting.\n");
+    TESK_DEBUG(1, "Unable to start main server loop.  Exiting.\n");
     exit(1);
   }
 
@@ -127,7 +121,6 @@ bool tesk_app::OnInit()
 
 int tesk_app::OnExit()
 {
-  if (tesk_debug_level >= 2)
-    tesk_client_debug_printf("--------------------------- PROGRAM EXIT --------------------------\n");
+  TESK_DEBUG(2, "--------------------------- PROGRAM EXIT --------------------------\n");
   return 0;
 }

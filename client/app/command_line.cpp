@@ -23,25 +23,20 @@ void tesk_read_command_line(int argc, const char *const *argv, char *launcher_ve
   int pending_version = 0;
   for (int i = 0; i < argc; i++) {
     const char *arg = argv[i] ? argv[i] : "";
-    int log = tesk_debug_level >= 2;
     if (i == 0) {
-      if (log)
-        tesk_client_debug_printf("DEBUG - Command line executable name:  %s\n", arg);
+      TESK_DEBUG(2, "DEBUG - Command line executable name:  %s\n", arg);
     } else if (pending_version) {
-      if (log)
-        tesk_client_debug_printf("DEBUG - Command line launcher version: %s\n", arg);
+      TESK_DEBUG(2, "DEBUG - Command line launcher version: %s\n", arg);
       copy_version(launcher_version, arg);
       pending_version = 0;
     } else if (same_word(arg, "-l")) {
       pending_version = 1;
-      if (log)
-        tesk_client_debug_printf("DEBUG - Command line launcher flag:    %s\n", arg);
+      TESK_DEBUG(2, "DEBUG - Command line launcher flag:    %s\n", arg);
     } else if (same_word(arg, "-n")) {
-      if (log)
-        tesk_client_debug_printf("DEBUG - Command line old launcher:     %s\n", arg);
+      TESK_DEBUG(2, "DEBUG - Command line old launcher:     %s\n", arg);
       copy_version(launcher_version, "(old style launcher)");
-    } else if (log) {
-      tesk_client_debug_printf("DEBUG - Unknown command line arg:      %s\n", arg);
+    } else {
+      TESK_DEBUG(2, "DEBUG - Unknown command line arg:      %s\n", arg);
     }
   }
 }

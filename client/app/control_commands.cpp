@@ -201,8 +201,7 @@ void set_clipboard_data(const wxString &text)
   wxString ascii = through_ascii(text);
   wxLogNull quiet;
   if (!wxTheClipboard->Open()) {
-    if (tesk_debug_level >= 2)
-      tesk_client_debug_printf("Error in set_clipboard_data(), unable to open clipboard.\n");
+    TESK_DEBUG(2, "Error in set_clipboard_data(), unable to open clipboard.\n");
     return;
   }
   wxTheClipboard->UsePrimarySelection(true);
@@ -215,8 +214,7 @@ wxString get_clipboard_data()
 {
   wxLogNull quiet;
   if (!wxTheClipboard->Open()) {
-    if (tesk_debug_level >= 2)
-      tesk_client_debug_printf("Error in get_clipboard_data(), unable to open clipboard.\n");
+    TESK_DEBUG(2, "Error in get_clipboard_data(), unable to open clipboard.\n");
     return wxString();
   }
   wxTheClipboard->UsePrimarySelection(true);

@@ -23,9 +23,8 @@ tesk_bitmap *tesk_decode_embedded_image(const char *name, const unsigned char *d
   }
   if (ok && image.GetWidth() == width && image.GetHeight() == height)
     return new tesk_bitmap(image);
-  if (tesk_debug_level >= 1)
-    tesk_client_debug_printf("Error in load_embedded_images(), unable to decode image '%s'.\n",
-                             name ? name : "(null)");
+  TESK_DEBUG(1, "Error in load_embedded_images(), unable to decode image '%s'.\n",
+                name ? name : "(null)");
   tesk_bitmap *blank = new tesk_bitmap(width, height);
   if (blank->IsOk()) {
     uint8_t *p = blank->GetData();

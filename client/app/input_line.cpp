@@ -19,8 +19,7 @@ namespace {
 
 void no_handler_yet(const char *what)
 {
-  if (tesk_debug_level >= 2)
-    tesk_client_debug_printf("tesk_mw::process_input_line() - no handler yet for '%s'.\n", what);
+  TESK_DEBUG(2, "tesk_mw::process_input_line() - no handler yet for '%s'.\n", what);
 }
 
 class display_echo : public tesk_echo_writer {
@@ -67,9 +66,8 @@ void tesk_mw::process_input_line(const char *line, int echo, int origin)
   const char *rest = tesk_control_rest(line);
   switch (a.kind) {
   case TESK_LINE_REFUSED:
-    if (tesk_debug_level >= 2)
-      tesk_client_debug_printf("Warning in tesk_mw::process_input_line(), '%s' refused from server content.\n",
-                               tesk_control_word(a.control));
+    TESK_DEBUG(2, "Warning in tesk_mw::process_input_line(), '%s' refused from server content.\n",
+                  tesk_control_word(a.control));
     return;
   case TESK_LINE_SEND:
     send_line(line);
@@ -311,8 +309,7 @@ class mw_line_host : public tesk_line_host {
   }
   void trace(const char *text) override
   {
-    if (tesk_debug_level >= 2)
-      tesk_client_debug_printf("%s", text);
+    TESK_DEBUG(2, "%s", text);
   }
 
  private:

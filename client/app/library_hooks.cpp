@@ -34,7 +34,7 @@ void library_log(const char *text, int bits, int)
   if (!bits)
     return;
   int needed = (bits & 256) ? 3 : 1;
-  if (tesk_debug_level.load(std::memory_order_relaxed) < needed)
+  if (!tesk_debug_at(needed))
     return;
   tesk_client_debug_printf("%s\n", text ? text : "(null)");
 }
@@ -60,7 +60,7 @@ void set_library_log_mask(int mask) { tesk_library_log_mask.store(mask); }
 
 void log_bytes_printable(const char *bytes, int length)
 {
-  if (bytes && tesk_debug_level >= 2) {
+  if (bytes && tesk_debug_at(2)) {
     for (int i = 0; i < length; i++) {
       unsigned char c = (unsigned char)bytes[i];
       if (c != '\n' && (c < 32 || c > 126))

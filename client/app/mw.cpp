@@ -127,8 +127,7 @@ void tesk_mw::open_url(const char *url)
     n = sizeof tesk_mw_pending_url - 1;
   memcpy(tesk_mw_pending_url, url, n);
   tesk_mw_pending_url[n] = 0;
-  if (tesk_debug_level >= 2)
-    tesk_client_debug_printf("open_url() - '%s'.\n", tesk_mw_pending_url);
+  TESK_DEBUG(2, "open_url() - '%s'.\n", tesk_mw_pending_url);
   tesk_mw_url_pending = 1;
 }
 
@@ -233,8 +232,7 @@ void tesk_mw::OnResize(wxSizeEvent &event)
 {
   event.Skip();
   if (!tesk_mw_constructed) {
-    if (tesk_debug_level >= 2)
-      tesk_client_debug_printf("tesk_mw::OnResize() - constructor not finished?\n");
+    TESK_DEBUG(2, "tesk_mw::OnResize() - constructor not finished?\n");
     return;
   }
   layout_panes();
@@ -243,8 +241,7 @@ void tesk_mw::OnResize(wxSizeEvent &event)
 int transfer_focus_main(wxWindow *window)
 {
   if (!window) {
-    if (tesk_debug_level >= 2)
-      tesk_client_debug_printf("Error in transfer_focus_main() - null w?\n");
+    TESK_DEBUG(2, "Error in transfer_focus_main() - null w?\n");
     return 0;
   }
   wxWindow *parent = window->GetParent();

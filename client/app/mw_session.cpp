@@ -139,12 +139,10 @@ void tesk_mw::handle_disconnected(const char *reason)
 
 void tesk_mw::socket_update_start_connection_status(int status)
 {
-  if (tesk_debug_level >= 2)
-    tesk_client_debug_printf("tesk_mw::socket_update_start_connection_status() got status %d.\n", status);
+  TESK_DEBUG(2, "tesk_mw::socket_update_start_connection_status() got status %d.\n", status);
   switch (status) {
     case TESK_CONNECTION_FAILED:
-      if (tesk_debug_level >= 2)
-        tesk_client_debug_printf("connect status failed\n");
+      TESK_DEBUG(2, "connect status failed\n");
       if (main_display) {
         main_display->reset_colors();
         print("Unable to connect to remote server.\n");
@@ -153,12 +151,10 @@ void tesk_mw::socket_update_start_connection_status(int status)
       }
       break;
     case TESK_CONNECTION_AUTHORIZING:
-      if (tesk_debug_level >= 2)
-        tesk_client_debug_printf("connect status success\n");
+      TESK_DEBUG(2, "connect status success\n");
       break;
     case TESK_CONNECTION_REJECTED:
-      if (tesk_debug_level >= 2)
-        tesk_client_debug_printf("connect status auth failed\n");
+      TESK_DEBUG(2, "connect status auth failed\n");
       if (main_display) {
         main_display->reset_colors();
         print("Sorry, remote server appears to be broken.\n");
@@ -167,8 +163,7 @@ void tesk_mw::socket_update_start_connection_status(int status)
       }
       break;
     case TESK_CONNECTION_AUTHENTICATED: {
-      if (tesk_debug_level >= 2)
-        tesk_client_debug_printf("connect status auth success\n");
+      TESK_DEBUG(2, "connect status auth success\n");
       rx_parser_to_text(0);
       // Bytes queued before the login are dropped.
       if (session)

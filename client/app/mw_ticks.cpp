@@ -83,8 +83,7 @@ class mw_tick_steps : public tesk_tick_steps {
   int constructed() override { return tesk_mw_constructed; }
   void not_constructed() override
   {
-    if (tesk_debug_level >= 2)
-      tesk_client_debug_printf("tesk_mw::OnTimer() - constructor not finished?\n");
+    TESK_DEBUG(2, "tesk_mw::OnTimer() - constructor not finished?\n");
   }
   int focus_pending() override { return tesk_mw_focus_pending; }
   void transfer_focus() override
@@ -117,8 +116,7 @@ class mw_tick_steps : public tesk_tick_steps {
   void flush_partial_line() override { mw->main_display->flush_partial_line(); }
   void exit_forced() override
   {
-    if (tesk_debug_level >= 2)
-      tesk_client_debug_printf("tesk_mw::shutdown - exit forced.\n");
+    TESK_DEBUG(2, "tesk_mw::shutdown - exit forced.\n");
     fflush(nullptr);
     // The window is gone and the updater thread may still run: leave without
     // running static destructors under it.
@@ -126,8 +124,7 @@ class mw_tick_steps : public tesk_tick_steps {
   }
   void requested_exit() override
   {
-    if (tesk_debug_level >= 2)
-      tesk_client_debug_printf("tesk_mw::shutdown - requested exit\n");
+    TESK_DEBUG(2, "tesk_mw::shutdown - requested exit\n");
     mw->release_audio();
     mw->close_all_popups();
     mw->save_configuration();
@@ -164,8 +161,7 @@ void tesk_mw::autosave_timer_handler(wxTimerEvent &)
 
 void tesk_mw::system_shutdown_handler()
 {
-  if (tesk_debug_level >= 2)
-    tesk_client_debug_printf("tesk_mw system_shutdown_handler.\n");
+  TESK_DEBUG(2, "tesk_mw system_shutdown_handler.\n");
   tesk_start_shutdown_countdown(ticks);
 }
 

@@ -4,7 +4,6 @@
 #include <wx/event.h>
 #include <wx/iconbndl.h>
 
-std::atomic<int> tesk_debug_level{1};
 char tesk_launcher_version[TESK_LAUNCHER_VERSION_MAX + 1];
 int tesk_screen_xsize = 0;
 int tesk_screen_ysize = 0;

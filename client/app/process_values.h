@@ -6,6 +6,7 @@
 
 #include <atomic>
 
+#include "debug_level.h"
 #include "random.h"
 
 class tesk_bitmap;
@@ -13,8 +14,6 @@ class wxCommandEvent;
 class wxIcon;
 class wxIconBundle;
 
-// A log call with threshold n writes its line when the level is n or more.
-extern std::atomic<int> tesk_debug_level;
 // Set by "-l" on the command line; at most 256 characters, always terminated.
 enum { TESK_LAUNCHER_VERSION_MAX = 256 };
 extern char tesk_launcher_version[TESK_LAUNCHER_VERSION_MAX + 1];

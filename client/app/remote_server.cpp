@@ -18,15 +18,13 @@
 
 remote_server::remote_server() : used(0), owner(nullptr)
 {
-  if (tesk_debug_level >= 2)
-    tesk_client_debug_printf("remote_server() constructor\n");
+  TESK_DEBUG(2, "remote_server() constructor\n");
   password_mode = 1;
 }
 
 remote_server::~remote_server()
 {
-  if (tesk_debug_level >= 2)
-    tesk_client_debug_printf("remote_server() destructor\n");
+  TESK_DEBUG(2, "remote_server() destructor\n");
   volatile char *wipe = outgoing;
   for (int i = 0; i < outgoing_size; i++)
     wipe[i] = 0;
@@ -35,8 +33,7 @@ remote_server::~remote_server()
 int remote_server::start_connect(const char *host, int port)
 {
   if (is_connected()) {
-    if (tesk_debug_level >= 1)
-      tesk_client_debug_printf("Error in remote_server::start_connect(), already connected?\n");
+    TESK_DEBUG(1, "Error in remote_server::start_connect(), already connected?\n");
     return 0;
   }
   if (!host)
@@ -49,8 +46,7 @@ int remote_server::start_connect(const char *host, int port)
     struct sockaddr_in resolved;
     memset(&resolved, 0, sizeof resolved);
     if (!host[0] || !tesk_resolve_ipv4_address(host, &resolved)) {
-      if (tesk_debug_level >= 2)
-        tesk_client_debug_printf("Error in remote_server::start_connect(), dns lookup failed.\n");
+      TESK_DEBUG(2, "Error in remote_server::start_connect(), dns lookup failed.\n");
       return 0;
     }
     const unsigned char *b = (const unsigned char *)&resolved.sin_addr.s_addr;
@@ -73,8 +69,7 @@ void append_outgoing(remote_server *s, const char *bytes, int length, const char
 {
   int free_space = remote_server::outgoing_size - s->used;
   if (length >= free_space) {
-    if (tesk_debug_level >= 1)
-      tesk_client_debug_printf("Error in remote_server::%s() - not enough space in outgoing buffer?\n", caller);
+    TESK_DEBUG(1, "Error in remote_server::%s() - not enough space in outgoing buffer?\n", caller);
     length = free_space;
   }
   if (length <= 0)
@@ -110,8 +105,7 @@ void remote_server::write_line(const char *text)
   if (used > 0 && length + 1 > (size_t)(outgoing_size - used))
     flush_output();
   if (length + 1 > (size_t)outgoing_size) {
-    if (tesk_debug_level >= 1)
-      tesk_client_debug_printf("Error in remote_server::write_text() - not enough space in outgoing buffer?\n");
+    TESK_DEBUG(1, "Error in remote_server::write_text() - not enough space in outgoing buffer?\n");
     int room = outgoing_size - 1 - used;
     if (room > 0)
       write_raw_data(text, room);
@@ -161,8 +155,7 @@ void remote_server::handle_incoming_web_login_token(tesk_socket_packet_buffer *p
   else if (!packet->get_line(private_key, sizeof private_key))
     missing = "Error in remote_server::handle_incoming_web_login_token(), no private_key field found.\n";
   if (missing) {
-    if (tesk_debug_level >= 2)
-      tesk_client_debug_printf("%s", missing);
+    TESK_DEBUG(2, "%s", missing);
     close_connection("handle_incoming_web_login_token() message format error");
   } else {
     tesk_client_set_web_login_token(name, public_key, private_key);
@@ -181,24 +174,22 @@ void remote_server::process_received_packet(tesk_socket_packet_buffer *packet)
     handle_text_packet(packet);
   else if (type == TESK_PACKET_WEB_LOGIN_TOKEN)
     handle_incoming_web_login_token(packet);
-  else if (tesk_debug_level >= 2)
-    tesk_client_debug_printf(
-        "Error in remote_server::process_received_packet(), got unknown packet type %d, discarding.\n", type);
+  else
+    TESK_DEBUG(2, 
+"Error in remote_server::process_received_packet(), got unknown packet type %d, discarding.\n", type);
 }
 
 int remote_server::process_received_transaction(tesk_socket_packet_transaction *transaction)
 {
-  if (tesk_debug_level >= 2)
-    tesk_client_debug_printf(
-        "Error in remote_server::process_received_transaction(), got unknown transaction type %d, discarding.\n",
-        transaction ? (int)transaction->transaction_type : -1);
+  TESK_DEBUG(2, 
+"Error in remote_server::process_received_transaction(), got unknown transaction type %d, discarding.\n",
+transaction ? (int)transaction->transaction_type : -1);
   return 0;
 }
 
 void remote_server::connection_status_report(int status, const char *text)
 {
-  if (tesk_debug_level >= 2)
-    tesk_client_debug_printf("connection_status_report(), state %d, reason '%s'\n", status, text ? text : "(null)");
+  TESK_DEBUG(2, "connection_status_report(), state %d, reason '%s'\n", status, text ? text : "(null)");
   if (owner)
     owner->session_connection_status(status);
 }
@@ -210,8 +201,7 @@ tesk_server_socket_remote_connection *remote_server::create_socket()
 
 void remote_server::notify_connection_closed(const char *reason)
 {
-  if (tesk_debug_level >= 2)
-    tesk_client_debug_printf("notify_connection_closed(), reason '%s'\n", reason ? reason : "(null)");
+  TESK_DEBUG(2, "notify_connection_closed(), reason '%s'\n", reason ? reason : "(null)");
   if (owner)
     owner->session_disconnect("Connection to server closed.\n");
   tesk_client_clear_web_login_token();

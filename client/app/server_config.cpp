@@ -36,8 +36,7 @@ void wipe(char *bytes, size_t n)
 
 void warn(const char *format, const char *what)
 {
-  if (tesk_debug_level >= 1)
-    tesk_client_debug_printf(format, what);
+  TESK_DEBUG(1, format, what);
 }
 
 int set_text(char *dest, size_t size, const char *value)
@@ -213,8 +212,8 @@ int tesk_server_config_apply(const char *path)
   tesk_net_settings settings;
   tesk_server_config_defaults(&settings);
   int result = tesk_server_config_load(path, &settings);
-  if (result == 1 && tesk_debug_level >= 2)
-    tesk_client_debug_printf("tesk_server_config_apply() - read server settings from '%s'.\n", path);
+  if (result == 1)
+    TESK_DEBUG(2, "tesk_server_config_apply() - read server settings from '%s'.\n", path);
   tesk_net_settings_set(&settings);
   wipe((char *)&settings, sizeof settings);
   tesk_net_settings_apply_tls();

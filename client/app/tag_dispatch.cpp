@@ -29,8 +29,7 @@ namespace {
 
 void no_handler_yet(const char *name)
 {
-  if (tesk_debug_level >= 2)
-    tesk_client_debug_printf("tesk_mw::process_tagged_data() - no handler yet for tag '%s'.\n", name);
+  TESK_DEBUG(2, "tesk_mw::process_tagged_data() - no handler yet for tag '%s'.\n", name);
 }
 
 long long clock_microseconds()
@@ -92,8 +91,8 @@ void tesk_mw::process_tagged_data(const char *name, const char *data, int length
   case TESK_TAG_DIRS: {
     int onoff = -1, exits = 0;
     int word = tesk_tag_parse_dirs(data, &onoff, &exits);
-    if ((onoff < 0 || word < 0) && tesk_debug_level >= 2)
-      tesk_client_debug_printf("Warning in tesk_mw::process_tagged_data(), bad dirs string '%s'.\n", data);
+    if (onoff < 0 || word < 0)
+      TESK_DEBUG(2, "Warning in tesk_mw::process_tagged_data(), bad dirs string '%s'.\n", data);
     if (word > 0)
       tesk_mw_exits = exits;
     no_handler_yet(name);
@@ -124,8 +123,7 @@ void tesk_mw::process_tagged_data(const char *name, const char *data, int length
     case TESK_EVENT_PONG: {
       long long ms = tesk_ping_elapsed_ms(ping_sent_time, clock_microseconds());
       if (ms < 0) {
-        if (tesk_debug_level >= 2)
-          tesk_client_debug_printf("tesk_mw::process_tagged_data() - ping answer without a ping, ignored.\n");
+        TESK_DEBUG(2, "tesk_mw::process_tagged_data() - ping answer without a ping, ignored.\n");
         break;
       }
       ping_sent_time = 0;
@@ -140,8 +138,7 @@ void tesk_mw::process_tagged_data(const char *name, const char *data, int length
       login_state = TESK_LOGIN_LOGGING_OFF;
       break;
     default:
-      if (tesk_debug_level >= 2)
-        tesk_client_debug_printf("Warning in tesk_mw::process_tagged_data(), got unhandled event '%s'.\n", data);
+      TESK_DEBUG(2, "Warning in tesk_mw::process_tagged_data(), got unhandled event '%s'.\n", data);
       break;
     }
     break;
@@ -182,8 +179,7 @@ void tesk_mw::process_tagged_data(const char *name, const char *data, int length
     no_handler_yet(name);
     break;
   default:
-    if (tesk_debug_level >= 2)
-      tesk_client_debug_printf("Warning in tesk_mw::process_tagged_data(), no handler for tag '%s'.\n", name);
+    TESK_DEBUG(2, "Warning in tesk_mw::process_tagged_data(), no handler for tag '%s'.\n", name);
     break;
   }
 }

@@ -8,8 +8,6 @@
 
 namespace {
 
-int level2() { return tesk_debug_level >= 2; }
-
 struct text_run {
   char buf[TESK_RX_RUN_SIZE];
   int n = 0;
@@ -31,7 +29,7 @@ struct text_run {
 
 void log_semicolon(const char *bytes, int length)
 {
-  if (!level2())
+  if (!tesk_debug_at(2))
     return;
   char copy[5999];
   int n = length < 5998 ? length : 5998;
@@ -90,19 +88,17 @@ void tesk_rx_parse(const tesk_rx_fields &f, const char *bytes, int length, tesk_
         run.add(';');
         state = TESK_RXS_TEXT;
       } else if (b == 't' || b == 's') {
-        if (f.start_tag[0] && level2())
-          tesk_client_debug_printf(
-              "Warning in tesk_mw::socket_process_rx_text(), double start tags?  Previous was '%s'.\n", f.start_tag);
+        if (f.start_tag[0])
+          TESK_DEBUG(2, "Warning in tesk_mw::socket_process_rx_text(), double start tags?  Previous was '%s'.\n", f.start_tag);
         tag_length = 0;
         f.start_tag[0] = f.end_tag[0] = 0;
         state = b == 't' ? TESK_RXS_SINGLE_NAME : TESK_RXS_START_NAME;
       } else if (b == 'e') {
-        if (f.end_tag[0] && level2())
-          tesk_client_debug_printf(
-              "Warning in tesk_mw::socket_process_rx_text(), double end tags?  Previous was '%s'.\n", f.end_tag);
-        if (!f.start_tag[0] && level2())
-          tesk_client_debug_printf("Warning in tesk_mw::socket_process_rx_text(), end tag '%s' without start tag.\n",
-                                   f.end_tag);
+        if (f.end_tag[0])
+          TESK_DEBUG(2, "Warning in tesk_mw::socket_process_rx_text(), double end tags?  Previous was '%s'.\n", f.end_tag);
+        if (!f.start_tag[0])
+          TESK_DEBUG(2, "Warning in tesk_mw::socket_process_rx_text(), end tag '%s' without start tag.\n",
+                        f.end_tag);
         tag_length = 0;
         f.end_tag[0] = 0;
         state = TESK_RXS_END_NAME;
@@ -135,9 +131,8 @@ void tesk_rx_parse(const tesk_rx_fields &f, const char *bytes, int length, tesk_
       name[tag_length++] = (char)b;
       name[tag_length] = 0;
       if (tag_length >= TESK_RX_NAME_LIMIT) {
-        if (level2())
-          tesk_client_debug_printf("Warning in tesk_mw::socket_process_rx_text(), %s tag '%s' too long?\n",
-                                   state == TESK_RXS_START_NAME ? "ovs" : "ovt", name);
+        TESK_DEBUG(2, "Warning in tesk_mw::socket_process_rx_text(), %s tag '%s' too long?\n",
+                      state == TESK_RXS_START_NAME ? "ovs" : "ovt", name);
         state = TESK_RXS_TEXT;
         tag_length = 0;
         f.start_tag[0] = 0;
@@ -159,9 +154,7 @@ void tesk_rx_parse(const tesk_rx_fields &f, const char *bytes, int length, tesk_
           tag_length = 0;
         if (tag_length + 1 >= TESK_RX_DATA_SIZE) {
           // This byte would be the 15000th: no room for it and the terminator.
-          if (level2())
-            tesk_client_debug_printf(
-                "Warning in tesk_mw::socket_process_rx_text(), tagged data was too long, discarding.\n");
+          TESK_DEBUG(2, "Warning in tesk_mw::socket_process_rx_text(), tagged data was too long, discarding.\n");
           f.tag_data[0] = 0;
           f.end_tag[0] = 0;
           tag_length = 0;
@@ -177,10 +170,9 @@ void tesk_rx_parse(const tesk_rx_fields &f, const char *bytes, int length, tesk_
       if (b == ';') {
         f.end_tag[tag_length >= 0 && tag_length < TESK_RX_NAME_SIZE ? tag_length : 0] = 0;
         state = TESK_RXS_TEXT;
-        if (strcmp(f.end_tag, f.start_tag) != 0 && level2())
-          tesk_client_debug_printf(
-              "Warning tesk_mw::socket_process_rx_text(), ove tag '%s' does not match ovs tag '%s'.\n", f.end_tag,
-              f.start_tag);
+        if (strcmp(f.end_tag, f.start_tag) != 0)
+          TESK_DEBUG(2, "Warning tesk_mw::socket_process_rx_text(), ove tag '%s' does not match ovs tag '%s'.\n", f.end_tag,
+                        f.start_tag);
         tag_length = 0;
         f.start_tag[0] = f.end_tag[0] = 0;
         break;
@@ -190,9 +182,8 @@ void tesk_rx_parse(const tesk_rx_fields &f, const char *bytes, int length, tesk_
       f.end_tag[tag_length++] = (char)b;
       f.end_tag[tag_length] = 0;
       if (tag_length >= TESK_RX_NAME_LIMIT) {
-        if (level2())
-          tesk_client_debug_printf("Warning in tesk_mw::socket_process_rx_text(), ove tag '%s' too long?\n",
-                                   f.end_tag);
+        TESK_DEBUG(2, "Warning in tesk_mw::socket_process_rx_text(), ove tag '%s' too long?\n",
+                      f.end_tag);
         state = TESK_RXS_TEXT;
         tag_length = 0;
         f.end_tag[0] = 0;

@@ -10,7 +10,7 @@
 
 #include "color.h"
 #include "random.h"
-#include "textctrl_log.h"
+#include "bitmap_log.h"
 #include "textctrl_store.h"
 
 int tesk_ansi_line_hook_running = 0;
@@ -94,7 +94,7 @@ void tesk_ansi_display_state::pending_reserve(size_t more)
     capacity = need * 2;
   text_block *nb = static_cast<text_block *>(malloc(sizeof(text_block) + capacity));
   if (!nb) {
-    tesk_text_log(1, "Error in tesk_ansi_display, out of memory for the render list.\n");
+    tesk_draw_log(1, "Error in tesk_ansi_display, out of memory for the render list.\n");
     abort();
   }
   nb->next = b;
@@ -185,7 +185,7 @@ void tesk_ansi_display_state::escape_char(int c)
     append_text(newlines.c_str());
     return;
   }
-  tesk_text_log(2, "process_ansi_code(1) - got unhandled code %d.\n", c);
+  tesk_draw_log(2, "process_ansi_code(1) - got unhandled code %d.\n", c);
 }
 
 void tesk_ansi_display_state::final_byte(int c)
@@ -194,7 +194,7 @@ void tesk_ansi_display_state::final_byte(int c)
     process_ansi_code(parameter);
     return;
   }
-  tesk_text_log(2, "process_ansi_code(2) - ignoring unhandled code %d.\n", c);
+  tesk_draw_log(2, "process_ansi_code(2) - ignoring unhandled code %d.\n", c);
 }
 
 void tesk_ansi_display_state::process_ansi_code(int value)
@@ -213,7 +213,7 @@ void tesk_ansi_display_state::process_ansi_code(int value)
       if (value >= 0x31 && value <= 0x37)
         color_code = value;
       else
-        tesk_text_log(2, "error in tesk_ansi_display::process_ansi_code() - bad value '%d'.\n", value);
+        tesk_draw_log(2, "error in tesk_ansi_display::process_ansi_code() - bad value '%d'.\n", value);
       break;
   }
   process_ansi_color();
@@ -230,7 +230,7 @@ void tesk_ansi_display_state::process_ansi_color()
 {
   int slot = tesk_ansi_color_slot(color_code, sgr_flags);
   if (slot < 0) {
-    tesk_text_log(2, "error in tesk_ansi_display::process_ansi_color() - bad color '%d'?\n", color_code);
+    tesk_draw_log(2, "error in tesk_ansi_display::process_ansi_color() - bad color '%d'?\n", color_code);
     return;
   }
   if (sgr_flags == last_flags && color_code == last_code)
@@ -268,14 +268,14 @@ void tesk_ansi_display_state::reset_colors()
 void tesk_ansi_display_state::rerender_flush()
 {
   if (pending_length <= 0) {
-    tesk_text_log(2, "tesk_ansi_display - rerender_flush() - temp space was empty, WTF?\n");
+    tesk_draw_log(2, "tesk_ansi_display - rerender_flush() - temp space was empty, WTF?\n");
     return;
   }
   node_block *blocks = node_blocks;
   if (!blocks || blocks->used >= nodes_per_block) {
     blocks = static_cast<node_block *>(malloc(sizeof(node_block)));
     if (!blocks) {
-      tesk_text_log(1, "Error in tesk_ansi_display, out of memory for the render list.\n");
+      tesk_draw_log(1, "Error in tesk_ansi_display, out of memory for the render list.\n");
       abort();
     }
     blocks->next = node_blocks;
@@ -391,7 +391,7 @@ void tesk_ansi_display_state::suspend_updates() { suspended = 1; }
 void tesk_ansi_display_state::resume_updates()
 {
   if (!suspended) {
-    tesk_text_log(2, "Error in tesk_ansi_display::resume_updates(), updates were not suspended?\n");
+    tesk_draw_log(2, "Error in tesk_ansi_display::resume_updates(), updates were not suspended?\n");
     return;
   }
   suspended = 0;

@@ -1,11 +1,11 @@
-// Client log line from the drawing layer, filtered by the debug level.
+// Client log line from the display library, filtered by the debug level.
 #include "bitmap_log.h"
 
 #include <cstdarg>
 #include <cstdio>
 
 #include "client_debug_log.h"
-#include "process_values.h"
+#include "debug_level.h"
 
 static tesk_draw_log_sink current_sink = nullptr;
 
@@ -27,6 +27,6 @@ void tesk_draw_log(int threshold, const char *format, ...)
     current_sink(threshold, line);
     return;
   }
-  if (tesk_debug_level.load(std::memory_order_relaxed) >= threshold)
+  if (tesk_debug_at(threshold))
     tesk_client_debug_printf("%s", line);
 }

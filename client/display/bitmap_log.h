@@ -1,6 +1,7 @@
-// Client log line from the drawing layer: written to the debug log when the debug
-// level is at least threshold (1, 2 or 3). The format supplies its own line end.
-// Tests may install a sink that receives every line, with its threshold, instead.
+// Client log line from the display library (drawing layer and text panes alike):
+// written to the debug log when the debug level is at least threshold (1, 2 or 3).
+// The format supplies its own line end. Tests may install a sink that receives
+// every line, with its threshold, instead.
 #pragma once
 
 typedef void (*tesk_draw_log_sink)(int threshold, const char *line);

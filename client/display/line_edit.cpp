@@ -5,7 +5,7 @@
 
 #include "bitmap_font.h"
 #include "client_debug_log.h"
-#include "process_values.h"
+#include "debug_level.h"
 #include "wx_string_convert.h"
 
 namespace {
@@ -150,7 +150,6 @@ void tesk_line_edit::on_mouse_wheel(wxMouseEvent &event)
 
 void tesk_line_edit::pasteEvent(wxClipboardTextEvent &)
 {
-  if (tesk_debug_level >= 2)
-    tesk_client_debug_printf("tesk_line_edit::pasteEvent()\n");
+  TESK_DEBUG(2, "tesk_line_edit::pasteEvent()\n");
   keys.manual_clipboard_paste();
 }

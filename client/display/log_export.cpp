@@ -8,7 +8,7 @@
 
 #include "ansi_display_colors.h"
 #include "ansi_display_state.h"
-#include "textctrl_log.h"
+#include "bitmap_log.h"
 
 void render_get_html_color(const tesk_render_list *node, char *out, int size)
 {
@@ -30,7 +30,7 @@ void render_get_html_color(const tesk_render_list *node, char *out, int size)
     case 0x35: name = "purple"; break;
     case 0x36: name = "cyan"; break;
     default:
-      tesk_text_log(2, "error in render_get_html_color() - bad color '%d'?\n", node->code);
+      tesk_draw_log(2, "error in render_get_html_color() - bad color '%d'?\n", node->code);
       snprintf(out, (size_t)size, "bogus");
       return;
   }

@@ -9,7 +9,7 @@
 #include "bitmap.h"
 #include "bitmap_font.h"
 #include "bulk_pool.h"
-#include "textctrl_log.h"
+#include "bitmap_log.h"
 
 // Bytes 0x80..0xFF, sixteen per row.
 const char tesk_textctrl_high_byte_table[128] = {
@@ -112,7 +112,7 @@ char *tesk_textctrl_store::store_text(const char *text, int length)
       capacity = need;
     b = static_cast<text_block *>(malloc(sizeof(text_block) + capacity));
     if (!b) {
-      tesk_text_log(1, "Error in tesk_textctrl::append_text(), out of memory.\n");
+      tesk_draw_log(1, "Error in tesk_textctrl::append_text(), out of memory.\n");
       abort();
     }
     b->next = text_blocks;
@@ -154,7 +154,7 @@ tesk_textctrl_line *tesk_textctrl_store::get_line(int index)
     tesk_textctrl_line **table = static_cast<tesk_textctrl_line **>(
         realloc(line_table, (size_t)capacity * sizeof(tesk_textctrl_line *)));
     if (!table) {
-      tesk_text_log(1, "Error in tesk_textctrl::get_line(), out of memory.\n");
+      tesk_draw_log(1, "Error in tesk_textctrl::get_line(), out of memory.\n");
       abort();
     }
     memset(table + line_capacity, 0, (size_t)line_table_step * sizeof(tesk_textctrl_line *));
@@ -165,7 +165,7 @@ tesk_textctrl_line *tesk_textctrl_store::get_line(int index)
   if (slot == 0) {
     line_block *b = static_cast<line_block *>(malloc(sizeof(line_block)));
     if (!b) {
-      tesk_text_log(1, "Error in tesk_textctrl::get_line(), out of memory.\n");
+      tesk_draw_log(1, "Error in tesk_textctrl::get_line(), out of memory.\n");
       abort();
     }
     b->next = line_blocks;
@@ -478,7 +478,7 @@ void tesk_textctrl_store::calc_break_position()
       while (prev && prev->next != chunk)
         prev = prev->next;
       if (!prev) {
-        tesk_text_log(2, "Error in tesk_textctrl::calc_break_position(), broken chunk not in list?\n");
+        tesk_draw_log(2, "Error in tesk_textctrl::calc_break_position(), broken chunk not in list?\n");
         return;
       }
       lower = chunk;
@@ -488,7 +488,7 @@ void tesk_textctrl_store::calc_break_position()
       lower = chunk->next;
       upper_end = &chunk->next;
       if (!lower) {
-        tesk_text_log(2, "Error in tesk_textctrl::calc_break_position(), broken chunk not in list?\n");
+        tesk_draw_log(2, "Error in tesk_textctrl::calc_break_position(), broken chunk not in list?\n");
         return;
       }
     } else {
@@ -511,7 +511,7 @@ void tesk_textctrl_store::calc_break_position()
       return;
     }
     if (below->first) {
-      tesk_text_log(2, "Error in tesk_textctrl::calc_break_position(), next line has stuff in it?\n");
+      tesk_draw_log(2, "Error in tesk_textctrl::calc_break_position(), next line has stuff in it?\n");
       give_chunk_list(below->first);
     }
     below->first = lower;
@@ -620,7 +620,7 @@ void tesk_textctrl_store::get_font_metrics(int *widest, int *line_height_out) co
 int tesk_textctrl_store::get_visible_line_count()
 {
   if (line_height <= 0) {
-    tesk_text_log(2, "Error in tesk_textctrl::get_visible_line_count(), font height %d.\n", line_height);
+    tesk_draw_log(2, "Error in tesk_textctrl::get_visible_line_count(), font height %d.\n", line_height);
     return 20;
   }
   int n = window_height / line_height;
@@ -704,7 +704,7 @@ int tesk_textctrl_store::draw_line(tesk_bitmap *target, int index, int y)
   int i = 0;
   int sel = selection_active && index >= select_start_line && index <= select_end_line;
   if (sel && index == select_start_line && index == select_end_line && select_end_offset < select_start_offset) {
-    tesk_text_log(2, "Error in tesk_textctrl::render_partially_selected_nsn_line(), offset < start offset?\n");
+    tesk_draw_log(2, "Error in tesk_textctrl::render_partially_selected_nsn_line(), offset < start offset?\n");
     sel = 0;
   }
   for (const tesk_textctrl_chunk *c = line->first; c; c = c->next) {
@@ -735,7 +735,7 @@ int tesk_textctrl_store::draw_line(tesk_bitmap *target, int index, int y)
 void tesk_textctrl_store::repaint_internal(tesk_bitmap *target)
 {
   if (line_height <= 0) {
-    tesk_text_log(2, "Error in tesk_textctrl::repaint_internal(), font height %d.\n", line_height);
+    tesk_draw_log(2, "Error in tesk_textctrl::repaint_internal(), font height %d.\n", line_height);
     return;
   }
   if (!target)

@@ -9,7 +9,7 @@
 #include "ansi_display_state.h"
 #include "bitmap_font.h"
 #include "test_textctrl_font.h"
-#include "textctrl_log.h"
+#include "bitmap_log.h"
 #include "textctrl_store.h"
 
 namespace {
@@ -21,7 +21,7 @@ struct ansi_fixture : ::testing::Test {
   tesk_bitmap_font font;
   tesk_textctrl_store store;
   tesk_ansi_display_state display{&store};
-  tesk_text_log_sink old_sink;
+  tesk_draw_log_sink old_sink;
 
   void SetUp() override
   {
@@ -31,11 +31,11 @@ struct ansi_fixture : ::testing::Test {
     tesk_ansi_set_color_table(0);
     display.reset_colors();
     log_lines.clear();
-    old_sink = tesk_set_text_log_sink(capture);
+    old_sink = tesk_set_draw_log_sink(capture);
   }
   void TearDown() override
   {
-    tesk_set_text_log_sink(old_sink);
+    tesk_set_draw_log_sink(old_sink);
     tesk_ansi_set_color_table(0);
   }
 

@@ -8,7 +8,7 @@
 #include "bitmap.h"
 #include "bitmap_font.h"
 #include "test_textctrl_font.h"
-#include "textctrl_log.h"
+#include "bitmap_log.h"
 #include "textctrl_store.h"
 
 namespace {
@@ -19,7 +19,7 @@ void capture(int, const char *line) { log_lines.push_back(line); }
 struct store_fixture : ::testing::Test {
   tesk_bitmap_font font;
   tesk_textctrl_store store;
-  tesk_text_log_sink old_sink;
+  tesk_draw_log_sink old_sink;
 
   void SetUp() override
   {
@@ -27,9 +27,9 @@ struct store_fixture : ::testing::Test {
     store.set_font(&font);
     store.resize(800, 100);
     log_lines.clear();
-    old_sink = tesk_set_text_log_sink(capture);
+    old_sink = tesk_set_draw_log_sink(capture);
   }
-  void TearDown() override { tesk_set_text_log_sink(old_sink); }
+  void TearDown() override { tesk_set_draw_log_sink(old_sink); }
 
   std::string line(int i)
   {
