@@ -713,7 +713,7 @@ TEST(Bitmap, DrawTextPlacesGlyphsAndSkipsBytesWithoutOne)
 #include <unistd.h>
 
 #include "client_debug_log.h"
-#include "process_values.h"
+#include "debug_level.h"
 
 namespace {
 
