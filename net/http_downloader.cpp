@@ -2,9 +2,12 @@
 #include "http_downloader.h"
 
 #include "http_processor.h"
+#include "own_file.h"
 #include "tesk_hooks.h"
 
+#include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
@@ -12,10 +15,16 @@ enum { download_log_category = 11 };
 
 static void download_log(const char *text, int level) { library_log(text, level, download_log_category); }
 
+static long long steady_ms()
+{
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 tesk_http_downloader::tesk_http_downloader()
     : use_ssl(0), port(0), output(nullptr), expected_length(-1), received_length(0), data_callback(nullptr),
-      progress_callback(nullptr), user_data(nullptr), wait_ms(5000), max_idle_waits(12), created_file(0),
-      response_accepted(0), response_complete(0)
+      progress_callback(nullptr), user_data(nullptr), wait_ms(5000), max_idle_waits(12), max_seconds(1800),
+      max_bytes(-1), created_file(0), response_accepted(0), response_complete(0), deadline_ms(0)
 {
   memset(&address, 0, sizeof address);
 }
@@ -113,6 +122,7 @@ int tesk_http_downloader::run(const char *host, const char *path)
   created_file = 0;
   response_accepted = 0;
   response_complete = 0;
+  deadline_ms = steady_ms() + (long long)max_seconds * 1000;
   socket.close();
   if (use_ssl) {
     if (!socket.ssl_wanted)
@@ -159,6 +169,18 @@ int tesk_http_downloader::idle_too_long(int *idle)
   return 1;
 }
 
+// 1 (logged) once the download has run for longer than max_seconds.
+int tesk_http_downloader::past_deadline()
+{
+  if (steady_ms() <= deadline_ms)
+    return 0;
+  char text[160];
+  snprintf(text, sizeof text, "Error in tesk_http_downloader::download(), not finished within %d seconds.",
+           max_seconds);
+  download_log(text, 2);
+  return 1;
+}
+
 // Sends the request and reads the response; 1 when the body is complete.
 int tesk_http_downloader::exchange(tesk_http_data_processor_oline *processor)
 {
@@ -175,6 +197,8 @@ int tesk_http_downloader::exchange(tesk_http_data_processor_oline *processor)
         download_log("Error in tesk_http_downloader::download(), blocking write failed.", 2);
         return 0;
       }
+      if (past_deadline())
+        return 0;
       if (written == 0) {
         if (idle_too_long(&idle))
           return 0;
@@ -190,6 +214,8 @@ int tesk_http_downloader::exchange(tesk_http_data_processor_oline *processor)
     if (socket.get_state() == tesk_tcp_socket::state_closed)
       return 1; // closed by the processor after the complete response
     int n = socket.blocking_read(buffer, sizeof buffer, wait_ms);
+    if (past_deadline())
+      return 0;
     if (n == 0) {
       if (idle_too_long(&idle))
         return 0;
@@ -250,6 +276,15 @@ int tesk_http_downloader::callback_message_received(tesk_http_data_processor_oli
     return 1;
   received_length = 0;
   expected_length = processor->content_length;
+  if (max_bytes >= 0 && expected_length > max_bytes) {
+    char text[200];
+    snprintf(text, sizeof text,
+             "Warning in tesk_http_downloader::callback_message_received(), announced length %d is over the limit "
+             "of %d bytes.  Aborting download.",
+             expected_length, max_bytes);
+    download_log(text, 2);
+    return 0;
+  }
   if (!file_name.length() || data_callback) {
     if (!data_callback) {
       download_log("Error in tesk_http_downloader::callback_message_received(), NULL destination file name and NULL download data callback.", 4);
@@ -270,8 +305,12 @@ int tesk_http_downloader::callback_message_received(tesk_http_data_processor_oli
     download_log(message.text(), 2);
     return 0;
   }
-  output = fopen(file_name.text(), "wb");
+  // Never through a planted link, never into someone else's file.
+  int fd = tesk_open_own_file(file_name.text(), 0, 0644);
+  output = fd >= 0 ? fdopen(fd, "wb") : nullptr;
   if (!output) {
+    if (fd >= 0)
+      close(fd);
     message.assign("Warning in tesk_http_downloader::callback_message_received(), unable to open output file '");
     message.append(file_name.text());
     message.append("'.  Aborting download.");
@@ -304,6 +343,15 @@ int tesk_http_downloader::callback_content_data_received(const unsigned char *by
 {
   if (length < 1)
     return 0;
+  if (max_bytes >= 0 && length > max_bytes - received_length) {
+    char text[200];
+    snprintf(text, sizeof text,
+             "Warning in tesk_http_downloader::callback_content_data_received(), body passes the limit of %d bytes.  "
+             "Aborting download.",
+             max_bytes);
+    download_log(text, 2);
+    return 0;
+  }
   if (received_length == 0 && progress_callback)
     progress_callback(user_data, 0, expected_length);
   if (data_callback) {

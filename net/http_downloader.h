@@ -1,7 +1,9 @@
 // Fetches one resource with a blocking HTTP GET over a tesk_tcp_socket and
 // delivers its body to a file or to a data callback. The whole exchange runs
 // inside one call, waiting in steps of wait_ms; a server that sends nothing
-// for max_idle_waits steps in a row ends the download as failed.
+// for max_idle_waits steps in a row ends the download as failed, and so does
+// a download still running after max_seconds, or a body that would pass
+// max_bytes (checked before a byte of it is stored).
 #pragma once
 
 #include "fixed_string.h"
@@ -32,6 +34,8 @@ class tesk_http_downloader {
   void *user_data;
   int wait_ms;                 // one wait for the server (5000)
   int max_idle_waits;          // waits in a row without progress before giving up (12)
+  int max_seconds;             // the whole download, connect to last byte (1800)
+  int max_bytes;               // greatest body accepted; -1 for no limit (the default)
   int created_file;            // this download created or truncated the file
   int response_accepted;       // a 200 response was taken
   int response_complete;       // its body ended as the framing says
@@ -60,4 +64,6 @@ class tesk_http_downloader {
   int exchange(tesk_http_data_processor_oline *processor);
   int failed_read();
   int idle_too_long(int *idle);
+  int past_deadline();
+  long long deadline_ms;
 };

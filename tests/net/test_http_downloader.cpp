@@ -19,6 +19,16 @@ std::string body_of(size_t n)
 
 const std::string big = body_of(20000);
 
+// One byte every 20 ms until the client hangs up.
+void trickle(int fd, const std::string &bytes)
+{
+  for (char c : bytes) {
+    if (::send(fd, &c, 1, MSG_NOSIGNAL) != 1)
+      return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 void scripted(int fd, const std::string &request)
 {
   std::string target = http_test_server::target_of(request);
@@ -43,6 +53,8 @@ void scripted(int fd, const std::string &request)
     S::send_pieces(fd, S::response(200, "OK", "tiny pieces"), 1, 1);
   else if (target == "/interim")
     S::send_all(fd, "HTTP/1.1 100 Continue\r\n\r\n" + S::response(200, "OK", "after interim"));
+  else if (target == "/trickle")
+    trickle(fd, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body_of(400));
   else if (target == "/silent")
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
   // anything else: close before answering
@@ -199,6 +211,55 @@ TEST_F(HttpDownloader, SilentServerIsGivenUpOn)
   EXPECT_EQ(0, fetch("/silent", dir.file("silent.txt"), &d));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
   EXPECT_TRUE(test_log_contains("no progress from the server for too long"));
+}
+
+// The downloader's own callers may cap a body: a longer one fails before
+// the bytes past the cap are stored or handed on, announced or not.
+TEST_F(HttpDownloader, ByteLimitStopsALongerBody)
+{
+  struct limit_case {
+    const char *target;
+    int limit;
+    int result;
+    const char *log;
+  } cases[] = {
+      {"/big", 19999, 0, "announced length 20000 is over the limit of 19999 bytes"},
+      {"/nolength", 5, 0, "body passes the limit of 5 bytes"},
+      {"/chunked", 10, 0, "body passes the limit of 10 bytes"},
+      {"/big", 20000, 1, nullptr},
+  };
+  for (const limit_case &c : cases) {
+    SCOPED_TRACE(std::string(c.target) + " " + std::to_string(c.limit));
+    test_log_clear();
+    std::string file = dir.file("limited.txt");
+    tesk_http_downloader d;
+    d.max_bytes = c.limit;
+    EXPECT_EQ(c.result, fetch(c.target, file, &d));
+    EXPECT_LE(http_test_read_file(file).size(), (size_t)c.limit);
+    std::string got;
+    tesk_http_downloader to_callback;
+    to_callback.max_bytes = c.limit;
+    to_callback.data_callback = collect;
+    to_callback.user_data = &got;
+    ASSERT_EQ(1, to_callback.set_connection("127.0.0.1", server.port, 0));
+    EXPECT_EQ(c.result, to_callback.download_to_callback("127.0.0.1", c.target));
+    EXPECT_LE(got.size(), (size_t)c.limit);
+    if (c.log) {
+      EXPECT_TRUE(test_log_contains(c.log));
+    }
+  }
+}
+
+// A server that keeps sending one byte at a time never trips the idle bound;
+// the overall deadline ends the download all the same.
+TEST_F(HttpDownloader, TricklingServerMeetsTheDeadline)
+{
+  tesk_http_downloader d;
+  d.max_seconds = 1;
+  test_log_clear();
+  EXPECT_EQ(0, fetch("/trickle", dir.file("trickle.txt"), &d));
+  EXPECT_TRUE(test_log_has("Error in tesk_http_downloader::download(), not finished within 1 seconds.", 2, 11));
+  EXPECT_LT(d.received_length, 400);
 }
 
 TEST(HttpDownloaderErrors, RefusedConnectAndBadArguments)
