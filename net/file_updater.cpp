@@ -2,6 +2,7 @@
 #include "file_updater.h"
 
 #include "file_helpers.h"
+#include "own_file.h"
 #include "pointer_array.h"
 #include "tagged_file.h"
 #include "tesk_hooks.h"
@@ -26,7 +27,7 @@ static void append_name(tesk_fixed_string *out, const char *name)
 // ---- remote list ----
 
 http_fetch_remote_manifest_data::http_fetch_remote_manifest_data()
-    : entries(nullptr), tail(nullptr), count(0), stream_ready(0), stream_ended(0), failed(0), user_data(nullptr),
+    : entries(nullptr), tail(nullptr), count(0), inflated_bytes(0), stream_ready(0), stream_ended(0), failed(0), user_data(nullptr),
       progress_callback(nullptr), http_port(80)
 {
   memset(&stream, 0, sizeof stream);
@@ -50,6 +51,7 @@ int http_fetch_remote_manifest_data::begin()
 {
   free_entries();
   line.clear();
+  inflated_bytes = 0;
   if (stream_ready)
     inflateEnd(&stream);
   stream_ready = 0;
@@ -73,6 +75,16 @@ int http_fetch_remote_manifest_data::take_line()
   int ok = qal_parse_manifest_line(line.text(), "downloaded data", &entry);
   line.clear();
   if (!ok) {
+    free_entries();
+    return 0;
+  }
+  if (entry && count >= TESK_REMOTE_LIST_MAX_ENTRIES) {
+    qal_manifest_entry_free(entry);
+    char text[160];
+    snprintf(text, sizeof text,
+             "Error in http_fetch_remote_manifest_data::download_data_callback(), list has more than %d entries.",
+             (int)TESK_REMOTE_LIST_MAX_ENTRIES);
+    library_log(text, 2, manifest_log_category);
     free_entries();
     return 0;
   }
@@ -119,6 +131,16 @@ int http_fetch_remote_manifest_data::download_data_callback(const unsigned char 
     stream.avail_out = inflate_buffer_size;
     int result = inflate(&stream, Z_NO_FLUSH);
     int produced = inflate_buffer_size - (int)stream.avail_out;
+    inflated_bytes += produced;
+    if (inflated_bytes > TESK_REMOTE_LIST_MAX_BYTES) {
+      char text[160];
+      snprintf(text, sizeof text,
+               "Error in http_fetch_remote_manifest_data::download_data_callback(), list is longer than %d bytes.",
+               (int)TESK_REMOTE_LIST_MAX_BYTES);
+      library_log(text, 2, manifest_log_category);
+      ok = 0;
+      break;
+    }
     if (produced > 0 && !take_text(buffer, produced)) {
       ok = 0;
       break;
@@ -198,6 +220,9 @@ int http_fetch_remote_manifest_data::fetch(const char *host, const char *remote_
     downloader.data_callback = fetch_data;
     downloader.progress_callback = fetch_progress;
     downloader.user_data = this;
+    // The compressed list is never longer than the text it inflates to by
+    // more than zlib's small overhead.
+    downloader.max_bytes = TESK_REMOTE_LIST_MAX_BYTES;
     ok = downloader.set_connection(host, http_port, 0) && downloader.download_to_callback(host, path.text());
   }
   if (!ok) {
@@ -311,10 +336,11 @@ int tesk_file_updater::set_temporary_file(const char *path)
   if (!path)
     return 0;
   tesk_recursive_mkdir(path, 0700, nullptr);
-  FILE *file = fopen(path, "wb");
-  if (!file)
+  // Only a file of our own: a link or someone else's file there is refused.
+  int fd = tesk_open_own_file(path, 0, 0600);
+  if (fd < 0)
     return 0;
-  fclose(file);
+  close(fd);
   return 1;
 }
 
@@ -402,6 +428,8 @@ int tesk_file_updater::download_file(const char *host, const char *remote_direct
     tesk_http_downloader downloader;
     downloader.progress_callback = updater_file_progress;
     downloader.user_data = this;
+    // Never more than the list promised reaches the disk.
+    downloader.max_bytes = entry->size > 0 ? entry->size : 0;
     ok = downloader.set_connection(host, http_port, 0) && downloader.download(host, path.text(), temporary_file);
   }
   current_file_bytes = 0;

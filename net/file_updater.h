@@ -29,6 +29,9 @@ enum {
   TESK_UPDATE_SAVE_FAILED = 6 // the local manifest could not be saved; try again later
 };
 
+// Bounds of one inflated remote list; a list past either fails the fetch.
+enum { TESK_REMOTE_LIST_MAX_BYTES = 8 << 20, TESK_REMOTE_LIST_MAX_ENTRIES = 65536 };
+
 // Downloads the remote list and inflates it (zlib or gzip) into entries.
 class http_fetch_remote_manifest_data {
  public:
@@ -36,6 +39,7 @@ class http_fetch_remote_manifest_data {
   qal_file_manifest_entry *entries; // in arrival order
   qal_file_manifest_entry *tail;
   int count;
+  long long inflated_bytes;         // list text produced so far
   z_stream stream;
   int stream_ready;
   int stream_ended;

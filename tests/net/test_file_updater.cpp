@@ -8,6 +8,7 @@
 #include "test_hooks.h"
 
 #include <algorithm>
+#include <functional>
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -319,6 +320,132 @@ TEST_F(FileUpdater, ConfigurationAndFetchErrors)
     served["/sp/files.gz"] = http_test_gzip("01234567A9abcdef 5 a.ogg\n");
   }
   EXPECT_EQ(TESK_UPDATE_FETCH_FAILED, run(u));
+}
+
+// ---- hostile servers ----
+
+// A list bomb: a little gzip that inflates to far more entries, or far more
+// text, than any real list. The fetch stops at the bound and fails the run.
+TEST_F(FileUpdater, ListBombFailsTheRunAtItsBound)
+{
+  std::string entry_line = http_test_hash(1) + "          4 a.ogg\n";
+  std::string many_entries;
+  for (int i = 0; i < 600000; i++)
+    many_entries += entry_line;
+  std::string long_comment = "#" + std::string(30u << 20, 'x') + "\n";
+  struct bomb {
+    const char *what;
+    const std::string *text;
+    const char *log;
+  } bombs[] = {
+      {"entries", &many_entries, "list has more than 65536 entries."},
+      {"bytes", &long_comment, "list is longer than 8388608 bytes."},
+  };
+  for (const bomb &b : bombs) {
+    SCOPED_TRACE(b.what);
+    std::string packed = http_test_gzip(*b.text);
+    EXPECT_LT(packed.size(), 128u << 10);
+    // The fetcher's own pieces: inflation stops within one buffer of the bound.
+    test_log_clear();
+    http_fetch_remote_manifest_data fetcher;
+    ASSERT_TRUE(fetcher.begin());
+    EXPECT_EQ(0, fetcher.download_data_callback((const unsigned char *)packed.data(), (int)packed.size()));
+    EXPECT_EQ(-1, fetcher.end());
+    EXPECT_EQ(0, fetcher.count);
+    EXPECT_LE(fetcher.inflated_bytes, (long long)TESK_REMOTE_LIST_MAX_BYTES + 65536);
+    EXPECT_TRUE(test_log_contains(b.log));
+    // The same list from the server ends the run before any file is fetched.
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      served.clear();
+      served["/sp/files.gz"] = packed;
+    }
+    messages.clear();
+    tesk_file_updater u;
+    configure(u);
+    EXPECT_EQ(TESK_UPDATE_FETCH_FAILED, run(u));
+    EXPECT_TRUE(said("Error fetching update file '/sp/files.gz' from remote server, aborting update."));
+    EXPECT_EQ(0u, requests_for("/sp/a.ogg"));
+  }
+}
+
+// A file listed at 10 bytes whose server sends megabytes, announced or not:
+// the download fails before more than the listed size reaches the disk.
+TEST(FileUpdaterHostile, DownloadStopsAtTheListedSize)
+{
+  const std::string huge(4u << 20, 'z');
+  const std::string list = http_test_gzip(http_test_hash(3) + "         10 big.ogg\n");
+  for (bool announced : {true, false}) {
+    SCOPED_TRACE(announced ? "announced length" : "until close");
+    http_test_server server([&](int fd, const std::string &request) {
+      if (http_test_server::target_of(request) == "/sp/files.gz")
+        http_test_server::send_all(fd, http_test_server::response(200, "OK", list));
+      else
+        http_test_server::send_all(fd, http_test_server::response(200, "OK", huge, announced));
+    });
+    http_test_temp_dir dir;
+    std::vector<std::string> messages;
+    tesk_file_updater u;
+    u.http_port = server.port;
+    u.message_callback = collect_message;
+    u.user_data = &messages;
+    ASSERT_EQ(1, u.set_destination_path(dir.file("sp").c_str()));
+    ASSERT_EQ(1, u.set_temporary_file(dir.file("download.tmp").c_str()));
+    u.load_current_manifest(dir.file("manifest.txt").c_str());
+    test_log_clear();
+    EXPECT_EQ(TESK_UPDATE_DONE, u.update("127.0.0.1", "/sp", "files.gz"));
+    EXPECT_EQ(1, u.downloads_failed);
+    EXPECT_LE(http_test_read_file(dir.file("download.tmp")).size(), 10u);
+    EXPECT_FALSE(http_test_exists(dir.file("sp/big.ogg")));
+    EXPECT_TRUE(test_log_contains(announced ? "announced length 4194304 is over the limit of 10 bytes"
+                                            : "body passes the limit of 10 bytes"));
+  }
+}
+
+// The temporary file and each download are written only into a file of our
+// own: a planted link, a second name of another file or another user's file
+// is refused and left as it was.
+TEST(FileUpdaterHostile, PlantedTemporaryFilesAreRefused)
+{
+  http_test_temp_dir dir;
+  std::string victim = dir.file("victim.txt");
+  http_test_write_file(victim, "keep me");
+  struct planted {
+    const char *what;
+    std::function<bool(const std::string &)> plant;
+  } cases[] = {
+      {"symbolic link", [&](const std::string &p) { return symlink(victim.c_str(), p.c_str()) == 0; }},
+      {"hard link", [&](const std::string &p) { return link(victim.c_str(), p.c_str()) == 0; }},
+      {"another user's file",
+       [&](const std::string &p) {
+         if (getuid() != 0)
+           return false;
+         http_test_write_file(p, "theirs");
+         return chown(p.c_str(), 65534, 65534) == 0;
+       }},
+  };
+  int n = 0;
+  for (const planted &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string path = dir.file("tmp" + std::to_string(n++));
+    if (!c.plant(path))
+      continue; // another user's file needs root to plant
+    std::string before = http_test_read_file(path);
+    tesk_file_updater u;
+    EXPECT_EQ(0, u.set_temporary_file(path.c_str()));
+    http_test_server server(http_test_files({{"/x", "overwritten"}}));
+    tesk_http_downloader d;
+    ASSERT_EQ(1, d.set_connection("127.0.0.1", server.port, 0));
+    EXPECT_EQ(0, d.download("127.0.0.1", "/x", path.c_str()));
+    EXPECT_EQ(before, http_test_read_file(path));
+    EXPECT_EQ("keep me", http_test_read_file(victim));
+  }
+  // Our own leftover file is fine and starts empty.
+  std::string own = dir.file("own.tmp");
+  http_test_write_file(own, "old bytes");
+  tesk_file_updater u;
+  EXPECT_EQ(1, u.set_temporary_file(own.c_str()));
+  EXPECT_EQ("", http_test_read_file(own));
 }
 
 // ---- python3's http.server ----
