@@ -53,6 +53,9 @@ int hex_value(char c)
   return 0;
 }
 
+// Digest characters new password hashes keep; a challenge may ask no fewer.
+const int min_digest_length = 32;
+
 // The digest length an h1 header ("00:LL:salt") declares.
 int declared_h1_length(const char *h1)
 {
@@ -404,9 +407,11 @@ void tesk_socket_packet_manager::handle_incoming_auth_response(tesk_socket_packe
     tesk_sha256_hex_append(&hash, salted.text(), 64);
     wipe(salted.buf, sizeof salted.buf);
   } else {
-    // A header declaring a digest of length 0 would make the proof depend on
-    // no secret at all, which any server could answer.
-    ok = declared_h1_length(salt) > 0 && tesk_password_regenerate_final_hash_from_h1(&hash, salt, password);
+    // A header declaring a short digest would let a server that knows no
+    // secret guess the proof (one hex digit: 1 in 16); anything shorter than
+    // the digest new hashes keep is refused.
+    ok = declared_h1_length(salt) >= min_digest_length &&
+         tesk_password_regenerate_final_hash_from_h1(&hash, salt, password);
   }
   wipe(salt, sizeof salt);
   if (!ok) {

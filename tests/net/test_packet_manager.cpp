@@ -179,19 +179,38 @@ TEST_F(PacketManager, ClientFailures)
   }
 }
 
-TEST_F(PacketManager, HeaderDeclaringEmptyDigestIsRefused)
+// A challenge may not shorten the digest: a server that knows no secret
+// guesses a one-digit digest right once in 16 tries. Here it always guesses
+// right (it computes the short digest from the password), so only the
+// length check stands between it and a login.
+TEST_F(PacketManager, ChallengeDeclaringAShortDigestIsRefused)
 {
-  side client, server;
-  server.manager.start_server_auth();
-  server.manager.incoming_username_callback = [](void *o, const char *u) {
-    // A server that asks for a digest of length 0 knows no secret at all.
-    static_cast<side *>(o)->manager.send_nonce_response(u, "00:00:anysalt", "");
-  };
-  client.manager.start_client_auth("_orvex", password, 1);
-  exchange(client, server);
-  EXPECT_EQ(client.events, std::vector<std::string>{"client failure Bad Password Hash"});
-  EXPECT_TRUE(test_log_has(
-      "Error in tesk_socket_packet_manager::handle_incoming_auth_response(), bad password hash field.", 4, 51));
+  static std::string header;
+  struct {
+    const char *header;
+    bool accepted;
+  } cases[] = {{"00:00:anysalt", false}, {"00:01:anysalt", false}, {"00:1f:anysalt", false},
+               {"00:20:anysalt", true},  {"00:40:anysalt", true}};
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.header);
+    header = c.header;
+    test_log_clear();
+    side client, server;
+    server.manager.start_server_auth();
+    server.manager.incoming_username_callback = [](void *o, const char *u) {
+      tesk_fixed_string digest;
+      tesk_password_regenerate_final_hash_from_h1(&digest, header.c_str(), password);
+      static_cast<side *>(o)->manager.send_nonce_response(u, header.c_str(), digest.text());
+    };
+    client.manager.start_client_auth("_orvex", password, 1);
+    exchange(client, server);
+    EXPECT_EQ(client.manager.is_authenticated(), c.accepted);
+    if (!c.accepted) {
+      EXPECT_EQ(client.events, std::vector<std::string>{"client failure Bad Password Hash"});
+      EXPECT_TRUE(test_log_has(
+          "Error in tesk_socket_packet_manager::handle_incoming_auth_response(), bad password hash field.", 4, 51));
+    }
+  }
 }
 
 TEST_F(PacketManager, StoredHashFormatErrorsOnTheServer)
