@@ -21,7 +21,11 @@ namespace {
 const int tls_category = 5;
 
 SSL_CTX *process_context = nullptr;
-char cipher_list[64] = "HIGH:@STRENGTH:!aNULL";
+// The library's own default list and groups, without the suites whose key
+// exchange is plain RSA (no forward secrecy); TLS 1.3 suites stay the
+// library's. TLS 1.2 is the oldest version spoken.
+const char default_cipher_list[] = "DEFAULT:!kRSA";
+char cipher_list[64] = "DEFAULT:!kRSA";
 char chain_file[512];
 char certificate_file[512];
 char private_key_file[512];
@@ -128,7 +132,7 @@ void tesk_ssl_log_error(const char *message, int level)
 SSL_CTX *tesk_ssl_get_context() { return process_context; }
 const char *tesk_ssl_get_cipher_list() { return cipher_list; }
 
-void ssl_use_default_ciphers() { snprintf(cipher_list, sizeof cipher_list, "%s", "HIGH:@STRENGTH:!aNULL"); }
+void ssl_use_default_ciphers() { snprintf(cipher_list, sizeof cipher_list, "%s", default_cipher_list); }
 void ssl_use_anonymous_ciphers() { snprintf(cipher_list, sizeof cipher_list, "%s", "aNULL:HIGH:@STRENGTH"); }
 void ssl_use_high_ciphers() { snprintf(cipher_list, sizeof cipher_list, "%s", "HIGH:@STRENGTH"); }
 
@@ -177,6 +181,8 @@ int init_ssl()
 
   if (SSL_CTX_set_options(ctx, SSL_OP_NO_SSLv3) == 0)
     return fail("Error in init_ssl(), unable to set SSL options to disable SSLv3.");
+  if (SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION) != 1)
+    return fail("Error in init_ssl(), unable to set TLS 1.2 as the oldest version.");
   if (SSL_CTX_set_cipher_list(ctx, cipher_list) != 1)
     return fail("Error in init_ssl(), unable to set cipher suite?");
   if (setup_callback)

@@ -16,7 +16,7 @@ SSL_CTX *tesk_ssl_get_context();
 // The cipher list in force; also applied to every new connection.
 const char *tesk_ssl_get_cipher_list();
 
-void ssl_use_default_ciphers();   // "HIGH:@STRENGTH:!aNULL"
+void ssl_use_default_ciphers();   // "DEFAULT:!kRSA": the library's list, forward secrecy only
 void ssl_use_anonymous_ciphers(); // "aNULL:HIGH:@STRENGTH"
 void ssl_use_high_ciphers();      // "HIGH:@STRENGTH"
 

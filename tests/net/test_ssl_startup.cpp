@@ -46,8 +46,9 @@ TEST_F(SslStartup, StartsWithoutAnyMaterialAndMakesANewContextEachTime)
   ASSERT_EQ(init_ssl(), 1);
   EXPECT_NE(tesk_ssl_get_context(), first);
   SSL_free(kept);
-  EXPECT_STREQ(tesk_ssl_get_cipher_list(), "HIGH:@STRENGTH:!aNULL");
+  EXPECT_STREQ(tesk_ssl_get_cipher_list(), "DEFAULT:!kRSA");
   EXPECT_NE(SSL_CTX_get_options(tesk_ssl_get_context()) & SSL_OP_NO_SSLv3, 0u);
+  EXPECT_EQ(SSL_CTX_get_min_proto_version(tesk_ssl_get_context()), TLS1_2_VERSION);
 }
 
 TEST_F(SslStartup, CipherListSetters)

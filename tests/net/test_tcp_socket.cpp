@@ -230,9 +230,12 @@ tls_material &material()
 
 // Accepts one TLS connection on fd with the test certificate, lets talk
 // speak over it, and shuts it down.
-void serve_one_tls(int fd, const std::function<void(SSL *)> &talk)
+void serve_one_tls(int fd, const std::function<void(SSL *)> &talk,
+                   const std::function<void(SSL_CTX *)> &setup = nullptr)
 {
   SSL_CTX *ctx = SSL_CTX_new(TLS_server_method());
+  if (setup)
+    setup(ctx);
   SSL_CTX_use_certificate_file(ctx, material().cert.c_str(), SSL_FILETYPE_PEM);
   SSL_CTX_use_PrivateKey_file(ctx, material().key.c_str(), SSL_FILETYPE_PEM);
   SSL *ssl = SSL_new(ctx);
@@ -335,6 +338,40 @@ TEST_F(TcpSocketTls, UntrustedServerFails)
   EXPECT_EQ(-1, tls_connect(socket, server.port, "localhost"));
   EXPECT_EQ(TESK_NETERR_CONNECTION_RESET, socket.write_error);
   socket.close();
+}
+
+// A server that offers only a suite without forward secrecy, or only a
+// version older than TLS 1.2, is refused; a forward-secret TLS 1.2 suite is
+// fine.
+TEST_F(TcpSocketTls, WeakServersAreRefused)
+{
+  struct weak_case {
+    const char *what;
+    int version;
+    const char *ciphers;
+    int result;
+  } cases[] = {
+      {"TLS 1.2, AES128-SHA only", TLS1_2_VERSION, "AES128-SHA", -1},
+      {"TLS 1.2, AES256-GCM-SHA384 only", TLS1_2_VERSION, "AES256-GCM-SHA384", -1},
+      {"TLS 1.1 only", TLS1_1_VERSION, "ECDHE-RSA-AES128-SHA:@SECLEVEL=0", -1},
+      {"TLS 1.2, ECDHE-RSA-AES128-GCM-SHA256", TLS1_2_VERSION, "ECDHE-RSA-AES128-GCM-SHA256", 1},
+  };
+  start_tls(material().cert, 1);
+  for (const weak_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    loopback_listener server([&c](int fd) {
+      serve_one_tls(
+          fd, [](SSL *) {},
+          [&c](SSL_CTX *ctx) {
+            SSL_CTX_set_min_proto_version(ctx, c.version);
+            SSL_CTX_set_max_proto_version(ctx, c.version);
+            SSL_CTX_set_cipher_list(ctx, c.ciphers);
+          });
+    });
+    tesk_tcp_socket socket;
+    EXPECT_EQ(c.result, tls_connect(socket, server.port, "localhost"));
+    socket.close();
+  }
 }
 
 TEST_F(TcpSocketTls, OptOutConnectsWithAWarning)
