@@ -20,7 +20,8 @@ std::mutex start_mutex;
 
 void log81(const char *text, int bits) { library_log(text, bits, 81); }
 
-// A directory in a shared temporary area is used only when it is a real
+// A directory outside the home directory (the working directory may be
+// anyone's, the temporary area is shared) is used only when it is a real
 // directory (not a link) owned by this user that nobody else may write to.
 int private_directory(const char *path)
 {
@@ -30,11 +31,11 @@ int private_directory(const char *path)
   return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-int try_candidate(const tesk_fixed_string &path, int shared_area)
+int try_candidate(const tesk_fixed_string &path, int must_be_private)
 {
   if (path.is_truncated())
     return 0;
-  if (shared_area) {
+  if (must_be_private) {
     struct stat st;
     if (lstat(path.text(), &st) == 0 && !private_directory(path.text())) {
       tesk_fixed_string msg;
@@ -47,7 +48,7 @@ int try_candidate(const tesk_fixed_string &path, int shared_area)
   }
   if (!tesk_client_check_config_directory(path.text()))
     return 0;
-  return !shared_area || private_directory(path.text());
+  return !must_be_private || private_directory(path.text());
 }
 
 }  // namespace
@@ -110,7 +111,7 @@ int tesk_client_set_up_config_directory(const char *base_name)
   candidates[3].assign(base_name);
   int chosen = -1;
   for (int i = 0; i < 4 && chosen < 0; i++)
-    if (try_candidate(candidates[i], i == 2))
+    if (try_candidate(candidates[i], i > 0))
       chosen = i;
   if (chosen < 0) {
     log81("tesk_client_set_up_config_directory() - Giving up.  Cannot create config directory.", 16);

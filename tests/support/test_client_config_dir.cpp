@@ -1,5 +1,5 @@
 // Configuration directory: HOME unset, the four candidates in order, the
-// private-directory check of the shared temporary candidate, the absolute
+// private-directory check of every candidate after the home directory, the absolute
 // stored path and the change into it. Every base name is unique to the run.
 #include <gtest/gtest.h>
 
@@ -189,6 +189,41 @@ TEST_F(ConfigDir, SharedTemporaryCandidate)
     else
       rmdir(t.c_str());
   }
+}
+
+// The working-directory candidates pass the same check: an open (mode 777)
+// directory there is skipped for the next candidate.
+TEST_F(ConfigDir, OpenWorkingDirectoryCandidatesAreRefused)
+{
+  temp_dir work;
+  std::string file = work.path + "/home-file";
+  FILE *f = fopen(file.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  fclose(f);
+  setenv("HOME", file.c_str(), 1);
+  ASSERT_EQ(chdir(work.path.c_str()), 0);
+  auto plant_open = [](const std::string &path) { return mkdir(path.c_str(), 0700) == 0 && chmod(path.c_str(), 0777) == 0; };
+
+  // "./.base" open: the shared temporary candidate is taken instead.
+  std::string base = unique_base("open");
+  ASSERT_TRUE(plant_open("." + base));
+  test_log_clear();
+  ASSERT_EQ(tesk_client_set_up_config_directory(base.c_str()), 1);
+  EXPECT_TRUE(test_log_has("Checking config directory: ." + base + " [FAIL]", 256, 81));
+  EXPECT_STREQ(tesk_client_get_config_directory(), ("/tmp/" + base).c_str());
+  rmdir(("/tmp/" + base).c_str());
+
+  // Every candidate after the home directory open: nothing is taken.
+  std::string all = unique_base("allopen");
+  ASSERT_TRUE(plant_open("." + all));
+  ASSERT_TRUE(plant_open("/tmp/" + all));
+  ASSERT_TRUE(plant_open(all));
+  test_log_clear();
+  EXPECT_EQ(tesk_client_set_up_config_directory(all.c_str()), 0);
+  EXPECT_TRUE(test_log_has("Checking config directory: " + all + " [FAIL]", 256, 81));
+  EXPECT_TRUE(
+      test_log_has("tesk_client_set_up_config_directory() - Giving up.  Cannot create config directory.", 16, 81));
+  rmdir(("/tmp/" + all).c_str());
 }
 
 TEST_F(ConfigDir, CdFailures)
