@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -128,10 +129,22 @@ static bool has_scheme(const char *url)
   return strncmp(p, "://", 3) == 0;
 }
 
+// True for an address whose scheme is one a web page may be opened with.
+static bool web_scheme(const char *url)
+{
+  return strncasecmp(url, "http://", 7) == 0 || strncasecmp(url, "https://", 8) == 0;
+}
+
 int tesk_http_fork(const char *url)
 {
   if (!url)
     url = "";
+  // Addresses come from game text: only web pages are handed to the browser,
+  // never a local file or any other handler.
+  if (has_scheme(url) && !web_scheme(url)) {
+    library_log("tesk_http_fork() refused an address that is not http or https.", 2, 1);
+    return 0;
+  }
   // Everything the children need is made here, before any fork.
   tesk_fixed_string program;
   if (!find_program(browser_program, &program)) {

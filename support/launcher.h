@@ -10,7 +10,8 @@ extern volatile sig_atomic_t tesk_shell_command_running;
 // Opens url in the user's browser ("firefox", found on PATH). No shell is
 // involved: the browser gets the URL as its single argument, in a new
 // session, detached, without our descriptors. An address without a scheme
-// gets "http://" in front. Returns once the browser program has been started
+// gets "http://" in front; one with a scheme other than http or https is
+// refused (logged, 0). Returns once the browser program has been started
 // (not when it exits): 1 if it was, 0 if it could not be.
 int tesk_http_fork(const char *url);
 

@@ -98,6 +98,20 @@ TEST_F(Launcher, SchemeLessAddressCannotReadAsAnOption)
   EXPECT_EQ(wait_for(dir + "/argv"), "https://example.test/\n1\n");
 }
 
+TEST_F(Launcher, OnlyWebAddressesReachTheBrowser)
+{
+  install_recording_browser();
+  for (const char *url : {"file:///etc/passwd", "FILE:///etc/passwd", "javascript://alert(1)", "ftp://example.test/",
+                          "x-scheme-handler://run"}) {
+    test_log_clear();
+    EXPECT_EQ(tesk_http_fork(url), 0) << url;
+    EXPECT_TRUE(test_log_has("tesk_http_fork() refused an address that is not http or https.", 2, 1)) << url;
+  }
+  // The next web address is the only one the browser ever saw.
+  EXPECT_EQ(tesk_http_fork("HTTP://example.test/"), 1);
+  EXPECT_EQ(wait_for(dir + "/argv"), "HTTP://example.test/\n1\n");
+}
+
 TEST_F(Launcher, BrowserGetsNoInheritedDescriptorsAndIsNotOurChild)
 {
   install_recording_browser();
