@@ -2,8 +2,7 @@
 // each target takes and the name its bad-command message carries.
 #include "config_commands.h"
 
-#include "client_debug_log.h"
-#include "process_values.h"
+#include "debug_level.h"
 #include "words.h"
 
 namespace {
@@ -44,8 +43,7 @@ int tesk_config_cmd_parse(const char *text, tesk_config_cmd *out)
   out->target = -1;
   out->action = TESK_CFG_NO_ACTION;
   if (!text || !*text) {
-    if (tesk_debug_level >= 2)
-      tesk_client_debug_printf("Warning in tesk_mw::config_cmd_process() - got null string?\n");
+    TESK_DEBUG(2, "Warning in tesk_mw::config_cmd_process() - got null string?\n");
     return 0;
   }
   for (int t = 0; t < TESK_CFG_TARGETS; t++) {
@@ -57,14 +55,12 @@ int tesk_config_cmd_parse(const char *text, tesk_config_cmd *out)
       return 0;
     int action = action_of(word);
     if (action < 0 || !targets[t].takes[action]) {
-      if (tesk_debug_level >= 2)
-        tesk_client_debug_printf("Error in tesk_mw::%s(), bad command '%s'.\n", targets[t].parser, word);
+      TESK_DEBUG(2, "Error in tesk_mw::%s(), bad command '%s'.\n", targets[t].parser, word);
       return 0;
     }
     out->action = action;
     return 1;
   }
-  if (tesk_debug_level >= 2)
-    tesk_client_debug_printf("Warning in tesk_mw::config_cmd_process() - got unknown command '%s'.\n", text);
+  TESK_DEBUG(2, "Warning in tesk_mw::config_cmd_process() - got unknown command '%s'.\n", text);
   return 0;
 }

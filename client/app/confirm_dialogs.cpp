@@ -6,9 +6,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "client_debug_log.h"
 #include "mw.h"
-#include "process_values.h"
+#include "debug_level.h"
 
 namespace {
 
@@ -88,8 +87,7 @@ int tesk_confirm_dialog_press(tesk_mw *mw, int kind, int button_id)
   const button_row *button = button_id == wxID_OK ? &row->ok : button_id == wxID_NO ? &row->no : nullptr;
   if (!button || !button->label)
     return 0;
-  if (tesk_debug_level >= 2)
-    tesk_client_debug_printf("%s", button->trace);
+  TESK_DEBUG(2, "%s", button->trace);
   if (button->work == WORK_SHUTDOWN) {
     mw->system_shutdown_handler();
     return 1;

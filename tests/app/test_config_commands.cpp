@@ -5,7 +5,7 @@
 #include <string>
 
 #include "config_commands.h"
-#include "process_values.h"
+#include "debug_level.h"
 #include "session_test_support.h"
 
 namespace {
