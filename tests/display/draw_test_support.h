@@ -2,6 +2,7 @@
 // synthetic fixed-width font whose glyphs are built here, not by the GUI library.
 #pragma once
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -75,4 +76,10 @@ inline tesk_bitmap_font *make_synthetic_font(int glyph_w, int glyph_h)
     font->set_glyph(c, g);
   }
   return font;
+}
+
+// Text drawn with full glyph coverage lands within one step of its colour.
+inline bool px_near(const draw_px &p, int r, int g, int b)
+{
+  return p.a == 255 && abs(p.r - (r & 255)) <= 1 && abs(p.g - (g & 255)) <= 1 && abs(p.b - (b & 255)) <= 1;
 }
