@@ -5,15 +5,13 @@
 #include "ansi_display_layout.h"
 #include "textctrl.h"
 
-int (*tesk_display_focus_hook)(wxWindow *window) = nullptr;
-void (*tesk_scroll_lock_icon_hook)(tesk_ansi_display_state *display, int locked) = nullptr;
-
 wxBEGIN_EVENT_TABLE(tesk_scrollbar, wxScrollBar)
   EVT_SET_FOCUS(tesk_scrollbar::OnSetFocus)
 wxEND_EVENT_TABLE()
 
-tesk_scrollbar::tesk_scrollbar(wxWindow *parent, wxWindowID id, const wxString &name)
-  : wxScrollBar(parent, id, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL, wxDefaultValidator, name)
+tesk_scrollbar::tesk_scrollbar(tesk_ansi_display *owner_display, wxWindowID id, const wxString &name)
+  : wxScrollBar(owner_display, id, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL, wxDefaultValidator, name),
+    owner(owner_display)
 {
 }
 
@@ -21,7 +19,7 @@ tesk_scrollbar::~tesk_scrollbar() {}
 
 void tesk_scrollbar::OnSetFocus(wxFocusEvent &event)
 {
-  if (!tesk_display_focus_hook || !tesk_display_focus_hook(this))
+  if (!owner || !owner->return_focus(this))
     event.Skip();
 }
 
@@ -33,7 +31,7 @@ wxEND_EVENT_TABLE()
 
 tesk_ansi_display::tesk_ansi_display(wxWindow *parent, wxWindowID id, const wxString &name)
   : tesk_embedded_window(parent, id, name, wxDefaultPosition, wxSize(20, 20), wxBORDER_NONE),
-    tesk_ansi_display_state(nullptr), text_window(nullptr), scrollbar(nullptr)
+    tesk_ansi_display_state(nullptr), text_window(nullptr), scrollbar(nullptr), host(nullptr)
 {
   text_window = new tesk_textctrl(this, id, name, wxDefaultPosition, wxSize(16, 16), wxBORDER_NONE);
   text_window->owner = this;
@@ -52,7 +50,10 @@ tesk_ansi_display::~tesk_ansi_display()
 {
   // The child windows go with the window; nothing may reach them after this.
   text_window->owner = nullptr;
+  scrollbar->owner = nullptr;
 }
+
+int tesk_ansi_display::return_focus(wxWindow *window) { return host ? host->return_focus(window) : 0; }
 
 int tesk_ansi_display::scrollbar_width() { return scrollbar_shown ? scrollbar->GetSize().x : 0; }
 
@@ -105,8 +106,8 @@ void tesk_ansi_display::refresh_scrollbar()
 
 void tesk_ansi_display::scroll_lock_changed()
 {
-  if (tesk_scroll_lock_icon_hook)
-    tesk_scroll_lock_icon_hook(this, following ? 0 : 1);
+  if (host)
+    host->scroll_lock_changed(this, following ? 0 : 1);
 }
 
 void tesk_ansi_display::set_font(tesk_bitmap_font *font)
@@ -141,13 +142,13 @@ void tesk_ansi_display::OnMouseWheel(wxMouseEvent &event) { mouse_wheel(event.Ge
 
 void tesk_ansi_display::OnSetFocus(wxFocusEvent &event)
 {
-  if (!tesk_display_focus_hook || !tesk_display_focus_hook(this))
+  if (!return_focus(this))
     event.Skip();
 }
 
 void tesk_ansi_display::OnScroll(wxScrollEvent &event)
 {
   scroll_event(event.GetPosition());
-  if (!tesk_display_focus_hook || !tesk_display_focus_hook(this))
+  if (!return_focus(this))
     SetFocus();
 }

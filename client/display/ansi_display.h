@@ -12,18 +12,28 @@
 class tesk_textctrl;
 class tesk_bitmap_font;
 
-// Hands the keyboard focus back to the input line after a click in window;
-// 1 when it did. Set by the main window; while null the focus stays.
-extern int (*tesk_display_focus_hook)(wxWindow *window);
-// Tells the status bar's scroll-lock icon that a display locked or unlocked.
-extern void (*tesk_scroll_lock_icon_hook)(tesk_ansi_display_state *display, int locked);
+class tesk_ansi_display;
+
+// What a text display asks of the window that holds it. The window installs
+// it when it creates the display (tesk_ansi_display::host).
+class tesk_display_host {
+ public:
+  virtual ~tesk_display_host() {}
+  // Hands the keyboard focus back to the input line after a click in
+  // window; 1 when it did, else the focus stays where it went.
+  virtual int return_focus(wxWindow *window) = 0;
+  // The display locked (1) or unlocked (0) its scrolling: the status bar's
+  // scroll-lock icon follows.
+  virtual void scroll_lock_changed(tesk_ansi_display *display, int locked) = 0;
+};
 
 // The display's vertical scroll bar; it gives the focus back to the input line.
 class tesk_scrollbar : public wxScrollBar {
  public:
-  tesk_scrollbar(wxWindow *parent, wxWindowID id, const wxString &name);
+  tesk_scrollbar(tesk_ansi_display *owner, wxWindowID id, const wxString &name);
   ~tesk_scrollbar() override;
   void OnSetFocus(wxFocusEvent &event);
+  tesk_ansi_display *owner;
 
  private:
   wxDECLARE_EVENT_TABLE();
@@ -54,8 +64,13 @@ class tesk_ansi_display : public tesk_embedded_window, public tesk_ansi_display_
   void OnSetFocus(wxFocusEvent &event);
   void OnScroll(wxScrollEvent &event);
 
+  // Hands the focus to the input line (focus events of the display, its
+  // text control and its scroll bar); 0 when there is no host.
+  int return_focus(wxWindow *window);
+
   tesk_textctrl *text_window;
   tesk_scrollbar *scrollbar;
+  tesk_display_host *host;  // installed by the window that creates the display
 
  private:
   wxDECLARE_EVENT_TABLE();

@@ -6,8 +6,6 @@
 
 #include "textctrl.h"
 
-tesk_main_display_hooks main_display_hooks = {};
-
 static int at_least_1(int v) { return v < 1 ? 1 : v; }
 
 tesk_main_display_panels_out tesk_main_display_place_panels(const tesk_main_display_panels_in &in)
@@ -50,7 +48,7 @@ tesk_main_display_panels_out tesk_main_display_place_panels(const tesk_main_disp
 }
 
 tesk_main_display::tesk_main_display(wxWindow *parent, wxWindowID id, const wxString &name)
-  : tesk_ansi_display(parent, id, name), automap(nullptr), group_display(nullptr)
+  : tesk_ansi_display(parent, id, name), main_host(nullptr), automap(nullptr), group_display(nullptr)
 {
 }
 
@@ -58,10 +56,16 @@ tesk_main_display::~tesk_main_display() {}
 
 void tesk_main_display::line_complete(const char *) {}
 
+void tesk_main_display::set_host(tesk_main_display_host *h)
+{
+  host = h;
+  main_host = h;
+}
+
 void tesk_main_display::on_resize(bool force)
 {
-  const tesk_main_display_hooks &h = main_display_hooks;
-  int setting = h.scrollbar_setting ? (h.scrollbar_setting() ? 1 : 0) : scrollbar_shown;
+  tesk_main_display_host *h = main_host;
+  int setting = h ? (h->scrollbar_setting() ? 1 : 0) : scrollbar_shown;
   if (setting != scrollbar_shown || force) {
     scrollbar_shown = setting;
     tesk_ansi_display::on_resize(force);
@@ -70,24 +74,24 @@ void tesk_main_display::on_resize(bool force)
   tesk_main_display_panels_in in = {};
   in.text_width = text.x;
   in.text_height = text.y;
-  tesk_embedded_window *map = automap && h.automap_window ? h.automap_window(automap) : nullptr;
-  tesk_embedded_window *group = group_display && h.group_window ? h.group_window(group_display) : nullptr;
+  tesk_embedded_window *map = automap && h ? h->automap_window(automap) : nullptr;
+  tesk_embedded_window *group = group_display && h ? h->group_window(group_display) : nullptr;
   in.has_automap = map != nullptr;
   if (map) {
     wxSize ms = map->GetClientSize();
     in.map_width = ms.x;
     in.map_height = ms.y;
-    in.map_cell_size = h.automap_cell_size ? h.automap_cell_size(automap) : 0;
+    in.map_cell_size = h->automap_cell_size(automap);
     in.automap_docked = map->GetParent() == text_window;
   }
-  in.login_state = h.login_state ? h.login_state() : 0;
-  in.automap_option = h.automap_setting ? h.automap_setting() : 1;
+  in.login_state = h ? h->login_state() : 0;
+  in.automap_option = h ? h->automap_setting() : 1;
   in.has_group = group != nullptr;
   if (group) {
     in.group_docked = group->GetParent() == text_window;
-    in.group_option = h.group_setting ? h.group_setting() : 1;
-    in.group_members = h.group_member_count ? h.group_member_count(group_display) : 0;
-    in.group_height = h.group_height ? h.group_height(group_display) : 1;
+    in.group_option = h->group_setting();
+    in.group_members = h->group_member_count(group_display);
+    in.group_height = h->group_height(group_display);
   }
   tesk_main_display_panels_out out = tesk_main_display_place_panels(in);
   if (out.place_automap) {

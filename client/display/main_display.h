@@ -2,7 +2,7 @@
 // the docked automap and the group display and places them, on every layout,
 // in the top right-hand corner of its text area. The placement is plain
 // geometry (tesk_main_display_place_panels); the panels and settings it reads
-// come through tesk_main_display_hooks, which their owners fill in.
+// come through its host, which the main window installs.
 #pragma once
 
 #include "ansi_display.h"
@@ -38,20 +38,21 @@ struct tesk_main_display_panels_out {
 tesk_main_display_panels_out tesk_main_display_place_panels(const tesk_main_display_panels_in &in);
 
 // What the main display reads from the panels, the settings and the main
-// window. Every entry may stay null: the display then keeps its scroll bar as
-// it is and leaves the panels alone.
-struct tesk_main_display_hooks {
-  int (*scrollbar_setting)();     // mw_scrollbar_enable
-  int (*automap_setting)();       // automap_display
-  int (*group_setting)();         // group_status_display
-  int (*login_state)();
-  tesk_embedded_window *(*automap_window)(tesk_automap_window *map);
-  int (*automap_cell_size)(tesk_automap_window *map);
-  tesk_embedded_window *(*group_window)(tesk_group_display *group);
-  int (*group_member_count)(tesk_group_display *group);
-  int (*group_height)(tesk_group_display *group);
+// window, on top of what every display asks. Without a host the display keeps
+// its scroll bar as it is and leaves the panels alone.
+class tesk_main_display_host : public tesk_display_host {
+ public:
+  virtual int scrollbar_setting() = 0;  // mw_scrollbar_enable
+  virtual int automap_setting() = 0;    // automap_display
+  virtual int group_setting() = 0;      // group_status_display
+  virtual int login_state() = 0;
+  // The docked panels' windows and sizes; null while a panel does not exist.
+  virtual tesk_embedded_window *automap_window(tesk_automap_window *map) = 0;
+  virtual int automap_cell_size(tesk_automap_window *map) = 0;
+  virtual tesk_embedded_window *group_window(tesk_group_display *group) = 0;
+  virtual int group_member_count(tesk_group_display *group) = 0;
+  virtual int group_height(tesk_group_display *group) = 0;
 };
-extern tesk_main_display_hooks main_display_hooks;
 
 class tesk_main_display : public tesk_ansi_display {
  public:
@@ -60,6 +61,11 @@ class tesk_main_display : public tesk_ansi_display {
 
   void on_resize(bool force) override;
   void line_complete(const char *line) override;
+  // Installs the host for this display's questions and its focus and
+  // scroll-lock calls.
+  void set_host(tesk_main_display_host *h);
+
+  tesk_main_display_host *main_host;  // the same object as host
 
   tesk_automap_window *automap;      // not owned
   tesk_group_display *group_display; // not owned

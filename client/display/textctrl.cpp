@@ -39,7 +39,7 @@ bool tesk_textctrl::animation_callback(int) { return false; }
 
 void tesk_textctrl::OnSetFocus(wxFocusEvent &event)
 {
-  if (!tesk_display_focus_hook || !tesk_display_focus_hook(this))
+  if (!owner || !owner->return_focus(this))
     event.Skip();
 }
 

@@ -23,7 +23,7 @@ const char tesk_textctrl_high_byte_table[128] = {
     'o', 'n', 'o', 'o', 'o', 'o', 'o', '/', 'o', 'u', 'u', 'u', 'u', 'y', 'p', 'y',
 };
 
-int (*tesk_textctrl_compact_mode_hook)() = nullptr;
+int tesk_textctrl_compact_mode = 0;
 
 static_assert(sizeof(tesk_textctrl_chunk) == 32, "chunks are 32-byte pool objects");
 
@@ -596,7 +596,7 @@ void tesk_textctrl_store::compute_glyph_widths()
   if (font)
     font->get_char_extent('f', nullptr, &h);
   line_height = h;
-  if (tesk_textctrl_compact_mode_hook && tesk_textctrl_compact_mode_hook())
+  if (tesk_textctrl_compact_mode)
     line_height -= 1;
 }
 

@@ -35,8 +35,8 @@ struct tesk_textctrl_line {
 // Replacement of the bytes 0x80..0xFF by one ASCII character each.
 extern const char tesk_textctrl_high_byte_table[128];
 
-// Set by the configuration to report compact mode (one pixel less per line).
-extern int (*tesk_textctrl_compact_mode_hook)();
+// Compact mode (one pixel less per line), set by the configuration.
+extern int tesk_textctrl_compact_mode;
 
 // Stored characters per append at most.
 enum { tesk_textctrl_max_append = 5999 };

@@ -110,6 +110,25 @@ TEST(main_display_place, group_hidden_and_sizes_never_below_one)
   EXPECT_EQ(out.gwidth, 1);
 }
 
+namespace {
+
+// A host whose scroll-bar setting is off; no panels exist.
+struct no_scrollbar_host : tesk_main_display_host {
+  int return_focus(wxWindow *) override { return 0; }
+  void scroll_lock_changed(tesk_ansi_display *, int) override {}
+  int scrollbar_setting() override { return 0; }
+  int automap_setting() override { return 1; }
+  int group_setting() override { return 1; }
+  int login_state() override { return 0; }
+  tesk_embedded_window *automap_window(tesk_automap_window *) override { return nullptr; }
+  int automap_cell_size(tesk_automap_window *) override { return 0; }
+  tesk_embedded_window *group_window(tesk_group_display *) override { return nullptr; }
+  int group_member_count(tesk_group_display *) override { return 0; }
+  int group_height(tesk_group_display *) override { return 1; }
+};
+
+}  // namespace
+
 TEST(main_display_window, lays_out_text_control_inside_frame)
 {
   wxFrame *frame = new wxFrame(nullptr, wxID_ANY, "main display test", wxDefaultPosition, wxSize(900, 700));
@@ -126,11 +145,12 @@ TEST(main_display_window, lays_out_text_control_inside_frame)
   EXPECT_EQ(r.height, 396);
   EXPECT_EQ(display->scrollbar->GetRect().x, 600 - sbw);
   // The scroll-bar setting hides it at the next layout.
-  main_display_hooks.scrollbar_setting = [] { return 0; };
+  no_scrollbar_host host;
+  display->set_host(&host);
   display->on_resize(false);
   EXPECT_EQ(display->scrollbar_shown, 0);
   EXPECT_EQ(display->text_window->GetRect().width, 596);
-  main_display_hooks.scrollbar_setting = nullptr;
+  display->set_host(nullptr);
   frame->Destroy();
 }
 
