@@ -47,7 +47,7 @@ void BM_TextStream(benchmark::State &state)
   for (auto _ : state) {
     for (size_t at = 0; at < stream.size(); at += 4096) {
       size_t n = stream.size() - at < 4096 ? stream.size() - at : 4096;
-      tesk_rx_parse(st.fields(), stream.data() + at, (int)n, sink);
+      tesk_rx_parse(st, stream.data() + at, (int)n, sink);
     }
     benchmark::DoNotOptimize(sink.bytes);
   }

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   st = tesk_rx_storage();
   checking_sink sink;
   size_t split = size ? data[0] % (size + 1) : 0;
-  tesk_rx_parse(st.fields(), (const char *)data, (int)split, sink);
-  tesk_rx_parse(st.fields(), (const char *)data + split, (int)(size - split), sink);
+  tesk_rx_parse(st, (const char *)data, (int)split, sink);
+  tesk_rx_parse(st, (const char *)data + split, (int)(size - split), sink);
   return 0;
 }

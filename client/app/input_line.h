@@ -49,12 +49,3 @@ void tesk_write_echo(tesk_echo_writer &out, const char *line, int separator);
 // input line not hidden.
 int tesk_echo_wanted(int echo_requested, int local_echo, int hidden_input);
 
-class tesk_mw;
-class tesk_input_window;
-
-// Creates the main window's input window ("main input window"), connects
-// its line editor to the main window and stores it in mw->input_window.
-tesk_input_window *tesk_mw_create_input_window(tesk_mw *mw);
-// What the main window's input-line calls forward to.
-void tesk_mw_input_history_bank(tesk_mw *mw, int bank);
-void tesk_mw_focus_input_line(tesk_mw *mw);

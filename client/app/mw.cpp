@@ -1,6 +1,6 @@
-// The main window: construction, the event table, the status report, text
-// and links deferred to the next tick, messages of the client itself, the
-// main display's forwarding operations and the focus rule.
+// The main window's frame: construction (each wing creates its pane), the
+// event table, the status report, text and links deferred to the next tick,
+// and the focus rule.
 #include "mw.h"
 
 #include "bitmap_font.h"
@@ -41,28 +41,18 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   ticks.shutdown_countdown = 0;
   ticks.partial_line_ticks = 0;
   ticks.in_tick = 0;
+  status_dirty = 0;
   queued_text.clear();
   text_queued = 0;
-  status_dirty = 0;
   session = nullptr;
-  session_owner = nullptr;
-  rx_state = TESK_RX_TEXT;
-  rx_telnet_command = 0;
-  rx_start_tag[0] = rx_end_tag[0] = 0;
-  rx_tag_length = 0;
-  rx_tag_data[0] = 0;
   login_state = TESK_LOGIN_NONE;
+  ping_sent_time = 0;
+  channel_divert = 0;
   main_window = this;
 
-  tesk_mw_create_input_window(this);
-  main_display = new tesk_main_display(this, -1, "");
-  ping_sent_time = 0;
+  create_input_window();
+  create_main_display();
   current_text_target = main_display;
-
-  last_client_width = last_client_height = -1;
-  popup_menu_entry_count = 0;
-  text_queued = 0;
-  channel_divert = 0;
 
   SetBackgroundColour(*wxBLACK);
   if (input_window && input_window->line_edit)
@@ -90,15 +80,12 @@ tesk_mw::~tesk_mw()
   ping_timer.Stop();
   autosave_timer.Stop();
   tesk_mw_constructed = 0;
+  // The panes go with the frame; nothing may call back up through a host after this.
+  if (main_display)
+    main_display->set_host(nullptr);
+  delete main_display_host;
   if (main_window == this)
     main_window = nullptr;
-}
-
-void tesk_mw::rx_parser_to_text(int empty_names)
-{
-  rx_state = TESK_RX_TEXT;
-  if (empty_names)
-    rx_start_tag[0] = rx_end_tag[0] = 0;
 }
 
 void tesk_mw::send_client_status()
@@ -146,84 +133,6 @@ int tesk_mw::launch_browser(const char *url)
   return 0;
 }
 
-void tesk_mw::begin_client_message()
-{
-  if (main_display) {
-    main_display->unlock_scroll();
-    main_display->reset_colors();
-    main_display->append_text("\n");
-  }
-  rx_parser_to_text(1);
-}
-
-void tesk_mw::print(const char *text)
-{
-  if (main_display)
-    main_display->append_text(text ? text : "(null)");
-}
-
-void tesk_mw::send_break()
-{
-  send_line("\x03");
-  unlock_main_display();
-}
-
-void tesk_mw::send_suspend()
-{
-  send_line("\x1a");
-  unlock_main_display();
-}
-
-void tesk_mw::lock_main_display()
-{
-  if (main_display)
-    main_display->lock_scroll();
-}
-
-void tesk_mw::lock_main_display_on_wheel() { lock_main_display(); }
-
-void tesk_mw::unlock_main_display()
-{
-  if (main_display)
-    main_display->unlock_scroll();
-}
-
-void tesk_mw::unlock_main_display_on_click() { unlock_main_display(); }
-
-void tesk_mw::scroll_main_up(int lines)
-{
-  if (!main_display)
-    return;
-  main_display->lock_scroll();
-  main_display->scroll_up(lines);
-}
-
-void tesk_mw::scroll_main_down(int lines)
-{
-  if (!main_display)
-    return;
-  main_display->lock_scroll();
-  main_display->scroll_down(lines);
-}
-
-void tesk_mw::page_main_up()
-{
-  if (!main_display)
-    return;
-  main_display->lock_scroll();
-  main_display->half_page_up();
-}
-
-void tesk_mw::page_main_down()
-{
-  if (!main_display)
-    return;
-  main_display->lock_scroll();
-  main_display->half_page_down();
-}
-
-int tesk_mw::is_main_display_live() { return main_display ? main_display->following : 0; }
-
 void tesk_mw::focus_handler(wxFocusEvent &) { focus_input_line(); }
 
 void tesk_mw::erase_background_handler(wxEraseEvent &) {}
@@ -252,7 +161,8 @@ int transfer_focus_main(wxWindow *window)
       tesk_mw_focus_pending = 1;
       return 1;
     }
-    if (w->GetWindowStyleFlag() & wxFRAME_FLOAT_ON_PARENT)
+    // Only a frame's style holds this flag: a vertical scroll bar's has the same bit.
+    if (w->IsTopLevel() && (w->GetWindowStyleFlag() & wxFRAME_FLOAT_ON_PARENT))
       return 0;
   }
   if (parent) {

@@ -1,20 +1,24 @@
-// tesk_mw: the client's main window. One frame that owns the panes, the
-// three timers and the game session. Its 20 ms tick (mw_ticks.cpp) moves the
-// game connection, runs the network pass, animates, sends the status report,
-// shows deferred text, opens deferred links and runs the shutdown countdown;
-// the session operations are in mw_session.cpp.
+// tesk_mw: the client's main window, read as a list of wings. Each pane has
+// its widget and plain core in client/display/ and one mw_<pane>.cpp here
+// holding every tesk_mw operation of that pane and the host its widget calls
+// back through; the frame itself keeps the timers, the tick and the game
+// session. Tags reach their wing through the one table in mw_tag_table.cpp;
+// calls into panes that are not part of the client yet all stand in
+// mw_pending.cpp.
 #pragma once
 
 #include <wx/timer.h>
 
 #include "fixed_string.h"
 #include "mw_ticks.h"
+#include "remote_server.h"
 #include "tesk_frame.h"
+#include "text_stream.h"
 
-class remote_server;
 class tesk_ansi_display;
+class tesk_input_window;
 class tesk_main_display;
-class tesk_mw_session_owner;
+class tesk_main_display_host;
 struct tesk_status_values;
 
 // Timer ids.
@@ -32,44 +36,20 @@ enum {
   TESK_LOGIN_LOGGING_OFF = 3,
 };
 
-// Incoming text-stream parser states.
-enum { TESK_RX_TEXT = 1 };
-
-class tesk_mw : public tesk_frame {
+class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sink {
  public:
   tesk_mw(const wxString &title, const wxPoint &position, const wxSize &size);
   ~tesk_mw() override;
 
-  // ---- incoming text-stream parser state (kept between pieces) ----
-  int rx_state;                      // TESK_RX_TEXT and the parser's other states
-  unsigned char rx_telnet_command;
-  char rx_start_tag[65];
-  char rx_end_tag[65];
-  int rx_tag_length;
-  char rx_tag_data[15000];
-  // Puts the parser back into its text state, which drops a tagged block
-  // being received; empty_names also empties both tag names.
-  void rx_parser_to_text(int empty_names);
-
-  // ---- timers, session, panes, state ----
-  wxTimer tick_timer;      // id 112, every 20 ms
-  wxTimer autosave_timer;  // id 114, every 300 000 ms
-  wxTimer ping_timer;      // id 113, every 15 000 ms
-  long long ping_sent_time;  // microseconds, when the last ping word was queued
-  remote_server *session;    // null until the end of construction
-  tesk_mw_session_owner *session_owner;
-  tesk_main_display *main_display;
-  tesk_ansi_display *current_text_target;  // the main display or a popup's display
-  tesk_tick_counters ticks;                // shutdown countdown, partial-line wait
-  int status_dirty;                        // the status report is due
-  tesk_fixed_string queued_text;           // shown at the next tick
+  // ==== Frame: timers, the 20 ms tick, deferred work, reports (mw.cpp, mw_ticks.cpp) ====
+  wxTimer tick_timer;        // id 112, every 20 ms
+  wxTimer autosave_timer;    // id 114, every 300 000 ms
+  wxTimer ping_timer;        // id 113, every 15 000 ms
+  tesk_tick_counters ticks;  // shutdown countdown, partial-line wait
+  int status_dirty;          // the status report is due
+  tesk_fixed_string queued_text;  // shown at the next tick
   int text_queued;
-  int login_state;                         // TESK_LOGIN_*
-  int last_client_width, last_client_height;
-  int popup_menu_entry_count;
-  int channel_divert;                      // 1 while a "chdiv" is in force
 
-  // ---- timer and window events (mw_ticks.cpp) ----
   void OnTimer(wxTimerEvent &event);
   void send_ping(wxTimerEvent &event);
   void autosave_timer_handler(wxTimerEvent &event);
@@ -77,21 +57,64 @@ class tesk_mw : public tesk_frame {
   void focus_handler(wxFocusEvent &event);
   void erase_background_handler(wxEraseEvent &event);
   void OnResize(wxSizeEvent &event);
-
   // Queues the ping word while logged in (also "//ping").
   void send_ping();
   // Starts, or restarts, the 10-tick shutdown countdown.
   void system_shutdown_handler();
-
-  // ---- reports and deferred work (mw.cpp) ----
   void send_client_status();
   void queue_text(const char *text);
   void open_url(const char *url);
   int launch_browser(const char *url);
+
+  // ==== Game session: connection, login state, ping (mw_session.cpp) ====
+  remote_server *session;    // null until the end of construction
+  int login_state;           // TESK_LOGIN_*
+  long long ping_sent_time;  // microseconds, when the last ping word was queued
+
+  void create_remote_server();
+  void poll_connection();
+  void connect(int port);
+  int is_connected();
+  void send_line(const char *text);
+  void send_raw_data(const char *bytes, int length);
+  void disconnect(const char *reason);
+  void handle_disconnected(const char *reason);
+  void reset_session_buffers();
+  // What the session reports (tesk_session_owner).
+  void session_rx_text(const char *bytes, int length) override;
+  void session_connection_status(int status) override;
+  void session_disconnect(const char *reason) override;
+  // Tags.
+  void tag_login(const char *name, const char *data);
+  void tag_event(const char *name, const char *data);
+
+  // ==== Text stream: parser state, text target, tag dispatch (mw_stream.cpp, mw_tag_table.cpp) ====
+  tesk_rx_storage rx;                      // the parser's state between pieces
+  tesk_ansi_display *current_text_target;  // the main display or a popup's display
+  int channel_divert;                      // 1 while a "chdiv" is in force
+
+  // Hands a piece of incoming game text to the parser.
+  void socket_process_rx_text(const char *bytes, int length);
+  // What the parser finds (tesk_rx_sink).
+  void rx_begin() override;
+  void rx_end() override;
+  void route_text(const char *text, int length) override;
+  void bell() override;
+  void echo_off() override;
+  void echo_on() override;
+  void tagged_data(const char *name, const char *data, int length) override;
+  // Runs the handler of the table row the name matches.
+  void process_tagged_data(const char *name, const char *data, int length);
+  // Popups are gone (disconnect): plain text goes to the main display again.
+  void text_target_popups_destroyed();
+
+  // ==== Main display: the game text, its scrolling and the client's own messages (mw_main_display.cpp) ====
+  tesk_main_display *main_display;
+  tesk_main_display_host *main_display_host;  // installed on the main display
+
+  void create_main_display();
   void begin_client_message();
   void print(const char *text);
-
-  // ---- main display forwarding (mw.cpp) ----
   void send_break();
   void send_suspend();
   void lock_main_display();
@@ -104,73 +127,88 @@ class tesk_mw : public tesk_frame {
   void page_main_down();
   int is_main_display_live();
 
-  // ---- game session (mw_session.cpp) ----
-  void create_remote_server();
-  void poll_connection();
-  void connect(int port);
-  int is_connected();
-  void send_line(const char *text);
-  void send_raw_data(const char *bytes, int length);
-  void disconnect(const char *reason);
-  void handle_disconnected(const char *reason);
-  void socket_update_start_connection_status(int status);
-  void reset_session_buffers();
-  // Hands a piece of incoming game text to the text-stream parser.
-  void session_rx_text(const char *bytes, int length);
-
-  // ---- pane and configuration calls that later parts fill in; each is
-  // empty or a plain fallback for now (mw_pending.cpp) ----
-  void focus_input_line();
-  void input_history_bank(int bank);
-  void reset_hint_buttons();
-  void show_offline_hint_buttons();
-  void disable_direction_buttons();
-  void set_fkeys_active(int active);
-  void reset_status_bar();
-  void reset_status_display();
-  void clear_group_display();
-  void reset_automap();
-  void show_automap();
-  void layout_panes();
-  void close_all_popups();
-  void save_popup_positions();
-  void save_configuration();
-  void start_audio_output();
-  void release_audio();
-  void verify_program_exit();
-  void collect_status_values(tesk_status_values *values);
-  const char *system_uuid();
-
-  // Incoming text stream, tag dispatch and the input-line processor (text_stream.cpp, tag_dispatch.cpp, input_line.cpp, control_commands.cpp)
-  class tesk_input_window *input_window = nullptr;  // the input line; null until created
+  // ==== Input line: the line editor, the input-line processor and the control commands (mw_input_line.cpp) ====
+  tesk_input_window *input_window = nullptr;  // null until created
   // Where a line comes from: only a typed or client line may move the debug log.
   enum { LINE_TYPED = 0, LINE_CLIENT = 1, LINE_SERVER = 2 };
-  void socket_process_rx_text(const char *bytes, int length);
-  void rx_text_begin();
-  void rx_text_end();
-  void rx_text_route(const char *text, int length);
-  void input_echo_off();
-  void input_echo_on();
-  void process_tagged_data(const char *name, const char *data, int length);
-  void tag_xpp(const char *data);
-  void tag_hp(const char *data);
-  void tag_enemyhp(const char *data);
-  void tag_divert(const char *name);
-  void tag_append(const char *name);
-  void tag_undivert();
-  void tag_unappend();
-  void tag_group(const char *data);
-  void tag_chdiv(const char *data);
-  void tag_chudiv();
-  // Popups are gone (disconnect): plain text goes to the main display again.
-  void text_target_popups_destroyed();
+
+  // Creates the input window ("main input window") and installs its host;
+  // once only.
+  void create_input_window();
+  void focus_input_line();
+  void input_history_bank(int bank);
   void process_input_line(const char *line, int echo, int origin = LINE_SERVER);
   void show_control_commands();
   void show_debug_state();
   void set_debug_level(const char *argument);
   void set_debug_filename(const char *name);
   void show_history();
-  // End of the text stream, tag dispatch and input-line block.
+
+  // ==== Panes still to come. Every call and tag handler of a pane that is
+  // not part of the client yet stands in mw_pending.cpp, empty or with the
+  // plain fallback its comment names; building a pane moves its lines from
+  // there into its own mw_<pane>.cpp and its group here. ====
+
+  // The one placeholder: logs at level 2 that what has no handler yet.
+  void tag_pending(const char *name, const char *data);
+  void input_pending(const char *what);
+
+  // Buttons: hint, direction and function-key buttons (mw_buttons.cpp).
+  void reset_hint_buttons();
+  void show_offline_hint_buttons();
+  void disable_direction_buttons();
+  void set_fkeys_active(int active);
+  void tag_dirs(const char *name, const char *data);
+
+  // Status bar and vital bars (mw_status.cpp).
+  void reset_status_bar();
+  void reset_status_display();
+  void show_ping_time();
+  void show_scroll_lock(tesk_ansi_display *display, int locked);
+  void tag_hp(const char *name, const char *data);
+  void tag_xpp(const char *name, const char *data);
+  void tag_enemyhp(const char *name, const char *data);
+  void tag_ncombat(const char *name, const char *data);
+
+  // Group display (mw_group.cpp).
+  void clear_group_display();
+
+  // Automap (mw_automap.cpp).
+  void reset_automap();
+  void show_automap();
+
+  // Channel window (mw_channels.cpp).
+  void route_to_channel(const char *text, int length);
+  void clear_channel_windows();
+  void tag_chdiv(const char *name, const char *data);
+  void tag_chudiv(const char *name, const char *data);
+
+  // Popup windows (mw_popups.cpp).
+  void close_all_popups();
+  void save_popup_positions();
+  void tag_divert(const char *name, const char *data);
+  void tag_append(const char *name, const char *data);
+  void tag_undivert(const char *name, const char *data);
+  void tag_unappend(const char *name, const char *data);
+
+  // Sound (mw_sound.cpp).
+  void start_audio_output();
+  void release_audio();
+  void tag_sound(const char *name, const char *data);
+
+  // Menu bar and dialogs (mw_menus.cpp).
+  void verify_program_exit();
+  void show_keyboard_help();
+  void show_versions();
+  void start_color_flash(const char *data);
+
+  // Configuration store, setters and layout (mw_config.cpp, mw_layout.cpp).
+  void layout_panes();
+  void save_configuration();
+  void switch_character(const char *name);
+  void control_key_command(int key, int shift);
+  void collect_status_values(tesk_status_values *values);
+  const char *system_uuid();
 
  private:
   wxDECLARE_EVENT_TABLE();

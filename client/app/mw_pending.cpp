@@ -1,35 +1,212 @@
-// Calls of the main window into panes, dialogs, audio and the configuration
-// that are not part of the client yet. Each stands where its sequence needs
-// it and does nothing, or the plain fallback its comment names, until its
-// pane or store fills it in.
+// The one placeholder for panes that are not part of the client yet: every
+// call of the main window into such a pane and every handler of its tags
+// stands here, grouped by the wing that will hold it. Each is empty, logs
+// through tag_pending/input_pending, or keeps the plain fallback its comment
+// names. Building a pane moves its group from here into its mw_<pane>.cpp.
 #include "mw.h"
 
+#include "debug_level.h"
 #include "input_line.h"
 #include "input_window.h"
 #include "main_display.h"
 #include "status_report.h"
+#include "stream_options.h"
+#include "tag_dispatch.h"
 
-// Input window: keyboard focus and history banks.
-void tesk_mw::focus_input_line() { tesk_mw_focus_input_line(this); }
-void tesk_mw::input_history_bank(int bank) { tesk_mw_input_history_bank(this, bank); }
+#include <cstdio>
 
-// Hint, direction and function-key buttons.
+void tesk_mw::tag_pending(const char *name, const char *)
+{
+  TESK_DEBUG(2, "tesk_mw::process_tagged_data() - no handler yet for tag '%s'.\n", name);
+}
+
+void tesk_mw::input_pending(const char *what)
+{
+  TESK_DEBUG(2, "tesk_mw::process_input_line() - no handler yet for '%s'.\n", what);
+}
+
+// ---- Buttons: hint, direction and function-key buttons (mw_buttons.cpp) ----
 void tesk_mw::reset_hint_buttons() {}
 void tesk_mw::show_offline_hint_buttons() {}
 void tesk_mw::disable_direction_buttons() {}
 void tesk_mw::set_fkeys_active(int) {}
 
-// Status bar, status display and group display.
+int tesk_mw_exits = -1;
+
+// Fallback: the exits are stored for the direction pad.
+void tesk_mw::tag_dirs(const char *name, const char *data)
+{
+  int onoff = -1, exits = 0;
+  int word = tesk_tag_parse_dirs(data, &onoff, &exits);
+  if (onoff < 0 || word < 0)
+    TESK_DEBUG(2, "Warning in tesk_mw::process_tagged_data(), bad dirs string '%s'.\n", data);
+  if (word > 0)
+    tesk_mw_exits = exits;
+  tag_pending(name, data);
+}
+
+// ---- Status bar and vital bars (mw_status.cpp) ----
 void tesk_mw::reset_status_bar() {}
 void tesk_mw::reset_status_display() {}
+void tesk_mw::show_ping_time() { tag_pending("event ovpong (status bar)", ""); }
+void tesk_mw::show_scroll_lock(tesk_ansi_display *, int) {}
+
+tesk_tag_values &tesk_mw_tag_values()
+{
+  static tesk_tag_values values;
+  return values;
+}
+
+// Fallbacks: the values are stored; the vital bars redraw from them.
+void tesk_mw::tag_hp(const char *, const char *data)
+{
+  int changed = 0;
+  tesk_tag_store_hp(&tesk_mw_tag_values(), data, &changed);
+}
+
+void tesk_mw::tag_xpp(const char *, const char *data) { tesk_tag_store_xpp(&tesk_mw_tag_values(), data); }
+
+void tesk_mw::tag_enemyhp(const char *, const char *data)
+{
+  int redraw = 0;
+  tesk_tag_store_enemyhp(&tesk_mw_tag_values(), data, &redraw);
+}
+
+// ---- Group display (mw_group.cpp) ----
 void tesk_mw::clear_group_display() {}
 
-// Automap.
+// ---- Automap (mw_automap.cpp) ----
 void tesk_mw::reset_automap() {}
 void tesk_mw::show_automap() {}
 
-// Pane layout. Fallback: the main display fills the client area above an
-// input line of the default height.
+// The automap's combat flag clears, then the enemy bar.
+void tesk_mw::tag_ncombat(const char *name, const char *)
+{
+  tag_pending(name, "");
+  tag_enemyhp(name, "");
+}
+
+// ---- Channel window (mw_channels.cpp) ----
+
+// Fallback for diverted text: the main display takes it unless the channel
+// window is on without duplication.
+void tesk_mw::route_to_channel(const char *text, int length)
+{
+  const tesk_stream_options &o = tesk_stream_options_current();
+  if ((!o.channel_window_enable || o.channel_window_dupe) && main_display)
+    main_display->display_socket_data(text, length);
+}
+
+void tesk_mw::clear_channel_windows() { input_pending("channel window"); }
+
+void tesk_mw::tag_chdiv(const char *name, const char *data)
+{
+  tag_pending(name, data);
+  channel_divert = 1;
+}
+
+void tesk_mw::tag_chudiv(const char *name, const char *data)
+{
+  tag_pending(name, data);
+  channel_divert = 0;
+}
+
+// ---- Popup windows (mw_popups.cpp) ----
+void tesk_mw::close_all_popups() {}
+void tesk_mw::save_popup_positions() {}
+
+namespace {
+
+// The display of the popup window with this name: none without popups.
+tesk_ansi_display *find_popup_display(const char *) { return nullptr; }
+
+// A divert or append named no popup: text goes back to the main display,
+// which says so.
+void no_popup_by_that_name(tesk_mw *mw)
+{
+  mw->current_text_target = mw->main_display;
+  if (!mw->main_display)
+    return;
+  mw->main_display->reset_colors();
+  mw->print("\n");
+  mw->print("Sorry, no popup window by that name has been defined.\n");
+  mw->print("\n");
+  mw->main_display->refresh();
+}
+
+} // namespace
+
+void tesk_mw::tag_divert(const char *, const char *data)
+{
+  tesk_ansi_display *found = find_popup_display(data);
+  if (found) {
+    current_text_target = found;
+    found->suspend_updates();
+    found->clear();
+    return;
+  }
+  no_popup_by_that_name(this);
+}
+
+void tesk_mw::tag_append(const char *, const char *data)
+{
+  tesk_ansi_display *found = find_popup_display(data);
+  if (found) {
+    current_text_target = found;
+    return;
+  }
+  no_popup_by_that_name(this);
+}
+
+void tesk_mw::tag_undivert(const char *, const char *)
+{
+  if (current_text_target) {
+    current_text_target->refresh();
+    int position = current_text_target->scrollbar_position();
+    current_text_target->resume_updates();
+    current_text_target->restore_scroll_position(position);
+  }
+  current_text_target = main_display;
+}
+
+void tesk_mw::tag_unappend(const char *, const char *)
+{
+  if (current_text_target) {
+    current_text_target->refresh();
+    current_text_target->scroll_to_end();
+  }
+  current_text_target = main_display;
+}
+
+// ---- Sound (mw_sound.cpp) ----
+void tesk_mw::start_audio_output() {}
+void tesk_mw::release_audio() {}
+
+void tesk_mw::tag_sound(const char *name, const char *data)
+{
+  if (tesk_stream_options_current().system_audio)
+    tag_pending(name, data);
+}
+
+// ---- Menu bar and dialogs (mw_menus.cpp) ----
+
+// Fallback without dialogs: every refused close starts the countdown.
+void tesk_mw::verify_program_exit() { system_shutdown_handler(); }
+void tesk_mw::show_keyboard_help() { input_pending("//help"); }
+void tesk_mw::show_versions() { input_pending("//version"); }
+
+void tesk_mw::start_color_flash(const char *data)
+{
+  if (tesk_stream_options_current().colorflash_enable)
+    tag_pending("event colorflash", data);
+}
+
+// ---- Configuration store, setters and layout (mw_config.cpp, mw_layout.cpp) ----
+// Until the store exists, stream_options.h holds a new character's option
+// values and the Control keys below flip them.
+
+// Fallback layout: the main display fills the client area above an input
+// line of the default height.
 void tesk_mw::layout_panes()
 {
   enum { input_height = 48 };
@@ -44,21 +221,34 @@ void tesk_mw::layout_panes()
     input_window->set_geometry(0, text_height, width, input_height);
 }
 
-// Popup windows.
-void tesk_mw::close_all_popups() {}
-void tesk_mw::save_popup_positions() {}
-
-// Configuration store. Fallback for the status report: the values of a
-// fresh configuration, which the caller has filled in already; the system
-// uuid is empty.
 void tesk_mw::save_configuration() {}
+void tesk_mw::switch_character(const char *) { tag_pending("login (character switch)", ""); }
+
+// Fallback for the Control keys: the three vital-bar switches flip the
+// option values; Control Shift 6 does nothing; the rest have no handler yet.
+void tesk_mw::control_key_command(int key, int shift)
+{
+  tesk_stream_options &o = tesk_stream_options_current();
+  if ((key == 'P') || (key == '3' && shift)) {
+    o.hpbar_enable = !o.hpbar_enable;
+    return;
+  }
+  if (key == '4' && shift) {
+    o.enemy_hpbar_enable = !o.enemy_hpbar_enable;
+    return;
+  }
+  if (key == '5' && shift) {
+    o.exp_display = !o.exp_display;
+    return;
+  }
+  if (key == '6' && shift)
+    return;
+  char what[32];
+  snprintf(what, sizeof what, "Control %s%c", shift ? "Shift " : "", key);
+  input_pending(what);
+}
+
+// Fallback for the status report: the values of a fresh configuration,
+// which the caller has filled in already; the system uuid is empty.
 void tesk_mw::collect_status_values(tesk_status_values *) {}
 const char *tesk_mw::system_uuid() { return ""; }
-
-// Audio output.
-void tesk_mw::start_audio_output() {}
-void tesk_mw::release_audio() {}
-
-// Exit confirmation dialogs. Fallback without dialogs: every refused close
-// starts the countdown.
-void tesk_mw::verify_program_exit() { system_shutdown_handler(); }

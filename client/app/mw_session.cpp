@@ -1,37 +1,31 @@
-// The main window's side of the game session: creating it, the first
-// connect, sending lines, disconnecting, the connection status texts and the
-// disconnect block.
+// The game session's wing: creating it, the first connect, sending lines,
+// disconnecting, the connection status texts and the disconnect block, what
+// the session reports (the main window is its owner), and the "login" and
+// "event" tags.
 #include "mw.h"
 
 #include "client_debug_log.h"
+#include "input_window.h"
 #include "main_display.h"
 #include "net_settings.h"
 #include "process_values.h"
 #include "remote_connection.h"
 #include "remote_server.h"
+#include "tag_dispatch.h"
+
+#include <sys/time.h>
+
+#include <string>
 
 #define TESK_CLIENT_VERSION "1.097-g64-rc2"
 
 // ANSI values of the client's own message colours.
 enum { sgr_normal = 0x22, sgr_bright = 0x01, sgr_white = 0x37, sgr_yellow = 0x33 };
 
-// Forwards what the session reports to the main window.
-class tesk_mw_session_owner : public tesk_session_owner {
- public:
-  explicit tesk_mw_session_owner(tesk_mw *window) : mw(window) {}
-  void session_rx_text(const char *bytes, int length) override { mw->session_rx_text(bytes, length); }
-  void session_connection_status(int status) override { mw->socket_update_start_connection_status(status); }
-  void session_disconnect(const char *reason) override { mw->disconnect(reason); }
-
- private:
-  tesk_mw *mw;
-};
-
 void tesk_mw::create_remote_server()
 {
-  session_owner = new tesk_mw_session_owner(this);
   session = new remote_server;
-  session->owner = session_owner;
+  session->owner = this;
   session->set_name(TESK_SESSION_NAME);
   session->port = 0;
   session->flags |= TESK_ENTRY_OUTGOING;
@@ -97,7 +91,7 @@ void tesk_mw::disconnect(const char *reason)
 
 void tesk_mw::handle_disconnected(const char *reason)
 {
-  rx_parser_to_text(0);
+  rx.to_text(0);
   if (session)
     session->used = 0;
   input_history_bank(0);
@@ -137,7 +131,7 @@ void tesk_mw::handle_disconnected(const char *reason)
   Refresh();
 }
 
-void tesk_mw::socket_update_start_connection_status(int status)
+void tesk_mw::session_connection_status(int status)
 {
   TESK_DEBUG(2, "tesk_mw::socket_update_start_connection_status() got status %d.\n", status);
   switch (status) {
@@ -164,7 +158,7 @@ void tesk_mw::socket_update_start_connection_status(int status)
       break;
     case TESK_CONNECTION_AUTHENTICATED: {
       TESK_DEBUG(2, "connect status auth success\n");
-      rx_parser_to_text(0);
+      rx.to_text(0);
       // Bytes queued before the login are dropped.
       if (session)
         session->used = 0;
@@ -187,7 +181,7 @@ void tesk_mw::socket_update_start_connection_status(int status)
 
 void tesk_mw::reset_session_buffers()
 {
-  rx_parser_to_text(0);
+  rx.to_text(0);
   if (session)
     session->used = 0;
 }
@@ -196,4 +190,65 @@ void tesk_mw::session_rx_text(const char *bytes, int length)
 {
   if (bytes && length > 0)
     socket_process_rx_text(bytes, length);
+}
+
+void tesk_mw::session_disconnect(const char *reason) { disconnect(reason); }
+
+namespace {
+
+long long clock_microseconds()
+{
+  struct timeval tv;
+  gettimeofday(&tv, nullptr);
+  return (long long)tv.tv_sec * 1000000LL + tv.tv_usec;
+}
+
+} // namespace
+
+void tesk_mw::tag_login(const char *, const char *data)
+{
+  tesk_fixed_string who;
+  if (tesk_tag_login_name(data, &who)) {
+    std::string title = std::string("Vandrel - Player ") + who.text();
+    SetTitle(wxString(title.c_str(), wxConvISO8859_1));
+    switch_character(who.text());
+  }
+  login_state = TESK_LOGIN_PLAYING;
+  input_history_bank(2);
+  show_automap();
+  set_fkeys_active(1);
+  if (input_window)
+    input_window->line_edit->end_hidden_input();
+  layout_panes();
+  Refresh();
+  status_dirty = 1;
+}
+
+void tesk_mw::tag_event(const char *, const char *data)
+{
+  switch (tesk_tag_event_kind(data)) {
+  case TESK_EVENT_COLORFLASH:
+    start_color_flash(data);
+    break;
+  case TESK_EVENT_PONG: {
+    long long ms = tesk_ping_elapsed_ms(ping_sent_time, clock_microseconds());
+    if (ms < 0) {
+      TESK_DEBUG(2, "tesk_mw::process_tagged_data() - ping answer without a ping, ignored.\n");
+      break;
+    }
+    ping_sent_time = 0;
+    tesk_mw_tag_values().last_ping_ms = ms > 2147483647LL ? 2147483647 : (int)ms;
+    show_ping_time();
+    break;
+  }
+  case TESK_EVENT_NEWCREATE:
+    login_state = TESK_LOGIN_CREATING;
+    break;
+  case TESK_EVENT_LOGOFF:
+    login_state = TESK_LOGIN_LOGGING_OFF;
+    break;
+  default:
+    TESK_DEBUG(2, "Warning in tesk_mw::process_tagged_data(), got unhandled event '%s'.\n", data);
+    break;
+  }
 }

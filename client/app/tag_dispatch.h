@@ -1,50 +1,9 @@
-// The tagged-data dispatcher: the fixed table of 27 tag names in the order
-// they are tried, and the plain parts of the handlers the main window keeps
-// for itself (vital values from "hp", "xpp" and "enemyhp", the "dirs" exits,
-// the "event" words and the "login" name). The main window's side is in
-// tag_dispatch.cpp (tesk_mw::process_tagged_data and the tag_* operations).
+// The plain parts of the tag handlers: the vital values from "hp", "xpp" and
+// "enemyhp", the "dirs" exits, the "event" words and the "login" name. The
+// table and the window's side are in mw_tag_table.cpp and the wings.
 #pragma once
 
 #include "fixed_string.h"
-
-// Table entries, in table order; TESK_TAG_NONE for a name without a handler.
-enum tesk_tag_id {
-  TESK_TAG_NONE = 0,
-  TESK_TAG_LOGIN,
-  TESK_TAG_MAP,
-  TESK_TAG_WALKFAIL,
-  TESK_TAG_DIRS,
-  TESK_TAG_AREANAME,
-  TESK_TAG_COMBAT,
-  TESK_TAG_NCOMBAT,
-  TESK_TAG_UUID,
-  TESK_TAG_ENEMYHP,
-  TESK_TAG_GROUP,
-  TESK_TAG_XPP,
-  TESK_TAG_EVENT,
-  TESK_TAG_HP,
-  TESK_TAG_SOUND,
-  TESK_TAG_BCLEAR,
-  TESK_TAG_WINDOW_CREATE,
-  TESK_TAG_APPEND,
-  TESK_TAG_UNAPPEND,
-  TESK_TAG_CHDIV,
-  TESK_TAG_CHUDIV,
-  TESK_TAG_DIVERT,
-  TESK_TAG_UNDIVERT,
-  TESK_TAG_CONFIG,
-  TESK_TAG_SKYSTATE,
-  TESK_TAG_ICONS,
-  TESK_TAG_FKEY_BUTTON,  // "bf" and a number above 0
-  TESK_TAG_HINT_BUTTON,  // "b" and a number above 0
-  TESK_TAG_COUNT = TESK_TAG_HINT_BUTTON
-};
-
-// The first entry whose name matches (exact and case-sensitive), or
-// TESK_TAG_NONE.
-int tesk_tag_lookup(const char *name);
-// The table's name of an entry ("bf#" and "b#" for the two numbered ones).
-const char *tesk_tag_name(int id);
 
 // A decimal number read as the C library reads one: leading blanks and a
 // sign allowed, anything after the digits ignored, 0 without digits; values

@@ -1,5 +1,5 @@
-// The plain parts of the tagged-data dispatcher: the table lookup and the
-// value, dirs, event and login parsing (see tag_dispatch.h).
+// The plain parts of the tag handlers: value, dirs, event and login parsing
+// (see tag_dispatch.h).
 #include "tag_dispatch.h"
 
 #include "words.h"
@@ -10,13 +10,6 @@
 #include <cstring>
 
 namespace {
-
-// Entries 1..25 by exact name; 26 and 27 are the numbered buttons.
-const char *const table_names[TESK_TAG_COUNT] = {
-    "login",  "map",      "walkfail", "dirs",          "areaname", "combat", "ncombat", "uuid",   "enemyhp",
-    "group",  "xpp",      "event",    "hp",            "sound",    "bclear", "window_create", "append",
-    "unappend", "chdiv",  "chudiv",   "divert",        "undivert", "config", "skystate", "icons", "bf#", "b#",
-};
 
 // The next word of *p as a number, advancing *p; 0 when no word is left.
 int next_number(const char **p, int *have)
@@ -50,27 +43,6 @@ int tesk_tag_read_int(const char *text)
   if (v < INT_MIN)
     return INT_MIN;
   return (int)v;
-}
-
-int tesk_tag_lookup(const char *name)
-{
-  if (!name)
-    return TESK_TAG_NONE;
-  for (int i = 0; i < TESK_TAG_FKEY_BUTTON - 1; i++)
-    if (strcmp(name, table_names[i]) == 0)
-      return i + 1;
-  if (name[0] == 'b' && name[1] == 'f')
-    return tesk_tag_read_int(name + 2) > 0 ? TESK_TAG_FKEY_BUTTON : TESK_TAG_NONE;
-  if (name[0] == 'b' && tesk_tag_read_int(name + 1) > 0)
-    return TESK_TAG_HINT_BUTTON;
-  return TESK_TAG_NONE;
-}
-
-const char *tesk_tag_name(int id)
-{
-  if (id < 1 || id > TESK_TAG_COUNT)
-    return "";
-  return table_names[id - 1];
 }
 
 void tesk_tag_values::reset()

@@ -41,14 +41,14 @@ void log_semicolon(const char *bytes, int length)
 
 } // namespace
 
-void tesk_rx_parse(const tesk_rx_fields &f, const char *bytes, int length, tesk_rx_sink &sink)
+void tesk_rx_parse(tesk_rx_storage &f, const char *bytes, int length, tesk_rx_sink &sink)
 {
   sink.rx_begin();
   text_run run(&sink);
   if (!bytes || length < 0)
     length = 0;
-  int &state = *f.state;
-  int &tag_length = *f.tag_length;
+  int &state = f.state;
+  int &tag_length = f.tag_length;
   for (int i = 0; i < length; i++) {
     unsigned char b = (unsigned char)bytes[i];
     switch (state) {
@@ -67,16 +67,16 @@ void tesk_rx_parse(const tesk_rx_fields &f, const char *bytes, int length, tesk_
       break;
 
     case TESK_RXS_TELNET:
-      *f.telnet_command = b;
+      f.telnet_command = b;
       state = (b >= 0xFB && b <= 0xFE) ? TESK_RXS_TELNET_OPTION : TESK_RXS_TEXT;
       break;
 
     case TESK_RXS_TELNET_OPTION:
       if (b == 0x01) {
-        if (*f.telnet_command == 0xFE) {
+        if (f.telnet_command == 0xFE) {
           sink.route_text("\n", 1);
           sink.echo_off();
-        } else if (*f.telnet_command == 0xFD) {
+        } else if (f.telnet_command == 0xFD) {
           sink.echo_on();
         }
       }

@@ -1,8 +1,8 @@
 // The incoming game-text stream as a byte state machine: plain text in runs,
 // telnet echo commands, the bell and tagged blocks (";sNAME;DATA;eNAME;" and
-// ";tNAME;"). The parser is plain code over its state fields and a sink that
+// ";tNAME;"). The parser is plain code over its state and a sink that
 // receives what it finds, so it runs without a display; the main window keeps
-// the state between pieces and supplies the real sink.
+// one state between pieces and is the real sink.
 #pragma once
 
 // Parser states.
@@ -25,17 +25,7 @@ enum {
   TESK_RX_RUN_LIMIT = 2560,    // a run is routed when it holds this many bytes
 };
 
-// Where the state lives: the main window's members, or a test's storage.
-struct tesk_rx_fields {
-  int *state;
-  unsigned char *telnet_command;
-  char *start_tag;  // TESK_RX_NAME_SIZE bytes
-  char *end_tag;    // TESK_RX_NAME_SIZE bytes
-  int *tag_length;
-  char *tag_data;   // TESK_RX_DATA_SIZE bytes
-};
-
-// Self-contained state for tests and tools.
+// The parser's state, kept between pieces.
 struct tesk_rx_storage {
   int state = TESK_RXS_TEXT;
   unsigned char telnet_command = 0;
@@ -43,7 +33,14 @@ struct tesk_rx_storage {
   char end_tag[TESK_RX_NAME_SIZE] = {0};
   int tag_length = 0;
   char tag_data[TESK_RX_DATA_SIZE] = {0};
-  tesk_rx_fields fields() { return {&state, &telnet_command, start_tag, end_tag, &tag_length, tag_data}; }
+  // Back to the text state, which drops a tagged block being received;
+  // empty_names also empties both tag names.
+  void to_text(int empty_names)
+  {
+    state = TESK_RXS_TEXT;
+    if (empty_names)
+      start_tag[0] = end_tag[0] = 0;
+  }
 };
 
 // What the parser hands on.
@@ -62,4 +59,4 @@ class tesk_rx_sink {
 };
 
 // Parses one piece of the stream.
-void tesk_rx_parse(const tesk_rx_fields &f, const char *bytes, int length, tesk_rx_sink &sink);
+void tesk_rx_parse(tesk_rx_storage &f, const char *bytes, int length, tesk_rx_sink &sink);

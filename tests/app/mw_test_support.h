@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include <wx/app.h>
 #include <wx/gdicmn.h>
 
 #include "input_line.h"
@@ -20,8 +21,17 @@ inline tesk_mw *make_window(bool with_input)
   tesk_mw_first_connect_done = 1;
   tesk_mw *mw = new tesk_mw("Vandrel", wxDefaultPosition, wxSize(984, 728));
   if (with_input)
-    tesk_mw_create_input_window(mw);
+    mw->create_input_window();
   return mw;
+}
+
+// Destroys a window made by make_window at once, so the next test starts
+// with a fresh one.
+inline void destroy_window(tesk_mw *mw)
+{
+  mw->Destroy();
+  if (wxTheApp)
+    wxTheApp->ProcessPendingEvents();
 }
 
 // The main display's finished lines, each followed by separator.

@@ -107,17 +107,19 @@ namespace {
 
 class InputLineWindow : public ::testing::Test {
  protected:
-  static tesk_mw *mw;
-  static void SetUpTestSuite() { mw = mw_test::make_window(true); }
-  static void TearDownTestSuite() { mw->Destroy(); }
+  tesk_mw *mw = nullptr;
+  int saved_level = 0;
   void SetUp() override
   {
-    mw->login_state = 0;
-    mw->ticks.shutdown_countdown = 0;
-    mw->main_display->clear();
-    mw->input_window->line_edit->end_hidden_input();
+    mw = mw_test::make_window(true);
     tesk_stream_options_current() = tesk_stream_options();
+    saved_level = tesk_debug_level;
     tesk_debug_level = 0;
+  }
+  void TearDown() override
+  {
+    mw_test::destroy_window(mw);
+    tesk_debug_level = saved_level;
   }
   std::string display_text()
   {
@@ -125,7 +127,6 @@ class InputLineWindow : public ::testing::Test {
     return mw_test::display_lines(mw);
   }
 };
-tesk_mw *InputLineWindow::mw = nullptr;
 
 } // namespace
 
@@ -207,4 +208,20 @@ TEST_F(InputLineWindow, HistoryListingNewestFirst)
   ASSERT_NE(b, std::string::npos) << shown;
   EXPECT_LT(a, b);
   edit->select_history_bank(0);
+}
+
+// A click in the main display, its text control or its scroll bar hands the
+// focus back to the input line through the display's host.
+TEST_F(InputLineWindow, FocusInTheMainDisplayReturnsToTheInputLine)
+{
+  ASSERT_NE(mw->main_display->host, nullptr);
+  wxWindow *targets[] = {mw->main_display, mw->main_display->text_window, mw->main_display->scrollbar};
+  for (wxWindow *w : targets) {
+    tesk_mw_focus_pending = 0;
+    wxFocusEvent event(wxEVT_SET_FOCUS, w->GetId());
+    event.SetEventObject(w);
+    w->GetEventHandler()->ProcessEvent(event);
+    EXPECT_EQ(tesk_mw_focus_pending, 1) << w->GetName();
+  }
+  tesk_mw_focus_pending = 0;
 }

@@ -212,20 +212,10 @@ namespace {
 
 class MainWindowTicks : public ::testing::Test {
  protected:
-  static tesk_mw *mw;
-  static void SetUpTestSuite()
-  {
-    // These tests never connect: the first tick's connect counts as done.
-    mw = mw_test::make_window(false);
-  }
-  static void TearDownTestSuite() { mw->Destroy(); }
-  void SetUp() override
-  {
-    mw->login_state = 0;
-    mw->status_dirty = 0;
-    mw->session->used = 0;
-    mw->ticks.shutdown_countdown = 0;
-  }
+  tesk_mw *mw = nullptr;
+  // These tests never connect: the first tick's connect counts as done.
+  void SetUp() override { mw = mw_test::make_window(false); }
+  void TearDown() override { mw_test::destroy_window(mw); }
   void tick()
   {
     wxTimerEvent event(mw->tick_timer);
@@ -237,7 +227,6 @@ class MainWindowTicks : public ::testing::Test {
     return mw_test::display_lines(mw);
   }
 };
-tesk_mw *MainWindowTicks::mw = nullptr;
 
 TEST_F(MainWindowTicks, ConstructionSetsTheWindowUp)
 {

@@ -8,6 +8,7 @@
 #include "input_window.h"
 #include "main_display.h"
 #include "mw.h"
+#include "mw_tag_table.h"
 #include "mw_test_support.h"
 #include "process_values.h"
 #include "session_test_support.h"
@@ -36,22 +37,26 @@ TEST(TagDispatch, TableOrderAndNameMatching)
                                           "hp",     "sound",   "bclear",   "window_create", "append", "unappend",
                                           "chdiv",  "chudiv",  "divert",   "undivert", "config", "skystate",
                                           "icons"};
-  for (size_t i = 0; i < names.size(); i++)
-    EXPECT_EQ(tesk_tag_lookup(names[i].c_str()), (int)i + 1) << names[i];
+  ASSERT_EQ(tesk_tag_table_size, (int)names.size() + 2);
+  for (size_t i = 0; i < names.size(); i++) {
+    EXPECT_STREQ(tesk_tag_table[i].name, names[i].c_str());
+    EXPECT_EQ(tesk_tag_lookup(names[i].c_str()), &tesk_tag_table[i]) << names[i];
+  }
+  const tesk_tag_row *fkey = &tesk_tag_table[names.size()], *hint = &tesk_tag_table[names.size() + 1];
+  EXPECT_STREQ(fkey->name, "bf#");
+  EXPECT_STREQ(hint->name, "b#");
   struct numbered {
     const char *name;
-    int id;
+    const tesk_tag_row *row;
   };
   const numbered cases[] = {
-      {"bf3", TESK_TAG_FKEY_BUTTON},  {"bf12", TESK_TAG_FKEY_BUTTON}, {"bf 4", TESK_TAG_FKEY_BUTTON},
-      {"bf+2x", TESK_TAG_FKEY_BUTTON}, {"bf0", TESK_TAG_NONE},        {"bf-1", TESK_TAG_NONE},
-      {"bf", TESK_TAG_NONE},           {"bx", TESK_TAG_NONE},         {"b12", TESK_TAG_HINT_BUTTON},
-      {"b1", TESK_TAG_HINT_BUTTON},    {"b0", TESK_TAG_NONE},         {"b", TESK_TAG_NONE},
-      {"HP", TESK_TAG_NONE},           {"hp ", TESK_TAG_NONE},        {"", TESK_TAG_NONE},
-      {"b99999999999", TESK_TAG_HINT_BUTTON},
+      {"bf3", fkey},   {"bf12", fkey}, {"bf 4", fkey},   {"bf+2x", fkey}, {"bf0", nullptr},
+      {"bf-1", nullptr}, {"bf", nullptr}, {"bx", nullptr}, {"b12", hint},   {"b1", hint},
+      {"b0", nullptr},  {"b", nullptr},  {"HP", nullptr}, {"hp ", nullptr}, {"", nullptr},
+      {"b99999999999", hint},
   };
   for (const numbered &c : cases)
-    EXPECT_EQ(tesk_tag_lookup(c.name), c.id) << c.name;
+    EXPECT_EQ(tesk_tag_lookup(c.name), c.row) << c.name;
 }
 
 TEST(TagDispatch, HitPointsAreStoredOneByOne)
@@ -156,16 +161,18 @@ namespace {
 
 class TagDispatchWindow : public ::testing::Test {
  protected:
-  static tesk_mw *mw;
-  static void SetUpTestSuite() { mw = mw_test::make_window(true); }
-  static void TearDownTestSuite() { mw->Destroy(); }
+  tesk_mw *mw = nullptr;
+  int saved_level = 0;
   void SetUp() override
   {
-    mw->login_state = 0;
-    mw->status_dirty = 0;
-    mw->current_text_target = mw->main_display;
-    mw->main_display->clear();
+    mw = mw_test::make_window(true);
+    saved_level = tesk_debug_level;
     tesk_debug_level = 0;
+  }
+  void TearDown() override
+  {
+    mw_test::destroy_window(mw);
+    tesk_debug_level = saved_level;
   }
   std::string display_text()
   {
@@ -174,7 +181,6 @@ class TagDispatchWindow : public ::testing::Test {
   }
   void feed(const std::string &bytes) { mw->socket_process_rx_text(bytes.data(), (int)bytes.size()); }
 };
-tesk_mw *TagDispatchWindow::mw = nullptr;
 
 } // namespace
 

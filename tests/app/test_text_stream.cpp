@@ -59,7 +59,7 @@ std::string parse_pieces(const std::vector<std::string> &pieces, tesk_rx_storage
   tesk_rx_storage &s = st ? *st : local;
   recording_sink sink;
   for (const std::string &p : pieces)
-    tesk_rx_parse(s.fields(), p.data(), (int)p.size(), sink);
+    tesk_rx_parse(s, p.data(), (int)p.size(), sink);
   return sink.result();
 }
 
@@ -124,7 +124,7 @@ TEST(TextStream, TextRunsAreAtMost2560Bytes)
   tesk_rx_storage st;
   recording_sink sink;
   std::string text = repeat('a', 6000);
-  tesk_rx_parse(st.fields(), text.data(), (int)text.size(), sink);
+  tesk_rx_parse(st, text.data(), (int)text.size(), sink);
   EXPECT_EQ(sink.longest_run, 2560);
   EXPECT_EQ(sink.result(), "T:" + text + "|");
   EXPECT_EQ(sink.begins, 1);
@@ -135,12 +135,12 @@ TEST(TextStream, StateCarriesAcrossPieces)
 {
   tesk_rx_storage st;
   recording_sink sink;
-  tesk_rx_parse(st.fields(), ";sgr", 4, sink);
+  tesk_rx_parse(st, ";sgr", 4, sink);
   EXPECT_EQ(st.state, TESK_RXS_START_NAME);
   EXPECT_STREQ(st.start_tag, "gr");
-  tesk_rx_parse(st.fields(), "oup;x", 5, sink);
+  tesk_rx_parse(st, "oup;x", 5, sink);
   EXPECT_EQ(st.state, TESK_RXS_DATA);
-  tesk_rx_parse(st.fields(), ";egroup;", 8, sink);
+  tesk_rx_parse(st, ";egroup;", 8, sink);
   EXPECT_EQ(st.state, TESK_RXS_TEXT);
   EXPECT_EQ(st.start_tag[0], 0);
   EXPECT_EQ(sink.result(), "G:group=x|");
@@ -179,13 +179,13 @@ TEST(TextStream, StateHandedInOutOfRangeIsTakenBackSafely)
   tesk_rx_storage st;
   st.state = 99;
   recording_sink sink;
-  tesk_rx_parse(st.fields(), "ab", 2, sink);
+  tesk_rx_parse(st, "ab", 2, sink);
   EXPECT_EQ(sink.result(), "T:b|");
   st.state = TESK_RXS_DATA;
   st.tag_length = 1 << 30;
-  tesk_rx_parse(st.fields(), "q;", 2, sink);
+  tesk_rx_parse(st, "q;", 2, sink);
   st.state = TESK_RXS_START_NAME;
   st.tag_length = -5;
-  tesk_rx_parse(st.fields(), "n;", 2, sink);
+  tesk_rx_parse(st, "n;", 2, sink);
   EXPECT_EQ(st.state, TESK_RXS_DATA);
 }

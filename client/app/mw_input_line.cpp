@@ -1,6 +1,6 @@
-// The main window's input-line processor: local echo, the control commands,
-// sending, and the offline words; the replies of the control commands; and
-// the input window's connection to the main window (its host).
+// The input line's wing: creating the input window and installing its host,
+// the input-line processor (local echo, the control commands, sending, the
+// offline words) and the replies of the control commands.
 #include "input_line.h"
 
 #include "client_debug_log.h"
@@ -16,11 +16,6 @@
 #include <string>
 
 namespace {
-
-void no_handler_yet(const char *what)
-{
-  TESK_DEBUG(2, "tesk_mw::process_input_line() - no handler yet for '%s'.\n", what);
-}
 
 class display_echo : public tesk_echo_writer {
  public:
@@ -89,10 +84,10 @@ void tesk_mw::process_input_line(const char *line, int echo, int origin)
     show_control_commands();
     break;
   case TESK_CC_HELP:
-    no_handler_yet("//help");
+    show_keyboard_help();
     break;
   case TESK_CC_VERSION:
-    no_handler_yet("//version");
+    show_versions();
     break;
   case TESK_CC_BREAK:
     send_break();
@@ -115,7 +110,7 @@ void tesk_mw::process_input_line(const char *line, int echo, int origin)
     break;
   case TESK_CC_CHANCLEAR:
   case TESK_CC_CCLEAR:
-    no_handler_yet("channel window");
+    clear_channel_windows();
     refresh_main(this);
     break;
   case TESK_CC_OVPING:
@@ -277,27 +272,7 @@ class mw_line_host : public tesk_line_host {
   void clear_channel_selection() override {}
   void send_break() override { mw->send_break(); }
   void send_suspend() override { mw->send_suspend(); }
-  void control_command(int key, int shift) override
-  {
-    tesk_stream_options &o = tesk_stream_options_current();
-    if ((key == 'P') || (key == '3' && shift)) {
-      o.hpbar_enable = !o.hpbar_enable;
-      return;
-    }
-    if (key == '4' && shift) {
-      o.enemy_hpbar_enable = !o.enemy_hpbar_enable;
-      return;
-    }
-    if (key == '5' && shift) {
-      o.exp_display = !o.exp_display;
-      return;
-    }
-    if (key == '6' && shift)
-      return;
-    char what[32];
-    snprintf(what, sizeof what, "Control %s%c", shift ? "Shift " : "", key);
-    no_handler_yet(what);
-  }
+  void control_command(int key, int shift) override { mw->control_key_command(key, shift); }
   void copy_to_selection(const std::string &text) override
   {
     set_clipboard_data(wxString(text.c_str(), wxConvISO8859_1));
@@ -318,26 +293,22 @@ class mw_line_host : public tesk_line_host {
 
 } // namespace
 
-tesk_input_window *tesk_mw_create_input_window(tesk_mw *mw)
+void tesk_mw::create_input_window()
 {
-  if (!mw)
-    return nullptr;
-  if (mw->input_window)
-    return mw->input_window;
-  tesk_input_window *w = new tesk_input_window(mw, -1, "main input window");
-  w->adopt_host(new mw_line_host(mw));
-  mw->input_window = w;
-  return w;
+  if (input_window)
+    return;
+  input_window = new tesk_input_window(this, -1, "main input window");
+  input_window->adopt_host(new mw_line_host(this));
 }
 
-void tesk_mw_input_history_bank(tesk_mw *mw, int bank)
+void tesk_mw::input_history_bank(int bank)
 {
-  if (mw && mw->input_window && mw->input_window->line_edit)
-    mw->input_window->line_edit->select_history_bank(bank);
+  if (input_window && input_window->line_edit)
+    input_window->line_edit->select_history_bank(bank);
 }
 
-void tesk_mw_focus_input_line(tesk_mw *mw)
+void tesk_mw::focus_input_line()
 {
-  if (mw && mw->input_window)
-    mw->input_window->SetFocus();
+  if (input_window)
+    input_window->SetFocus();
 }

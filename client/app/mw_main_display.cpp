@@ -1,0 +1,117 @@
+// The main display's wing: creating the display and installing its host,
+// the client's own messages, and the scrolling operations the input line and
+// the control commands use.
+#include "mw.h"
+
+#include "main_display.h"
+
+namespace {
+
+// What the main display asks of the main window. The docked panels and the
+// settings it reads come from their wings once those exist: until then the
+// scroll bar stays as it is and there are no panels.
+class mw_main_display_host : public tesk_main_display_host {
+ public:
+  explicit mw_main_display_host(tesk_mw *w) : mw(w) {}
+  int return_focus(wxWindow *window) override { return transfer_focus_main(window); }
+  void scroll_lock_changed(tesk_ansi_display *display, int locked) override { mw->show_scroll_lock(display, locked); }
+  int scrollbar_setting() override { return mw->main_display ? mw->main_display->scrollbar_shown : 1; }
+  int automap_setting() override { return 1; }
+  int group_setting() override { return 1; }
+  int login_state() override { return mw->login_state; }
+  tesk_embedded_window *automap_window(tesk_automap_window *) override { return nullptr; }
+  int automap_cell_size(tesk_automap_window *) override { return 0; }
+  tesk_embedded_window *group_window(tesk_group_display *) override { return nullptr; }
+  int group_member_count(tesk_group_display *) override { return 0; }
+  int group_height(tesk_group_display *) override { return 1; }
+
+ private:
+  tesk_mw *mw;
+};
+
+} // namespace
+
+void tesk_mw::create_main_display()
+{
+  main_display = new tesk_main_display(this, -1, "");
+  main_display_host = new mw_main_display_host(this);
+  main_display->set_host(main_display_host);
+}
+
+void tesk_mw::begin_client_message()
+{
+  if (main_display) {
+    main_display->unlock_scroll();
+    main_display->reset_colors();
+    main_display->append_text("\n");
+  }
+  rx.to_text(1);
+}
+
+void tesk_mw::print(const char *text)
+{
+  if (main_display)
+    main_display->append_text(text ? text : "(null)");
+}
+
+void tesk_mw::send_break()
+{
+  send_line("\x03");
+  unlock_main_display();
+}
+
+void tesk_mw::send_suspend()
+{
+  send_line("\x1a");
+  unlock_main_display();
+}
+
+void tesk_mw::lock_main_display()
+{
+  if (main_display)
+    main_display->lock_scroll();
+}
+
+void tesk_mw::lock_main_display_on_wheel() { lock_main_display(); }
+
+void tesk_mw::unlock_main_display()
+{
+  if (main_display)
+    main_display->unlock_scroll();
+}
+
+void tesk_mw::unlock_main_display_on_click() { unlock_main_display(); }
+
+void tesk_mw::scroll_main_up(int lines)
+{
+  if (!main_display)
+    return;
+  main_display->lock_scroll();
+  main_display->scroll_up(lines);
+}
+
+void tesk_mw::scroll_main_down(int lines)
+{
+  if (!main_display)
+    return;
+  main_display->lock_scroll();
+  main_display->scroll_down(lines);
+}
+
+void tesk_mw::page_main_up()
+{
+  if (!main_display)
+    return;
+  main_display->lock_scroll();
+  main_display->half_page_up();
+}
+
+void tesk_mw::page_main_down()
+{
+  if (!main_display)
+    return;
+  main_display->lock_scroll();
+  main_display->half_page_down();
+}
+
+int tesk_mw::is_main_display_live() { return main_display ? main_display->following : 0; }

@@ -1,0 +1,77 @@
+// The tag table and the dispatcher that walks it. Each row names the wing
+// its handler lives in.
+#include "mw_tag_table.h"
+
+#include "debug_level.h"
+#include "tag_dispatch.h"
+
+#include <cstring>
+
+const tesk_tag_row tesk_tag_table[] = {
+    {"login", &tesk_mw::tag_login},              // session: mw_session.cpp
+    {"map", &tesk_mw::tag_pending},              // automap: mw_automap.cpp
+    {"walkfail", &tesk_mw::tag_pending},         // automap
+    {"dirs", &tesk_mw::tag_dirs},                // direction buttons: mw_buttons.cpp
+    {"areaname", &tesk_mw::tag_pending},         // automap
+    {"combat", &tesk_mw::tag_pending},           // automap
+    {"ncombat", &tesk_mw::tag_ncombat},          // automap, then the enemy bar
+    {"uuid", &tesk_mw::tag_pending},             // configuration: mw_config.cpp
+    {"enemyhp", &tesk_mw::tag_enemyhp},          // vital bars: mw_status.cpp
+    {"group", &tesk_mw::tag_pending},            // group display: mw_group.cpp
+    {"xpp", &tesk_mw::tag_xpp},                  // vital bars
+    {"event", &tesk_mw::tag_event},              // session
+    {"hp", &tesk_mw::tag_hp},                    // vital bars
+    {"sound", &tesk_mw::tag_sound},              // sound: mw_sound.cpp
+    {"bclear", &tesk_mw::tag_pending},           // hint buttons: mw_buttons.cpp
+    {"window_create", &tesk_mw::tag_pending},    // popup windows: mw_popups.cpp
+    {"append", &tesk_mw::tag_append},            // popup windows
+    {"unappend", &tesk_mw::tag_unappend},        // popup windows
+    {"chdiv", &tesk_mw::tag_chdiv},              // channel window: mw_channels.cpp
+    {"chudiv", &tesk_mw::tag_chudiv},            // channel window
+    {"divert", &tesk_mw::tag_divert},            // popup windows
+    {"undivert", &tesk_mw::tag_undivert},        // popup windows
+    {"config", &tesk_mw::tag_pending},           // configuration
+    {"skystate", &tesk_mw::tag_pending},         // status bar: mw_status.cpp
+    {"icons", &tesk_mw::tag_pending},            // status bar
+    {"bf#", &tesk_mw::tag_pending},              // function-key buttons: mw_buttons.cpp
+    {"b#", &tesk_mw::tag_pending},               // hint buttons
+};
+const int tesk_tag_table_size = (int)(sizeof tesk_tag_table / sizeof tesk_tag_table[0]);
+
+namespace {
+
+// "bf#" and "b#": the prefix, then a number above 0 read from there. A name
+// beginning "bf" is never tried as "b" and a number.
+int numbered_match(const char *pattern, const char *name)
+{
+  if (strcmp(pattern, "bf#") == 0)
+    return name[0] == 'b' && name[1] == 'f' && tesk_tag_read_int(name + 2) > 0;
+  return name[0] == 'b' && name[1] != 'f' && tesk_tag_read_int(name + 1) > 0;
+}
+
+} // namespace
+
+const tesk_tag_row *tesk_tag_lookup(const char *name)
+{
+  if (!name)
+    return nullptr;
+  for (const tesk_tag_row &row : tesk_tag_table) {
+    size_t n = strlen(row.name);
+    int matches = row.name[n - 1] == '#' ? numbered_match(row.name, name) : strcmp(name, row.name) == 0;
+    if (matches)
+      return &row;
+  }
+  return nullptr;
+}
+
+void tesk_mw::process_tagged_data(const char *name, const char *data, int)
+{
+  if (!name)
+    return;
+  const tesk_tag_row *row = tesk_tag_lookup(name);
+  if (!row) {
+    TESK_DEBUG(2, "Warning in tesk_mw::process_tagged_data(), no handler for tag '%s'.\n", name);
+    return;
+  }
+  (this->*row->handler)(name, data ? data : "");
+}
