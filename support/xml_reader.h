@@ -69,3 +69,15 @@ class tesk_xml_file_reader : public tesk_xml_reader {
  private:
   FILE *file;
 };
+
+// Reads from bytes in memory that the caller keeps alive.
+class tesk_xml_memory_reader : public tesk_xml_reader {
+ public:
+  tesk_xml_memory_reader(const char *bytes, int n) : data(bytes), size(n > 0 ? n : 0), at(0) {}
+  int read_byte() override { return at < size ? (unsigned char)data[at++] : -1; }
+
+ private:
+  const char *data;
+  int size;
+  int at;
+};

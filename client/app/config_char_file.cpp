@@ -1,0 +1,253 @@
+// The per-character file "char_configs/<name>.cfg": one single_config element
+// without a declaration line, its keys in table order. Also the reading of
+// single_config elements from any file and the loading of a character's
+// record, with the move of an old-style "<name>.cfg" into "char_configs".
+#include "ov_config.h"
+
+#include "client_config_dir.h"
+#include "config_files.h"
+#include "xml_writer.h"
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include <unistd.h>
+
+namespace {
+
+void write_popups(const single_config *record, tesk_xml_writer *writer)
+{
+  writer->write_tag("popup_window_list", 1);
+  for (const single_popup_window &node : record->popups) {
+    writer->write_tag("single_popup_window", 1);
+    config_write_leaf(writer, "name", node.name);
+    config_write_int_leaf(writer, "x", node.x);
+    config_write_int_leaf(writer, "y", node.y);
+    config_write_int_leaf(writer, "width", node.width);
+    config_write_int_leaf(writer, "height", node.height);
+    writer->end_tag(nullptr, 1);
+  }
+  writer->end_tag(nullptr, 1);
+}
+
+// An int element's value: the field keeps its value when the text is no number.
+void read_int(tesk_xml_reader *reader, int *field)
+{
+  int value;
+  if (reader->read_data(&value))
+    *field = value;
+}
+
+single_popup_window read_popup_node(tesk_xml_reader *reader)
+{
+  single_popup_window node;
+  init_popup_geometry(&node);
+  char tag[1000];
+  while (reader->read_tag(tag, sizeof tag)) {
+    if (!strcasecmp(tag, "name")) {
+      char name[sizeof node.name];
+      if (reader->read_data(name, sizeof name))
+        memcpy(node.name, name, sizeof name);
+    } else if (!strcasecmp(tag, "x")) {
+      read_int(reader, &node.x);
+    } else if (!strcasecmp(tag, "y")) {
+      read_int(reader, &node.y);
+    } else if (!strcasecmp(tag, "width")) {
+      read_int(reader, &node.width);
+    } else if (!strcasecmp(tag, "height")) {
+      read_int(reader, &node.height);
+    } else {
+      reader->skip_data();
+    }
+  }
+  return node;
+}
+
+// Each node read goes to the head of the list, so the list ends up in the
+// reverse of the file's order.
+void read_popup_list(single_config *record, tesk_xml_reader *reader)
+{
+  std::vector<single_popup_window> nodes;
+  char tag[1000];
+  while (reader->read_tag(tag, sizeof tag)) {
+    if (!strcasecmp(tag, "single_popup_window"))
+      nodes.push_back(read_popup_node(reader));
+    else
+      reader->skip_data();
+  }
+  record->popups.insert(record->popups.begin(), nodes.rbegin(), nodes.rend());
+}
+
+// Keys of older files that are read and never written.
+int read_legacy_key(single_config *record, tesk_xml_reader *reader, const char *tag)
+{
+  static const struct {
+    const char *key;
+    int colors;  // font_colors_setting for a non-zero value; 0 for use_new_layout
+  } legacy[] = {{"use_new_layout", 0}, {"bright_color_display", 1}, {"zmud_color_display", 2},
+                {"gmud_color_display", 3}};
+  for (const auto &l : legacy) {
+    if (strcasecmp(tag, l.key) != 0)
+      continue;
+    int value = 0;
+    if (!reader->read_data(&value))
+      return 1;
+    if (!l.colors)
+      record->current_layout = value ? 1 : 0;
+    else if (value)
+      record->font_colors_setting = l.colors;
+    return 1;
+  }
+  return 0;
+}
+
+const config_key *find_key(const char *tag)
+{
+  for (const config_key &k : config_keys)
+    if (!strcasecmp(tag, k.key))
+      return &k;
+  return nullptr;
+}
+
+std::string char_config_path(const std::string &name)
+{
+  return config_path("char_configs/" + name + ".cfg");
+}
+
+}  // namespace
+
+void OvConfig::write_char_config_xml(const single_config *record, tesk_xml_writer *writer)
+{
+  writer->write_tag("single_config", 1);
+  for (const config_key &k : config_keys) {
+    switch (k.kind) {
+      case config_key::NAME:
+      case config_key::TEXT:
+        config_write_leaf(writer, k.key, (record->*k.text).c_str());
+        break;
+      case config_key::INT:
+        config_write_int_leaf(writer, k.key, record->*k.value);
+        break;
+      case config_key::POPUPS:
+        write_popups(record, writer);
+        break;
+    }
+  }
+  writer->end_tag(nullptr, 1);
+}
+
+void OvConfig::read_char_config_xml(single_config *record, tesk_xml_reader *reader)
+{
+  enum { text_size = 10000 };
+  std::vector<char> text(text_size);
+  char tag[1000];
+  while (reader->read_tag(tag, sizeof tag)) {
+    const config_key *k = find_key(tag);
+    if (!k) {
+      if (!read_legacy_key(record, reader, tag))
+        reader->skip_data();
+      continue;
+    }
+    switch (k->kind) {
+      case config_key::NAME:
+        if (reader->read_data(text.data(), text_size))
+          set_name(record, text.data());
+        break;
+      case config_key::TEXT:
+        if (reader->read_data(text.data(), text_size))
+          record->*k->text = text.data();
+        break;
+      case config_key::INT:
+        read_int(reader, &(record->*k->value));
+        break;
+      case config_key::POPUPS:
+        read_popup_list(record, reader);
+        break;
+    }
+  }
+  validate_char_config(record);
+}
+
+int OvConfig::save_char_config_file(const single_config *record)
+{
+  if (!config_name_is_safe(record->name.c_str()))
+    return 0;
+  std::string directory = config_path("char_configs");
+  if (directory.empty() || !tesk_client_check_config_directory(directory.c_str())) {
+    config_log(2, "Unable to create directory for config file '%s'.\n", directory.c_str());
+    return 0;
+  }
+  std::string path = char_config_path(record->name);
+  if (config_save_file(path, [&](tesk_xml_writer *writer) { write_char_config_xml(record, writer); }) !=
+      CONFIG_SAVED) {
+    config_log(1, "Unable to save config file '%s'.\n", path.c_str());
+    return 0;
+  }
+  return 1;
+}
+
+void OvConfig::load_xml_single_system_config(tesk_xml_reader *reader, const char *expected)
+{
+  single_config scratch;
+  init_char_config(&scratch);
+  read_char_config_xml(&scratch, reader);
+  if (scratch.name.empty()) {
+    config_log(1, "Error in OvConfig::load_xml_single_system_config(), missing name for loaded config.  Ignoring.\n");
+    return;
+  }
+  if (expected && scratch.name != expected) {
+    config_log(1, "Error in OvConfig::load_xml_single_system_config(), got bad name '%s' for loaded config '%s'.\n",
+               scratch.name.c_str(), expected);
+    return;
+  }
+  add(scratch);
+  config_log(3, "OvConfig::load_xml_single_system_config() - Font size %d, '%s'.\n", scratch.font_size,
+             scratch.font.c_str());
+  config_log(3, "OvConfig::load_xml_single_system_config() - Button font size %d, '%s'.\n", scratch.button_font_size,
+             scratch.button_font.c_str());
+}
+
+single_config *OvConfig::get_or_load(const char *name)
+{
+  config_log(2, "OvConfig::get_or_load() - trying load of config '%s'.\n", name);
+  if (!config_name_is_safe(name)) {
+    config_log(1, "OvConfig::get_or_load() - '%s' is not a safe file name, its config is kept in memory only.\n",
+               name);
+    return nullptr;
+  }
+  // The old-style file sat beside the system file; a character called after
+  // the system file has none.
+  std::string old_path = config_path(std::string(name) + ".cfg");
+  int old_style = 0;
+  FILE *file = nullptr;
+  if (!old_path.empty() && strcmp(name, "vandrel") != 0)
+    file = fopen(old_path.c_str(), "rb");
+  if (file) {
+    config_log(1, "OvConfig::get_or_load() - got old style per-char config file '%s'.\n", old_path.c_str());
+    old_style = 1;
+  } else {
+    std::string path = char_config_path(name);
+    file = path.empty() ? nullptr : fopen(path.c_str(), "rb");
+    if (!file) {
+      config_log(2, "OvConfig::get_or_load() - no config file for '%s'.\n", name);
+      return nullptr;
+    }
+  }
+  {
+    tesk_xml_file_reader reader(file);
+    char tag[1000];
+    while (reader.read_tag(tag, sizeof tag)) {
+      if (!strcasecmp(tag, "single_config"))
+        load_xml_single_system_config(&reader, name);
+      else
+        reader.skip_data();
+    }
+  }
+  fclose(file);
+  single_config *result = find(name);
+  // The old file goes only once its copy is safe in "char_configs".
+  if (old_style && result && save_char_config_file(result))
+    unlink(old_path.c_str());
+  config_log(2, "OvConfig::get_or_load() - load of config '%s' success.\n", name);
+  return result;
+}

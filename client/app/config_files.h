@@ -1,0 +1,26 @@
+// Helpers of the configuration files: the debug-log call with its level test,
+// the paths in the configuration directory, and the whole-file save through a
+// temporary file renamed over the old one.
+#pragma once
+
+#include <functional>
+#include <string>
+
+class tesk_xml_writer;
+
+// Writes the message when the debug level is level or more; the level is
+// tested before anything is formatted.
+void config_log(int level, const char *format, ...) __attribute__((format(printf, 2, 3)));
+
+// "<configuration directory>/<file>", or empty without a configuration directory.
+std::string config_path(const std::string &file);
+
+enum { CONFIG_SAVED = 0, CONFIG_OPEN_FAILED = 1, CONFIG_WRITE_FAILED = 2 };
+// Writes path whole: body writes into "<path>.tmp", which then replaces path.
+// On failure the temporary file is removed and path keeps its old content.
+// All output streams are flushed afterwards.
+int config_save_file(const std::string &path, const std::function<void(tesk_xml_writer *)> &body);
+
+// One leaf element on its own line: "<key>value</key>".
+void config_write_leaf(tesk_xml_writer *writer, const char *key, const char *value);
+void config_write_int_leaf(tesk_xml_writer *writer, const char *key, int value);

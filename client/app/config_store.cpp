@@ -1,0 +1,107 @@
+// The store's list of character records: adding, finding, loading, making a
+// new one, and switching the current record when a character logs in.
+#include "ov_config.h"
+
+#include "config_files.h"
+
+OvConfig *OvConfig::instance()
+{
+  static OvConfig *store = new OvConfig;
+  return store;
+}
+
+OvConfig::OvConfig()
+{
+  static ov_config_host no_window;
+  host = &no_window;
+}
+
+OvConfig::~OvConfig()
+{
+  for (single_config *record : list)
+    delete record;
+}
+
+single_config *OvConfig::add(const single_config &record)
+{
+  for (single_config *existing : list) {
+    if (existing->name == record.name) {
+      config_log(3, "OvConfig::add(), replacing config for %s.\n", record.name.c_str());
+      copy_char_config(existing, &record);
+      return existing;
+    }
+  }
+  single_config *fresh = new single_config;
+  init_char_config(fresh);
+  copy_char_config(fresh, &record);
+  list.push_back(fresh);
+  return fresh;
+}
+
+single_config *OvConfig::find(const char *name)
+{
+  for (single_config *record : list)
+    if (record->name == (name ? name : ""))
+      return record;
+  return nullptr;
+}
+
+single_config *OvConfig::find_or_load(const char *name)
+{
+  single_config *record = find(name);
+  return record ? record : get_or_load(name);
+}
+
+single_config *OvConfig::create_new_config(const char *name, single_config *current)
+{
+  if (current && current->name.empty()) {
+    config_log(3, "OvConfig::create_new_config() - attaching name '%s' to current blank config.\n", name);
+    set_name(current, name);
+    return current;
+  }
+  if (current) {
+    config_log(3, "OvConfig::create_new_config() - making a copy of current config '%s' to create config '%s'.\n",
+               current->name.c_str(), name);
+    single_config copy = *current;
+    set_name(&copy, name);
+    return add(copy);
+  }
+  config_log(1, "Error in OvConfig::create_new_config(), NULL old config?  Creating new.\n");
+  single_config fresh;
+  init_char_config(&fresh);
+  return add(fresh);
+}
+
+void OvConfig::setup_default_config(const char *previous)
+{
+  if (previous && *previous) {
+    config_log(3, "OvConfig::setup_default_config() - trying to use previous config '%s'.\n", previous);
+    single_config *record = find_or_load(previous);
+    if (record) {
+      current_char_cfg = record;
+      return;
+    }
+    config_log(3, "OvConfig::setup_default_config() - unable to load or find previous config, using default.\n");
+  } else {
+    config_log(3, "OvConfig::setup_default_config() - no previous config specified, using default.\n");
+  }
+  single_config blank;
+  init_char_config(&blank);
+  current_char_cfg = add(blank);
+}
+
+void OvConfig::switch_character(const char *name)
+{
+  // Names are stored with printable bytes only; the login name is looked up
+  // in that same form.
+  std::string stored = config_clean_text(name);
+  single_config *record = find_or_load(stored.c_str());
+  if (!record)
+    record = create_new_config(stored.c_str(), current_char_cfg);
+  current_char_cfg = record;
+  sync_theme_menus();
+  sync_menus_and_panes();
+  apply_font();
+  host->apply_main_font();
+  host->apply_button_fonts();
+}

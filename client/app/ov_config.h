@@ -1,0 +1,268 @@
+// OvConfig: every setting of the client. The installation's values live in
+// the system file "vandrel.cfg" of the configuration directory; each
+// character's settings live in one single_config record, saved to
+// "char_configs/<name>.cfg". One record is current; the getters read it and
+// the setters change it and bring the menus and panes in line through the
+// host the main window installs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class tesk_xml_reader;
+class tesk_xml_writer;
+class wxFont;
+
+// One saved popup window geometry.
+struct single_popup_window {
+  char name[100];       // at most 99 characters
+  int x, y;             // 48 when new
+  int default_columns;  // kept in memory only, never saved
+  int default_rows;     // kept in memory only, never saved
+  int width, height;
+};
+void init_popup_geometry(single_popup_window *node);
+
+// One character's settings. An empty name is the blank record's.
+struct single_config {
+  std::string name;
+  std::string font;         // native description of the main font
+  int font_size;            // point size of the main font
+  std::string button_font;  // native description of the button font
+  int button_font_size;
+  int keypad_walking, url_hotlinking, compact_mode, cmd_pushthrough, local_echo, cmd_separator;
+  int button_tooltips, direction_button_enable, hint_button_enable, fkey_button_display;
+  int status_bar, sky_bar, exp_display, hp_display, hpbar_enable, enemy_hp_display, enemy_hpbar_enable;
+  int popup_display, mw_scrollbar_enable, locking_scrollback_enable;
+  int group_status_display, group_status_inverted_bars;
+  int current_layout, current_theme, current_background_theme, font_colors_setting, theme_bg_setting;
+  int automap_docked, automap_display, automap_size, input_height;
+  int channel_window_enable, channel_window_height, channel_window_dupe, colorflash_enable;
+  // Newest first.
+  std::vector<single_popup_window> popups;
+};
+
+// What the setters and syncs ask of the main window. This base does nothing,
+// which is what the setters do before the main window installs its own.
+struct ov_config_host {
+  virtual ~ov_config_host() {}
+  virtual int login_state() { return 0; }
+  // Marks or unmarks a check or radio item; nothing while there is no menu bar.
+  virtual void check_menu_item(int, int) {}
+  virtual void status_due() {}
+  // The pane layout, then a full repaint with background erase.
+  virtual void layout() {}
+  virtual void repaint() {}
+  virtual void relayout() {}
+  virtual void apply_theme(int) {}
+  virtual void apply_main_font() {}
+  virtual void apply_button_fonts() {}
+  virtual void apply_main_scrollbar() {}
+  virtual void show_status_bar(int) {}
+  virtual void show_sky_display(int) {}
+  virtual void show_status_display(int) {}
+  // The status display's health, experience and enemy bar flags.
+  virtual void set_status_display_bars(int, int, int) {}
+  virtual void hide_group_display() {}
+  virtual void show_channel_window(int) {}
+  virtual void set_automap_map_size(int) {}
+  virtual void update_map_menu_items() {}
+  virtual void show_automap() {}
+  // Selects the ANSI colour table for future text (0 default, 1 bright,
+  // 2 ZMud-style, 3 GMud-style).
+  virtual void select_color_table(int) {}
+  // 1 when audio output runs afterwards.
+  virtual int start_audio() { return 1; }
+  virtual void stop_audio() {}
+};
+
+// One key of a single_config element, in file order.
+struct config_key {
+  enum kind_t { NAME, TEXT, INT, POPUPS } kind;
+  const char *key;
+  std::string single_config::*text;  // NAME and TEXT
+  int single_config::*value;         // INT
+  int option;                        // 1 for the 35 options a new record defaults
+  int fresh;                         // an option's value in a new record
+  enum rule_t { KEEP, FLAG, RANGE, CLAMP } rule;
+  int low, high, fallback;           // RANGE: outside low..high becomes fallback; CLAMP: low..high
+};
+enum { CONFIG_KEY_COUNT = 41 };
+extern const config_key config_keys[CONFIG_KEY_COUNT];
+
+// A stored name or popup name keeps only bytes 32..126; others become '.'.
+std::string config_clean_text(const char *text);
+// 1 when name may become "<name>.cfg" in a directory of ours.
+int config_name_is_safe(const char *name);
+
+// The main font's point size as the font menu items change it.
+extern int tesk_main_font_size;
+
+class OvConfig {
+ public:
+  // The process-wide store, created on first use and never destroyed.
+  static OvConfig *instance();
+  OvConfig();
+  ~OvConfig();
+  OvConfig(const OvConfig &) = delete;
+  OvConfig &operator=(const OvConfig &) = delete;
+
+  // ---- lists (config_store.cpp) ----
+  single_config *add(const single_config &record);
+  single_config *find(const char *name);
+  single_config *find_or_load(const char *name);
+  single_config *get_or_load(const char *name);
+  single_config *create_new_config(const char *name, single_config *current);
+  void setup_default_config(const char *previous);
+  void switch_character(const char *name);
+  single_config *current() { return current_char_cfg; }
+  const std::vector<single_config *> &records() const { return list; }
+
+  // ---- records (config_record.cpp) ----
+  static void init_char_config(single_config *record);
+  static void set_default_options(single_config *record);
+  static void validate_char_config(single_config *record);
+  static void copy_char_config(single_config *destination, const single_config *source);
+  static void free_char_config(single_config *record);
+  static void set_name(single_config *record, const char *name);
+  static int name_equals(const single_config *record, const char *name);
+
+  // ---- character files (config_char_file.cpp) ----
+  static void write_char_config_xml(const single_config *record, tesk_xml_writer *writer);
+  static void read_char_config_xml(single_config *record, tesk_xml_reader *reader);
+  static int save_char_config_file(const single_config *record);
+  void load_xml_single_system_config(tesk_xml_reader *reader, const char *expected);
+
+  // ---- system file and uuid (config_system_file.cpp) ----
+  void load_system_config_file();
+  void load_xml_system_config(tesk_xml_reader *reader, std::string *previous);
+  int save_system_config_file();
+  void write_system_config_xml(tesk_xml_writer *writer);
+  void create_default_uuid();
+  void set_uuid(const char *text);
+
+  // ---- fonts (config_fonts.cpp) ----
+  static void store_main_font(single_config *record, const wxFont &font);
+  static void store_button_font(single_config *record, const wxFont &font);
+  void apply_font();
+  void remember_main_font(const wxFont &font);
+  void remember_button_font(const wxFont &font);
+  const char *get_font_desc();
+  const char *get_button_font_desc();
+  int get_font_size();
+  int get_button_font_size();
+
+  // ---- getters (config_options.cpp) ----
+  int get_keypad_walking() { return option(&single_config::keypad_walking); }
+  int get_url_hotlinking() { return option(&single_config::url_hotlinking); }
+  int get_compact_mode() { return option(&single_config::compact_mode); }
+  int get_cmd_pushthrough() { return option(&single_config::cmd_pushthrough); }
+  int get_local_echo() { return option(&single_config::local_echo); }
+  int get_cmd_separator() { return option(&single_config::cmd_separator); }
+  int get_button_tooltips() { return option(&single_config::button_tooltips); }
+  int get_direction_button_enable() { return option(&single_config::direction_button_enable); }
+  int get_hint_button_enable() { return option(&single_config::hint_button_enable); }
+  int get_fkey_button_display() { return option(&single_config::fkey_button_display); }
+  int get_status_bar() { return option(&single_config::status_bar); }
+  int get_sky_bar() { return option(&single_config::sky_bar); }
+  int get_exp_display() { return option(&single_config::exp_display); }
+  int get_hpbar_enable() { return option(&single_config::hpbar_enable); }
+  int get_enemy_hpbar_enable() { return option(&single_config::enemy_hpbar_enable); }
+  int get_popup_display() { return option(&single_config::popup_display); }
+  int get_mw_scrollbar_enable() { return option(&single_config::mw_scrollbar_enable); }
+  int get_locking_scrollback() { return option(&single_config::locking_scrollback_enable); }
+  int get_group_status_display() { return option(&single_config::group_status_display); }
+  int get_group_status_inverted_bars() { return option(&single_config::group_status_inverted_bars); }
+  int get_current_layout() { return option(&single_config::current_layout); }
+  int get_current_theme() { return option(&single_config::current_theme); }
+  int get_current_background_theme() { return option(&single_config::current_background_theme); }
+  int get_font_colors_setting() { return option(&single_config::font_colors_setting); }
+  int get_theme_bg_setting() { return option(&single_config::theme_bg_setting); }
+  int get_automap_docked() { return option(&single_config::automap_docked); }
+  int get_automap_display() { return option(&single_config::automap_display); }
+  int get_automap_size() { return option(&single_config::automap_size); }
+  int get_input_height() { return option(&single_config::input_height); }
+  int get_channel_window_enable() { return option(&single_config::channel_window_enable); }
+  int get_channel_window_height() { return option(&single_config::channel_window_height); }
+  int get_channel_window_dupe() { return option(&single_config::channel_window_dupe); }
+  int get_colorflash_enable() { return option(&single_config::colorflash_enable); }
+  int get_system_audio() { return system_audio_enable; }
+
+  // ---- popup geometry (config_options.cpp) ----
+  single_popup_window get_popup_geometry(const char *window_name);
+  void set_popup_geometry(const single_popup_window &geometry);
+
+  // ---- setters, syncs and reset (config_setters.cpp) ----
+  void set_keypad_walking(int value);
+  void set_url_hotlinking(int value);
+  void set_compact_mode(int value);
+  void set_cmd_pushthrough(int value);
+  void set_local_echo(int value);
+  void set_cmd_separator(int value);
+  void set_button_tooltips(int value);
+  void set_direction_button_enable(int value);
+  void set_hint_button_enable(int value);
+  void set_fkey_button_display(int value);
+  void set_status_bar(int value);
+  void set_sky_bar(int value);
+  void set_exp_display(int value);
+  void set_hpbar_enable(int value);
+  void set_enemy_hpbar_enable(int value);
+  void set_popup_display(int value);
+  void set_mw_scrollbar_enable(int value);
+  void set_locking_scrollback(int value);
+  void set_group_status_display(int value);
+  void set_group_status_inverted_bars(int value);
+  void set_current_layout(int value);
+  void set_current_theme(int value);
+  void set_current_background_theme(int value);
+  void set_font_colors_setting(int value);
+  void set_theme_bg_setting(int value);
+  void set_automap_docked(int value);
+  void set_automap_display(int value);
+  void set_automap_size(int value);
+  void set_input_height(int value);
+  void set_channel_window_enable(int value);
+  void set_channel_window_height(int value);
+  void set_channel_window_dupe(int value);
+  void set_colorflash_enable(int value);
+  void SetSystemAudio(int value);
+  void sync_theme_menus();
+  void sync_menus_and_panes();
+  void reset_to_defaults();
+
+  // The main window's side; a host that does nothing until it installs itself.
+  ov_config_host *host;
+
+  // ---- installation values ----
+  int system_audio_enable = 1;
+  char uuid[34] = {0};  // at most 33 characters
+  int uuid_create_time = 0, last_voting_time = 0, last_voting_reminder_time = 0;
+  int voting_reminders = 1;
+  enum { VOTE_MENU_COUNT = 16 };
+  struct vote_entry {
+    std::string name, url;
+    bool has_name = false, has_url = false;
+  } vote_menu[VOTE_MENU_COUNT];
+
+ private:
+  int option(int single_config::*field) const { return current_char_cfg ? current_char_cfg->*field : 0; }
+  // Stores value in the current record; 0 when there is none, or when an
+  // on-change setter (always 0) finds the value stored already.
+  int store_option(int single_config::*field, int value, int always);
+  void mark(int item, int value);
+  void vital_bar_changed(int item);
+  void sync_option_marks();
+
+  std::vector<single_config *> list;
+  single_config *current_char_cfg = nullptr;
+};
+
+// Start-up: the system file, then the previous character's record, then the
+// fonts; removes the legacy "bootname.txt".
+void load_system_config();
+// Saves the system file and every named character's file.
+void save_system_config();
+// The uuid from the "uuid" tag.
+void set_uuid(const char *text);
+void create_default_uuid();
