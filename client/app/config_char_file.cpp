@@ -6,6 +6,7 @@
 
 #include "client_config_dir.h"
 #include "config_files.h"
+#include "debug_level.h"
 #include "xml_writer.h"
 
 #include <cstdio>
@@ -174,13 +175,13 @@ int OvConfig::save_char_config_file(const single_config *record)
     return 0;
   std::string directory = config_path("char_configs");
   if (directory.empty() || !tesk_client_check_config_directory(directory.c_str())) {
-    config_log(2, "Unable to create directory for config file '%s'.\n", directory.c_str());
+    TESK_DEBUG(2, "Unable to create directory for config file '%s'.\n", directory.c_str());
     return 0;
   }
   std::string path = char_config_path(record->name);
   if (config_save_file(path, [&](tesk_xml_writer *writer) { write_char_config_xml(record, writer); }) !=
       CONFIG_SAVED) {
-    config_log(1, "Unable to save config file '%s'.\n", path.c_str());
+    TESK_DEBUG(1, "Unable to save config file '%s'.\n", path.c_str());
     return 0;
   }
   return 1;
@@ -192,26 +193,26 @@ void OvConfig::load_xml_single_system_config(tesk_xml_reader *reader, const char
   init_char_config(&scratch);
   read_char_config_xml(&scratch, reader);
   if (scratch.name.empty()) {
-    config_log(1, "Error in OvConfig::load_xml_single_system_config(), missing name for loaded config.  Ignoring.\n");
+    TESK_DEBUG(1, "Error in OvConfig::load_xml_single_system_config(), missing name for loaded config.  Ignoring.\n");
     return;
   }
   if (expected && scratch.name != expected) {
-    config_log(1, "Error in OvConfig::load_xml_single_system_config(), got bad name '%s' for loaded config '%s'.\n",
+    TESK_DEBUG(1, "Error in OvConfig::load_xml_single_system_config(), got bad name '%s' for loaded config '%s'.\n",
                scratch.name.c_str(), expected);
     return;
   }
   add(scratch);
-  config_log(3, "OvConfig::load_xml_single_system_config() - Font size %d, '%s'.\n", scratch.font_size,
+  TESK_DEBUG(3, "OvConfig::load_xml_single_system_config() - Font size %d, '%s'.\n", scratch.font_size,
              scratch.font.c_str());
-  config_log(3, "OvConfig::load_xml_single_system_config() - Button font size %d, '%s'.\n", scratch.button_font_size,
+  TESK_DEBUG(3, "OvConfig::load_xml_single_system_config() - Button font size %d, '%s'.\n", scratch.button_font_size,
              scratch.button_font.c_str());
 }
 
 single_config *OvConfig::get_or_load(const char *name)
 {
-  config_log(2, "OvConfig::get_or_load() - trying load of config '%s'.\n", name);
+  TESK_DEBUG(2, "OvConfig::get_or_load() - trying load of config '%s'.\n", name);
   if (!config_name_is_safe(name)) {
-    config_log(1, "OvConfig::get_or_load() - '%s' is not a safe file name, its config is kept in memory only.\n",
+    TESK_DEBUG(1, "OvConfig::get_or_load() - '%s' is not a safe file name, its config is kept in memory only.\n",
                name);
     return nullptr;
   }
@@ -223,13 +224,13 @@ single_config *OvConfig::get_or_load(const char *name)
   if (!old_path.empty() && strcmp(name, "vandrel") != 0)
     file = fopen(old_path.c_str(), "rb");
   if (file) {
-    config_log(1, "OvConfig::get_or_load() - got old style per-char config file '%s'.\n", old_path.c_str());
+    TESK_DEBUG(1, "OvConfig::get_or_load() - got old style per-char config file '%s'.\n", old_path.c_str());
     old_style = 1;
   } else {
     std::string path = char_config_path(name);
     file = path.empty() ? nullptr : fopen(path.c_str(), "rb");
     if (!file) {
-      config_log(2, "OvConfig::get_or_load() - no config file for '%s'.\n", name);
+      TESK_DEBUG(2, "OvConfig::get_or_load() - no config file for '%s'.\n", name);
       return nullptr;
     }
   }
@@ -248,6 +249,6 @@ single_config *OvConfig::get_or_load(const char *name)
   // The old file goes only once its copy is safe in "char_configs".
   if (old_style && result && save_char_config_file(result))
     unlink(old_path.c_str());
-  config_log(2, "OvConfig::get_or_load() - load of config '%s' success.\n", name);
+  TESK_DEBUG(2, "OvConfig::get_or_load() - load of config '%s' success.\n", name);
   return result;
 }

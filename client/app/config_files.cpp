@@ -1,28 +1,13 @@
-// Paths, logging and the safe whole-file save of the configuration files.
+// Paths, leaf elements and the safe whole-file save of the configuration files.
 #include "config_files.h"
 
 #include "client_config_dir.h"
-#include "client_debug_log.h"
-#include "process_values.h"
 #include "xml_writer.h"
 
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
-
-void config_log(int level, const char *format, ...)
-{
-  if (tesk_debug_level < level)
-    return;
-  char text[10240];
-  va_list args;
-  va_start(args, format);
-  vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  tesk_client_debug_printf("%s", text);
-}
 
 std::string config_path(const std::string &file)
 {

@@ -1,16 +1,12 @@
-// Helpers of the configuration files: the debug-log call with its level test,
-// the paths in the configuration directory, and the whole-file save through a
-// temporary file renamed over the old one.
+// Helpers of the configuration files: paths in the configuration directory,
+// leaf elements, and the whole-file save through a temporary file renamed
+// over the old one.
 #pragma once
 
 #include <functional>
 #include <string>
 
 class tesk_xml_writer;
-
-// Writes the message when the debug level is level or more; the level is
-// tested before anything is formatted.
-void config_log(int level, const char *format, ...) __attribute__((format(printf, 2, 3)));
 
 // "<configuration directory>/<file>", or empty without a configuration directory.
 std::string config_path(const std::string &file);

@@ -5,6 +5,7 @@
 
 #include "bitmap_font.h"
 #include "config_files.h"
+#include "debug_level.h"
 #include "wx_string_convert.h"
 
 #include <wx/font.h>
@@ -64,7 +65,7 @@ void OvConfig::store_button_font(single_config *record, const wxFont &font)
 void OvConfig::apply_font()
 {
   if (!current_char_cfg) {
-    config_log(1, "Error in OvConfig::apply_font(), null current_char_cfg.\n");
+    TESK_DEBUG(1, "Error in OvConfig::apply_font(), null current_char_cfg.\n");
     return;
   }
   const single_config *r = current_char_cfg;

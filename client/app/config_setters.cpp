@@ -6,6 +6,7 @@
 #include "ov_config.h"
 
 #include "config_files.h"
+#include "debug_level.h"
 #include "menu_ids.h"
 
 namespace {
@@ -247,7 +248,7 @@ void OvConfig::SetSystemAudio(int value)
   if (value == 0) {
     host->stop_audio();
   } else if (!host->start_audio()) {
-    config_log(1, "OvConfig::SetSystemAudio() - unable to start audio.  Disabling.\n");
+    TESK_DEBUG(1, "OvConfig::SetSystemAudio() - unable to start audio.  Disabling.\n");
     SetSystemAudio(0);
   }
   mark(MENU_ENABLE_SOUNDS, system_audio_enable);

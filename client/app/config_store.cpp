@@ -3,6 +3,7 @@
 #include "ov_config.h"
 
 #include "config_files.h"
+#include "debug_level.h"
 
 OvConfig *OvConfig::instance()
 {
@@ -26,7 +27,7 @@ single_config *OvConfig::add(const single_config &record)
 {
   for (single_config *existing : list) {
     if (existing->name == record.name) {
-      config_log(3, "OvConfig::add(), replacing config for %s.\n", record.name.c_str());
+      TESK_DEBUG(3, "OvConfig::add(), replacing config for %s.\n", record.name.c_str());
       copy_char_config(existing, &record);
       return existing;
     }
@@ -55,18 +56,18 @@ single_config *OvConfig::find_or_load(const char *name)
 single_config *OvConfig::create_new_config(const char *name, single_config *current)
 {
   if (current && current->name.empty()) {
-    config_log(3, "OvConfig::create_new_config() - attaching name '%s' to current blank config.\n", name);
+    TESK_DEBUG(3, "OvConfig::create_new_config() - attaching name '%s' to current blank config.\n", name);
     set_name(current, name);
     return current;
   }
   if (current) {
-    config_log(3, "OvConfig::create_new_config() - making a copy of current config '%s' to create config '%s'.\n",
+    TESK_DEBUG(3, "OvConfig::create_new_config() - making a copy of current config '%s' to create config '%s'.\n",
                current->name.c_str(), name);
     single_config copy = *current;
     set_name(&copy, name);
     return add(copy);
   }
-  config_log(1, "Error in OvConfig::create_new_config(), NULL old config?  Creating new.\n");
+  TESK_DEBUG(1, "Error in OvConfig::create_new_config(), NULL old config?  Creating new.\n");
   single_config fresh;
   init_char_config(&fresh);
   return add(fresh);
@@ -75,15 +76,15 @@ single_config *OvConfig::create_new_config(const char *name, single_config *curr
 void OvConfig::setup_default_config(const char *previous)
 {
   if (previous && *previous) {
-    config_log(3, "OvConfig::setup_default_config() - trying to use previous config '%s'.\n", previous);
+    TESK_DEBUG(3, "OvConfig::setup_default_config() - trying to use previous config '%s'.\n", previous);
     single_config *record = find_or_load(previous);
     if (record) {
       current_char_cfg = record;
       return;
     }
-    config_log(3, "OvConfig::setup_default_config() - unable to load or find previous config, using default.\n");
+    TESK_DEBUG(3, "OvConfig::setup_default_config() - unable to load or find previous config, using default.\n");
   } else {
-    config_log(3, "OvConfig::setup_default_config() - no previous config specified, using default.\n");
+    TESK_DEBUG(3, "OvConfig::setup_default_config() - no previous config specified, using default.\n");
   }
   single_config blank;
   init_char_config(&blank);

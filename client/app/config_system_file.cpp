@@ -6,6 +6,7 @@
 
 #include "client_config_dir.h"
 #include "config_files.h"
+#include "debug_level.h"
 #include "random.h"
 #include "tagged_file.h"
 #include "words.h"
@@ -61,29 +62,29 @@ int uuid_is_clean(const char *text)
 void OvConfig::load_system_config_file()
 {
   if (!tesk_client_get_config_directory()) {
-    config_log(1, "Unable to load system config - no config file directory.\n");
+    TESK_DEBUG(1, "Unable to load system config - no config file directory.\n");
     return;
   }
   unlink(config_path("sound_version.cfg").c_str());
   std::string path = config_path(system_file);
-  config_log(3, "load_system_config_file() - using core config file name '%s'.\n", path.c_str());
+  TESK_DEBUG(3, "load_system_config_file() - using core config file name '%s'.\n", path.c_str());
   std::string previous;
   FILE *file = fopen(path.c_str(), "rb");
   if (!file) {
-    config_log(1, "Unable to load system config - cannot open config file '%s'.\n", path.c_str());
+    TESK_DEBUG(1, "Unable to load system config - cannot open config file '%s'.\n", path.c_str());
   } else {
     std::vector<char> line(10000);
     fget_line(file, line.data(), (int)line.size());
     tesk_xml_file_reader reader(file);
     if (!reader.check_xml_header_string(line.data())) {
-      config_log(1, "Warning in load_system_config_file() - bad XML header, bailing.\n");
+      TESK_DEBUG(1, "Warning in load_system_config_file() - bad XML header, bailing.\n");
     } else {
       char tag[1000];
       while (reader.read_tag(tag, sizeof tag)) {
         if (!strcasecmp(tag, "system_config_list")) {
           load_xml_system_config(&reader, &previous);
         } else {
-          config_log(1, "OvConfig::load_system_config_file() got unknown tag '%s'\n", tag);
+          TESK_DEBUG(1, "OvConfig::load_system_config_file() got unknown tag '%s'\n", tag);
           reader.skip_data();
         }
       }
@@ -92,7 +93,7 @@ void OvConfig::load_system_config_file()
   }
   if (!uuid[0]) {
     create_default_uuid();
-    config_log(3, "load_system_config_file() - created default uuid '%s'.\n", uuid);
+    TESK_DEBUG(3, "load_system_config_file() - created default uuid '%s'.\n", uuid);
   }
   setup_default_config(previous.c_str());
   apply_font();
@@ -114,11 +115,11 @@ void OvConfig::load_xml_system_config(tesk_xml_reader *reader, std::string *prev
     } else if (!strcasecmp(tag, "uuid")) {
       if (reader->read_data(text, sizeof text)) {
         if (!uuid_is_clean(text)) {
-          config_log(1, "Error in load_xml_system_config(), uuid with blanks or unprintable bytes ignored.\n");
+          TESK_DEBUG(1, "Error in load_xml_system_config(), uuid with blanks or unprintable bytes ignored.\n");
           continue;
         }
         copy_cut(uuid, 33, text);
-        config_log(3, "load_xml_system_config() - loaded uuid '%s'.\n", uuid);
+        TESK_DEBUG(3, "load_xml_system_config() - loaded uuid '%s'.\n", uuid);
       }
     } else if (!strcasecmp(tag, "uuid_create_time")) {
       reader->read_data(&uuid_create_time);
@@ -150,7 +151,7 @@ void OvConfig::load_xml_system_config(tesk_xml_reader *reader, std::string *prev
 int OvConfig::save_system_config_file()
 {
   if (!tesk_client_get_config_directory()) {
-    config_log(1, "Unable to save system config - no config file directory.\n");
+    TESK_DEBUG(1, "Unable to save system config - no config file directory.\n");
     return 0;
   }
   std::string path = config_path(system_file);
@@ -159,9 +160,9 @@ int OvConfig::save_system_config_file()
     write_system_config_xml(writer);
   });
   if (result == CONFIG_OPEN_FAILED)
-    config_log(1, "Unable to save system config - cannot open config file '%s'.\n", path.c_str());
+    TESK_DEBUG(1, "Unable to save system config - cannot open config file '%s'.\n", path.c_str());
   else if (result == CONFIG_WRITE_FAILED)
-    config_log(1, "Error in OvConfig::save_system_config_file(), unable to write to system config file '%s'.\n",
+    TESK_DEBUG(1, "Error in OvConfig::save_system_config_file(), unable to write to system config file '%s'.\n",
                path.c_str());
   return result == CONFIG_SAVED;
 }
@@ -200,7 +201,7 @@ void OvConfig::create_default_uuid()
     uuid[i] = hex[tesk_random_u32() & 15];
   uuid[32] = 0;
   memcpy(uuid, "DFLT", 4);
-  config_log(3, "create_default_uuid() - created default uuid '%s'.\n", uuid);
+  TESK_DEBUG(3, "create_default_uuid() - created default uuid '%s'.\n", uuid);
 }
 
 void OvConfig::set_uuid(const char *text)
@@ -211,17 +212,17 @@ void OvConfig::set_uuid(const char *text)
     start++;
   size_t length = start ? strcspn(start, " \t\n") : 0;
   if (!length) {
-    config_log(1, "Error in set_uuid(), null string?\n");
+    TESK_DEBUG(1, "Error in set_uuid(), null string?\n");
     create_default_uuid();
     return;
   }
   std::string word(start, length);
   if (!uuid_is_clean(word.c_str())) {
-    config_log(1, "Error in set_uuid(), uuid with unprintable bytes refused.\n");
+    TESK_DEBUG(1, "Error in set_uuid(), uuid with unprintable bytes refused.\n");
     return;
   }
   copy_cut(uuid, sizeof uuid, word.c_str());
-  config_log(3, "Changed uuid to '%s'.\n", uuid);
+  TESK_DEBUG(3, "Changed uuid to '%s'.\n", uuid);
   uuid_create_time = last_voting_reminder_time = last_voting_time = now32();
   save_system_config_file();
 }
@@ -229,8 +230,8 @@ void OvConfig::set_uuid(const char *text)
 void load_system_config()
 {
   OvConfig::instance()->load_system_config_file();
-  config_log(3, "load_system_config() - finished\n");
-  config_log(3, "\n");
+  TESK_DEBUG(3, "load_system_config() - finished\n");
+  TESK_DEBUG(3, "\n");
   unlink(config_path("bootname.txt").c_str());
 }
 
