@@ -10,7 +10,9 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 build=${VANDREL_BUILD_DIR:-build}
 bash scripts/deps.sh
-bash scripts/build.sh "$build"
+# Only what runs here: the client and the test game server.
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target vandrel testworld
 
 demo="$top/$build/demo-home"
 config="$demo/.Vandrel"

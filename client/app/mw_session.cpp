@@ -95,6 +95,8 @@ void tesk_mw::handle_disconnected(const char *reason)
   if (session)
     session->used = 0;
   input_history_bank(0);
+  // A password prompt ends with the connection: typing shows again.
+  echo_on();
   login_state = TESK_LOGIN_NONE;
   SetTitle("Vandrel");
   show_automap();

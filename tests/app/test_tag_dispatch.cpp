@@ -301,3 +301,12 @@ TEST_F(TagDispatchWindow, EchoCodesHideAndShowTheInputLine)
   feed(std::string("\xff\xfd\x01", 3));
   EXPECT_EQ(edit->echo_allowed(), 1);
 }
+
+TEST_F(TagDispatchWindow, DisconnectEndsHiddenInput)
+{
+  tesk_line_edit *edit = mw->input_window->line_edit;
+  feed(std::string("Password: \xff\xfe\x01", 13));
+  ASSERT_EQ(edit->echo_allowed(), 0);
+  mw->handle_disconnected("Connection closed by server.");
+  EXPECT_EQ(edit->echo_allowed(), 1) << "the player must see 'connect' as typed";
+}
