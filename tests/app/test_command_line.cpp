@@ -2,6 +2,8 @@
 // launcher, "-l" last, the 256-character cap, and the log line of each argument.
 #include <gtest/gtest.h>
 
+#include "debug_level_guard.h"
+
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -25,10 +27,8 @@ run_result run(std::vector<const char *> args, const char *start_version = "", i
   char version[TESK_LAUNCHER_VERSION_MAX + 1];
   snprintf(version, sizeof(version), "%s", start_version);
   std::string log = session_test::debug_log_of([&] {
-    int saved_level = tesk_debug_level;
-    tesk_debug_level = level;
+    debug_level_guard guard(level);
     tesk_read_command_line((int)args.size(), args.data(), version);
-    tesk_debug_level = saved_level;
   });
   return run_result{version, log};
 }

@@ -3,6 +3,8 @@
 // primary selection round trip.
 #include <gtest/gtest.h>
 
+#include "debug_level_guard.h"
+
 #include "client_debug_log.h"
 #include "control_commands.h"
 #include "process_values.h"
@@ -90,7 +92,7 @@ TEST(ControlCommands, OfflineWords)
 
 TEST(ControlCommands, DebugLevel)
 {
-  tesk_debug_level = 1;
+  debug_level_guard level(1);
   collect out;
   tesk_set_debug_level("7", out);
   EXPECT_EQ(tesk_debug_level.load(), 7);
@@ -103,7 +105,6 @@ TEST(ControlCommands, DebugLevel)
   EXPECT_NE(out.text.find("The current debug level is:     0\n"), std::string::npos) << out.text;
   EXPECT_NE(out.text.find("To change the debug level, you must give a number between 0 and 3.\n"),
             std::string::npos);
-  tesk_debug_level = 0;
 }
 
 TEST(ControlCommands, DebugFilenameMovesTheLogAndFallsBack)

@@ -4,6 +4,8 @@
 // a few control commands' replies.
 #include <gtest/gtest.h>
 
+#include "debug_level_guard.h"
+
 #include "client_debug_log.h"
 #include "control_commands.h"
 #include "input_line.h"
@@ -107,20 +109,14 @@ namespace {
 
 class InputLineWindow : public ::testing::Test {
  protected:
+  debug_level_guard level{0};
   tesk_mw *mw = nullptr;
-  int saved_level = 0;
   void SetUp() override
   {
     mw = mw_test::make_window(true);
     tesk_stream_options_current() = tesk_stream_options();
-    saved_level = tesk_debug_level;
-    tesk_debug_level = 0;
   }
-  void TearDown() override
-  {
-    mw_test::destroy_window(mw);
-    tesk_debug_level = saved_level;
-  }
+  void TearDown() override { mw_test::destroy_window(mw); }
   std::string display_text()
   {
     mw->main_display->flush_partial_line();
@@ -173,7 +169,6 @@ TEST_F(InputLineWindow, ControlCommandReplies)
   mw->process_input_line("//deb 2", 0, tesk_mw::LINE_TYPED);
   EXPECT_EQ(tesk_debug_level.load(), 2);
   EXPECT_NE(display_text().find("Debug level changed from 0 to 2."), std::string::npos);
-  tesk_debug_level = 0;
 }
 
 TEST_F(InputLineWindow, ServerContentCannotMoveTheDebugLog)

@@ -3,6 +3,8 @@
 // resize trace; and the frame base's window name.
 #include <gtest/gtest.h>
 
+#include "debug_level_guard.h"
+
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -65,15 +67,13 @@ TEST(LibraryHooks, LibraryLogThresholds)
   };
   for (const auto &r : rows) {
     std::string log = debug_log_of([&] {
-      int saved = tesk_debug_level;
-      tesk_debug_level = r.level;
+      debug_level_guard guard(r.level);
       if (r.on)
         enable_library_log();
       else
         disable_library_log();
       set_library_log_mask(r.mask);
       library_log("the message", r.bits, 7);
-      tesk_debug_level = saved;
       enable_library_log();
       set_library_log_mask(0);
     });
@@ -135,13 +135,11 @@ TEST(LibraryHooks, PrintableBytes)
 {
   const char bytes[] = {'a', '\n', 'b', 1, 127, '~', ' ', (char)0xE9, 0, 'z'};
   std::string log = debug_log_of([&] {
-    int saved = tesk_debug_level;
-    tesk_debug_level = 2;
+    debug_level_guard guard(2);
     log_bytes_printable(bytes, (int)sizeof(bytes));
     tesk_debug_level = 1;
     log_bytes_printable(bytes, (int)sizeof(bytes));
     log_bytes_printable(nullptr, 5);
-    tesk_debug_level = saved;
   });
   EXPECT_EQ(log, "a\nb..~ ..z");
 }

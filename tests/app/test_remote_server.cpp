@@ -4,6 +4,8 @@
 // ignores unknown packets and answers every transaction as failed.
 #include <gtest/gtest.h>
 
+#include "debug_level_guard.h"
+
 #include "../../tools/testworld/test_certificates.h"
 #include "../net/login_test_world.h"
 
@@ -175,6 +177,7 @@ TEST_F(RemoteServer, GameTextGoesToTheOwner)
 
 TEST_F(RemoteServer, UnknownPacketTypeIsIgnored)
 {
+  debug_level_guard level;
   ASSERT_TRUE(log_in());
   tesk_debug_level = 2;
   std::string log = debug_log_of([&] {
@@ -202,6 +205,7 @@ TEST_F(RemoteServer, WebLoginTokenIsStored)
 
 TEST_F(RemoteServer, TokenWithoutAllThreeLinesClosesTheConnection)
 {
+  debug_level_guard level;
   struct row {
     const char *body;
     const char *message;
@@ -229,11 +233,11 @@ TEST_F(RemoteServer, TokenWithoutAllThreeLinesClosesTheConnection)
     EXPECT_EQ(watcher.disconnects, std::vector<std::string>{"Connection to server closed.\n"});
     EXPECT_STREQ(tesk_client_get_web_login_name(), "");
   }
-  tesk_debug_level = 1;
 }
 
 TEST_F(RemoteServer, TransactionsAreAnsweredAsFailed)
 {
+  debug_level_guard level;
   ASSERT_TRUE(log_in());
   int outcome = -1;
   tesk_debug_level = 2;
@@ -272,13 +276,12 @@ TEST_F(RemoteServer, UntrustedCertificateFails)
 
 TEST_F(RemoteServer, StartConnectRefusals)
 {
-  tesk_debug_level = 2;
+  debug_level_guard level(2);
   std::string log = debug_log_of([&] { EXPECT_EQ(client->start_connect("", 3020), 0); });
   EXPECT_EQ(log, "Error in remote_server::start_connect(), dns lookup failed.\n");
   ASSERT_TRUE(log_in());
   log = debug_log_of([&] { EXPECT_EQ(client->start_connect("localhost", 3020), 0); });
   EXPECT_EQ(log, "Error in remote_server::start_connect(), already connected?\n");
-  tesk_debug_level = 1;
 }
 
 TEST_F(RemoteServer, NoServerListening)

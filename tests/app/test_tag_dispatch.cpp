@@ -4,6 +4,8 @@
 // divert and append without popups, and unknown tags.
 #include <gtest/gtest.h>
 
+#include "debug_level_guard.h"
+
 #include "input_line.h"
 #include "input_window.h"
 #include "main_display.h"
@@ -161,19 +163,10 @@ namespace {
 
 class TagDispatchWindow : public ::testing::Test {
  protected:
+  debug_level_guard level{0};
   tesk_mw *mw = nullptr;
-  int saved_level = 0;
-  void SetUp() override
-  {
-    mw = mw_test::make_window(true);
-    saved_level = tesk_debug_level;
-    tesk_debug_level = 0;
-  }
-  void TearDown() override
-  {
-    mw_test::destroy_window(mw);
-    tesk_debug_level = saved_level;
-  }
+  void SetUp() override { mw = mw_test::make_window(true); }
+  void TearDown() override { mw_test::destroy_window(mw); }
   std::string display_text()
   {
     mw->main_display->flush_partial_line();

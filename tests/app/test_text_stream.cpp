@@ -5,6 +5,8 @@
 // every byte across two pieces and must give the same result.
 #include <gtest/gtest.h>
 
+#include "debug_level_guard.h"
+
 #include "process_values.h"
 #include "session_test_support.h"
 #include "text_stream.h"
@@ -75,7 +77,7 @@ std::string repeat(char c, size_t n) { return std::string(n, c); }
 
 TEST(TextStream, CasesWholeAndSplitAtEveryByte)
 {
-  tesk_debug_level = 0;
+  debug_level_guard level(0);
   const std::string name63 = repeat('n', 63), name64 = repeat('n', 64);
   const std::string data14999 = repeat('d', 14999), data15000 = repeat('d', 15000);
   const std::vector<stream_case> cases = {
@@ -107,6 +109,7 @@ TEST(TextStream, CasesWholeAndSplitAtEveryByte)
 
 TEST(TextStream, OverlongDataReturnsToTextAndKeepsTheStartName)
 {
+  debug_level_guard level;
   // The discard keeps the start name, so the next start tag warns of a
   // double start.
   tesk_debug_level = 2;
@@ -116,7 +119,6 @@ TEST(TextStream, OverlongDataReturnsToTextAndKeepsTheStartName)
   });
   EXPECT_NE(log.find("tagged data was too long, discarding."), std::string::npos) << log;
   EXPECT_NE(log.find("double start tags?  Previous was 'd'."), std::string::npos) << log;
-  tesk_debug_level = 0;
 }
 
 TEST(TextStream, TextRunsAreAtMost2560Bytes)
@@ -148,6 +150,7 @@ TEST(TextStream, StateCarriesAcrossPieces)
 
 TEST(TextStream, WarningsOfMalformedSequences)
 {
+  debug_level_guard level;
   struct warn_case {
     std::string in;
     std::string message;
@@ -169,7 +172,6 @@ TEST(TextStream, WarningsOfMalformedSequences)
     log = session_test::debug_log_of([&] { parse_pieces({c.in}); });
     EXPECT_EQ(log, "") << "level 1 writes no warning for " << c.in;
   }
-  tesk_debug_level = 0;
 }
 
 TEST(TextStream, StateHandedInOutOfRangeIsTakenBackSafely)
