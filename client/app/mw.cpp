@@ -61,6 +61,9 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   if (main_text_font)
     main_display->set_textctrl_font(main_text_font);
 
+  create_background();
+  create_menus();
+
   show_automap();
   layout_panes();
   Refresh();
@@ -84,6 +87,7 @@ tesk_mw::~tesk_mw()
   if (main_display)
     main_display->set_host(nullptr);
   delete main_display_host;
+  destroy_background();
   if (main_window == this)
     main_window = nullptr;
 }

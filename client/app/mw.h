@@ -9,6 +9,7 @@
 
 #include <wx/timer.h>
 
+#include "background_pattern.h"
 #include "fixed_string.h"
 #include "mw_ticks.h"
 #include "remote_server.h"
@@ -159,6 +160,8 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
   void disable_direction_buttons();
   void set_fkeys_active(int active);
   void tag_dirs(const char *name, const char *data);
+  void flash_hint_buttons();
+  void button_groups_refresh();
 
   // Status bar and vital bars (mw_status.cpp).
   void reset_status_bar();
@@ -169,23 +172,40 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
   void tag_xpp(const char *name, const char *data);
   void tag_enemyhp(const char *name, const char *data);
   void tag_ncombat(const char *name, const char *data);
+  void flash_status_display();
+  void status_bars_relayout();
 
   // Group display (mw_group.cpp).
   void clear_group_display();
+  void place_group_display();
+  void group_display_measure_font();
 
   // Automap (mw_automap.cpp).
   void reset_automap();
   void show_automap();
+  void place_automap();
+  void set_map_size(int cells);
+  void increase_map_size();
+  void decrease_map_size();
+  void flash_automap();
+  void automap_main_font_changed();
+  void automap_ui_font_changed();
 
   // Channel window (mw_channels.cpp).
   void route_to_channel(const char *text, int length);
   void clear_channel_windows();
+  void remove_all_channels();
+  void channel_window_change_font();
+  void channel_window_relayout();
   void tag_chdiv(const char *name, const char *data);
   void tag_chudiv(const char *name, const char *data);
 
   // Popup windows (mw_popups.cpp).
   void close_all_popups();
   void save_popup_positions();
+  void flash_popup_buttons();
+  void popups_change_font();
+  void popups_refresh_all();
   void tag_divert(const char *name, const char *data);
   void tag_append(const char *name, const char *data);
   void tag_undivert(const char *name, const char *data);
@@ -196,11 +216,72 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
   void release_audio();
   void tag_sound(const char *name, const char *data);
 
-  // Menu bar and dialogs (mw_menus.cpp).
-  void verify_program_exit();
-  void show_keyboard_help();
-  void show_versions();
+  // Text selection and colour flashes (mw_selection.cpp).
   void start_color_flash(const char *data);
+
+  // ==== Menu bar, its handlers, the server's "config" commands and the
+  // confirmation dialogs (mw_menus.cpp) ====
+  class tesk_confirm_dialog *confirm_dialogs[5];
+
+  // Builds the five dialogs and the menu bar, marks it from the configuration
+  // and binds the menu ids.
+  void create_menus();
+  void mark_menus_from_record();
+  // Marks or unmarks a check or radio item (a radio item is never unmarked
+  // directly); nothing without a menu bar or such an item.
+  void check_item(int id, int on);
+  void update_map_menu_items();
+  void on_menu(wxCommandEvent &event);
+  // What a menu item does, by id.
+  void menu_command(int id);
+  void layout_and_repaint();
+  void relayout();
+  void refresh_main_display();
+  void print_rule();
+  void show_keyboard_help();
+  void show_in_game_help(const char *line);
+  void show_version();
+  void open_web_page(int id);
+  void select_font_colors(int value);
+  void save_logfile();
+  // Writes the log to path (in the file system's encoding; path_utf8 is the
+  // same path for the message) as plain text or HTML; 1 when saved.
+  int save_logfile_to(const char *path, const char *path_utf8, int plain);
+  void font_bigger();
+  void font_smaller();
+  void change_main_font();
+  void change_button_font();
+  // What the font dialogs do with the chosen font.
+  void use_main_font(const wxFont &font);
+  void use_button_font(const wxFont &font);
+  void apply_main_font();
+  void apply_button_fonts();
+  void set_automap_display(int flag);
+  void toggle_automap();
+  void toggle_docked_map();
+  void grow_input_window();
+  void shrink_input_window();
+  void grow_channel_window();
+  void shrink_channel_window();
+  void tag_config(const char *name, const char *data);
+  void config_cmd_process(const char *text);
+  void show_dialog(int kind);
+  void verify_program_exit();
+  void menu_file_save_and_quit();
+  void verify_disconnect();
+
+  // ==== Background and logo (mw_background.cpp) ====
+  class tesk_bitmap *background;  // null until the first layout
+  wxBitmap *background_native;    // the same, ready to paint
+  int background_width, background_height;
+  tesk_logo_place logo_link;      // set by each paint
+
+  void create_background();
+  void destroy_background();
+  void rebuild_background(int force);
+  void repaint_handler(wxPaintEvent &event);
+  void mouse_handler(wxMouseEvent &event);
+  void open_logo_link();
 
   // Configuration store, setters and layout (mw_config.cpp, mw_layout.cpp).
   void layout_panes();

@@ -87,7 +87,7 @@ void tesk_mw::process_input_line(const char *line, int echo, int origin)
     show_keyboard_help();
     break;
   case TESK_CC_VERSION:
-    show_versions();
+    show_version();
     break;
   case TESK_CC_BREAK:
     send_break();

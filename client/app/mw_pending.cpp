@@ -30,6 +30,8 @@ void tesk_mw::reset_hint_buttons() {}
 void tesk_mw::show_offline_hint_buttons() {}
 void tesk_mw::disable_direction_buttons() {}
 void tesk_mw::set_fkeys_active(int) {}
+void tesk_mw::flash_hint_buttons() {}
+void tesk_mw::button_groups_refresh() {}
 
 int tesk_mw_exits = -1;
 
@@ -50,6 +52,8 @@ void tesk_mw::reset_status_bar() {}
 void tesk_mw::reset_status_display() {}
 void tesk_mw::show_ping_time() { tag_pending("event ovpong (status bar)", ""); }
 void tesk_mw::show_scroll_lock(tesk_ansi_display *, int) {}
+void tesk_mw::flash_status_display() {}
+void tesk_mw::status_bars_relayout() {}
 
 tesk_tag_values &tesk_mw_tag_values()
 {
@@ -74,10 +78,19 @@ void tesk_mw::tag_enemyhp(const char *, const char *data)
 
 // ---- Group display (mw_group.cpp) ----
 void tesk_mw::clear_group_display() {}
+void tesk_mw::place_group_display() {}
+void tesk_mw::group_display_measure_font() {}
 
 // ---- Automap (mw_automap.cpp) ----
 void tesk_mw::reset_automap() {}
 void tesk_mw::show_automap() {}
+void tesk_mw::place_automap() {}
+void tesk_mw::set_map_size(int) {}
+void tesk_mw::increase_map_size() {}
+void tesk_mw::decrease_map_size() {}
+void tesk_mw::flash_automap() {}
+void tesk_mw::automap_main_font_changed() {}
+void tesk_mw::automap_ui_font_changed() {}
 
 // The automap's combat flag clears, then the enemy bar.
 void tesk_mw::tag_ncombat(const char *name, const char *)
@@ -98,6 +111,9 @@ void tesk_mw::route_to_channel(const char *text, int length)
 }
 
 void tesk_mw::clear_channel_windows() { input_pending("channel window"); }
+void tesk_mw::remove_all_channels() {}
+void tesk_mw::channel_window_change_font() {}
+void tesk_mw::channel_window_relayout() {}
 
 void tesk_mw::tag_chdiv(const char *name, const char *data)
 {
@@ -114,6 +130,9 @@ void tesk_mw::tag_chudiv(const char *name, const char *data)
 // ---- Popup windows (mw_popups.cpp) ----
 void tesk_mw::close_all_popups() {}
 void tesk_mw::save_popup_positions() {}
+void tesk_mw::flash_popup_buttons() {}
+void tesk_mw::popups_change_font() {}
+void tesk_mw::popups_refresh_all() {}
 
 namespace {
 
@@ -188,12 +207,7 @@ void tesk_mw::tag_sound(const char *name, const char *data)
     tag_pending(name, data);
 }
 
-// ---- Menu bar and dialogs (mw_menus.cpp) ----
-
-// Fallback without dialogs: every refused close starts the countdown.
-void tesk_mw::verify_program_exit() { system_shutdown_handler(); }
-void tesk_mw::show_keyboard_help() { input_pending("//help"); }
-void tesk_mw::show_versions() { input_pending("//version"); }
+// ---- Text selection and colour flashes (mw_selection.cpp) ----
 
 void tesk_mw::start_color_flash(const char *data)
 {
@@ -219,6 +233,7 @@ void tesk_mw::layout_panes()
     main_display->set_geometry(0, 0, width, text_height > 1 ? text_height : 1);
   if (input_window)
     input_window->set_geometry(0, text_height, width, input_height);
+  rebuild_background(0);
 }
 
 void tesk_mw::save_configuration() {}

@@ -30,7 +30,7 @@ const tesk_tag_row tesk_tag_table[] = {
     {"chudiv", &tesk_mw::tag_chudiv},            // channel window
     {"divert", &tesk_mw::tag_divert},            // popup windows
     {"undivert", &tesk_mw::tag_undivert},        // popup windows
-    {"config", &tesk_mw::tag_pending},           // configuration
+    {"config", &tesk_mw::tag_config},            // menus and panes: mw_menus.cpp
     {"skystate", &tesk_mw::tag_pending},         // status bar: mw_status.cpp
     {"icons", &tesk_mw::tag_pending},            // status bar
     {"bf#", &tesk_mw::tag_pending},              // function-key buttons: mw_buttons.cpp

@@ -147,6 +147,23 @@ int background_grown_size(int client, int built)
   return (size & ~255) + 256;
 }
 
+int background_plan(int cw, int ch, int built_width, int built_height, int have_bitmap, int force,
+                    int settings_changed, int *width, int *height)
+{
+  int covers = have_bitmap && built_width >= cw && built_height >= ch;
+  if (covers && !force && !settings_changed)
+    return 0;
+  if (covers) {
+    // Same size: a theme or style change must not grow the bitmap each time.
+    *width = built_width;
+    *height = built_height;
+  } else {
+    *width = background_grown_size(cw, built_width);
+    *height = background_grown_size(ch, built_height);
+  }
+  return 1;
+}
+
 tesk_random *background_generator()
 {
   static tesk_random generator;  // starts on the default seed

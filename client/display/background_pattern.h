@@ -39,6 +39,14 @@ void paint_background(tesk_bitmap *bitmap, int style, tesk_random *generator,
 // next multiple of 256 above it (1024 becomes 1280).
 int background_grown_size(int client, int built);
 
+// Whether the background must be built again, and at what size. Nothing is
+// rebuilt when a bitmap exists that covers cw x ch and neither the style nor
+// the theme changed, unless forced. A bitmap that covers the client area is
+// rebuilt at its own size; one that is too small grows by the rule above in
+// both directions. Returns 1 with the new size in *width and *height.
+int background_plan(int cw, int ch, int built_width, int built_height, int have_bitmap, int force,
+                    int settings_changed, int *width, int *height);
+
 // The background generator: default seed, used only for the background.
 tesk_random *background_generator();
 

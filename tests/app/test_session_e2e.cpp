@@ -4,7 +4,8 @@
 // the identity line; killing the server leaves the disconnect in the debug
 // log (and a screenshot for a person to look at); no server and an untrusted
 // certificate fail the connection; SIGTERM exits 6 with the report on
-// standard output; a close request exits 0 after the countdown.
+// standard output; a close while logged in asks the server "quit -check"
+// first, and once offline a close exits 0 after the countdown.
 #include <gtest/gtest.h>
 
 #include "../../tools/testworld/test_certificates.h"
@@ -309,7 +310,7 @@ TEST_F(SessionEndToEnd, UntrustedCertificateFailsTheConnection)
   EXPECT_EQ(world.output.find("login _orvex"), std::string::npos) << world.output;
 }
 
-TEST_F(SessionEndToEnd, CloseRequestExitsZeroAfterTheCountdown)
+TEST_F(SessionEndToEnd, CloseAsksWhileLoggedInAndExitsZeroOffline)
 {
   xlib x;
   ASSERT_TRUE(x.load());
@@ -326,15 +327,22 @@ TEST_F(SessionEndToEnd, CloseRequestExitsZeroAfterTheCountdown)
     x.close_display(d);
     FAIL() << (logged_in ? "no main window\n" : "no login\n") << world.output;
   }
+  // Logged in, a close asks first: the server gets "quit -check" and the
+  // client stays (the log-off warning is up).
   send_close_request(x, d, w);
-  bool exited = wait_until([&] { return client.exited(); }, 30, {&client, &world});
+  bool asked = wait_until([&] { return world.output.find("client: quit -check\n") != std::string::npos; }, 30,
+                          {&world, &client});
+  EXPECT_TRUE(asked) << world.output;
+  EXPECT_FALSE(client.exited());
+  // Once the server has gone, a close ends the client after the countdown.
+  world.stop();
+  EXPECT_TRUE(log_has("Connection to remote server 'vandrel' ", 20)) << debug_log();
+  send_close_request(x, d, w);
+  bool exited = wait_until([&] { return client.exited(); }, 30, {&client});
   x.close_display(d);
   ASSERT_TRUE(exited);
   ASSERT_TRUE(WIFEXITED(client.status));
   EXPECT_EQ(WEXITSTATUS(client.status), 0);
-  // The server saw the connection end.
-  EXPECT_TRUE(wait_until([&] { return world.output.find("closed _orvex") != std::string::npos; }, 20, {&world}))
-      << world.output;
 }
 
 }  // namespace

@@ -64,6 +64,34 @@ TEST(BackgroundPattern, SizeGrowsInSteps)
     EXPECT_EQ(background_grown_size(r.client, r.built), r.expect) << r.client << " " << r.built;
 }
 
+TEST(BackgroundPattern, RebuildPlan)
+{
+  struct row {
+    int cw, ch, bw, bh, have, force, changed;
+    int rebuild, w, h;
+  } rows[] = {
+      {984, 728, -1, -1, 0, 0, 0, 1, 1024, 768},       // first build
+      {1000, 700, 1024, 768, 1, 0, 0, 0, 0, 0},        // still covered: kept
+      {1100, 700, 1024, 768, 1, 0, 0, 1, 1280, 1024},  // wider: both grow a step
+      {1000, 700, 1024, 768, 1, 0, 1, 1, 1024, 768},   // theme changed: same size
+      {1000, 700, 1024, 768, 1, 1, 0, 1, 1024, 768},   // forced: same size
+      {500, 500, 1024, 768, 0, 0, 0, 1, 1280, 1024},   // no bitmap: the rule
+  };
+  for (const row &r : rows) {
+    int w = 0, h = 0;
+    EXPECT_EQ(background_plan(r.cw, r.ch, r.bw, r.bh, r.have, r.force, r.changed, &w, &h), r.rebuild)
+        << r.cw << "x" << r.ch;
+    EXPECT_EQ(w, r.w);
+    EXPECT_EQ(h, r.h);
+  }
+  // A hundred theme switches leave the size where it was.
+  int w = 1024, h = 768;
+  for (int i = 0; i < 100; i++)
+    background_plan(984, 728, w, h, 1, 1, 1, &w, &h);
+  EXPECT_EQ(w, 1024);
+  EXPECT_EQ(h, 768);
+}
+
 TEST(BackgroundPattern, SolidAndNone)
 {
   tesk_background_theme theme = test_theme();
