@@ -5,16 +5,10 @@
 #include <string>
 
 #include "config_commands.h"
-#include "debug_level.h"
+#include "debug_level_guard.h"
 #include "session_test_support.h"
 
 namespace {
-
-struct level_guard {
-  int saved = tesk_debug_level;
-  level_guard(int level) { tesk_debug_level = level; }
-  ~level_guard() { tesk_debug_level = saved; }
-};
 
 TEST(ConfigCommands, TargetsAndActions)
 {
@@ -40,7 +34,7 @@ TEST(ConfigCommands, TargetsAndActions)
       {"sky enable", 0, -1, TESK_CFG_NO_ACTION},
       {"", 0, -1, TESK_CFG_NO_ACTION},
   };
-  level_guard level(0);
+  debug_level_guard level(0);
   for (const row &r : rows) {
     tesk_config_cmd cmd;
     EXPECT_EQ(tesk_config_cmd_parse(r.text, &cmd), r.result) << r.text;
@@ -53,7 +47,7 @@ TEST(ConfigCommands, TargetsAndActions)
 
 TEST(ConfigCommands, MessagesAtLevelTwo)
 {
-  level_guard level(2);
+  debug_level_guard level(2);
   tesk_config_cmd cmd;
   std::string log = session_test::debug_log_of([&] {
     tesk_config_cmd_parse("fkey_buttons flash", &cmd);

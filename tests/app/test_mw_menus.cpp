@@ -1,0 +1,243 @@
+// The menu wing on a real main window that never connects: help, version and
+// in-game help texts offline, font and pane size steps with their floors and
+// ceilings, the server's "config" commands on the options, the menu marks,
+// log saving in both formats (and to a missing directory and a non-ASCII
+// path), and the web items starting a stub browser with the exact address.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+
+#include <wx/menu.h>
+
+#include "bitmap_font.h"
+#include "debug_level_guard.h"
+#include "menu_ids.h"
+#include "mw_test_support.h"
+#include "ov_config.h"
+#include "session_test_support.h"
+
+namespace {
+
+using session_test::read_file;
+using session_test::temp_dir;
+using session_test::write_file;
+
+struct MenuWing : ::testing::Test {
+  tesk_mw *mw = nullptr;
+  OvConfig *config = OvConfig::instance();
+  void SetUp() override
+  {
+    config->setup_default_config(nullptr);
+    mw = mw_test::make_window(false);
+  }
+  void TearDown() override { mw->Destroy(); }
+  std::string shown() { return mw_test::display_lines(mw, "\n"); }
+};
+
+const char rule[] = "=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=";
+
+TEST_F(MenuWing, KeyboardHelpOffline)
+{
+  mw->menu_command(MENU_KEYBOARD_HELP);
+  std::string text = shown();
+  EXPECT_NE(text.find(std::string(rule) + "\nKeyboard controls you can use with this client:\n\n"
+                                          "PgUp/PgDn         - lock and scroll the screen (any other key to unlock)\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Control \\         - (abort) erase current line and stop all aliases\n"), std::string::npos);
+  EXPECT_NE(text.find("Control-Shift 1-9 - quick enable/disable of various features\n"
+                      "Up/Down           - look through previous commands\n" +
+                      std::string(rule)),
+            std::string::npos)
+      << text;
+  // Only while logged in.
+  EXPECT_EQ(text.find("F1-F12"), std::string::npos);
+  mw->login_state = TESK_LOGIN_PLAYING;
+  mw->show_keyboard_help();
+  EXPECT_NE(shown().find("\nF1-F12            - trigger aliases 'f01' through 'f12'\nUp/Down"), std::string::npos);
+}
+
+TEST_F(MenuWing, VersionAndInGameHelpOffline)
+{
+  mw->menu_command(MENU_ABOUT);
+  std::string text = shown();
+  EXPECT_NE(text.find("Vandrel Client Version: 1.097-g64-rc2\nClient config directory:   "), std::string::npos)
+      << text;
+  EXPECT_NE(text.find(std::string(rule) + "\n\nUnable to retrieve server version."), std::string::npos) << text;
+  mw->menu_command(MENU_BASIC_COMMANDS);
+  EXPECT_NE(shown().find("\nYou must be connected to the server to view the in-game help.\n"
+                         "(The on-line help is the same, you could try there instead.)\n\n" +
+                         std::string(rule)),
+            std::string::npos)
+      << shown();
+  mw->menu_command(MENU_CONNECT + 1);  // Disconnect while not connected
+  EXPECT_NE(shown().find("\nYou are not connected to the server.\n"), std::string::npos);
+}
+
+TEST_F(MenuWing, FontSteps)
+{
+  if (!main_text_font)
+    main_text_font = new tesk_bitmap_font(8, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+  tesk_main_font_size = 4;
+  mw->font_smaller();
+  EXPECT_EQ(tesk_main_font_size, 3);
+  EXPECT_EQ(main_text_font->GetPointSize(), 3);
+  mw->font_smaller();  // at the floor: nothing changes
+  EXPECT_EQ(tesk_main_font_size, 3);
+  EXPECT_EQ(main_text_font->GetPointSize(), 3);
+  mw->font_bigger();
+  EXPECT_EQ(tesk_main_font_size, 4);
+  EXPECT_EQ(main_text_font->GetPointSize(), 4);
+  // Growth stops at the largest size a saved file keeps.
+  tesk_main_font_size = 150;
+  mw->font_bigger();
+  EXPECT_EQ(tesk_main_font_size, 150);
+  tesk_main_font_size = 8;
+  main_text_font->SetPointSize(8);
+}
+
+TEST_F(MenuWing, PaneSizeSteps)
+{
+  struct row {
+    void (tesk_mw::*step)();
+    void (OvConfig::*set)(int);
+    int (OvConfig::*get)();
+    int from, to;
+  } rows[] = {
+      {&tesk_mw::shrink_input_window, &OvConfig::set_input_height, &OvConfig::get_input_height, 30, 24},
+      {&tesk_mw::shrink_input_window, &OvConfig::set_input_height, &OvConfig::get_input_height, 24, 24},
+      {&tesk_mw::grow_input_window, &OvConfig::set_input_height, &OvConfig::get_input_height, 48, 60},
+      {&tesk_mw::grow_input_window, &OvConfig::set_input_height, &OvConfig::get_input_height, 795, 800},
+      {&tesk_mw::grow_channel_window, &OvConfig::set_channel_window_height, &OvConfig::get_channel_window_height,
+       78, 80},
+      {&tesk_mw::shrink_channel_window, &OvConfig::set_channel_window_height,
+       &OvConfig::get_channel_window_height, 12, 10},
+  };
+  for (const row &r : rows) {
+    (config->*r.set)(r.from);
+    (mw->*r.step)();
+    EXPECT_EQ((config->*r.get)(), r.to) << r.from;
+  }
+}
+
+TEST_F(MenuWing, ServerConfigCommandsSetOptions)
+{
+  debug_level_guard level(0);
+  struct row {
+    const char *command;
+    int (OvConfig::*get)();
+    int expect;
+  } rows[] = {
+      {"hint_buttons disable", &OvConfig::get_hint_button_enable, 0},
+      {"HINT_BUTTONS Enable", &OvConfig::get_hint_button_enable, 1},
+      {"fkey_buttons disable", &OvConfig::get_fkey_button_display, 0},
+      {"fkey_buttons flash", &OvConfig::get_fkey_button_display, 0},  // bad command: unchanged
+      {"status_bar disable", &OvConfig::get_hpbar_enable, 0},
+      {"status_bar flash", &OvConfig::get_hpbar_enable, 1},
+      {"popup_buttons disable", &OvConfig::get_popup_display, 0},
+      {"direction_buttons disable", &OvConfig::get_direction_button_enable, 0},
+      {"exp_bar disable and more", &OvConfig::get_exp_display, 0},
+      {"exp_bar enable", &OvConfig::get_exp_display, 1},
+      {"automap disable", &OvConfig::get_automap_display, 0},
+      {"automap flash", &OvConfig::get_automap_display, 1},
+  };
+  for (const row &r : rows) {
+    mw->process_tagged_data("config", r.command, 0);
+    EXPECT_EQ((config->*r.get)(), r.expect) << r.command;
+  }
+  // The map size items follow the automap switch.
+  mw->process_tagged_data("config", "automap disable", 0);
+  EXPECT_FALSE(mw->GetMenuBar()->IsEnabled(MENU_BIG_MAP));
+  EXPECT_FALSE(mw->GetMenuBar()->FindItem(MENU_AUTOMAP)->IsChecked());
+  mw->process_tagged_data("config", "automap enable", 0);
+  EXPECT_TRUE(mw->GetMenuBar()->IsEnabled(MENU_DECREASE_MAP_SIZE));
+  EXPECT_TRUE(mw->GetMenuBar()->FindItem(MENU_AUTOMAP)->IsChecked());
+}
+
+TEST_F(MenuWing, MarksFollowTheRecordWhenBuilt)
+{
+  wxMenuBar *bar = mw->GetMenuBar();
+  ASSERT_NE(bar, nullptr);
+  struct row {
+    int id;
+    int (OvConfig::*get)();
+  } checks[] = {
+      {MENU_HINT_BUTTONS, &OvConfig::get_hint_button_enable}, {MENU_STATUS_BAR, &OvConfig::get_status_bar},
+      {MENU_URL_LINKING, &OvConfig::get_url_hotlinking},      {MENU_COMPACT_FONT, &OvConfig::get_compact_mode},
+      {MENU_DOCKED_MAP, &OvConfig::get_automap_docked},       {MENU_ENABLE_SOUNDS, &OvConfig::get_system_audio},
+  };
+  for (const row &r : checks)
+    EXPECT_EQ(bar->FindItem(r.id)->IsChecked(), (config->*r.get)() != 0) << r.id;
+  int layout_item = MENU_LAYOUT_EMBEDDED + config->get_current_layout();
+  EXPECT_TRUE(bar->FindItem(layout_item)->IsChecked());
+  // A radio item is never unmarked directly: its group keeps one mark.
+  mw->check_item(layout_item, 0);
+  EXPECT_TRUE(bar->FindItem(layout_item)->IsChecked());
+}
+
+TEST_F(MenuWing, SaveLogInBothFormats)
+{
+  temp_dir dir;
+  mw->print("first line\nsecond line\n");
+  std::string plain = dir.path + "/log.html";  // the chosen format wins over the name
+  EXPECT_EQ(mw->save_logfile_to(plain.c_str(), plain.c_str(), 1), 1);
+  std::string text = read_file(plain);
+  EXPECT_NE(text.find("first line\nsecond line\n"), std::string::npos);
+  EXPECT_EQ(text.find("<html"), std::string::npos);
+  EXPECT_NE(shown().find("Plain text log saved to file '" + plain + "'."), std::string::npos);
+
+  std::string html = dir.path + "/log.txt";
+  EXPECT_EQ(mw->save_logfile_to(html.c_str(), html.c_str(), 0), 1);
+  EXPECT_NE(read_file(html).find("first line"), std::string::npos);
+  EXPECT_NE(read_file(html).find("<"), std::string::npos);
+  EXPECT_NE(shown().find("HTML log saved to file '" + html + "'."), std::string::npos);
+
+  // The file goes exactly where the user chose; only the message is plain ASCII.
+  std::string chosen = dir.path + "/l\xc3\xb6g.txt";
+  EXPECT_EQ(mw->save_logfile_to(chosen.c_str(), chosen.c_str(), 1), 1);
+  struct stat st;
+  EXPECT_EQ(stat(chosen.c_str(), &st), 0);
+  EXPECT_NE(stat((dir.path + "/loeg.txt").c_str(), &st), 0);  // not the transliterated name
+  EXPECT_NE(shown().find("Plain text log saved to file '" + dir.path + "/loeg.txt'."), std::string::npos) << shown();
+
+  std::string missing = dir.path + "/no/such/dir/log.txt";
+  EXPECT_EQ(mw->save_logfile_to(missing.c_str(), missing.c_str(), 1), 0);
+  EXPECT_NE(shown().find("Error - unable to open file '" + missing + "'.\nLogfile was not saved!\n"),
+            std::string::npos)
+      << shown();
+}
+
+TEST_F(MenuWing, WebItemsStartTheBrowserWithTheExactAddress)
+{
+  temp_dir dir;
+  std::string args = dir.path + "/args";
+  std::string stub = dir.path + "/firefox";
+  write_file(stub, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + args + ".tmp'\nmv '" + args +
+                       ".tmp' '" + args + "'\n");
+  chmod(stub.c_str(), 0755);
+  std::string old_path = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", (dir.path + ":" + old_path).c_str(), 1);
+  struct row {
+    int id;
+    const char *url;
+    const char *text;
+  } rows[] = {
+      {MENU_FORUMS, "http://127.0.0.1/forum\n", "Opening the Vandrel Player Forums in your browser..."},
+      {MENU_FAQ, "http://127.0.0.1:8080/faq\n", "Opening the Vandrel FAQ in your web browser..."},
+      {MENU_WEB_SITE, "http://127.0.0.1/?ov\n", "Opening the main Vandrel web page in your browser..."},
+  };
+  for (const row &r : rows) {
+    unlink(args.c_str());
+    mw->menu_command(r.id);
+    std::string got;
+    for (int i = 0; i < 500 && (got = read_file(args)).empty(); i++)
+      wxMilliSleep(10);
+    EXPECT_EQ(got, r.url);
+    EXPECT_NE(shown().find(r.text), std::string::npos) << shown();
+  }
+  setenv("PATH", old_path.c_str(), 1);
+}
+
+} // namespace
