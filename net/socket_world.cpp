@@ -3,6 +3,7 @@
 #include "socket_world.h"
 
 #include "fixed_string.h"
+#include "server_main.h"
 #include "tesk_hooks.h"
 
 #include <cstdio>
@@ -67,6 +68,10 @@ int tesk_socket_debug_verbose = 0;
 
 time_t tesk_socket_now()
 {
+  // One "now" per iteration: a read pass that crosses a second boundary
+  // must not close a socket whose close time is the next second.
+  if (tesk_server_main_is_running())
+    return tesk_server_main_get_loop_time().tv_sec;
   return time(nullptr);
 }
 

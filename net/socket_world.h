@@ -19,7 +19,8 @@ enum {
   TESK_SOCKET_FLAG_WRITEABLE = 0x10, // a tesk_server_socket_writeable
 };
 
-// Wall-clock seconds that the world and its sockets use as "now".
+// The seconds the world and its sockets use as "now": the main loop's time,
+// taken at the start of each iteration, while the loop runs; else the clock.
 time_t tesk_socket_now();
 
 class tesk_server_socket {

@@ -59,6 +59,21 @@ TEST_F(ServerMain, StartupRunsHooksAndTakesTheBootTime)
   EXPECT_EQ(tesk_server_main_shutdown(), 1);
 }
 
+TEST_F(ServerMain, SocketsTakeNowFromTheLoopTime)
+{
+  ASSERT_EQ(tesk_server_main_startup(), 1);
+  set_fake(1700000100.9);
+  tesk_server_main_loop_iteration();
+  set_fake(1700000101.2);  // the clock crosses a second inside the iteration
+  EXPECT_EQ(tesk_socket_now(), (time_t)1700000100);
+  tesk_server_main_loop_iteration();
+  EXPECT_EQ(tesk_socket_now(), (time_t)1700000101);
+  tesk_server_main_stop();
+  EXPECT_EQ(tesk_server_main_shutdown(), 1);
+  time_t clock = time(nullptr);
+  EXPECT_GE(tesk_socket_now(), clock) << "the clock again once the loop has stopped";
+}
+
 TEST_F(ServerMain, OnceASecondWorkRunsOncePerIterationAndReportsSkips)
 {
   ASSERT_EQ(tesk_server_main_startup(), 1);
