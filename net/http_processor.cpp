@@ -3,6 +3,7 @@
 // processor's life cycle and cookie operations.
 #include "http_processor.h"
 
+#include "hex_digit.h"
 #include "tesk_hooks.h"
 #include "words.h"
 
@@ -486,14 +487,8 @@ static long long read_chunk_size(const char *text)
   long long value = 0;
   int digits = 0;
   for (;; p++, digits++) {
-    int d;
-    if (*p >= '0' && *p <= '9')
-      d = *p - '0';
-    else if (*p >= 'a' && *p <= 'f')
-      d = *p - 'a' + 10;
-    else if (*p >= 'A' && *p <= 'F')
-      d = *p - 'A' + 10;
-    else
+    int d = tesk_hex_digit(*p);
+    if (d < 0)
       break;
     value = value * 16 + d;
     if (value > INT_MAX)

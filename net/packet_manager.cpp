@@ -3,6 +3,7 @@
 #include "packet_manager.h"
 
 #include "fixed_string.h"
+#include "hex_digit.h"
 #include "net_settings.h"
 #include "packet_buffer.h"
 #include "password_hash.h"
@@ -42,17 +43,6 @@ bool same_proof(const char *a, const char *b)
   return diff == 0;
 }
 
-int hex_value(char c)
-{
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return 0;
-}
-
 // Digest characters new password hashes keep; a challenge may ask no fewer.
 const int min_digest_length = 32;
 
@@ -62,7 +52,7 @@ int declared_h1_length(const char *h1)
   const char *colon = strchr(h1, ':');
   if (!colon || !colon[1] || !colon[2])
     return 0;
-  return hex_value(colon[1]) * 16 + hex_value(colon[2]);
+  return tesk_hex_digit(colon[1], 0) * 16 + tesk_hex_digit(colon[2], 0);
 }
 
 unsigned char frame_area[frame_area_size];

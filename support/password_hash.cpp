@@ -2,6 +2,7 @@
 // the acceptability test for new passwords.
 #include "password_hash.h"
 #include "fixed_string.h"
+#include "hex_digit.h"
 #include "sha256.h"
 #include "tesk_hooks.h"
 
@@ -26,20 +27,9 @@ static const char *const common_passwords[] = {
   "thomas", "tigger", "trustno1", "welcome", "whatever", "winter", "yankees", "zxcvbn",
 };
 
-static int hex_digit_value(char c)
-{
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return 0;
-}
-
 static int declared_length(const tesk_fixed_string &field)
 {
-  return hex_digit_value(field.text()[0]) * 16 + hex_digit_value(field.text()[1]);
+  return tesk_hex_digit(field.text()[0], 0) * 16 + tesk_hex_digit(field.text()[1], 0);
 }
 
 // The part of a hash text that may be shown: the text before its third ':'

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "fixed_string.h"
+#include "hex_digit.h"
 #include "tesk_hooks.h"
 #include "words.h"
 
@@ -340,17 +341,6 @@ int tesk_xml_reader::skip_data()
   }
 }
 
-static int hex_value(int c)
-{
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
 int tesk_xml_reader::read_cdata(char *dest, int size)
 {
   if (!check_dest(dest, size, "Error in tesk_xml_reader::read_cdata(), NULL dest?",
@@ -381,7 +371,7 @@ int tesk_xml_reader::read_cdata(char *dest, int size)
       return 0;
     if (c == '<' || c == '>')
       break;
-    int v = hex_value(c);
+    int v = tesk_hex_digit(c);
     if (v < 0)
       continue;
     if (high < 0) {

@@ -3,18 +3,9 @@
 
 #include <cstdlib>
 
-namespace {
+#include "hex_digit.h"
 
-int hex_digit(char c)
-{
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
+namespace {
 
 // Splits off the first blank-separated word of rest.
 std::string take_word(std::string &rest)
@@ -73,8 +64,8 @@ bool scenario_unescape(const std::string &text, std::string *out)
       out->push_back('\\');
       break;
     case 'x': {
-      int hi = i + 1 < text.size() ? hex_digit(text[i + 1]) : -1;
-      int lo = i + 2 < text.size() ? hex_digit(text[i + 2]) : -1;
+      int hi = i + 1 < text.size() ? tesk_hex_digit(text[i + 1]) : -1;
+      int lo = i + 2 < text.size() ? tesk_hex_digit(text[i + 2]) : -1;
       if (hi < 0 || lo < 0)
         return false;
       out->push_back((char)(hi * 16 + lo));
