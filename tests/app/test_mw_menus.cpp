@@ -9,6 +9,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include <wx/app.h>
 #include <wx/menu.h>
 
 #include "bitmap_font.h"
@@ -175,6 +176,27 @@ TEST_F(MenuWing, MarksFollowTheRecordWhenBuilt)
   // A radio item is never unmarked directly: its group keeps one mark.
   mw->check_item(layout_item, 0);
   EXPECT_TRUE(bar->FindItem(layout_item)->IsChecked());
+}
+
+TEST_F(MenuWing, MarkingAnItemRaisesNoMenuEvent)
+{
+  // A mark set by the program must not come back as a click, or every click
+  // on a check item would toggle its option twice.
+  int events = 0;
+  auto count = [&](wxCommandEvent &) { events++; };
+  mw->Bind(wxEVT_MENU, count, MENU_URL_LINKING);
+  int before = config->get_url_hotlinking();
+  for (int i = 0; i < 4; i++)
+    mw->check_item(MENU_URL_LINKING, i & 1);
+  mw->check_item(MENU_LAYOUT_LEFT_TOP, 1);
+  wxTheApp->ProcessPendingEvents();
+  wxYield();
+  EXPECT_EQ(events, 0);
+  EXPECT_EQ(config->get_url_hotlinking(), before);
+  // A real command still arrives once.
+  wxCommandEvent click(wxEVT_MENU, MENU_URL_LINKING);
+  mw->GetEventHandler()->ProcessEvent(click);
+  EXPECT_EQ(events, 1);
 }
 
 TEST_F(MenuWing, SaveLogInBothFormats)
