@@ -52,6 +52,7 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
 
   create_input_window();
   create_main_display();
+  create_channel_window();
   current_text_target = main_display;
 
   SetBackgroundColour(*wxBLACK);
@@ -86,6 +87,7 @@ tesk_mw::~tesk_mw()
   // The panes go with the frame; nothing may call back up through a host after this.
   if (main_display)
     main_display->set_host(nullptr);
+  destroy_channel_window();
   delete main_display_host;
   destroy_background();
   if (main_window == this)

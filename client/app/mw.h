@@ -145,6 +145,25 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
   void set_debug_filename(const char *name);
   void show_history();
 
+  // ==== Channel window: chat channels in tabs above the main display (mw_channels.cpp) ====
+  class tesk_channel_window *channel_window = nullptr;
+  class tesk_display_host *channel_display_host = nullptr;
+
+  void create_channel_window();
+  void destroy_channel_window();
+  // Around each batch of received text: which channel displays need a refresh.
+  void channel_text_begin();
+  void channel_text_end();
+  void route_to_channel(const char *text, int length);
+  void clear_channel_windows();
+  void remove_all_channels();
+  void channel_window_change_font();
+  void channel_window_relayout();
+  // The layout's place for the window; not placed: hidden.
+  void place_channel_window(int placed, int x, int y, int width, int height);
+  void tag_chdiv(const char *name, const char *data);
+  void tag_chudiv(const char *name, const char *data);
+
   // ==== Panes still to come. Every call and tag handler of a pane that is
   // not part of the client yet stands in mw_pending.cpp, empty or with the
   // plain fallback its comment names; building a pane moves its lines from
@@ -191,14 +210,6 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
   void automap_main_font_changed();
   void automap_ui_font_changed();
 
-  // Channel window (mw_channels.cpp).
-  void route_to_channel(const char *text, int length);
-  void clear_channel_windows();
-  void remove_all_channels();
-  void channel_window_change_font();
-  void channel_window_relayout();
-  void tag_chdiv(const char *name, const char *data);
-  void tag_chudiv(const char *name, const char *data);
 
   // Popup windows (mw_popups.cpp).
   void close_all_popups();

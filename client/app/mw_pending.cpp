@@ -99,34 +99,6 @@ void tesk_mw::tag_ncombat(const char *name, const char *)
   tag_enemyhp(name, "");
 }
 
-// ---- Channel window (mw_channels.cpp) ----
-
-// Fallback for diverted text: the main display takes it unless the channel
-// window is on without duplication.
-void tesk_mw::route_to_channel(const char *text, int length)
-{
-  const tesk_stream_options &o = tesk_stream_options_current();
-  if ((!o.channel_window_enable || o.channel_window_dupe) && main_display)
-    main_display->display_socket_data(text, length);
-}
-
-void tesk_mw::clear_channel_windows() { input_pending("channel window"); }
-void tesk_mw::remove_all_channels() {}
-void tesk_mw::channel_window_change_font() {}
-void tesk_mw::channel_window_relayout() {}
-
-void tesk_mw::tag_chdiv(const char *name, const char *data)
-{
-  tag_pending(name, data);
-  channel_divert = 1;
-}
-
-void tesk_mw::tag_chudiv(const char *name, const char *data)
-{
-  tag_pending(name, data);
-  channel_divert = 0;
-}
-
 // ---- Popup windows (mw_popups.cpp) ----
 void tesk_mw::close_all_popups() {}
 void tesk_mw::save_popup_positions() {}

@@ -15,12 +15,14 @@ void tesk_mw::rx_begin()
 {
   if (main_display)
     main_display->received_text = 0;
+  channel_text_begin();
 }
 
 void tesk_mw::rx_end()
 {
   if (main_display && main_display->received_text)
     main_display->refresh();
+  channel_text_end();
 }
 
 void tesk_mw::route_text(const char *text, int length)

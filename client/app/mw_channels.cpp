@@ -1,0 +1,116 @@
+// The channel window's wing of the main window: creating the window and its
+// hosts, routing diverted text, the "chdiv" and "chudiv" tags, clearing the
+// channels, fonts and the layout's place for it.
+#include "mw.h"
+
+#include "bitmap_font.h"
+#include "channel_window.h"
+#include "main_display.h"
+#include "ov_config.h"
+
+namespace {
+
+// What the channel displays ask of the main window.
+class mw_channel_display_host : public tesk_display_host {
+ public:
+  explicit mw_channel_display_host(tesk_mw *owner) : mw(owner) {}
+  int return_focus(wxWindow *window) override { return transfer_focus_main(window); }
+  void scroll_lock_changed(tesk_ansi_display *display, int locked) override { mw->show_scroll_lock(display, locked); }
+
+ private:
+  tesk_mw *mw;
+};
+
+} // namespace
+
+void tesk_mw::create_channel_window()
+{
+  if (channel_window)
+    return;
+  channel_display_host = new mw_channel_display_host(this);
+  channel_window = new tesk_channel_window(this);
+  channel_window->display_host = channel_display_host;
+  channel_window->blank_display->host = channel_display_host;
+  if (main_text_font)
+    channel_window->change_font(main_text_font);
+}
+
+void tesk_mw::destroy_channel_window()
+{
+  delete channel_window;
+  channel_window = nullptr;
+  delete channel_display_host;
+  channel_display_host = nullptr;
+}
+
+void tesk_mw::channel_text_begin()
+{
+  if (channel_window)
+    channel_window->clear_update_flags();
+}
+
+void tesk_mw::channel_text_end()
+{
+  if (channel_window)
+    channel_window->flush_updated_displays();
+}
+
+// Diverted text goes to its channel, and to the main display too unless the
+// channel window is on without duplication.
+void tesk_mw::route_to_channel(const char *text, int length)
+{
+  OvConfig *c = OvConfig::instance();
+  if (channel_window)
+    channel_window->display_socket_data(text, length);
+  if ((!c->get_channel_window_enable() || c->get_channel_window_dupe()) && main_display)
+    main_display->display_socket_data(text, length);
+}
+
+void tesk_mw::clear_channel_windows() { remove_all_channels(); }
+
+void tesk_mw::remove_all_channels()
+{
+  if (!channel_window)
+    return;
+  if (channel_window->owns_display(current_text_target))
+    current_text_target = main_display;
+  channel_window->remove_all_channels();
+}
+
+void tesk_mw::tag_chdiv(const char *, const char *data)
+{
+  if (channel_window)
+    channel_window->set_divert_channel(data);
+  channel_divert = 1;
+}
+
+void tesk_mw::tag_chudiv(const char *, const char *)
+{
+  if (channel_window)
+    channel_window->clear_divert_channel();
+  channel_divert = 0;
+}
+
+void tesk_mw::channel_window_change_font()
+{
+  if (channel_window && main_text_font)
+    channel_window->change_font(main_text_font);
+}
+
+void tesk_mw::channel_window_relayout()
+{
+  if (channel_window)
+    channel_window->relayout();
+}
+
+void tesk_mw::place_channel_window(int placed, int x, int y, int width, int height)
+{
+  if (!channel_window)
+    return;
+  if (!placed) {
+    channel_window->set_visible(false);
+    return;
+  }
+  channel_window->set_geometry(x, y, width, height);
+  channel_window->set_visible(true);
+}
