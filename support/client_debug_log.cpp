@@ -2,12 +2,17 @@
 #include "client_debug_log.h"
 
 #include "fixed_string.h"
+#include "log_flood.h"
 #include "tesk_hooks.h"
 
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,6 +29,54 @@ tesk_signal_safe_logfile debug_log;
 char *explicit_name = nullptr;
 char *autoopen_name = nullptr;
 std::atomic<int> open_failed{0};
+std::atomic<long long> size_limit{TESK_DEBUG_LOG_DEFAULT_LIMIT};
+std::atomic<long long> file_size{0}; // bytes in the open log file
+std::atomic<int> counting{0};        // the log is a named file (standard output is never bounded)
+
+long long monotonic_second()
+{
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return (long long)t.tv_sec;
+}
+
+void note_open_size()
+{
+  struct stat st;
+  int d = debug_log.fd.load();
+  file_size.store(d >= 0 && fstat(d, &st) == 0 ? (long long)st.st_size : 0);
+  counting.store(1);
+}
+
+// Renames a log file past its limit to the one old copy and goes on in a
+// fresh file of the old name; where no copy can be kept, the file is emptied.
+void start_afresh()
+{
+  std::lock_guard<std::recursive_mutex> lock(log_mutex());
+  if (!explicit_name || !debug_log.is_open() || file_size.load() <= size_limit.load())
+    return;
+  tesk_fixed_string old_copy;
+  old_copy.assign(explicit_name);
+  old_copy.append(".old");
+  if (old_copy.is_truncated() || rename(explicit_name, old_copy.text()) != 0 ||
+      !debug_log.replace_file(explicit_name)) {
+    if (ftruncate(debug_log.fd.load(), 0) != 0) {
+      // Neither works: stop logging rather than grow without bound.
+      debug_log.close();
+      open_failed.store(1);
+      return;
+    }
+  }
+  file_size.store(0);
+}
+
+void write_counted(const char *text)
+{
+  if (!debug_log.write(text) || !counting.load())
+    return;
+  if (file_size.fetch_add((long long)strlen(text)) + (long long)strlen(text) > size_limit.load())
+    start_afresh();
+}
 
 void report(const char *a, const char *b, const char *c, int bits)
 {
@@ -74,6 +127,7 @@ void tesk_client_try_open_debug_logfile()
   if (explicit_name) {
     if (debug_log.open(explicit_name)) {
       open_failed.store(0);
+      note_open_size();
       report("tesk_client_try_open_debug_logfile() opened logfile '", explicit_name, "'", 256);
     } else {
       open_failed.store(1);
@@ -82,6 +136,7 @@ void tesk_client_try_open_debug_logfile()
     return;
   }
   if (debug_log.open_stdout()) {
+    counting.store(0);
     open_failed.store(0);
     library_log("tesk_client_try_open_debug_logfile() - using STDOUT.", 256, 80);
   } else {
@@ -150,10 +205,28 @@ void tesk_client_debug_logfile_close()
     library_log("Error in tesk_client_debug_logfile_close(), no logfile open.", 4, 80);
     return;
   }
+  char repeats[8192];
+  tesk_log_flood_flush(-1, repeats, (int)sizeof repeats);
+  if (repeats[0])
+    debug_log.write(repeats);
+  tesk_log_flood_reset();
+  counting.store(0);
   debug_log.close();
   free_and_null(&explicit_name);
   free_and_null(&autoopen_name);
   open_failed.store(0);
+}
+
+void tesk_client_set_debug_logfile_limit(long long bytes) { size_limit.store(bytes > 0 ? bytes : 1); }
+
+void tesk_client_debug_log_flush_repeats()
+{
+  if (!debug_log.is_open())
+    return;
+  char repeats[8192];
+  tesk_log_flood_flush(monotonic_second(), repeats, (int)sizeof repeats);
+  if (repeats[0])
+    write_counted(repeats);
 }
 
 void tesk_client_debug_printf(const char *format, ...)
@@ -170,5 +243,10 @@ void tesk_client_debug_printf(const char *format, ...)
   va_start(ap, format);
   vsnprintf(text, sizeof(text), format ? format : "(null)", ap);
   va_end(ap);
-  debug_log.write(text);
+  char note[256];
+  if (!tesk_log_flood_check(text, monotonic_second(), note, (int)sizeof note))
+    return;
+  if (note[0])
+    write_counted(note);
+  write_counted(text);
 }

@@ -3,6 +3,10 @@
 // lazily at the first message and falling back to standard output when no
 // name is set. Writing is lock-free; opening, renaming and closing share one
 // recursive mutex, so the GUI thread and the sound-pack updater may both log.
+// A hostile peer can make the client log at will, so the log is bounded:
+// repeated messages from one place are flood limited (log_flood.h), and a log
+// file that passes its size limit is renamed to one old copy (its name plus
+// ".old") and started afresh.
 #pragma once
 
 #include "signal_safe_log.h"
@@ -22,4 +26,11 @@ void tesk_client_debug_logfile_close();
 
 // Writes one formatted message, exactly as formatted (the format supplies its
 // own line end), opening the log on first use. Output is cut at 10239 bytes.
+// Past the flood limit of its place a message is counted instead of written.
 void tesk_client_debug_printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+enum { TESK_DEBUG_LOG_DEFAULT_LIMIT = 16 << 20 };
+// Size in bytes past which the log file is started afresh.
+void tesk_client_set_debug_logfile_limit(long long bytes);
+// Writes the "... repeated N times" lines of earlier seconds (once a second).
+void tesk_client_debug_log_flush_repeats();

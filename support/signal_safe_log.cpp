@@ -1,6 +1,7 @@
 // Signal-safe log file: open, dup, write and close only on the success path.
 #include "signal_safe_log.h"
 
+#include "own_file.h"
 #include "tesk_hooks.h"
 
 #include <cerrno>
@@ -10,20 +11,38 @@
 
 static const int recursion_limit = 25;
 
+// Shared temporary directory: anyone may have planted a link or a file of
+// their own under the name, so only our own regular file is taken there.
+static int open_log_path(const char *path)
+{
+  if (strncmp(path, "/tmp/", 5) == 0)
+    return tesk_open_own_file(path, 1, 0644);
+  return ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+}
+
 int tesk_signal_safe_logfile::open(const char *path)
 {
   close();
   if (!path)
     return 0;
-  int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
-  // Shared temporary directories: never follow a planted link.
-  if (strncmp(path, "/tmp/", 5) == 0)
-    flags |= O_NOFOLLOW;
-  int d = ::open(path, flags, 0644);
+  int d = open_log_path(path);
   if (d < 0)
     return 0;
   fd.store(d);
   return 1;
+}
+
+int tesk_signal_safe_logfile::replace_file(const char *path)
+{
+  int current = fd.load();
+  if (!path || current < 0)
+    return 0;
+  int d = open_log_path(path);
+  if (d < 0)
+    return 0;
+  int ok = dup3(d, current, O_CLOEXEC) >= 0;
+  ::close(d);
+  return ok;
 }
 
 int tesk_signal_safe_logfile::open_stdout()

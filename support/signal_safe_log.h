@@ -1,7 +1,9 @@
 // tesk_signal_safe_logfile: a write-only log file that uses nothing but open,
 // dup, write and close, so it may be written from a signal handler or a crash
 // path. It cuts runaway recursion at 25 nested writes and reports a failing
-// disk once per run of failures (through library_log).
+// disk once per run of failures (through library_log). A file in the shared
+// "/tmp/" is opened only when it is this user's own regular file, never
+// through a link.
 #pragma once
 
 #include <atomic>
@@ -18,6 +20,9 @@ struct tesk_signal_safe_logfile {
 
   int open(const char *path);
   int open_stdout();
+  // Opens path by the rules of open and puts it in place of the open file
+  // under the same descriptor, so writers never see a closed log; 1 or 0.
+  int replace_file(const char *path);
   void close();
   int is_open() const { return fd.load() >= 0; }
   int write(const char *text);

@@ -61,11 +61,19 @@ void set_library_log_mask(int mask) { tesk_library_log_mask.store(mask); }
 void log_bytes_printable(const char *bytes, int length)
 {
   if (bytes && tesk_debug_at(2)) {
+    // Whole pieces, not a message per byte.
+    char piece[4096];
+    int n = 0;
     for (int i = 0; i < length; i++) {
       unsigned char c = (unsigned char)bytes[i];
       if (c != '\n' && (c < 32 || c > 126))
         c = '.';
-      tesk_client_debug_printf("%c", c);
+      piece[n++] = (char)c;
+      if (n == (int)sizeof piece - 1 || i == length - 1) {
+        piece[n] = 0;
+        tesk_client_debug_printf("%s", piece);
+        n = 0;
+      }
     }
   }
   fflush(nullptr);
@@ -75,7 +83,7 @@ void server_main_pre_startup_hook() {}
 void server_main_startup_hook() { current_section.store("boot complete"); }
 void main_loop_start_hook() {}
 void main_loop_post_parse_hook() {}
-void main_loop_second_hook() {}
+void main_loop_second_hook() { tesk_client_debug_log_flush_repeats(); }
 void main_loop_stall_select_hook() {}
 int server_main_shutdown_hook() { return 1; }
 void signal_hook(int) {}

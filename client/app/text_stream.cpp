@@ -27,16 +27,25 @@ struct text_run {
   }
 };
 
-void log_semicolon(const char *bytes, int length)
+// Quotes the bytes around a stray ';' at index at: a bounded excerpt, so
+// that a packet full of them cannot make the log grow with its square.
+void log_semicolon(const char *bytes, int length, int at)
 {
   if (!tesk_debug_at(2))
     return;
-  char copy[5999];
-  int n = length < 5998 ? length : 5998;
-  memcpy(copy, bytes, (size_t)n);
-  copy[n] = 0;
-  tesk_client_debug_printf("Warning in tesk_mw::socket_process_rx_text(), semicolon found?\n");
-  tesk_client_debug_printf("Current string data ->%s<-\n", copy);
+  enum { reach = 32 };
+  int from = at > reach ? at - reach : 0;
+  int to = length - at > reach ? at + reach : length;
+  char excerpt[2 * reach + 2];
+  int n = 0;
+  for (int i = from; i < to; i++) {
+    unsigned char c = (unsigned char)bytes[i];
+    excerpt[n++] = (c < 32 || c > 126) ? '.' : (char)c;
+  }
+  excerpt[n] = 0;
+  tesk_client_debug_printf("Warning in tesk_mw::socket_process_rx_text(), semicolon found?\n"
+                           "Current string data ->%s<-\n",
+                           excerpt);
 }
 
 } // namespace
@@ -104,7 +113,7 @@ void tesk_rx_parse(tesk_rx_storage &f, const char *bytes, int length, tesk_rx_si
         state = TESK_RXS_END_NAME;
       } else {
         state = TESK_RXS_TEXT;
-        log_semicolon(bytes, length);
+        log_semicolon(bytes, length, i);
         run.add(';');
         run.add((char)b);
       }

@@ -15,6 +15,8 @@
 
 #include "client_debug_log.h"
 #include "library_hooks.h"
+#include "packet_manager.h"
+#include "text_stream.h"
 #include "process_values.h"
 #include "resize_debug.h"
 #include "session_test_support.h"
@@ -142,6 +144,59 @@ TEST(LibraryHooks, PrintableBytes)
     log_bytes_printable(nullptr, 5);
   });
   EXPECT_EQ(log, "a\nb..~ ..z");
+}
+
+// What a hostile server can make the client log: zero-length frames, frames
+// with a bad crypto byte, out-of-sequence transactions, acknowledgements of
+// nothing, and stray ';' in the game text (quoted at level 2). However fast it
+// comes, the log grows by a small fraction of the bytes received.
+TEST(LibraryHooks, HostileFloodLogsAFractionOfWhatArrives)
+{
+  struct null_sink : tesk_rx_sink {
+    void route_text(const char *, int) override {}
+    void bell() override {}
+    void echo_off() override {}
+    void echo_on() override {}
+    void tagged_data(const char *, const char *, int) override {}
+  };
+  long long received = 0;
+  std::string log = debug_log_of([&] {
+    int saved = tesk_debug_level;
+    tesk_debug_level = 2;
+    std::string frames;
+    for (int i = 0; i < 2000; i++) {
+      unsigned char lo = (unsigned char)(i * 2 + 5), hi = (unsigned char)(i >> 7);
+      const unsigned char pieces[] = {
+          0, 0, 0,                                   // length 0
+          1, 0, (unsigned char)(1 + i % 200), 0,     // crypto byte set
+          7, 0, 0, 0, 16, 0, lo, hi, 1, 0,           // transaction out of sequence
+          7, 0, 0, 0, 17, 0, lo, hi, 1, 0,           // acknowledgement of nothing
+      };
+      frames.append((const char *)pieces, sizeof pieces);
+    }
+    std::string text;
+    while (text.size() < 6000)
+      text += ";x";
+    tesk_rx_storage rx;
+    null_sink sink;
+    for (int round = 0; round < 40; round++) {
+      tesk_socket_packet_manager manager;
+      manager.transaction_callback = [](void *, tesk_socket_packet_transaction *) { return 0; };
+      manager.unframer.incoming.put_data(frames.data(), (int)frames.size());
+      manager.process_incoming_packets();
+      received += (long long)frames.size();
+      for (int k = 0; k < 10; k++) {
+        tesk_rx_parse(rx, text.data(), (int)text.size(), sink);
+        received += (long long)text.size();
+      }
+    }
+    tesk_debug_level = saved;
+  });
+  EXPECT_GT(received, 3000000); fprintf(stderr, "%s\n%zu\n", log.c_str(), log.size());
+  EXPECT_LT((long long)log.size() * 20, received) << log.size() << " bytes of log";
+  // The repeats are not lost without a trace.
+  EXPECT_NE(log.find("\" repeated "), std::string::npos);
+  EXPECT_NE(log.find("Current string data ->;x;x;x"), std::string::npos) << log.substr(0, 3000);
 }
 
 TEST(LibraryHooks, ResizeTrace)

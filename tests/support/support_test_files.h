@@ -1,5 +1,6 @@
 // Shared by the support tests that work on real files: a fresh temporary
-// directory removed at the end of the test, and a whole file read back.
+// directory removed at the end of the test, and a whole file written or read
+// back.
 #pragma once
 
 #include <cstdlib>
@@ -27,6 +28,12 @@ inline std::string read_file(const std::string &path)
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+inline void write_file(const std::string &path, const std::string &bytes)
+{
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
 }
 
 }  // namespace support_test

@@ -143,10 +143,15 @@ TEST(ClientDebugLog, TwoThreadsWriteWholeLines)
   temp_dir dir;
   std::string path = dir.file("threads.txt");
   tesk_client_set_debug_logfile_name(path.c_str());
+  // Every line its own text (two letters from its number), so that none is
+  // held back as a repeat.
   auto writer = [](char c) {
     std::string line(100, c);
-    for (int i = 0; i < 500; i++)
+    for (int i = 0; i < 400; i++) {
+      line[0] = (char)('a' + i % 26);
+      line[1] = (char)('a' + i / 26);
       tesk_client_debug_printf("%s\n", line.c_str());
+    }
   };
   std::thread a(writer, 'a'), b(writer, 'b');
   a.join();
@@ -158,9 +163,82 @@ TEST(ClientDebugLog, TwoThreadsWriteWholeLines)
   while (std::getline(in, line)) {
     lines++;
     ASSERT_EQ(line.size(), 100u);
-    ASSERT_EQ(line.find_first_not_of(line[0]), std::string::npos);
+    ASSERT_EQ(line.find_first_not_of(line[2], 2), std::string::npos);
   }
-  EXPECT_EQ(lines, 1000);
+  EXPECT_EQ(lines, 800);
+}
+
+// A log file past its limit is renamed to one old copy and started afresh:
+// however much is written, the two files together stay within twice the
+// limit plus one message.
+TEST(ClientDebugLog, FileIsBoundedWithOneOldCopy)
+{
+  close_if_open();
+  temp_dir dir;
+  std::string path = dir.file("bounded.txt");
+  tesk_client_set_debug_logfile_limit(2000);
+  tesk_client_set_debug_logfile_name(path.c_str());
+  std::string written;
+  for (int i = 0; i < 900; i++) {
+    std::string line = "line ";
+    for (int k = i; k > 0; k /= 26)
+      line.push_back((char)('a' + k % 26));
+    line += "\n";
+    written += line;
+    tesk_client_debug_printf("%s", line.c_str());
+  }
+  tesk_client_debug_logfile_close();
+  tesk_client_set_debug_logfile_limit(TESK_DEBUG_LOG_DEFAULT_LIMIT);
+  std::string now = read_file(path), old = read_file(path + ".old");
+  EXPECT_GT(written.size(), 6000u);
+  EXPECT_LE(now.size(), 2000u + 20);
+  EXPECT_GT(old.size(), 2000u);
+  EXPECT_LE(old.size(), 2000u + 20);
+  // Together they are the newest lines, in order.
+  EXPECT_EQ(written.substr(written.size() - old.size() - now.size()), old + now);
+}
+
+// A shared-temporary log name is opened only as this user's own regular
+// file: a planted link, a second name or another user's file is refused,
+// and logging is switched off instead.
+TEST(ClientDebugLog, PlantedTmpLogIsRefused)
+{
+  close_if_open();
+  temp_dir dir;
+  std::string victim = dir.file("victim.txt");
+  support_test::write_file(victim, "keep");
+  struct {
+    const char *what;
+    int kind;
+  } cases[] = {{"symbolic link", 0}, {"hard link", 1}, {"another user's file", 2}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    char name[80];
+    snprintf(name, sizeof(name), "vandrel-planted-%d-%d.txt", (int)getpid(), rand());
+    std::string full = std::string("/tmp/") + name;
+    bool planted = false;
+    if (c.kind == 0)
+      planted = symlink(victim.c_str(), full.c_str()) == 0;
+    else if (c.kind == 1)
+      planted = link(victim.c_str(), full.c_str()) == 0;
+    else if (getuid() == 0) {
+      support_test::write_file(full, "theirs");
+      planted = chown(full.c_str(), 65534, 65534) == 0;
+    }
+    if (!planted) {
+      unlink(full.c_str());
+      continue; // another user's file needs root to plant
+    }
+    std::string before = read_file(full);
+    tesk_client_set_autoopen_debug_logfile_name(name);
+    tesk_client_debug_printf("must not land\n");
+    EXPECT_FALSE(tesk_client_debug_logfile_is_open());
+    EXPECT_EQ(tesk_client_debug_logfile_failed(), 1);
+    EXPECT_EQ(read_file(full), before);
+    EXPECT_EQ(read_file(victim), "keep");
+    tesk_client_set_autoopen_debug_logfile_name(nullptr);
+    unlink(full.c_str());
+  }
 }
 
 }  // namespace
