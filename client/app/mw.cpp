@@ -53,6 +53,7 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   create_input_window();
   create_main_display();
   create_channel_window();
+  create_popup_manager();
   current_text_target = main_display;
 
   SetBackgroundColour(*wxBLACK);
@@ -88,6 +89,7 @@ tesk_mw::~tesk_mw()
   if (main_display)
     main_display->set_host(nullptr);
   destroy_channel_window();
+  destroy_popup_manager();
   delete main_display_host;
   destroy_background();
   if (main_window == this)

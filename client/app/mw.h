@@ -164,6 +164,34 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
   void tag_chdiv(const char *name, const char *data);
   void tag_chudiv(const char *name, const char *data);
 
+  // ==== Popup windows: named text windows the server defines (mw_popups.cpp) ====
+  class tesk_popup_manager *popup_manager = nullptr;
+  int popup_menu_count = 0;  // popup items in the "&Popups" menu
+  class tesk_popup_button *popup_menu_buttons[16] = {};  // by item, ids 94 on
+
+  void create_popup_manager();
+  void destroy_popup_manager();
+  void close_all_popups();
+  void save_popup_positions();
+  void flash_popup_buttons();
+  void popups_change_font();
+  void popups_refresh_all();
+  // The layout's place for the row of popup buttons; not placed: hidden.
+  void place_popup_buttons(int placed, int x, int y, int width, int height);
+  void tag_window_create(const char *name, const char *data);
+  void tag_divert(const char *name, const char *data);
+  void tag_append(const char *name, const char *data);
+  void tag_undivert(const char *name, const char *data);
+  void tag_unappend(const char *name, const char *data);
+  tesk_ansi_display *find_popup_display(const char *name);
+  void no_popup_by_that_name();
+  void add_popup_menu_item(class tesk_popup_button *button);
+  void reset_popup_menu();
+  void check_popup_menu_item(const char *label, int flag);
+  // Control and a digit: the n-th popup, only while playing.
+  void popup_menu_command(int n);
+  void on_popup_menu(wxCommandEvent &event);
+
   // ==== Panes still to come. Every call and tag handler of a pane that is
   // not part of the client yet stands in mw_pending.cpp, empty or with the
   // plain fallback its comment names; building a pane moves its lines from
@@ -210,17 +238,6 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
   void automap_main_font_changed();
   void automap_ui_font_changed();
 
-
-  // Popup windows (mw_popups.cpp).
-  void close_all_popups();
-  void save_popup_positions();
-  void flash_popup_buttons();
-  void popups_change_font();
-  void popups_refresh_all();
-  void tag_divert(const char *name, const char *data);
-  void tag_append(const char *name, const char *data);
-  void tag_undivert(const char *name, const char *data);
-  void tag_unappend(const char *name, const char *data);
 
   // Sound (mw_sound.cpp).
   void start_audio_output();

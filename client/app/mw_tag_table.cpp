@@ -23,7 +23,7 @@ const tesk_tag_row tesk_tag_table[] = {
     {"hp", &tesk_mw::tag_hp},                    // vital bars
     {"sound", &tesk_mw::tag_sound},              // sound: mw_sound.cpp
     {"bclear", &tesk_mw::tag_pending},           // hint buttons: mw_buttons.cpp
-    {"window_create", &tesk_mw::tag_pending},    // popup windows: mw_popups.cpp
+    {"window_create", &tesk_mw::tag_window_create}, // popup windows: mw_popups.cpp
     {"append", &tesk_mw::tag_append},            // popup windows
     {"unappend", &tesk_mw::tag_unappend},        // popup windows
     {"chdiv", &tesk_mw::tag_chdiv},              // channel window: mw_channels.cpp

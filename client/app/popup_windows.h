@@ -1,0 +1,82 @@
+// Popup windows: small floating text windows the server defines by name
+// ("window_create") and fills through the divert and append tags. Each popup
+// is a tool frame with one text display, a square button that opens and
+// closes it, and an item of the "&Popups" menu. Opening or closing tells the
+// server ("ovclwindow open/close <name>"); opening also sends the popup's own
+// command, always as game text. The manager owns every popup, places the
+// buttons in a row and saves each window's place per character.
+#pragma once
+
+#include "image_button.h"
+#include "layout_group.h"
+#include "tesk_frame.h"
+
+class tesk_ansi_display;
+class tesk_bitmap_font;
+class tesk_popup_button;
+class tesk_popup_manager;
+struct tesk_popup_spec;
+
+class tesk_popup_window : public tesk_frame {
+ public:
+  tesk_popup_window(wxWindow *parent, wxWindowID id, const wxString &title);
+  ~tesk_popup_window() override;
+
+  // Client size of columns x rows characters of the display's font.
+  void set_size_in_chars(int columns, int rows);
+  bool Show(bool show = true) override;
+
+  tesk_ansi_display *display;
+  tesk_popup_button *controller;
+  char command[401];
+
+ private:
+  void OnSize(wxSizeEvent &event);
+  void close_handler(wxCloseEvent &event);
+  void OnIconize(wxIconizeEvent &event);
+};
+
+class tesk_popup_button : public tesk_text_button {
+ public:
+  tesk_popup_button(wxWindow *parent, tesk_popup_window *target);
+  ~tesk_popup_button() override;
+
+  void on_click() override;
+  void toggle_state();
+  void close_window();
+  void unlink_window(tesk_popup_window *window);
+  void change_font(tesk_bitmap_font *font);
+
+  tesk_popup_window *target;
+  tesk_popup_button *next;
+};
+
+class tesk_popup_manager : public tesk_layout_group {
+ public:
+  explicit tesk_popup_manager(wxWindow *owner_window);
+  ~tesk_popup_manager() override;
+
+  void show(bool visible) override;
+  void layout(int x, int y, int width, int height) override;
+  void refresh() override;
+
+  void create_window(const char *text);
+  tesk_ansi_display *find_display(const char *name);
+  void toggle_window(int n);
+  void save_positions();
+  void reset_window_positions();
+  void destroy_all();
+  void change_font(tesk_bitmap_font *font);
+  void flash_buttons();
+  void refresh_all();
+  // 1 when display belongs to one of the popups.
+  int owns_display(const tesk_ansi_display *display);
+  // The popup button by its place: 1 the newest button, then on through the
+  // menu-only list; null out of range.
+  tesk_popup_button *nth(int n);
+  tesk_popup_button *find(const char *name);
+
+  tesk_popup_button *buttons;    // newest first
+  tesk_popup_button *menu_only;  // newest first
+  tesk_button_host *button_host;
+};

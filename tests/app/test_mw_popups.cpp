@@ -1,0 +1,205 @@
+// Popup windows on a real main window that never connects: the payload
+// table, creation with its options and sizes, the "&Popups" menu (insert
+// position, limit, separator once), divert and append targets, opening and
+// closing, the edge-of-screen reset, and destruction with saved positions.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <wx/menu.h>
+
+#include "ansi_display.h"
+#include "bitmap_font.h"
+#include "color_theme.h"
+#include "debug_level_guard.h"
+#include "menu_ids.h"
+#include "mw_test_support.h"
+#include "ov_config.h"
+#include "popup_payload.h"
+#include "popup_windows.h"
+#include "process_values.h"
+#include "session_test_support.h"
+#include "textctrl.h"
+
+namespace {
+
+TEST(PopupPayload, Lines)
+{
+  debug_level_guard level(0);
+  struct row {
+    const char *text;
+    int ok, columns, rows, noscroll, nowrap, menuonly;
+    const char *command;
+  } rows[] = {
+      {"inv\nInventory\n40 10\ninventory\n", 1, 40, 10, 0, 0, 0, "inventory"},
+      {"inv\nInventory\n40 10\ninventory\nNoWrap MENUONLY", 1, 40, 10, 0, 1, 1, "inventory"},
+      {"inv\nInventory\n 40\n\nnoscroll\n", 1, 40, 0, 1, 0, 0, ""},
+      {"inv\nInventory\nwide tall\nx\n", 1, 0, 0, 0, 0, 0, "x"},
+      {"inv\nInventory\n40 10\ninventory", 0, 0, 0, 0, 0, 0, ""},
+      {"inv\nInventory\n", 0, 0, 0, 0, 0, 0, ""},
+  };
+  for (const row &r : rows) {
+    tesk_popup_spec spec;
+    ASSERT_EQ(tesk_popup_parse(r.text, &spec), r.ok) << r.text;
+    if (!r.ok)
+      continue;
+    EXPECT_EQ(spec.name, "inv");
+    EXPECT_EQ(spec.columns, r.columns) << r.text;
+    EXPECT_EQ(spec.rows, r.rows) << r.text;
+    EXPECT_EQ(spec.noscroll, r.noscroll) << r.text;
+    EXPECT_EQ(spec.nowrap, r.nowrap) << r.text;
+    EXPECT_EQ(spec.menuonly, r.menuonly) << r.text;
+    EXPECT_EQ(spec.command, r.command);
+  }
+  // Names and commands are cut once, here.
+  tesk_popup_spec spec;
+  std::string text = std::string(500, 'n') + "\nt\n1 1\n" + std::string(500, 'c') + "\n";
+  ASSERT_EQ(tesk_popup_parse(text.c_str(), &spec), 1);
+  EXPECT_EQ(spec.name.size(), 400u);
+  EXPECT_EQ(spec.command.size(), 400u);
+}
+
+TEST(PopupPayload, MissingLinesAreLogged)
+{
+  debug_level_guard level(2);
+  tesk_popup_spec spec;
+  std::string log = session_test::debug_log_of([&] {
+    tesk_popup_parse("inv\nInventory\n40 10\ninventory", &spec);
+    tesk_popup_parse("inv", &spec);
+  });
+  EXPECT_EQ(log, "Error in tesk_popup_manager::create_window(), no command.\n"
+                 "Error in tesk_popup_manager::create_window(), no name.\n");
+}
+
+struct PopupWing : ::testing::Test {
+  tesk_mw *mw = nullptr;
+  OvConfig *config = OvConfig::instance();
+  void SetUp() override
+  {
+    config->setup_default_config(nullptr);
+    create_color_themes();
+    if (!main_text_font)
+      main_text_font = new tesk_bitmap_font(8, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+    mw = mw_test::make_window(false);
+    ASSERT_NE(mw->popup_manager, nullptr);
+    mw->popup_manager->set_geometry(0, 0, 400, 46);
+    mw->popup_manager->set_visible(true);
+  }
+  void TearDown() override
+  {
+    mw->close_all_popups();
+    mw->Destroy();
+  }
+  void create(const std::string &name, const char *options = "")
+  {
+    std::string text = name + "\nTitle of " + name + "\n40 10\nlook " + name + "\n" + options;
+    mw->process_tagged_data("window_create", text.c_str(), 0);
+  }
+  wxMenu *menu() { return mw->GetMenuBar()->GetMenu(mw->GetMenuBar()->FindMenu("&Popups")); }
+};
+
+TEST_F(PopupWing, CreateGivesAHiddenWindowAButtonAndAMenuItem)
+{
+  create("inv");
+  tesk_popup_button *b = mw->popup_manager->buttons;
+  ASSERT_NE(b, nullptr);
+  ASSERT_NE(b->target, nullptr);
+  EXPECT_FALSE(b->target->IsShown());
+  EXPECT_TRUE(b->IsShown());
+  EXPECT_STREQ(b->target->command, "look inv");
+  int cw = 0, lh = 0;
+  b->target->display->text_window->get_font_metrics(&cw, &lh);
+  EXPECT_EQ(b->target->GetClientSize(), wxSize(40 * cw, 10 * lh + lh / 2));
+  EXPECT_EQ(b->target->GetPosition(), wxPoint(48, 48));
+  // The menu: the item on top, then the separator and the reset item; no placeholder.
+  wxMenu *m = menu();
+  EXPECT_EQ(m->FindItem(MENU_POPUPS_NOT_CONNECTED), nullptr);
+  ASSERT_EQ(m->GetMenuItemCount(), 3u);
+  EXPECT_EQ(m->FindItemByPosition(0)->GetId(), MENU_POPUP_FIRST);
+  EXPECT_TRUE(m->FindItemByPosition(1)->IsSeparator());
+  EXPECT_EQ(m->FindItemByPosition(2)->GetId(), MENU_POPUP_EXTRA);
+  create("eq");
+  EXPECT_EQ(m->GetMenuItemCount(), 4u);  // one separator only
+  EXPECT_EQ(m->FindItemByPosition(0)->GetId(), MENU_POPUP_FIRST + 1);
+  // A second definition of a name changes nothing.
+  create("inv");
+  EXPECT_EQ(m->GetMenuItemCount(), 4u);
+  // Divert and append reach the popup's display; an unknown name falls back.
+  mw->process_tagged_data("divert", "inv", 0);
+  EXPECT_EQ(mw->current_text_target, b->target->display);
+  mw->process_tagged_data("undivert", "", 0);
+  EXPECT_EQ(mw->current_text_target, mw->main_display);
+  mw->process_tagged_data("append", "nothing", 0);
+  EXPECT_NE(mw_test::display_lines(mw).find("Sorry, no popup window by that name has been defined."),
+            std::string::npos);
+}
+
+TEST_F(PopupWing, MenuOnlyAndTheSixteenItemLimit)
+{
+  debug_level_guard level(2);
+  create("bag", "nowrap MenuOnly");
+  ASSERT_NE(mw->popup_manager->menu_only, nullptr);
+  EXPECT_FALSE(mw->popup_manager->menu_only->IsShown());
+  EXPECT_EQ(mw->popup_manager->buttons, nullptr);
+  std::string log = session_test::debug_log_of([&] {
+    for (int i = 1; i < 17; i++)
+      create("p" + std::to_string(i));
+  });
+  EXPECT_EQ(mw->popup_menu_count, 16);
+  EXPECT_NE(log.find("tesk_mw::add_popup_menu_item : too many popup windows!\n"), std::string::npos);
+  // The 17th still works through its button.
+  EXPECT_NE(mw->popup_manager->find("p16"), nullptr);
+  // Each item toggles the popup it was made for.
+  wxCommandEvent click(wxEVT_MENU, MENU_POPUP_FIRST);
+  mw->GetEventHandler()->ProcessEvent(click);
+  EXPECT_TRUE(mw->popup_manager->find("bag")->target->IsShown());
+}
+
+TEST_F(PopupWing, OpenCloseAndTheScreenEdge)
+{
+  create("inv");
+  tesk_popup_button *b = mw->popup_manager->buttons;
+  b->target->Move(-500, 100);
+  b->toggle_state();
+  EXPECT_TRUE(b->target->IsShown());
+  EXPECT_EQ(b->look.state, TESK_BUTTON_DOWN);
+  EXPECT_TRUE(menu()->FindItem(MENU_POPUP_FIRST)->IsChecked());
+  EXPECT_EQ(b->target->GetPosition().x, 48);
+  // The close box hides the window and keeps it.
+  b->target->Close();
+  EXPECT_FALSE(b->target->IsShown());
+  EXPECT_EQ(b->look.state, TESK_BUTTON_UP);
+  EXPECT_FALSE(menu()->FindItem(MENU_POPUP_FIRST)->IsChecked());
+  ASSERT_NE(b->target, nullptr);
+  b->target->Move(100, tesk_screen_ysize - 20);
+  b->toggle_state();
+  EXPECT_EQ(b->target->GetPosition().y, 48);
+}
+
+TEST_F(PopupWing, DestroyAllSavesPositionsAndLongNamesComeBack)
+{
+  std::string name(120, 'w');
+  create(name);
+  tesk_popup_button *b = mw->popup_manager->find(name.c_str());
+  ASSERT_NE(b, nullptr);
+  b->target->Move(200, 150);
+  mw->process_tagged_data("divert", name.c_str(), 0);
+  mw->close_all_popups();
+  EXPECT_EQ(mw->popup_manager->buttons, nullptr);
+  EXPECT_EQ(mw->current_text_target, mw->main_display);
+  wxMenu *m = menu();
+  ASSERT_EQ(m->GetMenuItemCount(), 1u);
+  EXPECT_EQ(m->FindItemByPosition(0)->GetId(), MENU_POPUPS_NOT_CONNECTED);
+  EXPECT_FALSE(m->IsEnabled(MENU_POPUPS_NOT_CONNECTED));
+  single_popup_window saved = config->get_popup_geometry(name.c_str());
+  EXPECT_EQ(saved.x, 200);
+  EXPECT_EQ(saved.y, 150);
+  // Made again, the popup takes its saved place and size.
+  create(name);
+  b = mw->popup_manager->find(name.c_str());
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->target->GetPosition(), wxPoint(200, 150));
+  EXPECT_EQ(b->target->GetClientSize(), wxSize(saved.width, saved.height));
+}
+
+} // namespace
