@@ -28,15 +28,6 @@ inline uint32_t pack_word(int r, int g, int b, int a)
   return word;
 }
 
-inline int clamp_to_int(long long v)
-{
-  if (v > 2147483647LL)
-    return 2147483647;
-  if (v < -2147483647LL - 1)
-    return -2147483647 - 1;
-  return (int)v;
-}
-
 inline int clamp_double_to_int(double v)
 {
   if (!(v == v))
@@ -135,8 +126,8 @@ blit_range clip_source(int dest_w, int dest_h, int src_w, int src_h, int x, int 
   r.dx1 = (int)(x_end < dest_w ? x_end : dest_w);
   r.dy0 = y > 0 ? y : 0;
   r.dy1 = (int)(y_end < dest_h ? y_end : dest_h);
-  r.sx = x < 0 ? clamp_to_int(-(long long)x) : 0;
-  r.sy = y < 0 ? clamp_to_int(-(long long)y) : 0;
+  r.sx = x < 0 ? tesk_clamp_int(-(long long)x) : 0;
+  r.sy = y < 0 ? tesk_clamp_int(-(long long)y) : 0;
   return r;
 }
 
@@ -379,7 +370,7 @@ void tesk_bitmap::DrawText(tesk_bitmap_font *font, const char *text, int x, int 
     if (!glyph)
       continue;
     draw_glyph_blend(glyph, x, y, blend);
-    x = clamp_to_int((long long)x + glyph->GetWidth());
+    x = tesk_clamp_int((long long)x + glyph->GetWidth());
     if (x >= width)
       break;  // the rest is clipped away
   }
@@ -394,7 +385,7 @@ void tesk_bitmap::DrawTextTransparent(tesk_bitmap_font *font, const char *text, 
     if (!glyph)
       continue;
     DrawTextGlyphTransparent(glyph, x, y, fg);
-    x = clamp_to_int((long long)x + glyph->GetWidth());
+    x = tesk_clamp_int((long long)x + glyph->GetWidth());
     if (x >= width)
       break;
   }
@@ -602,9 +593,9 @@ void tesk_bitmap::DrawLine(int x0, int y0, int x1, int y1, const tesk_color &col
   for (long long k = first; k <= last; k++) {
     long long a = a_start + k;
     if (x_major)
-      SetPixel((int)a, clamp_to_int(b), color);
+      SetPixel((int)a, tesk_clamp_int(b), color);
     else
-      SetPixel(clamp_to_int(b), (int)a, color);
+      SetPixel(tesk_clamp_int(b), (int)a, color);
     err -= db;
     if (err < 0) {
       b += b_step;
@@ -669,8 +660,8 @@ void tesk_bitmap::DrawGradientLine(int x0, int y0, int x1, int y1, const tesk_co
   long long acc_b = (long long)from.b * 256 + step_b * first;
   for (long long k = first; k <= last; k++) {
     long long a = a0 + sa * k;
-    int px = x_major ? (int)a : clamp_to_int(b);
-    int py = x_major ? clamp_to_int(b) : (int)a;
+    int px = x_major ? (int)a : tesk_clamp_int(b);
+    int py = x_major ? tesk_clamp_int(b) : (int)a;
     SetPixelRGB(px, py, (int)(acc_r >> 8), (int)(acc_g >> 8), (int)(acc_b >> 8));
     err += db;
     // A line with no extent across (db 0) never steps sideways: a two-pixel
@@ -725,8 +716,8 @@ void tesk_bitmap::DrawPolygon(int count, const tesk_point *points, int x_offset,
   if (!points)
     return;
 
-  auto px = [&](int i) { return clamp_to_int((long long)points[i].x + x_offset); };
-  auto py = [&](int i) { return clamp_to_int((long long)points[i].y + y_offset); };
+  auto px = [&](int i) { return tesk_clamp_int((long long)points[i].x + x_offset); };
+  auto py = [&](int i) { return tesk_clamp_int((long long)points[i].y + y_offset); };
 
   poly_edge edges[max_polygon_points];
   int n = 0;

@@ -11,6 +11,12 @@
 class wxImage;
 class tesk_bitmap_font;
 
+// A coordinate worked out in 64 bits, clamped to the int range for drawing.
+inline int tesk_clamp_int(long long v)
+{
+  return v > 2147483647LL ? 2147483647 : v < -2147483647LL - 1 ? -2147483647 - 1 : (int)v;
+}
+
 // One point of a polygon.
 struct tesk_point {
   int x;
