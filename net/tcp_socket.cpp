@@ -4,6 +4,7 @@
 
 #include "ssl_startup.h"
 #include "tesk_hooks.h"
+#include "tls_result.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -26,12 +27,6 @@ static long long monotonic_ms()
 }
 
 // OpenSSL 3 reports a peer that closed without close_notify as this error.
-static int is_unexpected_eof()
-{
-  unsigned long code = ERR_peek_error();
-  return code && ERR_GET_LIB(code) == ERR_LIB_SSL && ERR_GET_REASON(code) == SSL_R_UNEXPECTED_EOF_WHILE_READING;
-}
-
 tesk_tcp_socket::tesk_tcp_socket()
     : ssl(nullptr), ssl_wanted(0), state(state_closed), read_error(0), write_error(0),
       handshake_wait_ms(default_handshake_wait_ms), ssl_last_want(0)
@@ -321,11 +316,11 @@ int tesk_tcp_socket::nonblocking_read(void *buffer, int size)
     int result = SSL_read(ssl, buffer, size);
     if (result > 0)
       return result;
-    int error = SSL_get_error(ssl, result);
-    if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE)
+    int error = 0;
+    int kind = tesk_tls_classify(ssl, result, &error);
+    if (kind == TESK_TLS_RETRY)
       return 0;
-    if (error == SSL_ERROR_ZERO_RETURN || (error == SSL_ERROR_SYSCALL && tesk_network_last_error() == TESK_NETERR_NO_ERROR) ||
-        (error == SSL_ERROR_SSL && is_unexpected_eof())) {
+    if (kind == TESK_TLS_CLOSED || (error == SSL_ERROR_SYSCALL && tesk_network_last_error() == TESK_NETERR_NO_ERROR)) {
       ERR_clear_error();
       read_error = 0;
     } else {
@@ -363,10 +358,11 @@ int tesk_tcp_socket::nonblocking_write(const void *data, int length)
     int result = SSL_write(ssl, data, length);
     if (result > 0)
       return result;
-    int error = SSL_get_error(ssl, result);
-    if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE)
+    int error = 0;
+    int kind = tesk_tls_classify(ssl, result, &error);
+    if (kind == TESK_TLS_RETRY)
       return 0;
-    if (error == SSL_ERROR_ZERO_RETURN) {
+    if (kind == TESK_TLS_CLOSED) {
       library_log("Clean SSL shutdown in tesk_tcp_socket::nonblocking_write().", 256, tcp_log_category);
       write_error = 0;
     } else {

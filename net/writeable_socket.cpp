@@ -5,6 +5,7 @@
 #include "socket_buffer.h"
 #include "ssl_startup.h"
 #include "tesk_hooks.h"
+#include "tls_result.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -20,24 +21,6 @@ const int socket_category = 51;
 const int tls_category = 5;
 
 void log_error(const char *text) { library_log(text, 2, socket_category); }
-
-// OpenSSL 3 reports a peer that went away without a close notification as an
-// SSL error with this reason; it is the same clean end as a zero return.
-bool queued_unexpected_eof()
-{
-  unsigned long code = ERR_peek_error();
-  return code && ERR_GET_LIB(code) == ERR_LIB_SSL && ERR_GET_REASON(code) == SSL_R_UNEXPECTED_EOF_WHILE_READING;
-}
-
-int tls_error_of(SSL *ssl, int result)
-{
-  int error = SSL_get_error(ssl, result);
-  if (error == SSL_ERROR_SSL && queued_unexpected_eof()) {
-    ERR_clear_error();
-    return SSL_ERROR_ZERO_RETURN;
-  }
-  return error;
-}
 
 } // namespace
 
@@ -291,10 +274,11 @@ void tesk_server_socket_writeable::ssl_try_connect()
     set_connected();
     return;
   }
-  int error = tls_error_of(ssl, result);
-  if (result < 0 && (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE))
+  int error = 0;
+  int kind = tesk_tls_classify(ssl, result, &error);
+  if (result < 0 && kind == TESK_TLS_RETRY)
     return;
-  if (error == SSL_ERROR_ZERO_RETURN) {
+  if (kind == TESK_TLS_CLOSED) {
     start_connection_failed("controlled close on connect");
     return;
   }
@@ -374,7 +358,7 @@ void tesk_server_socket_writeable::ssl_try_accept()
       ERR_clear_error();
       library_log("Error in tesk_server_socket_writeable::ssl_try_accept(), got suspected protocol version failure.",
                   256, tls_category);
-    } else if (queued_unexpected_eof()) {
+    } else if (tesk_tls_queued_unexpected_eof()) {
       ERR_clear_error();
     } else {
       log_tls_error(error,
@@ -462,9 +446,10 @@ int tesk_server_socket_writeable::read_fd_raw(void *buffer, int size)
   int result = SSL_read(ssl, buffer, size);
   if (result > 0)
     return result;
-  int error = tls_error_of(ssl, result);
-  if (result == 0 || error == SSL_ERROR_ZERO_RETURN) {
-    if (error == SSL_ERROR_ZERO_RETURN) {
+  int error = 0;
+  int kind = tesk_tls_classify(ssl, result, &error);
+  if (result == 0 || kind == TESK_TLS_CLOSED) {
+    if (kind == TESK_TLS_CLOSED) {
       transport_failed("ssl close on read");
     } else if (error == SSL_ERROR_SYSCALL) {
       transport_failed("ssl close on read syscall");
@@ -478,7 +463,7 @@ int tesk_server_socket_writeable::read_fd_raw(void *buffer, int size)
     }
     return 0;
   }
-  if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE)
+  if (kind == TESK_TLS_RETRY)
     return 0;
   if (error == SSL_ERROR_SYSCALL) {
     int code = tesk_network_last_error();

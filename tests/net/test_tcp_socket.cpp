@@ -310,6 +310,37 @@ TEST_F(TcpSocketTls, TrustedServerAndName)
   EXPECT_EQ(tesk_tcp_socket::state_closed, socket.state);
 }
 
+// OpenSSL 3 reports a peer that ends the stream without a close notification
+// as an error; it is read as the same clean close.
+TEST_F(TcpSocketTls, EndWithoutCloseNotifyIsACleanClose)
+{
+  start_tls(material().cert, 1);
+  loopback_listener server([](int fd) {
+    serve_one_tls(fd, [](SSL *ssl) {
+      char buffer[100];
+      SSL_read(ssl, buffer, sizeof buffer);
+      SSL_write(ssl, "bye", 3);
+      shutdown(SSL_get_fd(ssl), SHUT_RDWR);
+    });
+  });
+  tesk_tcp_socket socket;
+  ASSERT_EQ(1, tls_connect(socket, server.port, "localhost"));
+  EXPECT_EQ(2, socket.blocking_write("hi", 2, 2000));
+  std::string got;
+  char buffer[100];
+  for (int waits = 0; waits < 50;) {
+    int n = socket.blocking_read(buffer, sizeof buffer, 2000);
+    if (n < 0)
+      break;
+    if (n == 0)
+      waits++;
+    got.append(buffer, (size_t)(n > 0 ? n : 0));
+  }
+  EXPECT_EQ("bye", got);
+  EXPECT_EQ(0, socket.read_error);
+  EXPECT_EQ(tesk_tcp_socket::state_closed, socket.state);
+}
+
 TEST_F(TcpSocketTls, DottedQuadIsCheckedToo)
 {
   start_tls(material().cert, 1);
