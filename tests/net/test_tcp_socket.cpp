@@ -269,6 +269,23 @@ int tls_connect(tesk_tcp_socket &socket, int port, const char *name)
   return socket.blocking_connect(&address, port, 3000);
 }
 
+// Reads until the socket closes. A read may return 0 after handling only TLS
+// housekeeping records.
+std::string read_until_closed(tesk_tcp_socket &socket)
+{
+  std::string got;
+  char buffer[100];
+  for (int waits = 0; waits < 50;) {
+    int n = socket.blocking_read(buffer, sizeof buffer, 2000);
+    if (n < 0)
+      break;
+    if (n == 0)
+      waits++;
+    got.append(buffer, (size_t)(n > 0 ? n : 0));
+  }
+  return got;
+}
+
 } // namespace
 
 class TcpSocketTls : public ::testing::Test {
@@ -294,17 +311,7 @@ TEST_F(TcpSocketTls, TrustedServerAndName)
   ASSERT_EQ(1, tls_connect(socket, server.port, "localhost"));
   EXPECT_EQ(tesk_tcp_socket::state_connected, socket.state);
   EXPECT_EQ(4, socket.blocking_write("ping", 4, 2000));
-  std::string got;
-  char buffer[100];
-  // A read may return 0 after handling only TLS housekeeping records.
-  for (int waits = 0; waits < 50;) {
-    int n = socket.blocking_read(buffer, sizeof buffer, 2000);
-    if (n < 0)
-      break;
-    if (n == 0)
-      waits++;
-    got.append(buffer, (size_t)(n > 0 ? n : 0));
-  }
+  std::string got = read_until_closed(socket);
   EXPECT_EQ("pong:ping", got);
   EXPECT_EQ(0, socket.read_error); // close_notify is a clean close
   EXPECT_EQ(tesk_tcp_socket::state_closed, socket.state);
@@ -326,16 +333,7 @@ TEST_F(TcpSocketTls, EndWithoutCloseNotifyIsACleanClose)
   tesk_tcp_socket socket;
   ASSERT_EQ(1, tls_connect(socket, server.port, "localhost"));
   EXPECT_EQ(2, socket.blocking_write("hi", 2, 2000));
-  std::string got;
-  char buffer[100];
-  for (int waits = 0; waits < 50;) {
-    int n = socket.blocking_read(buffer, sizeof buffer, 2000);
-    if (n < 0)
-      break;
-    if (n == 0)
-      waits++;
-    got.append(buffer, (size_t)(n > 0 ? n : 0));
-  }
+  std::string got = read_until_closed(socket);
   EXPECT_EQ("bye", got);
   EXPECT_EQ(0, socket.read_error);
   EXPECT_EQ(tesk_tcp_socket::state_closed, socket.state);
