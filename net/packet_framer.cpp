@@ -35,7 +35,7 @@ void log_int2(const char *format, int a, int b, int bits)
 
 tesk_socket_packet_framer::tesk_socket_packet_framer()
 {
-  outgoing.init(-1);
+  outgoing.init(TESK_FRAME_OUTGOING_BUFFERS);
   mode = TESK_FRAME_COMPRESSED | TESK_FRAME_BATCH;
   batch_length = 0;
   batch_frame_count = 0;

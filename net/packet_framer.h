@@ -16,11 +16,13 @@ enum {
   TESK_FRAME_MAX_PACKET = 65000,   // greatest packet the framer accepts
   TESK_FRAME_BUFFER_SIZE = 65532,  // batch and received-frame buffers
   TESK_FRAME_SCRATCH_SIZE = 65530, // compression and inflation scratch
+  TESK_FRAME_OUTGOING_BUFFERS = 1024, // outgoing queue bound, in 4072-byte buffers (about 4 MB)
 };
 
 class tesk_socket_packet_framer {
  public:
-  tesk_socket_data_queue outgoing;  // framed bytes waiting for the socket
+  tesk_socket_data_queue outgoing;  // framed bytes waiting for the socket (bounded: a peer
+                                    // that does not read cannot make it grow without end)
   int mode;                         // 0x01 compression allowed, 0x10 batching on
   unsigned char batch[TESK_FRAME_BUFFER_SIZE];
   int batch_length;

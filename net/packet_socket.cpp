@@ -41,7 +41,18 @@ tesk_server_socket_packet_base::tesk_server_socket_packet_base(int port_number)
 
 tesk_server_socket_packet_base::~tesk_server_socket_packet_base() {}
 
-void tesk_server_socket_packet_base::process_input() { manager.process_incoming_packets(); }
+void tesk_server_socket_packet_base::process_input()
+{
+  int before = tesk_socket_packet_manager::destroyed_count;
+  manager.process_incoming_packets();
+  if (before != tesk_socket_packet_manager::destroyed_count || !manager.framer.error_flag)
+    return;
+  // Replies that can no longer be queued (the peer does not read): the
+  // connection ends now, not at a write that may never come.
+  library_log("Error in tesk_server_socket_packet_base::process_input(), outgoing queue full, closing connection.", 2,
+              socket_category);
+  transport_failed(get_pending_error());
+}
 
 void tesk_server_socket_packet_base::tick_one_second()
 {

@@ -388,3 +388,30 @@ TEST_F(PacketManager, TransactionWithoutPacketsLogs)
 }
 
 } // namespace
+
+// A server that sends requests and never reads the replies: the replies wait
+// in a bounded queue, and once it is full the manager reports the error that
+// closes the connection instead of growing.
+TEST(PacketManagerQueue, RepliesToAPeerThatDoesNotReadAreBounded)
+{
+  tesk_socket_packet_manager manager;
+  manager.framer.set_mode(TESK_FRAME_BATCH); // uncompressed: every reply takes its bytes
+  manager.transaction_callback = [](void *, tesk_socket_packet_transaction *) { return 0; };
+  std::string requests;
+  for (int i = 0; i < 6000; i++) {
+    unsigned char lo = (unsigned char)(i + 1), hi = (unsigned char)((i + 1) >> 8);
+    const unsigned char frame[] = {7, 0, 0, 0, 16, 0, lo, hi, 1, 0};
+    requests.append((const char *)frame, sizeof frame);
+  }
+  long long received = 0;
+  test_log_clear();
+  for (int round = 0; round < 200 && !manager.framer.error_flag; round++) {
+    manager.unframer.incoming.put_data(requests.data(), (int)requests.size());
+    manager.process_incoming_packets();
+    received += (long long)requests.size();
+  }
+  EXPECT_TRUE(manager.framer.error_flag);
+  EXPECT_LE(manager.framer.outgoing.get_stored_bytes(), TESK_FRAME_OUTGOING_BUFFERS * 4072);
+  EXPECT_GT(received, 2000000);
+  EXPECT_TRUE(test_log_contains("out of space in outgoing data queue"));
+}
