@@ -3,6 +3,7 @@
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include "ssl_startup.h"
 
+#include "own_file.h"
 #include "tesk_hooks.h"
 
 #include <openssl/bn.h>
@@ -114,6 +115,31 @@ int load_static_private_key(SSL_CTX *ctx)
   return 1;
 }
 
+// Adds the certificates of a PEM file to the context's trust. The file is
+// read only when it is a regular file, without blocking (never a FIFO that
+// would stall the start-up); without it there is no extra trust, so the
+// certificate check still fails closed.
+int load_trusted_file(SSL_CTX *ctx, const char *path)
+{
+  const int max_size = 1 << 20;
+  char *pem = (char *)malloc(max_size);
+  int length = 0;
+  int ok = pem && tesk_read_regular_file(path, pem, max_size, &length) == 1;
+  BIO *bio = ok ? BIO_new_mem_buf(pem, length) : nullptr;
+  STACK_OF(X509_INFO) *infos = bio ? PEM_X509_INFO_read_bio(bio, nullptr, nullptr, nullptr) : nullptr;
+  int added = 0;
+  X509_STORE *store = SSL_CTX_get_cert_store(ctx);
+  for (int i = 0; infos && i < sk_X509_INFO_num(infos); i++) {
+    X509_INFO *info = sk_X509_INFO_value(infos, i);
+    if (info->x509 && X509_STORE_add_cert(store, info->x509) == 1)
+      added++;
+  }
+  sk_X509_INFO_pop_free(infos, X509_INFO_free);
+  BIO_free(bio);
+  free(pem);
+  return added > 0;
+}
+
 } // namespace
 
 void tesk_ssl_log_error(const char *message, int level)
@@ -196,7 +222,7 @@ int init_ssl()
   // lazily, certificate by certificate, as chains are checked.
   if (SSL_CTX_set_default_verify_dir(ctx) != 1)
     tesk_ssl_log_error("Warning in init_ssl(), unable to use the system trust store.", 4);
-  if (verify_ca_file[0] && SSL_CTX_load_verify_locations(ctx, verify_ca_file, nullptr) != 1) {
+  if (verify_ca_file[0] && !load_trusted_file(ctx, verify_ca_file)) {
     char text[700];
     snprintf(text, sizeof text, "Error in init_ssl(), unable to load trusted certificates from file '%s'.",
              verify_ca_file);

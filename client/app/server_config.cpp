@@ -4,6 +4,7 @@
 
 #include "client_debug_log.h"
 #include "process_values.h"
+#include "own_file.h"
 #include "xml_reader.h"
 
 #include <cerrno>
@@ -182,20 +183,15 @@ int tesk_server_config_load(const char *path, tesk_net_settings *out)
 {
   if (!path || !out)
     return 0;
-  FILE *f = fopen(path, "rb");
-  if (!f) {
-    if (errno == ENOENT)
-      return 0;
-    warn("Error in tesk_server_config_load(), unable to read '%s'.\n", path);
-    return -1;
-  }
+  // A regular file only, opened without blocking: a FIFO or a device in its
+  // place must not stall the start-up.
   char *data = (char *)malloc(max_file_size);
-  int n = data ? (int)fread(data, 1, max_file_size, f) : 0;
-  int too_big = data && n == max_file_size && fgetc(f) != EOF;
-  int failed = !data || ferror(f);
-  fclose(f);
+  int n = 0;
+  int found = data ? tesk_read_regular_file(path, data, max_file_size, &n) : -1;
   int result = -1;
-  if (failed || too_big)
+  if (found == 0)
+    result = 0;
+  else if (found < 0)
     warn("Error in tesk_server_config_load(), unable to read '%s'.\n", path);
   else if (tesk_server_config_parse(data, n, out))
     result = 1;

@@ -146,6 +146,15 @@ TEST(ServerConfig, MissingAndUnreadableFiles)
   std::string blocked = dir.path + "/server.cfg";
   ASSERT_EQ(mkdir(blocked.c_str(), 0700), 0);
   debug_log_of([&] { EXPECT_EQ(tesk_server_config_load(blocked.c_str(), &s), -1); });
+  // A FIFO, directly or behind a link, is refused at once instead of waiting
+  // for a writer that never comes.
+  std::string fifo = dir.path + "/fifo.cfg", link_to_fifo = dir.path + "/link.cfg";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(symlink(fifo.c_str(), link_to_fifo.c_str()), 0);
+  for (const std::string &path : {fifo, link_to_fifo}) {
+    std::string log = debug_log_of([&] { EXPECT_EQ(tesk_server_config_load(path.c_str(), &s), -1) << path; });
+    EXPECT_NE(log.find("unable to read '" + path + "'"), std::string::npos) << log;
+  }
   // A malformed file is an error too.
   std::string bad = dir.path + "/bad.cfg";
   ASSERT_TRUE(write_file(bad, "not xml at all\n"));

@@ -8,6 +8,7 @@
 #include "test_hooks.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <csignal>
@@ -357,6 +358,23 @@ TEST_F(TcpSocketTls, WrongNameFails)
   EXPECT_EQ(-1, tls_connect(socket, server.port, "other.example"));
   EXPECT_TRUE(test_log_contains("server certificate check failed"));
   socket.close();
+}
+
+// A trust file that is a FIFO is refused without blocking the start-up;
+// nothing extra is trusted, so the check still fails closed.
+TEST_F(TcpSocketTls, FifoTrustFileAddsNoTrust)
+{
+  http_test_temp_dir dir;
+  std::string fifo = dir.file("ca.pem");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  test_log_clear();
+  start_tls(fifo, 1);
+  EXPECT_TRUE(test_log_has("Error in init_ssl(), unable to load trusted certificates from file '" + fifo + "'.", 2, 5));
+  loopback_listener server(serve_tls);
+  tesk_tcp_socket socket;
+  EXPECT_EQ(-1, tls_connect(socket, server.port, "localhost"));
+  socket.close();
+  ssl_set_verify_ca_file(nullptr);
 }
 
 TEST_F(TcpSocketTls, UntrustedServerFails)
