@@ -3,6 +3,7 @@
 #include "file_manifest.h"
 #include "file_updater.h"
 #include "safe_path.h"
+#include "test_hooks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+  test_log_clear(); // the hooks keep every message: one input's at a time
   std::string input((const char *)data, size);
   size_t start = 0;
   while (start <= input.size()) {

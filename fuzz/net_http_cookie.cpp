@@ -2,6 +2,7 @@
 // of the input is the prefix, the rest the header value.
 #include "fixed_string.h"
 #include "http_cookie.h"
+#include "test_hooks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+  test_log_clear(); // the hooks keep every message: one input's at a time
   std::string input((const char *)data, size);
   size_t newline = input.find('\n');
   std::string prefix_text = newline == std::string::npos ? "" : input.substr(0, newline);

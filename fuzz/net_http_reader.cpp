@@ -2,6 +2,7 @@
 // processor (as a response) and to a server-side one (as a request), in
 // pieces whose sizes come from the first byte.
 #include "http_processor.h"
+#include "test_hooks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +38,7 @@ static void run(const uint8_t *data, size_t size, int client, size_t piece)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+  test_log_clear(); // the hooks keep every message: one input's at a time
   if (size < 1)
     return 0;
   size_t piece = (size_t)(data[0] % 16) + 1;

@@ -7,6 +7,7 @@
 #include "packet_buffer.h"
 #include "packet_manager.h"
 #include "password_hash.h"
+#include "test_hooks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -67,6 +68,7 @@ struct endpoint {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+  test_log_clear(); // the hooks keep every message: one input's at a time
   if (size > 200000)
     return 0;
   for (bool framed : {false, true}) {

@@ -1,6 +1,7 @@
 // Fuzz target: a packet built from received bytes, read back with every
 // reader operation under sizes taken from the input.
 #include "packet_buffer.h"
+#include "test_hooks.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+  test_log_clear(); // the hooks keep every message: one input's at a time
   if (size < 2)
     return 0;
   int line_size = data[0] % 40;

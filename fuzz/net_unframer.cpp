@@ -1,6 +1,7 @@
 // Fuzz target: received wire bytes through the unframer, fed in chunks, and
 // arbitrary packets through the framer and back (which must match exactly).
 #include "packet_framer.h"
+#include "test_hooks.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -93,6 +94,7 @@ void round_trip(const uint8_t *data, size_t size, int mode)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+  test_log_clear(); // the hooks keep every message: one input's at a time
   if (size < 1)
     return 0;
   int selector = data[0];

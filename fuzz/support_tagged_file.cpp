@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "tagged_file.h"
+#include "test_hooks.h"
 
 static FILE *open_input(const uint8_t *data, size_t size)
 {
@@ -15,6 +16,7 @@ static FILE *open_input(const uint8_t *data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+  test_log_clear(); // the hooks keep every message: one input's at a time
   FILE *f = open_input(data, size);
   if (!f)
     return 0;

@@ -7,9 +7,11 @@
 #include <string>
 
 #include "url_detect.h"
+#include "test_hooks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+  test_log_clear(); // the hooks keep every message: one input's at a time
   if (size > 4096)
     return 0;
   std::string text((const char *)data, size);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "utf8_ascii.h"
+#include "test_hooks.h"
 
 static bool allowed(char c)
 {
@@ -15,6 +16,7 @@ static bool allowed(char c)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+  test_log_clear(); // the hooks keep every message: one input's at a time
   std::string text((const char *)data, size);  // stops at the first NUL inside
   tesk_fixed_string out;
   utf8_to_ascii(text.c_str(), &out);

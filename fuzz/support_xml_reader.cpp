@@ -6,6 +6,7 @@
 #include <string>
 
 #include "xml_reader.h"
+#include "test_hooks.h"
 
 namespace {
 class buffer_reader : public tesk_xml_reader {
@@ -23,6 +24,7 @@ class buffer_reader : public tesk_xml_reader {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+  test_log_clear(); // the hooks keep every message: one input's at a time
   size_t line_end = 0;
   while (line_end < size && data[line_end] != '\n')
     line_end++;

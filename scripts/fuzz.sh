@@ -6,7 +6,9 @@ cd "$top"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVANDREL_FUZZ=ON -DVANDREL_TESTS=OFF -DVANDREL_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j "$(nproc)"
-export ASAN_OPTIONS=detect_leaks=0
+# Any report of either sanitizer fails the target.
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 passed=0; failed=0
 for f in build-fuzz/fuzz/fuzz_*; do
   [ -x "$f" ] || continue
