@@ -5,6 +5,7 @@
 #include "file_updater.h"
 #include "http_test_gzip.h"
 #include "http_test_server.h"
+#include "python_http_server.h"
 #include "test_hooks.h"
 
 #include <algorithm>
@@ -448,58 +449,6 @@ TEST(FileUpdaterHostile, PlantedTemporaryFilesAreRefused)
   EXPECT_EQ("", http_test_read_file(own));
 }
 
-// ---- python3's http.server ----
-
-namespace {
-
-struct python_server {
-  pid_t pid = -1;
-  int port = 0;
-  int output = -1; // kept open: the server must never write to a closed pipe
-  explicit python_server(const std::string &directory)
-  {
-    int out[2];
-    if (pipe(out) != 0)
-      return;
-    pid = fork();
-    if (pid == 0) {
-      dup2(out[1], 1);
-      int null = open("/dev/null", O_WRONLY);
-      dup2(null, 2);
-      ::close(out[0]);
-      execlp("python3", "python3", "-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory",
-             directory.c_str(), (char *)nullptr);
-      _exit(127);
-    }
-    ::close(out[1]);
-    std::string line;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-      pollfd p{out[0], POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0)
-        continue;
-      char c;
-      if (read(out[0], &c, 1) != 1)
-        break;
-      line.push_back(c);
-    }
-    output = out[0];
-    size_t at = line.find(" port ");
-    if (at != std::string::npos)
-      port = atoi(line.c_str() + at + 6);
-  }
-  ~python_server()
-  {
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-    if (output >= 0)
-      ::close(output);
-  }
-};
-
-} // namespace
 
 TEST(FileUpdaterRealServer, PythonHttpServer)
 {
@@ -511,7 +460,7 @@ TEST(FileUpdaterRealServer, PythonHttpServer)
   std::string list = http_test_hash(10) + " 3000 rain/drops.ogg\n" + http_test_hash(11) + " 6 wind gust.ogg\n";
   http_test_write_file(served.file("pack/list.gz"), http_test_gzip(list));
 
-  python_server python(served.path);
+  python_http_server python(served.path);
   if (python.port <= 0)
     GTEST_SKIP() << "python3 http.server did not start";
 

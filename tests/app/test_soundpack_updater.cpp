@@ -1,0 +1,283 @@
+// The sound-pack updater against python3's http.server on 127.0.0.1, with
+// HOME in a temporary directory and the cycle's sleeps and clock replaced, so
+// each cycle runs at once and the wait it chose is seen.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <pthread.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "client_config_dir.h"
+#include "debug_level.h"
+#include "lock_file.h"
+#include "net_settings.h"
+#include "session_test_support.h"
+#include "soundpack_updater.h"
+#include "updater_test_support.h"
+
+namespace {
+
+using session_test::count_of;
+using session_test::debug_log_of;
+using session_test::read_file;
+
+std::string home, cfg, pack;
+std::vector<int> sleeps;
+int64_t clock_now = 1000000;
+int64_t clock_step = 0;  // added after each reading
+
+void record_sleep(int ms) { sleeps.push_back(ms); }
+int64_t fake_clock()
+{
+  int64_t now = clock_now;
+  clock_now += clock_step;
+  return now;
+}
+
+bool file_exists(const std::string &path)
+{
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+
+struct updater_test_case : testing::Test {
+  session_test::temp_dir web;
+  int saved_level = 0;
+
+  static void SetUpTestSuite()
+  {
+    static session_test::temp_dir dir;
+    home = dir.path;
+    setenv("HOME", home.c_str(), 1);
+    ASSERT_EQ(tesk_client_set_up_config_directory("Vandrel"), 1);
+    cfg = tesk_client_get_config_directory();
+    pack = cfg + "/soundpack/";
+  }
+  void SetUp() override
+  {
+    std::filesystem::remove_all(pack);
+    sleeps.clear();
+    clock_step = 0;
+    tesk_soundpack::updater_setup &setup = tesk_soundpack::updater_settings();
+    setup.sleep_ms = record_sleep;
+    setup.now_seconds = fake_clock;
+    snprintf(setup.host, sizeof setup.host, "127.0.0.1");
+    saved_level = tesk_debug_level;
+    tesk_debug_level = 3;
+  }
+  void TearDown() override { tesk_debug_level = saved_level; }
+
+  // One cycle against port: the wait it chose and everything it logged.
+  static int cycle(int port, std::string *log)
+  {
+    tesk_soundpack::updater_settings().port = port;
+    int wait = 0;
+    *log = debug_log_of([&] { wait = tesk_soundpack::updater_cycle(); });
+    return wait;
+  }
+};
+
+TEST_F(updater_test_case, InstallsThePackThenFindsItUpToDate)
+{
+  std::string bell(1234, 'b'), hit(500, 'h');
+  updater_test::publish(web.path, {{"ui/bell.ogg", bell}, {"combat/hit.ogg", hit}});
+  python_http_server server(web.path, web.path + "/requests.log");
+  ASSERT_GT(server.port, 0);
+
+  std::string log;
+  EXPECT_EQ(cycle(server.port, &log), tesk_soundpack::UPDATER_SUCCESS_WAIT_MS);
+  EXPECT_EQ(sleeps, std::vector<int>{3000});
+  EXPECT_EQ(read_file(pack + "ui/bell.ogg"), bell);
+  EXPECT_EQ(read_file(pack + "combat/hit.ogg"), hit);
+  std::string manifest = read_file(pack + "update_manifest.lst");
+  EXPECT_NE(manifest.find(" 1234 ui/bell.ogg"), std::string::npos) << manifest;
+  EXPECT_NE(manifest.find(" 500 combat/hit.ogg"), std::string::npos) << manifest;
+  EXPECT_NE(log.find("Error loading manifest file '" + pack + "update_manifest.lst', creating new.\n"),
+            std::string::npos);
+  EXPECT_NE(log.find("2/2 files successfully updated.\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Soundpack update success, sleeping six hours.\n"), std::string::npos);
+  EXPECT_EQ(server.gets_of("/soundpack/ui/bell.ogg"), 1);
+
+  // The lock was given back: another process can take it.
+  pid_t pid = fork();
+  if (pid == 0)
+    _exit(tesk_lock_file((pack + "download.lck").c_str()) >= 0 ? 0 : 1);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  // Nothing changed: a success that downloads nothing and says so only once.
+  EXPECT_EQ(cycle(server.port, &log), tesk_soundpack::UPDATER_SUCCESS_WAIT_MS);
+  EXPECT_EQ(log.find("files successfully updated"), std::string::npos) << log;
+  EXPECT_EQ(count_of(log, "Soundpack update success, sleeping six hours.\n"), 1);
+  EXPECT_EQ(server.gets_of("/soundpack/ui/bell.ogg"), 1);
+  EXPECT_EQ(server.gets_of("/soundpack/combat/hit.ogg"), 1);
+  EXPECT_EQ(server.gets_of("/soundpack/file_manifest_audio.txt.gz"), 2);
+}
+
+TEST_F(updater_test_case, UnreachableServerRetriesInTenMinutes)
+{
+  updater_test::closed_port closed;
+  std::string log;
+  EXPECT_EQ(cycle(closed.port, &log), tesk_soundpack::UPDATER_FAILURE_WAIT_MS);
+  EXPECT_NE(log.find("Soundpack update failed?  Trying again in ten minutes.\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("success"), std::string::npos);
+}
+
+TEST_F(updater_test_case, LockHeldByAnotherProcess)
+{
+  updater_test::publish(web.path, {{"a.ogg", "aaaa"}});
+  python_http_server server(web.path, web.path + "/requests.log");
+  ASSERT_TRUE(std::filesystem::create_directories(pack));
+
+  // A second client: takes the lock, says so, holds it until told to go.
+  int held[2], go[2];
+  ASSERT_EQ(pipe(held), 0);
+  ASSERT_EQ(pipe(go), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    char c = tesk_lock_file((pack + "download.lck").c_str()) >= 0 ? 'y' : 'n';
+    (void)!write(held[1], &c, 1);
+    (void)!read(go[0], &c, 1);
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(held[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+
+  std::string log;
+  EXPECT_EQ(cycle(server.port, &log), tesk_soundpack::UPDATER_FAILURE_WAIT_MS);
+  EXPECT_NE(log.find("Soundpack update already in progress, doing nothing.\n"), std::string::npos) << log;
+  EXPECT_FALSE(file_exists(pack + "a.ogg"));
+
+  (void)!write(go[1], "x", 1);
+  waitpid(pid, nullptr, 0);
+  EXPECT_EQ(server.gets_of(""), 0);
+  EXPECT_EQ(cycle(server.port, &log), tesk_soundpack::UPDATER_SUCCESS_WAIT_MS) << log;
+  EXPECT_EQ(read_file(pack + "a.ogg"), "aaaa");
+  for (int fd : {held[0], held[1], go[0], go[1]})
+    close(fd);
+}
+
+TEST_F(updater_test_case, UnsafeAndOwnNamesAreRefused)
+{
+  // Each listed name has a file served under it, so a download would succeed.
+  updater_test::publish(web.path,
+                        {{"x1", "EVIL1"},
+                         {"x2", "EVIL2"},
+                         {"x3", "EVIL3"},
+                         {"x4", "EVIL4"},
+                         {"x5", "EVIL5"},
+                         {"x6", "EVIL6"},
+                         {"x7", "EVIL7"},
+                         {"ok.ogg", "fine"}},
+                        {{"x1", "../x"},
+                         {"x2", "a//b"},
+                         {"x3", "download.lck"},
+                         {"x4", "update_manifest.lst"},
+                         {"x5", "update_exclude.lst"},
+                         {"x6", "tmp/update.tmp"},
+                         {"x7", "../../escaped"}});
+  python_http_server server(web.path, web.path + "/requests.log");
+
+  std::string log;
+  EXPECT_EQ(cycle(server.port, &log), tesk_soundpack::UPDATER_SUCCESS_WAIT_MS) << log;
+  EXPECT_EQ(read_file(pack + "ok.ogg"), "fine");
+  for (const char *name : {"../x", "a//b", "../../escaped"})
+    EXPECT_NE(log.find(std::string("Soundpack updater refusing file '") + name + "' - unsafe file name.\n"),
+              std::string::npos)
+        << name << "\n"
+        << log;
+  for (const char *name : {"download.lck", "update_manifest.lst", "update_exclude.lst", "tmp/update.tmp"})
+    EXPECT_NE(log.find(std::string("Soundpack updater refusing file '") + name +
+                       "' - one of the updater's own files.\n"),
+              std::string::npos)
+        << name;
+  // Only the list and the one good file were fetched; nothing landed outside.
+  EXPECT_EQ(server.gets_of(""), 2);
+  EXPECT_FALSE(file_exists(cfg + "/x"));
+  EXPECT_FALSE(file_exists(home + "/escaped"));
+  EXPECT_EQ(read_file(pack + "update_manifest.lst").find("EVIL"), std::string::npos);
+  EXPECT_EQ(read_file(pack + "download.lck").find("EVIL"), std::string::npos);
+  EXPECT_FALSE(file_exists(pack + "update_exclude.lst"));
+}
+
+TEST_F(updater_test_case, LocalFailuresRetryInTenMinutes)
+{
+  updater_test::publish(web.path, {{"a.ogg", "aaaa"}});
+  python_http_server server(web.path, web.path + "/requests.log");
+  std::string log;
+
+  // The pack directory cannot be made.
+  ASSERT_TRUE(session_test::write_file(cfg + "/soundpack", "a file in the way"));
+  EXPECT_EQ(cycle(server.port, &log), tesk_soundpack::UPDATER_FAILURE_WAIT_MS);
+  EXPECT_NE(log.find("Unable to create soundpack directory '" + pack + "'.\n"), std::string::npos) << log;
+  ASSERT_EQ(unlink((cfg + "/soundpack").c_str()), 0);
+
+  // The manifest cannot be saved: a failed run, and this process goes on.
+  ASSERT_TRUE(std::filesystem::create_directories(pack + "update_manifest.lst"));
+  EXPECT_EQ(cycle(server.port, &log), tesk_soundpack::UPDATER_FAILURE_WAIT_MS);
+  EXPECT_NE(log.find("Soundpack update failed?  Trying again in ten minutes.\n"), std::string::npos) << log;
+}
+
+TEST_F(updater_test_case, ProgressAtMostOnceASecond)
+{
+  updater_test::publish(web.path, {{"a.ogg", std::string(3000, 'a')}, {"b.ogg", std::string(3000, 'b')}});
+  python_http_server server(web.path, web.path + "/requests.log");
+  std::string log;
+
+  // The clock never leaves the second the run began: no progress line.
+  EXPECT_EQ(cycle(server.port, &log), tesk_soundpack::UPDATER_SUCCESS_WAIT_MS);
+  EXPECT_EQ(count_of(log, "% complete."), 0) << log;
+
+  // Every reading a new second: lines, each formatted as a percentage.
+  std::filesystem::remove_all(pack);
+  clock_step = 1;
+  EXPECT_EQ(cycle(server.port, &log), tesk_soundpack::UPDATER_SUCCESS_WAIT_MS);
+  EXPECT_GE(count_of(log, "% complete.\n"), 2) << log;
+  EXPECT_NE(log.find("Soundpack 100.0% complete.\n"), std::string::npos) << log;
+}
+
+// The thread itself: started with asynchronous signals blocked.
+std::promise<sigset_t> *thread_mask = nullptr;
+void capture_mask_and_stay(int)
+{
+  sigset_t mask;
+  pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+  if (thread_mask) {
+    thread_mask->set_value(mask);
+    thread_mask = nullptr;
+  }
+  pause();
+}
+
+TEST_F(updater_test_case, ThreadBlocksAsynchronousSignals)
+{
+  std::promise<sigset_t> mask_promise;
+  std::future<sigset_t> mask_future = mask_promise.get_future();
+  thread_mask = &mask_promise;
+  tesk_soundpack::updater_settings().sleep_ms = capture_mask_and_stay;
+  tesk_soundpack::start_updater();
+  ASSERT_EQ(mask_future.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  sigset_t mask = mask_future.get();
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGCHLD, SIGPIPE, SIGALRM, SIGUSR1})
+    EXPECT_TRUE(sigismember(&mask, s)) << s;
+  EXPECT_FALSE(sigismember(&mask, SIGSEGV));
+  // The calling thread's own mask is as it was.
+  sigset_t own;
+  pthread_sigmask(SIG_BLOCK, nullptr, &own);
+  EXPECT_FALSE(sigismember(&own, SIGTERM));
+  // The host and port came from the settings in force.
+  EXPECT_EQ(tesk_soundpack::updater_settings().port, tesk_net_settings_get().soundpack_port);
+}
+
+}  // namespace
