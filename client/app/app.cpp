@@ -11,6 +11,7 @@
 #include "mw.h"
 #include "process_values.h"
 #include "server_config.h"
+#include "soundpack_updater.h"
 #include "server_main.h"
 #include "ssl_startup.h"
 #include "wx_string_convert.h"
@@ -115,7 +116,7 @@ bool tesk_app::OnInit()
 
   read_screen_size(main_window);
 
-  // TODO(sound pack): tesk_soundpack::start_updater() goes here.
+  tesk_soundpack::start_updater();
   return true;
 }
 

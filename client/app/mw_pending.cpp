@@ -99,16 +99,6 @@ void tesk_mw::tag_ncombat(const char *name, const char *)
   tag_enemyhp(name, "");
 }
 
-// ---- Sound (mw_sound.cpp) ----
-void tesk_mw::start_audio_output() {}
-void tesk_mw::release_audio() {}
-
-void tesk_mw::tag_sound(const char *name, const char *data)
-{
-  if (tesk_stream_options_current().system_audio)
-    tag_pending(name, data);
-}
-
 // ---- Text selection and colour flashes (mw_selection.cpp) ----
 
 void tesk_mw::start_color_flash(const char *data)

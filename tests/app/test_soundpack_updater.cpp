@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "client_config_dir.h"
-#include "debug_level.h"
+#include "debug_level_guard.h"
 #include "lock_file.h"
 #include "net_settings.h"
 #include "session_test_support.h"
@@ -51,7 +51,7 @@ bool file_exists(const std::string &path)
 
 struct updater_test_case : testing::Test {
   session_test::temp_dir web;
-  int saved_level = 0;
+  debug_level_guard level{3};
 
   static void SetUpTestSuite()
   {
@@ -71,10 +71,7 @@ struct updater_test_case : testing::Test {
     setup.sleep_ms = record_sleep;
     setup.now_seconds = fake_clock;
     snprintf(setup.host, sizeof setup.host, "127.0.0.1");
-    saved_level = tesk_debug_level;
-    tesk_debug_level = 3;
   }
-  void TearDown() override { tesk_debug_level = saved_level; }
 
   // One cycle against port: the wait it chose and everything it logged.
   static int cycle(int port, std::string *log)

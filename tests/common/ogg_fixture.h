@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -45,9 +46,11 @@ inline std::string make_pcm(long frames, int channels, int rate)
   return raw;
 }
 
-// Encodes frames of make_pcm into ogg_path; true when oggenc succeeded.
+// Encodes frames of make_pcm into ogg_path (its directories made as needed);
+// true when oggenc succeeded.
 inline bool make_ogg(const std::string &ogg_path, long frames, int channels, int rate)
 {
+  std::filesystem::create_directories(std::filesystem::path(ogg_path).parent_path());
   std::string raw_path = ogg_path + ".in.raw";
   write_bytes(raw_path, make_pcm(frames, channels, rate));
   std::string command = "oggenc -Q -r -B 16 -C " + std::to_string(channels) + " -R " + std::to_string(rate) +

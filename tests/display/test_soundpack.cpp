@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,10 +24,7 @@ void record_line(int threshold, const char *line) { log_lines.push_back(std::to_
 
 std::string root, cfg, start;
 
-void make_dirs(const std::string &path)
-{
-  ASSERT_EQ(system(("mkdir -p '" + path + "'").c_str()), 0);
-}
+void make_dirs(const std::string &path) { std::filesystem::create_directories(path); }
 
 struct soundpack_test : testing::Test {
   static void SetUpTestSuite()
@@ -62,9 +60,7 @@ struct soundpack_test : testing::Test {
   static void put_ogg(const std::string &dir, const std::string &relative, long frames = 4410, int channels = 1,
                       int rate = 44100)
   {
-    std::string path = dir + "/" + relative;
-    make_dirs(path.substr(0, path.rfind('/')));
-    ASSERT_TRUE(ogg_fixture::make_ogg(path, frames, channels, rate));
+    ASSERT_TRUE(ogg_fixture::make_ogg(dir + "/" + relative, frames, channels, rate));
   }
   static bool logged(const std::string &line)
   {

@@ -1,0 +1,122 @@
+// The sound wing on a real main window. HOME is a temporary directory whose
+// .asoundrc makes ALSA's default device the "file" plugin over "null", so the
+// window's audio output really starts and everything it plays lands in
+// out.raw; the sound pack lives in the configuration directory there.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "client_config_dir.h"
+#include "debug_level_guard.h"
+#include "menu_ids.h"
+#include "mw_test_support.h"
+#include "ogg_fixture.h"
+#include "ov_config.h"
+#include "session_test_support.h"
+#include "sound_mixer.h"
+#include "soundpack.h"
+
+namespace {
+
+using session_test::debug_log_of;
+using session_test::read_file;
+
+std::string home, cfg;
+
+struct SoundWing : ::testing::Test {
+  tesk_mw *mw = nullptr;
+  debug_level_guard level{3};
+
+  static void SetUpTestSuite()
+  {
+    static session_test::temp_dir dir;
+    home = dir.path;
+    setenv("HOME", home.c_str(), 1);
+    setenv("JACK_NO_START_SERVER", "1", 1);
+    session_test::write_file(home + "/.asoundrc", "pcm.!default { type file slave.pcm \"null\" file \"" + home +
+                                                      "/out.raw\" format \"raw\" }\n");
+    ASSERT_EQ(tesk_client_set_up_config_directory("Vandrel"), 1);
+    cfg = tesk_client_get_config_directory();
+  }
+  void SetUp() override
+  {
+    // What earlier cases played is of no interest (the null device takes
+    // data far faster than real time, so the file grows quickly).
+    std::filesystem::remove(home + "/out.raw");
+    OvConfig::instance()->system_audio_enable = 1;
+    mw = mw_test::make_window(true);
+  }
+  void TearDown() override
+  {
+    mw->release_audio();
+    mw_test::destroy_window(mw);
+    tesk_audio_set_enabled_without_stream(0);
+    reap_finished_sounds();
+  }
+};
+
+TEST_F(SoundWing, WindowStartsOutputAndSoundtestIsHeard)
+{
+  ASSERT_TRUE(tesk_audio_is_enabled());
+  ASSERT_TRUE(ogg_fixture::make_ogg(cfg + "/soundpack/ui/chime.ogg", 2000, 2, 44100));
+
+  std::string log = debug_log_of([&] { mw->process_input_line("//soundtest ui/chime", 1, tesk_mw::LINE_TYPED); });
+  EXPECT_NE(log.find("loaded sound 'soundpack/ui/chime.ogg'"), std::string::npos) << log;
+  tesk_sound_data *chime = tesk_soundpack::get_sound_data(tesk_fixed_string("ui/chime"));
+  ASSERT_NE(chime, nullptr);
+
+  // The sound's faded opening (quiet, so the limiter leaves it as it is)
+  // turns up in what the device was given. ALSA's "null" device takes data
+  // as fast as it comes, so the file is searched as it grows, from where the
+  // last look ended.
+  std::string wanted((const char *)chime->data, 800);
+  bool found = false;
+  std::string tail;
+  std::ifstream out(home + "/out.raw", std::ios::binary);
+  std::vector<char> buffer(1 << 20);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!found && std::chrono::steady_clock::now() < deadline) {
+    out.clear();
+    out.read(buffer.data(), (std::streamsize)buffer.size());
+    tail.append(buffer.data(), (size_t)out.gcount());
+    found = tail.find(wanted) != std::string::npos;
+    if (tail.size() > wanted.size())
+      tail.erase(0, tail.size() - wanted.size());
+    if (out.gcount() == 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  mw->release_audio();
+  EXPECT_TRUE(found);
+}
+
+TEST_F(SoundWing, SoundTagOnlyWhileTheSwitchIsOn)
+{
+  std::string log = debug_log_of([&] { mw->process_tagged_data("sound", "no/such/sound", 13); });
+  EXPECT_NE(log.find("tesk_soundpack::parse_audio_tag - no sound available for 'no/such/sound'\n"),
+            std::string::npos)
+      << log;
+
+  OvConfig::instance()->system_audio_enable = 0;
+  log = debug_log_of([&] { mw->process_tagged_data("sound", "no/such/sound", 13); });
+  EXPECT_EQ(log.find("no/such/sound"), std::string::npos) << log;
+}
+
+TEST_F(SoundWing, OutputThatCannotStartTurnsTheSwitchOff)
+{
+  // Output is on already, so a second start fails like a missing device.
+  ASSERT_TRUE(tesk_audio_is_enabled());
+  std::string log = debug_log_of([&] { mw->start_audio_output(); });
+  EXPECT_NE(log.find("Warning in tesk_mw::delayed_initialization() - unable to open audio path.  Disabling in "
+                     "config.\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(OvConfig::instance()->get_system_audio(), 0);
+}
+
+}  // namespace
