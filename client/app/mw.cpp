@@ -54,6 +54,7 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   create_main_display();
   create_channel_window();
   create_popup_manager();
+  create_status_panes();
   current_text_target = main_display;
 
   SetBackgroundColour(*wxBLACK);

@@ -192,6 +192,31 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
   void popup_menu_command(int n);
   void on_popup_menu(wxCommandEvent &event);
 
+  // ==== Status bar and vital bars: the strip along the bottom and the bars above the input line (mw_status.cpp) ====
+  class tesk_status_bar *status_bar = nullptr;          // "main status bar"
+  class tesk_status_display *status_display = nullptr;  // "main status display"
+  struct tesk_status_host *status_host = nullptr;        // installed on both
+
+  // Creates both panels, hidden, and installs their host; once only.
+  void create_status_panes();
+  // At login: each panel and the sky shown by its option, the bar flags set.
+  void show_status_panes();
+  void set_status_display_bars(int hpbar, int exp, int enemy);
+  // The layout's places; a panel not placed keeps its place.
+  void place_status_bar(int placed, int x, int y, int width, int height);
+  void place_status_display(int placed, int x, int y, int width, int height);
+  void reset_status_bar();
+  void reset_status_display();
+  void show_ping_time();
+  void show_scroll_lock(tesk_ansi_display *display, int locked);
+  void tag_skystate(const char *name, const char *data);
+  void tag_icons(const char *name, const char *data);
+  void tag_hp(const char *name, const char *data);
+  void tag_xpp(const char *name, const char *data);
+  void tag_enemyhp(const char *name, const char *data);
+  void flash_status_display();
+  void status_bars_relayout();
+
   // ==== Panes still to come. Every call and tag handler of a pane that is
   // not part of the client yet stands in mw_pending.cpp, empty or with the
   // plain fallback its comment names; building a pane moves its lines from
@@ -210,17 +235,7 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
   void flash_hint_buttons();
   void button_groups_refresh();
 
-  // Status bar and vital bars (mw_status.cpp).
-  void reset_status_bar();
-  void reset_status_display();
-  void show_ping_time();
-  void show_scroll_lock(tesk_ansi_display *display, int locked);
-  void tag_hp(const char *name, const char *data);
-  void tag_xpp(const char *name, const char *data);
-  void tag_enemyhp(const char *name, const char *data);
   void tag_ncombat(const char *name, const char *data);
-  void flash_status_display();
-  void status_bars_relayout();
 
   // Group display (mw_group.cpp).
   void clear_group_display();

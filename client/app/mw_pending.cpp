@@ -9,6 +9,7 @@
 #include "input_line.h"
 #include "input_window.h"
 #include "main_display.h"
+#include "ov_config.h"
 #include "status_report.h"
 #include "stream_options.h"
 #include "tag_dispatch.h"
@@ -45,35 +46,6 @@ void tesk_mw::tag_dirs(const char *name, const char *data)
   if (word > 0)
     tesk_mw_exits = exits;
   tag_pending(name, data);
-}
-
-// ---- Status bar and vital bars (mw_status.cpp) ----
-void tesk_mw::reset_status_bar() {}
-void tesk_mw::reset_status_display() {}
-void tesk_mw::show_ping_time() { tag_pending("event ovpong (status bar)", ""); }
-void tesk_mw::show_scroll_lock(tesk_ansi_display *, int) {}
-void tesk_mw::flash_status_display() {}
-void tesk_mw::status_bars_relayout() {}
-
-tesk_tag_values &tesk_mw_tag_values()
-{
-  static tesk_tag_values values;
-  return values;
-}
-
-// Fallbacks: the values are stored; the vital bars redraw from them.
-void tesk_mw::tag_hp(const char *, const char *data)
-{
-  int changed = 0;
-  tesk_tag_store_hp(&tesk_mw_tag_values(), data, &changed);
-}
-
-void tesk_mw::tag_xpp(const char *, const char *data) { tesk_tag_store_xpp(&tesk_mw_tag_values(), data); }
-
-void tesk_mw::tag_enemyhp(const char *, const char *data)
-{
-  int redraw = 0;
-  tesk_tag_store_enemyhp(&tesk_mw_tag_values(), data, &redraw);
 }
 
 // ---- Group display (mw_group.cpp) ----
@@ -115,16 +87,29 @@ void tesk_mw::start_color_flash(const char *data)
 // line of the default height.
 void tesk_mw::layout_panes()
 {
-  enum { input_height = 48 };
+  enum { input_height = 48, status_line = 21 };
   wxSize size = GetClientSize();
   int width = size.GetWidth(), height = size.GetHeight();
   if (width <= 0 || height <= 0)
     return;
-  int text_height = input_window ? height - input_height : height;
+  OvConfig *c = OvConfig::instance();
+  // From the bottom up: status bar, input line, vital bars, main display.
+  int bottom = height;
+  int bar = c->get_status_bar() != 0;
+  if (bar)
+    bottom -= status_line;
+  place_status_bar(bar, 0, bottom, width, status_line);
+  if (input_window) {
+    bottom -= input_height;
+    input_window->set_geometry(0, bottom, width, input_height);
+  }
+  int hpbar = c->get_hpbar_enable(), exp = c->get_exp_display(), enemy = c->get_enemy_hpbar_enable();
+  set_status_display_bars(hpbar, exp, enemy);
+  int lines = hpbar && enemy ? 2 : hpbar || exp || enemy ? 1 : 0;
+  bottom -= lines * status_line;
+  place_status_display(lines > 0, 0, bottom, width, lines * status_line);
   if (main_display)
-    main_display->set_geometry(0, 0, width, text_height > 1 ? text_height : 1);
-  if (input_window)
-    input_window->set_geometry(0, text_height, width, input_height);
+    main_display->set_geometry(0, 0, width, bottom > 1 ? bottom : 1);
   rebuild_background(0);
 }
 

@@ -219,6 +219,7 @@ void tesk_mw::tag_login(const char *, const char *data)
   input_history_bank(2);
   show_automap();
   set_fkeys_active(1);
+  show_status_panes();
   if (input_window)
     input_window->line_edit->end_hidden_input();
   layout_panes();

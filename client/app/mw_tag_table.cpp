@@ -31,8 +31,8 @@ const tesk_tag_row tesk_tag_table[] = {
     {"divert", &tesk_mw::tag_divert},            // popup windows
     {"undivert", &tesk_mw::tag_undivert},        // popup windows
     {"config", &tesk_mw::tag_config},            // menus and panes: mw_menus.cpp
-    {"skystate", &tesk_mw::tag_pending},         // status bar: mw_status.cpp
-    {"icons", &tesk_mw::tag_pending},            // status bar
+    {"skystate", &tesk_mw::tag_skystate},        // status bar: mw_status.cpp
+    {"icons", &tesk_mw::tag_icons},              // status bar
     {"bf#", &tesk_mw::tag_pending},              // function-key buttons: mw_buttons.cpp
     {"b#", &tesk_mw::tag_pending},               // hint buttons
 };
