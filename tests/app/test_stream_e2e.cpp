@@ -17,6 +17,11 @@
 #include "mw_test_support.h"
 #include "net_settings.h"
 #include "process_values.h"
+#include "embedded_images.h"
+#include "ov_config.h"
+#include <wx/dcscreen.h>
+#include "status_bar.h"
+#include "status_display.h"
 #include "remote_server.h"
 #include "session_test_support.h"
 #include "ssl_startup.h"
@@ -56,6 +61,10 @@ const char *scenario_text =
     "\\e[33myellow sun\\e[0m;;\\e[35m purple\\e[0m\n"
     "send \\a\n"
     "tag hp 95 100 40 50 80 90\n"
+    "tag skystate 110 1 1150 7:10 pm\n"
+    "tag xpp 750 400 120\n"
+    "tag enemyhp 60 a large rat\n"
+    "tag icons 10100\n"
     "send hidden;sareaname;Testing Hall;eareaname;text\\n\n"
     "tag login Tester\n"
     "line Type look.\n"
@@ -250,6 +259,7 @@ TEST(StreamEndToEnd, TypedLinesPasswordsAndQuitAgainstTestworld)
   EXPECT_EQ(world.seen.find("//quit"), std::string::npos);
   struct stat st;
   EXPECT_EQ(stat((artifacts + "/stream_e2e_game_text.png").c_str(), &st), 0);
+  EXPECT_EQ(stat((artifacts + "/stream_e2e_status_panes.png").c_str(), &st), 0);
 }
 
 namespace {
@@ -312,6 +322,11 @@ TEST(StreamEndToEnd, ClientHalf)
   create_color_themes();
   main_text_font = new tesk_bitmap_font(8, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
                                         wxEmptyString, wxFONTENCODING_DEFAULT);
+  large_button_font = new tesk_bitmap_font(8, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
+                                           wxEmptyString, wxFONTENCODING_DEFAULT);
+  load_embedded_images();
+  // A character's default options: status bar, sky and vital bars on.
+  OvConfig::instance()->setup_default_config(nullptr);
 
   wxGUIEventLoop loop;
   wxEventLoopActivator activate(&loop);
@@ -337,6 +352,12 @@ TEST(StreamEndToEnd, ClientHalf)
   EXPECT_EQ(mw->login_state, TESK_LOGIN_PLAYING);
   EXPECT_EQ(mw->GetTitle(), "Vandrel - Player Tester");
   EXPECT_EQ(tesk_mw_tag_values().hp, 95);
+  // The status panes got the scenario's sky, vitals, experience, enemy and icons.
+  EXPECT_STREQ(mw->status_bar->time_text.text(), "7:10 pm");
+  EXPECT_EQ(mw->status_bar->sky->state.minute, 1150);
+  EXPECT_EQ(mw->status_display->values.exp[0], 750);
+  EXPECT_STREQ(mw->status_display->values.enemy_name.text(), "a large rat");
+  EXPECT_EQ(mw->status_bar->icon_flags[2], 1);
   std::string shown = shown_text(mw);
   EXPECT_NE(shown.find("Red dragon, green grass, blue sky, yellow sun; purple"), std::string::npos) << shown;
   EXPECT_NE(shown.find("hiddentext"), std::string::npos) << "the tagged block is cut out: " << shown;
@@ -361,6 +382,19 @@ TEST(StreamEndToEnd, ClientHalf)
     memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &dc, 0, 0);
     memory.SelectObject(wxNullBitmap);
     std::string path = std::string(getenv("VANDREL_E2E_ARTIFACTS")) + "/stream_e2e_game_text.png";
+    EXPECT_TRUE(shot.SaveFile(path, wxBITMAP_TYPE_PNG)) << path;
+  }
+  // Screenshot of the vital bars, the input line and the status bar below them.
+  {
+    wxScreenDC dc;
+    wxSize size = mw->GetClientSize();
+    int top = mw->status_display->GetPosition().y;
+    wxPoint origin = mw->ClientToScreen(wxPoint(0, top));
+    wxBitmap shot(size.GetWidth(), size.GetHeight() - top);
+    wxMemoryDC memory(shot);
+    memory.Blit(0, 0, size.GetWidth(), size.GetHeight() - top, &dc, origin.x, origin.y);
+    memory.SelectObject(wxNullBitmap);
+    std::string path = std::string(getenv("VANDREL_E2E_ARTIFACTS")) + "/stream_e2e_status_panes.png";
     EXPECT_TRUE(shot.SaveFile(path, wxBITMAP_TYPE_PNG)) << path;
   }
 
