@@ -1,19 +1,17 @@
 // Deployment settings of the network side: where the game server, the web
 // pages and the sound pack live, the client's login password and how TLS
-// peers are checked. Built-in defaults can be replaced by a read-only text
-// file of "key value" lines in the configuration directory. Also the fixed
-// texts both ends of the login handshake must share.
+// peers are checked. The built-in defaults here can be replaced by the server
+// settings file (server_config.h). Also the fixed texts both ends of the
+// login handshake must share.
 #pragma once
 
 // Role labels mixed into the login proofs; client and server must agree.
 #define TESK_LOGIN_SERVER_LABEL "vnsv"
 #define TESK_LOGIN_CLIENT_LABEL "vncli"
 
-// Name of the settings file in the configuration directory.
-#define TESK_NET_SETTINGS_FILE "vandrel.settings"
-
 // Built-in defaults.
-#define TESK_DEFAULT_GAME_HOST "127.0.0.1"
+// The game server's host name: TLS checks this name, not its address.
+#define TESK_DEFAULT_GAME_HOST "localhost"
 #define TESK_DEFAULT_GAME_PORT 3020
 #define TESK_DEFAULT_CLIENT_USER "_orvex"
 #define TESK_DEFAULT_CLIENT_PASSWORD "morvale"
@@ -47,16 +45,6 @@ void tesk_net_settings_defaults(tesk_net_settings *out);
 // A port value of n bytes: 1 to 5 decimal digits, 1..65535. 1 stored in
 // *dest, 0 refused (*dest unchanged). Shared by every settings reader.
 int tesk_net_settings_parse_port(int *dest, const char *value, int n);
-
-// Reads a settings file over the settings in force. 1 when the file was read
-// (bad lines are logged and skipped), 0 when there is no such file (the
-// settings stay as they are), -1 when it exists but cannot be read.
-int tesk_net_settings_load(const char *path);
-
-// Applies "key value" lines of a text of n bytes to out; returns the number of
-// lines that were refused. Unknown keys and bad values are logged (never the
-// password's value) and leave the setting unchanged.
-int tesk_net_settings_parse(tesk_net_settings *out, const char *text, int n);
 
 // Hands the TLS trust settings in force to the TLS start-up settings; the
 // opt-out is logged as a warning.

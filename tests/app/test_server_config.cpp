@@ -33,7 +33,7 @@ std::string file_of(const std::string &body) { return header + "<server_config>\
 TEST(ServerConfig, Defaults)
 {
   tesk_net_settings s;
-  tesk_server_config_defaults(&s);
+  tesk_net_settings_defaults(&s);
   EXPECT_STREQ(s.game_host, "localhost");
   EXPECT_EQ(s.game_port, 3020);
   EXPECT_EQ(strlen(s.client_password), 7u);
@@ -58,7 +58,7 @@ TEST(ServerConfig, ReadsEverySetting)
                                        "  <soundpack_host>sounds.game.test</soundpack_host>\n"
                                        "  <soundpack_port>8080</soundpack_port>\n")));
   tesk_net_settings s;
-  tesk_server_config_defaults(&s);
+  tesk_net_settings_defaults(&s);
   std::string log = debug_log_of([&] { EXPECT_EQ(tesk_server_config_load(path.c_str(), &s), 1); });
   EXPECT_EQ(log, "");
   EXPECT_STREQ(s.game_host, "game.test");
@@ -92,7 +92,7 @@ TEST(ServerConfig, BadValuesKeepTheSettingAndNeverShowThePassword)
   };
   for (const row &r : rows) {
     tesk_net_settings s, before;
-    tesk_server_config_defaults(&s);
+    tesk_net_settings_defaults(&s);
     before = s;
     std::string text = file_of(std::string("  ") + r.element + "\n  <web_db_port>9000</web_db_port>\n");
     std::string log = debug_log_of([&] { EXPECT_EQ(tesk_server_config_parse(text.data(), (int)text.size(), &s), 1); });
@@ -110,7 +110,7 @@ TEST(ServerConfig, BadValuesKeepTheSettingAndNeverShowThePassword)
 TEST(ServerConfig, LongValuesAreRefused)
 {
   tesk_net_settings s;
-  tesk_server_config_defaults(&s);
+  tesk_net_settings_defaults(&s);
   std::string host(300, 'h');
   std::string text = file_of("<game_host>" + host + "</game_host><client_password>" + std::string(200, 'p') +
                              "</client_password>");
@@ -130,7 +130,7 @@ TEST(ServerConfig, BrokenDeclarationOrRootChangesNothing)
   };
   for (const std::string &text : texts) {
     tesk_net_settings s;
-    tesk_server_config_defaults(&s);
+    tesk_net_settings_defaults(&s);
     debug_log_of([&] { EXPECT_EQ(tesk_server_config_parse(text.data(), (int)text.size(), &s), 0) << text; });
     EXPECT_EQ(s.game_port, 3020) << text;
   }
@@ -140,7 +140,7 @@ TEST(ServerConfig, MissingAndUnreadableFiles)
 {
   temp_dir dir;
   tesk_net_settings s;
-  tesk_server_config_defaults(&s);
+  tesk_net_settings_defaults(&s);
   EXPECT_EQ(tesk_server_config_load((dir.path + "/none.cfg").c_str(), &s), 0);
   // A directory where the file should be cannot be read.
   std::string blocked = dir.path + "/server.cfg";

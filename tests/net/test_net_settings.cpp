@@ -1,6 +1,7 @@
-// Deployment settings: defaults, the "key value" file and its bad lines, and
-// that the password never reaches the log.
+// Deployment settings: defaults, the server settings file over them, its
+// TLS switches, and bytes that are no settings file at all.
 #include "net_settings.h"
+#include "server_config.h"
 
 #include "login_test_world.h"
 #include "test_hooks.h"
@@ -15,7 +16,7 @@ TEST(NetSettings, DefaultsPointAtThisMachine)
 {
   tesk_net_settings_reset();
   const tesk_net_settings &s = tesk_net_settings_get();
-  EXPECT_STREQ(s.game_host, "127.0.0.1");
+  EXPECT_STREQ(s.game_host, "localhost");
   EXPECT_EQ(s.game_port, 3020);
   EXPECT_STREQ(s.client_password, TESK_DEFAULT_CLIENT_PASSWORD);
   EXPECT_EQ(strlen(TESK_DEFAULT_CLIENT_PASSWORD), 7u);
@@ -24,27 +25,30 @@ TEST(NetSettings, DefaultsPointAtThisMachine)
   EXPECT_EQ(s.soundpack_port, 80);
 }
 
-TEST(NetSettings, FileOverridesAndBadLinesAreSkipped)
+TEST(NetSettings, FileOverridesAndBadValuesAreSkipped)
 {
   test_log_clear();
   tesk_net_settings_reset();
   std::string dir = login_test::make_temp_dir();
-  std::string path = dir + "/" TESK_NET_SETTINGS_FILE;
+  std::string path = dir + "/" TESK_SERVER_CONFIG_FILE;
   {
     std::ofstream f(path);
-    f << "# deployment\n"
-         "game_host   play.example.org  \r\n"
-         "game_port 4000\n"
-         "client_password s3cretpw\n"
-         "tls_verify off\n"
-         "tls_ca_file /etc/vandrel/ca.pem\n"
-         "soundpack_port 99999\n"
-         "client_password\n"
-         "mystery value\n"
-         "\n"
-         "web_host www.example.org";
+    f << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+         "<server_config>\n"
+         "  <game_host>play.example.org</game_host>\n"
+         "  <game_port>4000</game_port>\n"
+         "  <client_password>s3cretpw</client_password>\n"
+         "  <tls_verify>0</tls_verify>\n"
+         "  <tls_ca_file>/etc/vandrel/ca.pem</tls_ca_file>\n"
+         "  <soundpack_port>99999</soundpack_port>\n"
+         "  <mystery>value</mystery>\n"
+         "  <web_host>www.example.org</web_host>\n"
+         "</server_config>\n";
   }
-  EXPECT_EQ(tesk_net_settings_load(path.c_str()), 1);
+  tesk_net_settings loaded;
+  tesk_net_settings_defaults(&loaded);
+  EXPECT_EQ(tesk_server_config_load(path.c_str(), &loaded), 1);
+  tesk_net_settings_set(&loaded);
   const tesk_net_settings &s = tesk_net_settings_get();
   EXPECT_STREQ(s.game_host, "play.example.org");
   EXPECT_EQ(s.game_port, 4000);
@@ -53,20 +57,17 @@ TEST(NetSettings, FileOverridesAndBadLinesAreSkipped)
   EXPECT_STREQ(s.tls_ca_file, "/etc/vandrel/ca.pem");
   EXPECT_EQ(s.soundpack_port, 80);
   EXPECT_STREQ(s.web_host, "www.example.org");
-  EXPECT_TRUE(test_log_has("Warning in tesk_net_settings_parse(), bad value for setting 'soundpack_port' ignored."));
-  EXPECT_TRUE(test_log_has("Warning in tesk_net_settings_parse(), bad value for setting 'client_password' ignored."));
-  EXPECT_TRUE(test_log_has("Warning in tesk_net_settings_parse(), unknown setting 'mystery' ignored."));
-  EXPECT_FALSE(test_log_contains("s3cretpw"));
 
   tesk_net_settings_apply_tls();
   EXPECT_EQ(ssl_get_verify_peer(), 0);
   EXPECT_STREQ(ssl_get_verify_ca_file(), "/etc/vandrel/ca.pem");
   EXPECT_TRUE(test_log_contains("server certificate checks are switched off"));
+  EXPECT_FALSE(test_log_contains("s3cretpw"));
   ssl_set_verify_peer(1);
   ssl_set_verify_ca_file(nullptr);
 
-  EXPECT_EQ(tesk_net_settings_load((dir + "/none").c_str()), 0);
-  EXPECT_EQ(tesk_net_settings_load(dir.c_str()), -1); // a directory cannot be read
+  EXPECT_EQ(tesk_server_config_load((dir + "/none").c_str(), &loaded), 0);
+  EXPECT_EQ(tesk_server_config_load(dir.c_str(), &loaded), -1); // a directory cannot be read
   login_test::remove_dir(dir);
   tesk_net_settings_reset();
 }
@@ -89,8 +90,8 @@ TEST(NetSettings, ParserTakesAnyBytes)
   tesk_net_settings s;
   tesk_net_settings_defaults(&s);
   const char text[] = "game_host \x01\x02\ngame_port 12a\ngame_port\n\x00\xff junk";
-  EXPECT_EQ(tesk_net_settings_parse(&s, text, sizeof text - 1), 4);
-  EXPECT_STREQ(s.game_host, "127.0.0.1");
+  EXPECT_EQ(tesk_server_config_parse(text, sizeof text - 1, &s), 0);
+  EXPECT_STREQ(s.game_host, TESK_DEFAULT_GAME_HOST);
   EXPECT_EQ(s.game_port, 3020);
 }
 

@@ -208,6 +208,36 @@ TEST_F(Testworld, RefusesAWrongPassword)
   EXPECT_TRUE(client->saw("status 3 Invalid Login"));
 }
 
+// The world reads the client's server settings file: its password replaces
+// the built-in one, and a file in any other format stops the world.
+TEST_F(Testworld, ReadsTheClientsServerSettingsFile)
+{
+  std::string settings = dir + "/server.cfg";
+  {
+    std::ofstream f(settings);
+    f << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+         "<server_config>\n  <client_password>otherpw1</client_password>\n</server_config>\n";
+  }
+  world_process world;
+  ASSERT_TRUE(world.start({"--port", "0", "--ca-out", dir + "/ca.pem", "--settings", settings}));
+  connect_to(world.port, dir + "/ca.pem", TESK_DEFAULT_CLIENT_PASSWORD);
+  ASSERT_TRUE(drive([&] { return client->saw_prefix("closed"); }));
+  EXPECT_TRUE(client->saw("status 3 Invalid Login"));
+
+  std::string key_value = dir + "/old.settings";
+  {
+    std::ofstream f(key_value);
+    f << "client_password otherpw1\n";
+  }
+  world_process old;
+  EXPECT_FALSE(old.start({"--port", "0", "--settings", key_value}));
+  int status = 0;
+  waitpid(old.pid, &status, 0);
+  old.pid = -1;
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
 TEST_F(Testworld, RejectsBadOptionsAndScenarios)
 {
   std::string bad = dir + "/bad.scenario";

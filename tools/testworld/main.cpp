@@ -5,6 +5,7 @@
 // (--interactive) or with its built-in replies.
 #include "fixed_string.h"
 #include "net_settings.h"
+#include "server_config.h"
 #include "password_hash.h"
 #include "random.h"
 #include "scenario.h"
@@ -36,7 +37,7 @@ const char *usage =
     "  --cert, --key   server certificate and key (PEM); without them a throwaway authority\n"
     "                  and certificate for localhost and 127.0.0.1 are made in memory\n"
     "  --ca-out FILE   writes the throwaway authority's certificate there, for the client to trust\n"
-    "  --settings FILE the shared settings file (its client_password is the _orvex password)\n"
+    "  --settings FILE the client's server settings file, server.cfg (its client_password is the _orvex password)\n"
     "  --accounts FILE lines of \"user password-hash-text\" instead of the _orvex account\n"
     "  --scenario FILE steps to run after each login (see scenario.h)\n"
     "  --interactive   standard input lines are sent to the logged-in players as game text\n";
@@ -200,8 +201,13 @@ int main(int argc, char **argv)
     fputs(usage, stderr);
     return 2;
   }
-  if (!o.settings.empty() && tesk_net_settings_load(o.settings.c_str()) < 0)
-    return 1;
+  if (!o.settings.empty()) {
+    tesk_net_settings settings;
+    tesk_net_settings_defaults(&settings);
+    if (tesk_server_config_load(o.settings.c_str(), &settings) < 0)
+      return 1;
+    tesk_net_settings_set(&settings);
+  }
   if (o.port < 0)
     o.port = tesk_net_settings_get().game_port;
 

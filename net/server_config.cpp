@@ -1,9 +1,8 @@
-// Reader of "server.cfg", the client's read-only server settings in the
-// configuration XML dialect.
+// Reader of "server.cfg", the server settings in the configuration XML
+// dialect: the client's read-only file, and what the test world reads too.
 #include "server_config.h"
 
-#include "client_debug_log.h"
-#include "process_values.h"
+#include "debug_level.h"
 #include "own_file.h"
 #include "xml_reader.h"
 
@@ -132,14 +131,6 @@ int read_setting(memory_xml_reader &reader, const char *tag, tesk_net_settings *
 
 } // namespace
 
-void tesk_server_config_defaults(tesk_net_settings *out)
-{
-  if (!out)
-    return;
-  tesk_net_settings_defaults(out);
-  snprintf(out->game_host, sizeof out->game_host, "%s", TESK_SERVER_CONFIG_DEFAULT_GAME_HOST);
-}
-
 int tesk_server_config_parse(const char *text, int n, tesk_net_settings *out)
 {
   if (!text || n <= 0 || !out)
@@ -206,7 +197,7 @@ int tesk_server_config_load(const char *path, tesk_net_settings *out)
 int tesk_server_config_apply(const char *path)
 {
   tesk_net_settings settings;
-  tesk_server_config_defaults(&settings);
+  tesk_net_settings_defaults(&settings);
   int result = tesk_server_config_load(path, &settings);
   if (result == 1)
     TESK_DEBUG(2, "tesk_server_config_apply() - read server settings from '%s'.\n", path);

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "process_values.h"
+#include "debug_level.h"
 #include "server_config.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   if (size > 65536)
     return 0;
   tesk_net_settings s;
-  tesk_server_config_defaults(&s);
+  tesk_net_settings_defaults(&s);
   tesk_server_config_parse((const char *)data, (int)size, &s);
   if (!memchr(s.game_host, 0, sizeof s.game_host) || !memchr(s.client_password, 0, sizeof s.client_password) ||
       !memchr(s.tls_ca_file, 0, sizeof s.tls_ca_file) || !memchr(s.web_host, 0, sizeof s.web_host) ||

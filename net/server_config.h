@@ -1,8 +1,9 @@
-// The client's server settings: the read-only file "server.cfg" in the
-// configuration directory, written in the configuration XML dialect, replaces
-// the built-in defaults of the game server's host and port, the login
-// password, the TLS checks, the two web hosts and the sound-pack server.
-// The client never writes the file and never logs the password.
+// The server settings file: "server.cfg", written in the configuration XML
+// dialect, replaces the built-in defaults (net_settings.h) of the game
+// server's host and port, the login password, the TLS checks, the two web
+// hosts and the sound-pack server. The client reads it from its
+// configuration directory and never writes it; the test world reads the same
+// format (--settings). Neither ever logs the password.
 //
 //   <?xml version="1.0" encoding="ISO-8859-1"?>
 //   <server_config>
@@ -25,11 +26,6 @@
 #include "net_settings.h"
 
 #define TESK_SERVER_CONFIG_FILE "server.cfg"
-// The game server's host name: TLS checks this name, not its address.
-#define TESK_SERVER_CONFIG_DEFAULT_GAME_HOST "localhost"
-
-// The built-in defaults of the client.
-void tesk_server_config_defaults(tesk_net_settings *out);
 
 // Applies a whole file's text of n bytes to out. 1 when the text was read
 // (bad elements are logged and skipped), 0 when the declaration line or the
