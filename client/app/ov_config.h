@@ -6,6 +6,8 @@
 // host the main window installs.
 #pragma once
 
+#include "audio_output.h"
+
 #include <string>
 #include <vector>
 
@@ -71,9 +73,10 @@ struct ov_config_host {
   // Selects the ANSI colour table for future text (0 default, 1 bright,
   // 2 ZMud-style, 3 GMud-style).
   virtual void select_color_table(int) {}
-  // 1 when audio output runs afterwards.
-  virtual int start_audio() { return 1; }
-  virtual void stop_audio() {}
+  // The sound switch's audio output (the mixer's stream): 1 when it runs
+  // afterwards. A host may replace them; by default they are the real ones.
+  virtual int start_audio() { return ::start_audio(); }
+  virtual void stop_audio() { ::stop_audio(); }
 };
 
 // One key of a single_config element, in file order.

@@ -15,6 +15,7 @@
 #include "client_config_dir.h"
 #include "debug_level_guard.h"
 #include "menu_ids.h"
+#include <wx/menu.h>
 #include "mw_test_support.h"
 #include "ogg_fixture.h"
 #include "ov_config.h"
@@ -117,6 +118,18 @@ TEST_F(SoundWing, OutputThatCannotStartTurnsTheSwitchOff)
             std::string::npos)
       << log;
   EXPECT_EQ(OvConfig::instance()->get_system_audio(), 0);
+  EXPECT_FALSE(mw->GetMenuBar()->IsChecked(MENU_ENABLE_SOUNDS));
+}
+
+TEST_F(SoundWing, SwitchStopsAndStartsOutput)
+{
+  OvConfig *c = OvConfig::instance();
+  ASSERT_TRUE(tesk_audio_is_enabled());
+  c->SetSystemAudio(0);
+  EXPECT_FALSE(tesk_audio_is_enabled());
+  c->SetSystemAudio(1);
+  EXPECT_TRUE(tesk_audio_is_enabled());
+  EXPECT_EQ(c->get_system_audio(), 1);
 }
 
 }  // namespace
