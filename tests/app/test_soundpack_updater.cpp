@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <fcntl.h>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
@@ -275,6 +276,62 @@ TEST_F(updater_test_case, ThreadBlocksAsynchronousSignals)
   EXPECT_FALSE(sigismember(&own, SIGTERM));
   // The host and port came from the settings in force.
   EXPECT_EQ(tesk_soundpack::updater_settings().port, tesk_net_settings_get().soundpack_port);
+}
+
+}  // namespace
+
+namespace {
+
+// The real client under X with its sound-pack server pointed at the test
+// server: the pack appears in its configuration directory while it runs.
+TEST(SoundpackUpdaterClient, PackAppearsWhileTheClientRuns)
+{
+  ASSERT_NE(getenv("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run -a)";
+  session_test::temp_dir web, client_home, work;
+  std::string bell(2345, 'b');
+  updater_test::publish(web.path, {{"ui/bell.ogg", bell}});
+  python_http_server server(web.path);
+  ASSERT_GT(server.port, 0);
+  std::string config = client_home.path + "/.Vandrel";
+  std::filesystem::create_directories(config);
+  ASSERT_TRUE(session_test::write_file(config + "/server.cfg",
+                                       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<server_config>\n"
+                                       "<soundpack_host>127.0.0.1</soundpack_host>\n<soundpack_port>" +
+                                           std::to_string(server.port) +
+                                           "</soundpack_port>\n</server_config>\n"));
+
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(work.path.c_str()) != 0)
+      _exit(99);
+    setenv("HOME", client_home.path.c_str(), 1);
+    setenv("JACK_NO_START_SERVER", "1", 1);
+    if (!getenv("ASAN_OPTIONS"))
+      setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    std::string bin = std::string(getenv("VANDREL_BINARY_DIR") ? getenv("VANDREL_BINARY_DIR") : ".") + "/vandrel";
+    execl(bin.c_str(), bin.c_str(), (char *)nullptr);
+    _exit(98);
+  }
+  ASSERT_GT(pid, 0);
+  std::string installed = config + "/soundpack/ui/bell.ogg";
+  bool appeared = false, running = true;
+  for (int i = 0; i < 1200 && !appeared && running; i++) {  // up to a minute on a loaded machine
+    appeared = read_file(installed) == bell;
+    running = waitpid(pid, nullptr, WNOHANG) == 0;
+    if (!appeared)
+      usleep(50000);
+  }
+  running = running && waitpid(pid, nullptr, WNOHANG) == 0;
+  if (running) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  EXPECT_TRUE(appeared);
+  EXPECT_TRUE(running) << "the client ended before the pack appeared";
+  EXPECT_NE(read_file(config + "/soundpack/update_manifest.lst").find(" 2345 ui/bell.ogg"), std::string::npos);
 }
 
 }  // namespace
