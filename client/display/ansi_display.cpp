@@ -31,7 +31,8 @@ wxEND_EVENT_TABLE()
 
 tesk_ansi_display::tesk_ansi_display(wxWindow *parent, wxWindowID id, const wxString &name)
   : tesk_embedded_window(parent, id, name, wxDefaultPosition, wxSize(20, 20), wxBORDER_NONE),
-    tesk_ansi_display_state(nullptr), text_window(nullptr), scrollbar(nullptr), host(nullptr)
+    tesk_ansi_display_state(nullptr), text_window(nullptr), scrollbar(nullptr), host(nullptr),
+    scrollbar_refresh_queued(0)
 {
   text_window = new tesk_textctrl(this, id, name, wxDefaultPosition, wxSize(16, 16), wxBORDER_NONE);
   text_window->owner = this;
@@ -96,6 +97,7 @@ void tesk_ansi_display::redraw_all()
 
 void tesk_ansi_display::refresh_scrollbar()
 {
+  scrollbar_refresh_queued = 0;
   if (!scrollbar || !text_window)
     return;
   int position = 0, range = 0, page = 0;
@@ -130,10 +132,18 @@ void tesk_ansi_display::show_scrollbar(int show)
   force_layout();
 }
 
+// Text may arrive many times in one tick: the scroll bar follows once, when
+// the current event is done.
 void tesk_ansi_display::refresh()
 {
   text_window->redraw();
-  refresh_scrollbar();
+  if (scrollbar_refresh_queued)
+    return;
+  scrollbar_refresh_queued = 1;
+  CallAfter([this] {
+    if (scrollbar_refresh_queued)
+      refresh_scrollbar();
+  });
 }
 
 void tesk_ansi_display::flash() { start_flash(); }

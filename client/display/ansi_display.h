@@ -71,6 +71,7 @@ class tesk_ansi_display : public tesk_embedded_window, public tesk_ansi_display_
   tesk_textctrl *text_window;
   tesk_scrollbar *scrollbar;
   tesk_display_host *host;  // installed by the window that creates the display
+  int scrollbar_refresh_queued;  // refresh() asked for a scroll-bar update
 
  private:
   wxDECLARE_EVENT_TABLE();

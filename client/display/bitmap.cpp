@@ -242,6 +242,37 @@ void tesk_bitmap::Clear(const tesk_color &color)
     memcpy(pixels + row_bytes * y, pixels, row_bytes);
 }
 
+void tesk_add_row_band(int *top, int *bottom, int add_top, int add_bottom)
+{
+  if (add_top >= add_bottom)
+    return;
+  if (*top >= *bottom) {
+    *top = add_top;
+    *bottom = add_bottom;
+    return;
+  }
+  if (add_top < *top)
+    *top = add_top;
+  if (add_bottom > *bottom)
+    *bottom = add_bottom;
+}
+
+void tesk_bitmap::CopyRowsToXRGB(int top, int bottom, uint8_t *dest, int dest_stride) const
+{
+  if (!pixels || !dest)
+    return;
+  if (top < 0)
+    top = 0;
+  if (bottom > height)
+    bottom = height;
+  for (int y = top; y < bottom; y++) {
+    const uint8_t *p = pixels + (size_t)y * width * 4;
+    uint32_t *q = reinterpret_cast<uint32_t *>(dest + (size_t)(y - top) * dest_stride);
+    for (int x = 0; x < width; x++, p += 4)
+      q[x] = (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2];
+  }
+}
+
 void tesk_bitmap::SetPixel(int x, int y, const tesk_color &color) { SetPixelRGB(x, y, color.r, color.g, color.b); }
 
 void tesk_bitmap::SetPixelRGB(int x, int y, int r, int g, int b)

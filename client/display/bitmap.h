@@ -23,6 +23,10 @@ struct tesk_point {
   int y;
 };
 
+// Grows the row band [*top, *bottom) (empty when *top >= *bottom) to hold
+// [add_top, add_bottom) as well.
+void tesk_add_row_band(int *top, int *bottom, int add_top, int add_bottom);
+
 class tesk_bitmap {
  public:
   // 16 x 16, opaque.
@@ -50,6 +54,10 @@ class tesk_bitmap {
   uint8_t *GetData() { return pixels; }
   const uint8_t *GetData() const { return pixels; }
   int GetStride() const { return width * 4; }
+  // Rows [top, bottom) as 32-bit words 0x00RRGGBB in the machine's byte
+  // order (the screen's usual pixel format) into dest, rows dest_stride
+  // bytes apart, starting with row top.
+  void CopyRowsToXRGB(int top, int bottom, uint8_t *dest, int dest_stride) const;
 
   void ClearAlpha();
   void Clear(const tesk_color &color);

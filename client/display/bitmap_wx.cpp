@@ -3,6 +3,8 @@
 
 #include <wx/graphics.h>
 
+#include <cairo.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -92,5 +94,67 @@ int tesk_bitmap_from_wx(const wxBitmap &source, tesk_bitmap *target)
     p[1] = rgb[1];
     p[2] = rgb[2];
   }
+  return 1;
+}
+
+struct tesk_native_surface {
+  cairo_surface_t *surface;
+  int width, height;
+};
+
+void tesk_native_surface_free(tesk_native_surface *native)
+{
+  if (!native)
+    return;
+  cairo_surface_destroy(native->surface);
+  delete native;
+}
+
+int tesk_native_surface_paint(wxDC &dc, tesk_native_surface **surface, const tesk_bitmap &bitmap, int dy, int top,
+                              int bottom)
+{
+  wxGraphicsContext *gc = dc.GetGraphicsContext();
+  cairo_t *cr = gc ? static_cast<cairo_t *>(gc->GetNativeContext()) : nullptr;
+  int w = bitmap.GetWidth(), h = bitmap.GetHeight();
+  if (!cr || !bitmap.IsOk() || w <= 0 || h <= 0)
+    return 0;
+  tesk_native_surface *native = *surface;
+  if (!native || native->width != w || native->height != h) {
+    tesk_native_surface_free(native);
+    *surface = nullptr;
+    cairo_surface_t *made = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    if (cairo_surface_status(made) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(made);
+      return 0;
+    }
+    native = new tesk_native_surface{made, w, h};
+    *surface = native;
+    dy = 0;
+    top = 0;
+    bottom = h;
+  }
+  cairo_surface_flush(native->surface);
+  uint8_t *data = cairo_image_surface_get_data(native->surface);
+  int stride = cairo_image_surface_get_stride(native->surface);
+  if (dy >= h || -dy >= h) {
+    top = 0;
+    bottom = h;
+  } else if (dy > 0) {
+    memmove(data, data + (size_t)dy * stride, (size_t)(h - dy) * stride);
+  } else if (dy < 0) {
+    memmove(data + (size_t)(-dy) * stride, data, (size_t)(h + dy) * stride);
+  }
+  if (top < 0)
+    top = 0;
+  if (bottom > h)
+    bottom = h;
+  if (top < bottom)
+    bitmap.CopyRowsToXRGB(top, bottom, data + (size_t)top * stride, stride);
+  cairo_surface_mark_dirty(native->surface);
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, native->surface, 0, 0);
+  cairo_paint(cr);
+  cairo_restore(cr);
   return 1;
 }

@@ -17,3 +17,13 @@ void tesk_bitmap_draw_to_dc(wxDC &dc, const tesk_bitmap &bitmap, int x, int y);
 // Copies the colours of a GUI-library bitmap into target, which must have the same
 // size (alpha untouched); 1 on success. Used to capture rendered glyphs.
 int tesk_bitmap_from_wx(const wxBitmap &source, tesk_bitmap *target);
+
+// A window's screen-side copy of its backing bitmap, kept between paints.
+struct tesk_native_surface;
+// Brings *surface up to date with bitmap and draws it at (0, 0) of dc: its
+// pixels move up by dy rows (negative: down), then rows [top, bottom) are
+// copied from bitmap. A missing or differently sized copy is made anew and
+// filled whole. 0 when dc offers no native drawing (nothing drawn).
+int tesk_native_surface_paint(wxDC &dc, tesk_native_surface **surface, const tesk_bitmap &bitmap, int dy, int top,
+                              int bottom);
+void tesk_native_surface_free(tesk_native_surface *surface);

@@ -35,7 +35,12 @@ tesk_embedded_window::tesk_embedded_window(wxWindow *parent, wxWindowID id, cons
       flash_shown(0),
       flash_remaining(0),
       flash_elapsed(0),
-      flash_interval(200)
+      flash_interval(200),
+      partial_updates(0),
+      native(nullptr),
+      native_dy(0),
+      native_top(0),
+      native_bottom(0)
 {
   // Painted entirely by OnPaint; the background is never erased.
   SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -47,6 +52,8 @@ tesk_embedded_window::~tesk_embedded_window()
 {
   // A window must never stay linked in the animation list once it is gone.
   remove_from_animation_list();
+  tesk_native_surface_free(native);
+  native = nullptr;
   delete backing;
   backing = nullptr;
 }
@@ -97,13 +104,50 @@ void tesk_embedded_window::Refresh(bool erase_background, const wxRect *rect) { 
 
 void tesk_embedded_window::redraw() { Refresh(false); }
 
+void tesk_embedded_window::note_scrolled(int dy)
+{
+  if (native_top < native_bottom) {
+    native_top -= dy;
+    native_bottom -= dy;
+  }
+  native_dy += dy;
+}
+
+void tesk_embedded_window::note_changed_rows(int top, int bottom)
+{
+  tesk_add_row_band(&native_top, &native_bottom, top, bottom);
+}
+
+// True when the toolkit asks for nothing but the area of shown child windows,
+// which paint themselves over it.
+bool tesk_embedded_window::only_children_exposed()
+{
+  wxRegion exposed = GetUpdateRegion();
+  if (exposed.IsEmpty())
+    return false;
+  for (wxWindow *child : GetChildren())
+    if (child->IsShown())
+      exposed.Subtract(child->GetRect());
+  return exposed.IsEmpty();
+}
+
+// Renders, brings the screen-side copy up to date for what changed and draws
+// it; the whole bitmap goes through the image route only when there is no
+// such copy.
 void tesk_embedded_window::OnPaint(wxPaintEvent &)
 {
   wxPaintDC dc(this);
-  if (IsShown()) {
-    render(backing);
-    tesk_bitmap_draw_to_dc(dc, *backing, 0, 0);
+  if (!IsShown() || only_children_exposed())
+    return;
+  render(backing);
+  if (!partial_updates) {
+    native_dy = 0;
+    native_top = 0;
+    native_bottom = backing->GetHeight();
   }
+  if (!tesk_native_surface_paint(dc, &native, *backing, native_dy, native_top, native_bottom))
+    tesk_bitmap_draw_to_dc(dc, *backing, 0, 0);
+  native_dy = native_top = native_bottom = 0;
 }
 
 void tesk_embedded_window::OnSize(wxSizeEvent &) {}

@@ -45,6 +45,12 @@ class tesk_embedded_window : public wxWindow {
   bool advance_flash(int elapsed_ms);
   virtual void flash_redraw();
 
+  // A window whose render reports what it changed (note_scrolled,
+  // note_changed_rows) sets partial_updates; the others are copied whole to
+  // the screen copy at every paint.
+  void note_scrolled(int dy);
+  void note_changed_rows(int top, int bottom);
+
   void OnPaint(wxPaintEvent &event);
   void OnSize(wxSizeEvent &event);
   void OnEraseBackground(wxEraseEvent &event);
@@ -55,8 +61,13 @@ class tesk_embedded_window : public wxWindow {
   int flash_remaining;           // frames of the current flash still to go
   int flash_elapsed;             // milliseconds gathered towards the next frame
   int flash_interval;            // milliseconds per frame
+  int partial_updates;           // render reports its changes
 
  private:
+  bool only_children_exposed();
+  struct tesk_native_surface *native;  // screen-side copy of the backing bitmap
+  int native_dy, native_top, native_bottom;  // changes not yet in it
+
   void replace_backing_if_resized(int width, int height, bool *replaced);
   void apply_size(int x, int y, int width, int height, int size_flags);
 

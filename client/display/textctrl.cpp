@@ -15,6 +15,7 @@ tesk_textctrl::tesk_textctrl(wxWindow *parent, wxWindowID id, const wxString &na
                              const wxSize &size, long style)
   : tesk_embedded_window(parent, id, name, pos, size, style), tesk_textctrl_store(), owner(nullptr)
 {
+  partial_updates = 1;
   set_colors(tesk_color::white, tesk_color::black);
   set_font(main_text_font);
   reset_row_table();
@@ -31,7 +32,16 @@ void tesk_textctrl::on_resize(bool)
   redraw();
 }
 
-void tesk_textctrl::render(tesk_bitmap *target) { repaint_internal(target); }
+void tesk_textctrl::render(tesk_bitmap *target)
+{
+  repaint_internal(target);
+  if (target != backing)
+    return;
+  int dy = 0, top = 0, bottom = 0;
+  take_paint_changes(&dy, &top, &bottom);
+  note_scrolled(dy);
+  note_changed_rows(top, bottom);
+}
 
 // Drag autoscroll and colour flashes join the animation list with the
 // selection handling; until then nothing keeps the control in it.

@@ -2,6 +2,7 @@
 // the line table, the scroll formulas and painting the visible rows.
 #include "textctrl_store.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -64,9 +65,12 @@ tesk_textctrl_store::tesk_textctrl_store()
     font(nullptr), line_height(0), uniform_width(0), wrap(1), top_down(0), view_line(0), last_layout_width(-1), window_width(0),
     window_height(0), raw_first(nullptr), raw_tail(&raw_first), line_table(nullptr), line_capacity(0),
     lines_created(0), line_blocks(nullptr), text_blocks(nullptr), current_line_width(0), row_table(nullptr),
-    row_count(-1), full_clear(1)
+    row_count(-1), full_clear(1), row_states(nullptr), content_generation(0), painted_generation(-1),
+    painted_first(0), painted_top_down(0), painted_target(nullptr), painted_width(0), painted_height(0), max_glyph_height(0),
+    changes_dy(0), changes_top(0), changes_bottom(0)
 {
   memset(glyph_widths, 0, sizeof glyph_widths);
+  memset(painted_selection, 0, sizeof painted_selection);
   line_table = static_cast<tesk_textctrl_line **>(calloc(line_table_step, sizeof(tesk_textctrl_line *)));
   if (line_table)
     line_capacity = line_table_step;
@@ -87,6 +91,7 @@ tesk_textctrl_store::~tesk_textctrl_store()
   }
   free(line_table);
   free(row_table);
+  free(row_states);
 }
 
 tesk_textctrl_chunk *tesk_textctrl_store::take_chunk() { return chunk_pool.take_as<tesk_textctrl_chunk>(); }
@@ -536,6 +541,7 @@ void tesk_textctrl_store::clear()
   current_column = 0;
   view_line = 0;
   at_start = 1;
+  content_generation++;
   empty_lines();
   give_chunk_list(raw_first);
   raw_first = nullptr;
@@ -551,15 +557,20 @@ void tesk_textctrl_store::rewrap_all()
   std::lock_guard<std::mutex> lock(text_mutex);
   current_line = 0;
   view_line = 0;
+  content_generation++;
   empty_lines();
   for (tesk_textctrl_chunk *raw = raw_first; raw; raw = raw->next)
     layout_chunk(raw);
 }
 
+// The text colour only concerns later appends; a new background means the
+// next paint clears everything.
 void tesk_textctrl_store::set_colors(const tesk_color &text, const tesk_color &background)
 {
   text_color = text;
   base_background = background;
+  if (effective_background == background)
+    return;
   effective_background = background;
   reset_row_table();
 }
@@ -591,6 +602,12 @@ void tesk_textctrl_store::compute_glyph_widths()
     int printable = c >= 32 && c <= 126;
     if ((printable && glyph_widths[c] != uniform_width) || (!printable && glyph_widths[c] != 0))
       uniform_width = 0;
+  }
+  max_glyph_height = 0;
+  for (int c = 0; font && c < 128; c++) {
+    const tesk_bitmap *glyph = font->get_glyph(c);
+    if (glyph && glyph->GetHeight() > max_glyph_height)
+      max_glyph_height = glyph->GetHeight();
   }
   int h = 0;
   if (font)
@@ -683,9 +700,17 @@ void tesk_textctrl_store::reset_row_table()
   int rows = window_height / lh;
   if (rows < 0)
     rows = 0;
-  if (rows != row_count || !row_table) {
+  if (rows != row_count || !row_table || !row_states) {
     free(row_table);
+    free(row_states);
     row_table = static_cast<int *>(calloc((size_t)rows + 1, sizeof(int)));
+    row_states = static_cast<row_state *>(calloc((size_t)rows + 1, sizeof(row_state)));
+    if (!row_table || !row_states) {
+      free(row_table);
+      free(row_states);
+      row_table = nullptr;
+      row_states = nullptr;
+    }
     row_count = row_table ? rows : -1;
   }
   if (row_table)
@@ -732,6 +757,180 @@ int tesk_textctrl_store::draw_line(tesk_bitmap *target, int index, int y)
   return x;
 }
 
+int tesk_textctrl_store::line_length(int index) const
+{
+  const tesk_textctrl_line *line = find_line(index);
+  if (!line)
+    return -1;
+  int n = 0;
+  for (const tesk_textctrl_chunk *c = line->first; c; c = c->next)
+    n += c->length;
+  return n;
+}
+
+// Top pixel row of row k (k = 0 is the bottom row when bottom-up).
+int tesk_textctrl_store::row_y(int k, int h, int lh) const { return top_down ? k * lh : h - lh - 1 - k * lh; }
+
+// The line row k shows, or INT_MIN for none.
+int tesk_textctrl_store::row_index(int k) const
+{
+  int index = top_down ? (view_line < 0 ? 0 : view_line) + k : view_line - k;
+  if (index < 0 || index > current_line || !find_line(index))
+    return INT_MIN;
+  return index;
+}
+
+void tesk_textctrl_store::note_changed(int top, int bottom, int h)
+{
+  if (top < 0)
+    top = 0;
+  if (bottom > h)
+    bottom = h;
+  tesk_add_row_band(&changes_top, &changes_bottom, top, bottom);
+}
+
+void tesk_textctrl_store::take_paint_changes(int *scrolled_dy, int *top, int *bottom)
+{
+  std::lock_guard<std::mutex> lock(text_mutex);
+  *scrolled_dy = changes_dy;
+  *top = changes_top;
+  *bottom = changes_bottom;
+  changes_dy = changes_top = changes_bottom = 0;
+}
+
+// The whole face: clear (or erase the extents drawn last time) and draw every
+// visible row.
+void tesk_textctrl_store::paint_all_rows(tesk_bitmap *target, int h, int lh, int rows)
+{
+  if (full_clear || !row_table) {
+    target->Clear(effective_background);
+    full_clear = 0;
+    if (row_table)
+      memset(row_table, 0, (size_t)rows * sizeof(int));
+  } else {
+    for (int k = 0; k < rows; k++) {
+      int w = row_table[k];
+      if (w <= 0)
+        continue;
+      int y = row_y(k, h, lh);
+      target->DrawFilledRectangle(0, y, w, y + lh, effective_background);
+      row_table[k] = 0;
+    }
+  }
+  changes_dy = 0;
+  changes_top = changes_bottom = 0;
+  note_changed(0, h, h);
+  for (int k = 0; row_states && k < rows; k++)
+    row_states[k] = row_state{INT_MIN, -1};
+  if (top_down ? h <= 0 : h <= 1)
+    return;
+  for (int k = 0;; k++) {
+    int y = row_y(k, h, lh);
+    if (top_down ? y >= h : y <= -lh)
+      break;
+    int index = top_down ? (view_line < 0 ? 0 : view_line) + k : view_line - k;
+    if (top_down ? index > current_line : index < 0)
+      break;
+    int w = draw_line(target, index, y);
+    if (k < rows) {
+      row_table[k] = w;
+      if (row_states && find_line(index))
+        row_states[k] = row_state{index, line_length(index)};
+    }
+  }
+}
+
+// Moves the pixels of the rows up by lines rows (down when negative), fills
+// the uncovered band with the background and moves the row records along.
+// A row keeps its record only when it came from a row that lay wholly inside
+// the bitmap.
+void tesk_textctrl_store::scroll_rows(tesk_bitmap *target, int lines, int lh, int rows)
+{
+  int h = target->GetHeight();
+  int w = target->GetWidth();
+  size_t stride = (size_t)target->GetStride();
+  uint8_t *data = target->GetData();
+  int shift = lines * lh;
+  if (shift > 0) {
+    memmove(data, data + (size_t)shift * stride, (size_t)(h - shift) * stride);
+    target->DrawFilledRectangle(0, h - shift, w - 1, h - 1, effective_background);
+  } else {
+    memmove(data + (size_t)(-shift) * stride, data, (size_t)(h + shift) * stride);
+    target->DrawFilledRectangle(0, 0, w - 1, -shift - 1, effective_background);
+  }
+  // Unconsumed changes move with the pixels.
+  if (changes_top < changes_bottom) {
+    int top = changes_top - shift, bottom = changes_bottom - shift;
+    changes_top = changes_bottom = 0;
+    note_changed(top, bottom, h);
+  }
+  changes_dy += shift;
+  note_changed(shift > 0 ? h - shift : 0, shift > 0 ? h : -shift, h);
+  if (!top_down) {
+    // The pixel row under the bottom row belongs to no row.
+    target->DrawFilledRectangle(0, h - 1, w - 1, h - 1, effective_background);
+    note_changed(h - 1, h, h);
+  }
+
+  int step = top_down ? lines : -lines;  // row k now shows what row k + step showed
+  int *widths = static_cast<int *>(malloc((size_t)rows * sizeof(int)));
+  row_state *states = static_cast<row_state *>(malloc((size_t)rows * sizeof(row_state)));
+  if (!widths || !states) {
+    free(widths);
+    free(states);
+    for (int k = 0; k < rows; k++) {
+      row_states[k] = row_state{INT_MIN, -2};
+      row_table[k] = w - 1;
+    }
+    return;
+  }
+  for (int k = 0; k < rows; k++) {
+    int from = k + step;
+    int y = from >= 0 && from < rows ? row_y(from, h, lh) : -1;
+    if (y >= 0 && y + lh <= h) {
+      widths[k] = row_table[from];
+      states[k] = row_states[from];
+    } else {
+      widths[k] = w - 1;
+      states[k] = row_state{INT_MIN, -2};
+    }
+  }
+  memcpy(row_table, widths, (size_t)rows * sizeof(int));
+  memcpy(row_states, states, (size_t)rows * sizeof(row_state));
+  free(widths);
+  free(states);
+}
+
+// Redraws only the rows whose line or line length differ from the last
+// paint; lines only grow or are cut back to a prefix between clears and
+// re-wraps, so the same length means the same text and colours.
+void tesk_textctrl_store::paint_changed_rows(tesk_bitmap *target, int h, int lh, int rows)
+{
+  int first = top_down ? (view_line < 0 ? 0 : view_line) : view_line;
+  int lines = first - painted_first;
+  if (lines >= rows || -lines >= rows || (long long)lines * lh >= h || (long long)-lines * lh >= h) {
+    paint_all_rows(target, h, lh, rows);
+    return;
+  }
+  if (lines != 0)
+    scroll_rows(target, lines, lh, rows);
+  for (int k = 0; k < rows; k++) {
+    int y = row_y(k, h, lh);
+    int visible = top_down ? y < h : y > -lh;
+    int index = visible ? row_index(k) : INT_MIN;
+    row_state want = {index, index == INT_MIN ? -1 : line_length(index)};
+    if (row_states[k].line == want.line && row_states[k].length == want.length)
+      continue;
+    if (row_table[k] > 0)
+      target->DrawFilledRectangle(0, y, row_table[k], y + lh - 1, effective_background);
+    row_table[k] = 0;
+    if (index != INT_MIN)
+      row_table[k] = draw_line(target, index, y);
+    row_states[k] = want;
+    note_changed(y, y + lh, h);
+  }
+}
+
 void tesk_textctrl_store::repaint_internal(tesk_bitmap *target)
 {
   if (line_height <= 0) {
@@ -744,38 +943,24 @@ void tesk_textctrl_store::repaint_internal(tesk_bitmap *target)
   int h = target->GetHeight();
   int lh = line_height;
   int rows = row_table ? row_count + 1 : 0;
-  if (full_clear || !row_table) {
-    target->Clear(effective_background);
-    full_clear = 0;
-    if (row_table)
-      memset(row_table, 0, (size_t)rows * sizeof(int));
-  } else {
-    for (int k = 0; k < rows; k++) {
-      int w = row_table[k];
-      if (w <= 0)
-        continue;
-      int y = top_down ? k * lh : h - lh - 1 - k * lh;
-      target->DrawFilledRectangle(0, y, w, y + lh, effective_background);
-      row_table[k] = 0;
-    }
-  }
-  if (top_down) {
-    if (h <= 0)
-      return;
-    int index = view_line < 0 ? 0 : view_line;
-    for (int k = 0, y = 0; y < h && index <= current_line; k++, y += lh, index++) {
-      int w = draw_line(target, index, y);
-      if (k < rows)
-        row_table[k] = w;
-    }
-  } else {
-    if (h <= 1)
-      return;
-    int index = view_line;
-    for (int k = 0, y = h - lh - 1; y > -lh && index >= 0; k++, y -= lh, index--) {
-      int w = draw_line(target, index, y);
-      if (k < rows)
-        row_table[k] = w;
-    }
-  }
+  int selection[5] = {selection_active, select_start_line, select_start_offset, select_end_line,
+                      select_end_offset};
+  // Rows can be kept only in a bitmap that holds the last paint of the same
+  // content, with glyphs that stay inside their own row.
+  bool keep = row_table && row_states && !full_clear && target->IsOk() && target == painted_target &&
+              target->GetWidth() == painted_width && h == painted_height &&
+              painted_generation == content_generation && max_glyph_height <= lh &&
+              painted_top_down == top_down && !memcmp(selection, painted_selection, sizeof selection) &&
+              (top_down ? h > 0 : h > 1);
+  if (keep)
+    paint_changed_rows(target, h, lh, rows);
+  else
+    paint_all_rows(target, h, lh, rows);
+  painted_target = target;
+  painted_width = target->GetWidth();
+  painted_height = h;
+  painted_generation = content_generation;
+  painted_top_down = top_down;
+  painted_first = top_down ? (view_line < 0 ? 0 : view_line) : view_line;
+  memcpy(painted_selection, selection, sizeof selection);
 }

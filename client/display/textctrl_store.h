@@ -73,8 +73,15 @@ class tesk_textctrl_store {
   void rewrap_all();
   void reset_row_table();
   void reset_selection() { selection_active = 0; }
-  // Paints the visible rows into target (the window's backing bitmap).
+  // Paints the visible rows into target (the window's backing bitmap). Rows
+  // that show the same line content as at the last paint into the same
+  // bitmap are kept; when the view moved by fewer lines than the window
+  // holds, the kept rows are moved with it and only the new rows are drawn.
   void repaint_internal(tesk_bitmap *target);
+  // What the paints since the last call changed in the target: its pixels
+  // moved up by *scrolled_dy rows (negative: down), then the rows
+  // [*top, *bottom) were redrawn (empty when *top >= *bottom).
+  void take_paint_changes(int *scrolled_dy, int *top, int *bottom);
 
   // The line record of index, created on first use; null past the table's
   // growth limit.
@@ -129,6 +136,13 @@ class tesk_textctrl_store {
                       int *upper_width_out) const;
   void next_line();
   int draw_line(tesk_bitmap *target, int index, int y);
+  int line_length(int index) const;
+  void paint_all_rows(tesk_bitmap *target, int h, int lh, int rows);
+  void paint_changed_rows(tesk_bitmap *target, int h, int lh, int rows);
+  void scroll_rows(tesk_bitmap *target, int lines, int lh, int rows);
+  void note_changed(int top, int bottom, int h);
+  int row_y(int k, int h, int lh) const;
+  int row_index(int k) const;
   int segment_width(const char *text, int length) const;
 
   tesk_textctrl_chunk *raw_first;
@@ -142,4 +156,20 @@ class tesk_textctrl_store {
   int *row_table;
   int row_count;
   int full_clear;
+  // Paint state for keeping unchanged rows: per row the line shown and its
+  // length then; the first line, selection and content generation painted.
+  struct row_state {
+    int line;
+    int length;  // -2: unknown
+  };
+  row_state *row_states;
+  int content_generation;   // bumped when lines change other than by growing
+  int painted_generation;
+  int painted_first;
+  int painted_top_down;
+  int painted_selection[5];
+  const tesk_bitmap *painted_target;
+  int painted_width, painted_height;
+  int max_glyph_height;
+  int changes_dy, changes_top, changes_bottom;
 };

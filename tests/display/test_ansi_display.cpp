@@ -3,7 +3,10 @@
 // locked display, painting through the window, and the fill stress test.
 #include <gtest/gtest.h>
 
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
+#include <wx/utils.h>
 
 #include <string>
 
@@ -166,6 +169,55 @@ TEST_F(display_fixture, text_control_paints_its_rows)
   const uint8_t *p = target->GetData() + y * target->GetStride() + 1 * 4;
   EXPECT_EQ(p[1], 0xAA * 255 / 256);
   EXPECT_EQ(p[0], 0);
+}
+
+// The screen copy of the text control is updated for the changed rows only;
+// after each paint the screen shows exactly the backing bitmap: new lines
+// (rows moved up), a growing last line, and a scroll back (rows moved down).
+TEST_F(display_fixture, screen_shows_the_backing_bitmap_after_partial_paints)
+{
+  frame->Show();
+  tesk_textctrl *tc = display->text_window;
+  auto screen_matches = [&] {
+    wxClientDC dc(tc);
+    wxSize size = tc->GetClientSize();
+    wxBitmap shot(size.GetWidth(), size.GetHeight(), 24);
+    wxMemoryDC memory(shot);
+    memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &dc, 0, 0);
+    memory.SelectObject(wxNullBitmap);
+    wxImage image = shot.ConvertToImage();
+    const tesk_bitmap &b = *tc->backing;
+    if (image.GetWidth() != b.GetWidth() || image.GetHeight() != b.GetHeight())
+      return false;
+    for (int y = 0; y < b.GetHeight(); y++)
+      for (int x = 0; x < b.GetWidth(); x++) {
+        const uint8_t *p = b.GetData() + y * b.GetStride() + x * 4;
+        if (image.GetRed(x, y) != p[0] || image.GetGreen(x, y) != p[1] || image.GetBlue(x, y) != p[2])
+          return false;
+      }
+    return true;
+  };
+  auto painted = [&] {
+    for (int i = 0; i < 200; i++) {
+      tc->Refresh(false);
+      tc->Update();
+      wxYield();
+      if (screen_matches())
+        return true;
+      wxMilliSleep(10);
+    }
+    return false;
+  };
+  const char *colours[] = {"\x1b[31m", "\x1b[32m", "\x1b[1m\x1b[34m", "\x1b[0m"};
+  for (int i = 0; i < 60; i++)
+    feed(std::string(colours[i % 4]) + "line " + std::to_string(i) + " of coloured text\n");
+  ASSERT_TRUE(painted());
+  feed("\x1b[33mthree more\nlines\nat the end\nand an open one");
+  ASSERT_TRUE(painted());
+  feed(" that grows");
+  ASSERT_TRUE(painted());
+  display->scroll_up(5);
+  ASSERT_TRUE(painted());
 }
 
 TEST_F(display_fixture, debug_fill_writes_lines_and_real_sizes)

@@ -395,3 +395,119 @@ TEST(textctrl_store_wrap, matches_reference_for_any_chunking_and_font)
 }
 
 }  // namespace
+
+namespace {
+
+bool same_colours(const tesk_bitmap &a, const tesk_bitmap &b)
+{
+  if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight())
+    return false;
+  for (int y = 0; y < a.GetHeight(); y++)
+    for (int x = 0; x < a.GetWidth(); x++)
+      for (int c = 0; c < 3; c++)
+        if (a.GetData()[y * a.GetStride() + x * 4 + c] != b.GetData()[y * b.GetStride() + x * 4 + c])
+          return false;
+  return true;
+}
+
+// Painting keeps unchanged rows (moving them when the view moved) and draws
+// only the rest; the result must be the bitmap a full paint gives, through
+// appends, wraps, scrolling, locks, selections, background changes and
+// clears, in both directions.
+TEST(textctrl_store_paint, kept_rows_match_a_full_paint)
+{
+  tesk_bitmap_font font;
+  fill_synthetic_font(&font, 6, 9);
+  for (int top_down = 0; top_down < 2; top_down++) {
+    tesk_textctrl_store kept, full;
+    for (tesk_textctrl_store *s : {&kept, &full}) {
+      s->set_font(&font);
+      s->top_down = top_down;
+      s->resize(97, 60);
+    }
+    tesk_bitmap target(97, 60);
+    uint32_t seed = 7;
+    auto rnd = [&](uint32_t n) {
+      seed = seed * 1664525u + 1013904223u;
+      return (seed >> 8) % n;
+    };
+    for (int step = 0; step < 600; step++) {
+      uint32_t op = rnd(100);
+      for (tesk_textctrl_store *s : {&kept, &full}) {
+        uint32_t saved = seed;
+        if (op < 60) {
+          std::string text;
+          int n = 1 + (int)rnd(30);
+          for (int i = 0; i < n; i++) {
+            uint32_t k = rnd(12);
+            text += k == 0 ? '\n' : k < 3 ? ' ' : (char)('a' + rnd(26));
+          }
+          tesk_color fg((int)rnd(256), (int)rnd(256), (int)rnd(256));
+          s->set_colors(fg, rnd(20) == 0 ? tesk_color::dark_grey : tesk_color::black);
+          s->append_text(text.c_str());
+        } else if (op < 75) {
+          s->set_view_line((int)rnd((uint32_t)s->current_line + 8) - 2);
+        } else if (op < 80) {
+          s->scroll_lock = !s->scroll_lock;
+        } else if (op < 85) {
+          s->selection_active = (int)rnd(2);
+          s->select_start_line = s->select_end_line = s->view_line - (int)rnd(3);
+          s->select_start_offset = 0;
+          s->select_end_offset = (int)rnd(10);
+        } else if (op < 87) {
+          s->clear();
+        } else if (op < 89) {
+          s->set_colors(tesk_color::white, tesk_color::black);
+        }
+        if (s == &kept)
+          seed = saved;
+      }
+      kept.repaint_internal(&target);
+      tesk_bitmap reference(97, 60);
+      full.reset_row_table();
+      full.repaint_internal(&reference);
+      ASSERT_TRUE(same_colours(target, reference)) << "top_down " << top_down << " step " << step;
+    }
+  }
+}
+
+// A growing last line redraws one row; a new line at the bottom moves the
+// rows up by one line and draws only the new bottom row.
+TEST(textctrl_store_paint, reports_the_rows_it_changed)
+{
+  tesk_bitmap_font font;
+  fill_synthetic_font(&font, 8, 10);
+  tesk_textctrl_store store;
+  store.set_font(&font);
+  store.resize(200, 101);
+  tesk_bitmap target(200, 101);
+  for (int i = 0; i < 20; i++)
+    store.append_text("some line\n");
+  store.append_text("open");
+  store.repaint_internal(&target);
+  int dy, top, bottom;
+  store.take_paint_changes(&dy, &top, &bottom);
+  EXPECT_EQ(dy, 0);
+  EXPECT_EQ(top, 0);
+  EXPECT_EQ(bottom, 101);
+
+  store.repaint_internal(&target);
+  store.take_paint_changes(&dy, &top, &bottom);
+  EXPECT_GE(top, bottom);  // nothing changed
+
+  store.append_text(" more");
+  store.repaint_internal(&target);
+  store.take_paint_changes(&dy, &top, &bottom);
+  EXPECT_EQ(dy, 0);
+  EXPECT_EQ(top, 101 - 10 - 1);
+  EXPECT_EQ(bottom, 101 - 1);
+
+  store.append_text("\n");
+  store.repaint_internal(&target);
+  store.take_paint_changes(&dy, &top, &bottom);
+  EXPECT_EQ(dy, 10);
+  EXPECT_EQ(top, 101 - 10 - 1);
+  EXPECT_EQ(bottom, 101);
+}
+
+}  // namespace
