@@ -18,6 +18,7 @@
 #include "bitmap_font.h"
 #include "bitmap_log.h"
 #include "textctrl_store.h"
+#include "../tools/testworld/scenario.cpp"
 
 namespace {
 
@@ -38,39 +39,16 @@ tesk_bitmap_font *bench_font()
   return font;
 }
 
-// Realistic game text: lines of about 80 columns ending in CR LF, a colour
-// change (sometimes with bright) every two to four words.
+// Realistic game text, the same as the test world's flood: lines of about 80
+// columns ending in CR LF, a colour change (sometimes with bright) every two
+// to four words.
 std::string game_text(size_t bytes, size_t *lines_out, size_t max_lines = (size_t)-1)
 {
-  static const char *words[] = {"the", "goblin", "swings", "a", "rusty", "sword", "at", "you", "and", "misses",
-                                "north", "of", "here", "lies", "ancient", "forest", "with", "tall", "trees",
-                                "glowing", "runes", "cover", "wall", "you", "feel", "better", "gold", "coins"};
-  static const char *colours[] = {"\x1b[31m", "\x1b[32m", "\x1b[33m", "\x1b[34m", "\x1b[35m",
-                                  "\x1b[36m", "\x1b[37m", "\x1b[1m",  "\x1b[0m",  "\x1b[22m"};
   std::string out;
-  out.reserve(bytes + 200);
-  uint32_t seed = 12345;
-  auto next = [&](uint32_t n) {
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 16) % n;
-  };
+  out.reserve(bytes < ((size_t)1 << 31) ? bytes + 200 : max_lines * 100);
   size_t lines = 0;
-  while (out.size() < bytes && lines < max_lines) {
-    int column = 0;
-    int until_colour = 2 + (int)next(3);
-    while (column < 72) {
-      if (--until_colour == 0) {
-        out += colours[next(10)];
-        until_colour = 2 + (int)next(3);
-      }
-      const char *w = words[next(sizeof words / sizeof words[0])];
-      out += w;
-      out += ' ';
-      column += (int)strlen(w) + 1;
-    }
-    out += "\r\n";
-    lines++;
-  }
+  while (out.size() < bytes && lines < max_lines)
+    out += scenario_flood_line((long)lines++);
   *lines_out = lines;
   return out;
 }

@@ -2,6 +2,7 @@
 // entry logs in to it over TLS and receives scenario text, the welcome, the
 // ping answer and the echo of its lines.
 #include "login_test_world.h"
+#include "../../tools/testworld/scenario.cpp"
 
 #include "net_settings.h"
 #include "test_hooks.h"
@@ -154,6 +155,8 @@ TEST_F(Testworld, RunsAScenarioForALoggedInClient)
          "wait look*\n"
          "send You see a \\e[1mlamp\\e[0m.\\n\n"
          "token hero PUB PRIV\n"
+         "flood 50\n"
+         "transaction\n"
          "close\n";
   }
   world_process world;
@@ -169,6 +172,17 @@ TEST_F(Testworld, RunsAScenarioForALoggedInClient)
   EXPECT_TRUE(received("You see a \x1b[1mlamp\x1b[0m.\n"));
   EXPECT_TRUE(received("4353:hero\nPUB\nPRIV\n"));
   EXPECT_TRUE(world.printed("client: look at the lamp"));
+  // The flood: 50 generated coloured lines in order, then the transaction,
+  // which the client answers (here by refusing it).
+  int flood = 0;
+  for (const std::string &t : client->texts)
+    if (t == "4352:" + scenario_flood_line(flood))
+      flood++;
+  EXPECT_EQ(flood, 50);
+  EXPECT_NE(scenario_flood_line(7).find("\x1b["), std::string::npos);
+  EXPECT_EQ(scenario_flood_line(7).substr(scenario_flood_line(7).size() - 2), "\r\n");
+  ASSERT_TRUE(drive([&] { return world.printed("flood: 50 lines"); }));
+  ASSERT_TRUE(drive([&] { return world.printed("transaction answered"); }));
 }
 
 TEST_F(Testworld, WelcomesEchoesAnswersPingsAndQuits)

@@ -251,11 +251,14 @@ int main(int argc, char **argv)
   bool stdin_open = o.interactive;
   while (tesk_server_main_is_running()) {
     tesk_server_main_loop_iteration();
-    for (auto &p : players)
+    bool busy = false;
+    for (auto &p : players) {
       p->run_scenario();
+      busy = busy || p->busy();
+    }
     if (stdin_open)
       forward_stdin(players, pending, &stdin_open);
-    else
+    else if (!busy)
       usleep(5000);
   }
   return tesk_server_main_shutdown();

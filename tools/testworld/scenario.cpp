@@ -1,7 +1,9 @@
 // Scenario files of the test world: parsing steps and expanding escapes.
 #include "scenario.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "hex_digit.h"
 
@@ -79,6 +81,35 @@ bool scenario_unescape(const std::string &text, std::string *out)
   return true;
 }
 
+std::string scenario_flood_line(long number)
+{
+  static const char *words[] = {"the", "goblin", "swings", "a", "rusty", "sword", "at", "you", "and", "misses",
+                                "north", "of", "here", "lies", "ancient", "forest", "with", "tall", "trees",
+                                "glowing", "runes", "cover", "wall", "you", "feel", "better", "gold", "coins"};
+  static const char *colours[] = {"\x1b[31m", "\x1b[32m", "\x1b[33m", "\x1b[34m", "\x1b[35m",
+                                  "\x1b[36m", "\x1b[37m", "\x1b[1m",  "\x1b[0m",  "\x1b[22m"};
+  uint32_t seed = (uint32_t)number * 2654435761u + 12345u;
+  auto next = [&](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  std::string out;
+  int column = 0;
+  int until_colour = 2 + (int)next(3);
+  while (column < 72) {
+    if (--until_colour == 0) {
+      out += colours[next(10)];
+      until_colour = 2 + (int)next(3);
+    }
+    const char *w = words[next(sizeof words / sizeof words[0])];
+    out += w;
+    out += ' ';
+    column += (int)strlen(w) + 1;
+  }
+  out += "\r\n";
+  return out;
+}
+
 int scenario_parse(const char *text, size_t n, std::vector<scenario_step> *steps, std::vector<std::string> *errors)
 {
   int count = 0, line_number = 0;
@@ -136,6 +167,16 @@ int scenario_parse(const char *text, size_t n, std::vector<scenario_step> *steps
       if (ms < 0 || ms > 3600000 || (stop && *stop))
         problem = "pause needs milliseconds (0 to 3600000)";
       step.milliseconds = (int)ms;
+    } else if (keyword == "flood") {
+      step.kind = step_flood;
+      std::string number = take_word(rest);
+      char *stop = nullptr;
+      long lines = number.empty() ? -1 : strtol(number.c_str(), &stop, 10);
+      if (lines < 1 || lines > 100000000 || (stop && *stop))
+        problem = "flood needs a number of lines (1 to 100000000)";
+      step.lines = lines;
+    } else if (keyword == "transaction") {
+      step.kind = step_transaction;
     } else if (keyword == "close") {
       step.kind = step_close;
     } else {

@@ -8,11 +8,26 @@
 #include "words.h"
 
 #include <cstdio>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 namespace {
 
 const int game_text = 0x1100;
 const int web_login_token = 0x1101;
+const int flood_check = 0x1f00;      // a transaction type the client does not know
+const int flood_queue_limit = 1 << 20; // framed bytes waiting before the flood holds back
+
+// The transaction after a flood: the client answers it only once it has
+// taken in everything sent before it.
+struct flood_transaction : tesk_socket_packet_transaction {
+  world_player *player;
+  explicit flood_transaction(world_player *p) : tesk_socket_packet_transaction(flood_check), player(p) {}
+  void process_callback(int outcome) override { player->transaction_answered(outcome); }
+};
+
+double seconds_since(int64_t start) { return (double)(tesk_gettimeofday_useconds() - start) / 1e6; }
 
 } // namespace
 
@@ -167,6 +182,19 @@ void world_player::run_scenario()
       pause_until = 0;
       break;
     }
+    case step_flood:
+      if (!run_flood(s.lines))
+        return;
+      break;
+    case step_transaction:
+      if (transaction_state == 0) {
+        transaction_state = 1;
+        queue_transaction(new flood_transaction(this));
+      }
+      if (transaction_state == 1)
+        return;
+      transaction_state = 0;
+      break;
     case step_close:
       scenario_running = false;
       close_connection("scenario closed the connection");
@@ -176,4 +204,59 @@ void world_player::run_scenario()
   }
   if (step >= (scenario ? scenario->size() : 0))
     scenario_running = false;
+}
+
+// Queues more flood lines while the connection's outgoing queue is short;
+// true once every line is queued.
+bool world_player::run_flood(long lines)
+{
+  if (flood_sent == 0 && flood_start == 0) {
+    // Full-sized writes go out at once: on loopback a 16 KB write is below
+    // the segment size and would otherwise wait for the client's delayed
+    // acknowledgement.
+    int on = 1;
+    setsockopt(socket->descriptor.fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    flood_start = tesk_gettimeofday_useconds();
+    flood_bytes = 0;
+    flood_text_bytes = 0;
+  }
+  tesk_socket_packet_framer &framer = socket->manager.framer;
+  while (flood_sent < lines && framer.outgoing.get_stored_bytes() + framer.batch_length < flood_queue_limit) {
+    std::string line = scenario_flood_line(flood_sent);
+    send_game_text(line);
+    flood_bytes += (long long)line.size();
+    bool escape = false;
+    for (char c : line) {
+      if (c == 0x1b)
+        escape = true;
+      else if (escape)
+        escape = c != 'm';
+      else if (c != '\r')
+        flood_text_bytes++;
+    }
+    flood_sent++;
+  }
+  if (flood_sent < lines)
+    return false;
+  printf("flood: %ld lines, %lld bytes (%lld of text) queued in %.3f s\n", flood_sent, flood_bytes, flood_text_bytes,
+         seconds_since(flood_start));
+  fflush(stdout);
+  flood_sent = 0;
+  return true;
+}
+
+void world_player::transaction_answered(int outcome)
+{
+  if (transaction_state != 1)
+    return;
+  transaction_state = 2;
+  printf("transaction answered (outcome %d) %.3f s after the flood began\n", outcome,
+         flood_start ? seconds_since(flood_start) : 0.0);
+  fflush(stdout);
+  flood_start = 0;
+}
+
+bool world_player::busy() const
+{
+  return scenario_running && scenario && step < scenario->size() && (*scenario)[step].kind == step_flood;
 }

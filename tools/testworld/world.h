@@ -18,6 +18,11 @@ class world_player : public tesk_remote_server_entry {
   bool scenario_running = false;
   int64_t pause_until = 0;   // microseconds
   std::string partial_line;  // client bytes after the last line feed
+  long flood_sent = 0;       // lines of the running flood step
+  int64_t flood_start = 0;   // microseconds
+  long long flood_bytes = 0;
+  long long flood_text_bytes = 0;
+  int transaction_state = 0; // 1 sent, 2 answered
 
   world_player(const char *user, const char *stored_hash);
 
@@ -31,6 +36,12 @@ class world_player : public tesk_remote_server_entry {
   // Runs the scenario's steps that are due; called every loop pass.
   void run_scenario();
   void handle_line(const std::string &line);
+  // True while a step wants the loop to run without pausing.
+  bool busy() const;
+  void transaction_answered(int outcome);
+
+ private:
+  bool run_flood(long lines);
 };
 
 // The built-in welcome: ANSI colours and a few tagged blocks.

@@ -1,0 +1,248 @@
+// End to end: the real client under the current X display (run it under
+// xvfb-run) against tools/testworld over TLS on 127.0.0.1. After the login the
+// client idles for a few seconds, then the world floods it with generated
+// coloured game text, one packet a line, as fast as the connection takes it,
+// and sends a transaction that the client answers only after everything before
+// it. Reported for 200,000 and 1,000,000 lines (VANDREL_FLOOD_LINES replaces
+// the list): lines per second until the answer, client CPU seconds per million
+// lines, resident memory growth per text byte, the idle client's CPU share and,
+// when perf can sample the client, the share of its CPU spent painting.
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "child_process.h"
+
+namespace {
+
+using child_process::process;
+using child_process::start;
+
+std::string build_dir()
+{
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0)
+    return ".";
+  buf[n] = 0;
+  std::string path = buf;
+  path = path.substr(0, path.rfind('/'));  // bench/
+  return path.substr(0, path.rfind('/'));
+}
+
+// The text of /proc/<pid>/<name>, at most size - 1 bytes.
+std::string proc_text(pid_t pid, const char *name)
+{
+  std::string path = "/proc/" + std::to_string((int)pid) + "/" + name;
+  FILE *f = fopen(path.c_str(), "r");
+  if (!f)
+    return std::string();
+  char buf[2048];
+  size_t n = fread(buf, 1, sizeof buf - 1, f);
+  fclose(f);
+  return std::string(buf, n);
+}
+
+// User + system CPU seconds of a process.
+double cpu_seconds(pid_t pid)
+{
+  std::string stat = proc_text(pid, "stat");
+  size_t name_end = stat.rfind(')');
+  unsigned long utime = 0, stime = 0;
+  // After the name: the state (field 3) and on to utime and stime (14, 15).
+  if (name_end == std::string::npos ||
+      sscanf(stat.c_str() + name_end + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) != 2)
+    return 0;
+  return (double)(utime + stime) / (double)sysconf(_SC_CLK_TCK);
+}
+
+long resident_bytes(pid_t pid)
+{
+  long pages = 0, resident = 0;
+  if (sscanf(proc_text(pid, "statm").c_str(), "%ld %ld", &pages, &resident) != 2)
+    return 0;
+  return resident * sysconf(_SC_PAGESIZE);
+}
+
+bool write_file(const std::string &path, const std::string &text)
+{
+  FILE *f = fopen(path.c_str(), "w");
+  if (!f)
+    return false;
+  bool ok = fwrite(text.data(), 1, text.size(), f) == text.size();
+  return fclose(f) == 0 && ok;
+}
+
+double number_after(const std::string &text, const std::string &key)
+{
+  size_t at = text.find(key);
+  return at == std::string::npos ? -1 : atof(text.c_str() + at + key.size());
+}
+
+// The share of perf samples of the client under its paint handler, or -1.
+double paint_share(const std::string &data)
+{
+  std::string command = "perf report -i '" + data + "' --stdio --children --sort symbol 2>/dev/null";
+  FILE *p = popen(command.c_str(), "r");
+  if (!p)
+    return -1;
+  char line[4096];
+  double share = -1;
+  while (fgets(line, sizeof line, p)) {
+    if (strstr(line, "tesk_embedded_window::OnPaint")) {
+      double children = 0;
+      if (sscanf(line, " %lf%%", &children) == 1 && children > share)
+        share = children;
+    }
+  }
+  pclose(p);
+  return share;
+}
+
+struct result {
+  long lines = 0;
+  double seconds = 0, cpu = 0, idle_share = 0, paint = -1;
+  long long text_bytes = 0;
+  long growth = 0;
+  bool ok = false;
+};
+
+result run(long lines, const std::string &dir)
+{
+  result r;
+  r.lines = lines;
+  std::string bin = build_dir();
+  std::string home = dir + "/home-" + std::to_string(lines), config = home + "/.Vandrel";
+  mkdir(home.c_str(), 0700);
+  mkdir(config.c_str(), 0700);
+  std::string scenario = dir + "/flood.scenario", ca = config + "/world-ca.pem";
+  const int idle_ms = 4000;
+  write_file(scenario, "pause " + std::to_string(idle_ms) + "\nflood " + std::to_string(lines) +
+                           "\ntransaction\nwait quit*\n");
+  process world;
+  if (!start(&world, {bin + "/tools/testworld/testworld", "--port", "0", "--ca-out", ca, "--scenario", scenario},
+             {}) ||
+      !world.wait_for_text("port ", 30)) {
+    fprintf(stderr, "testworld did not start\n");
+    return r;
+  }
+  world.wait_for_text("\n", 5);
+  int port = (int)number_after(world.seen, "port ");
+  write_file(config + "/server.cfg", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<server_config>\n"
+                                     "  <game_host>localhost</game_host>\n  <game_port>" +
+                                         std::to_string(port) +
+                                         "</game_port>\n  <tls_verify>1</tls_verify>\n  <tls_ca_file>" + ca +
+                                         "</tls_ca_file>\n</server_config>\n");
+  chmod((config + "/server.cfg").c_str(), 0600);
+  process client;
+  const char *display = getenv("DISPLAY");
+  if (!display || !start(&client, {bin + "/vandrel"}, {"HOME=" + home, std::string("DISPLAY=") + display}, false)) {
+    fprintf(stderr, "the client did not start (DISPLAY set?)\n");
+    return r;
+  }
+  if (!world.wait_for_text("login _orvex", 60)) {
+    fprintf(stderr, "the client did not log in:\n%s\n", world.seen.c_str());
+    return r;
+  }
+  // Idle, connected: between half a second after the login and the flood.
+  auto login = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  double idle0 = cpu_seconds(client.pid);
+  auto t_idle0 = std::chrono::steady_clock::now();
+  std::this_thread::sleep_until(login + std::chrono::milliseconds(idle_ms - 200));
+  double idle1 = cpu_seconds(client.pid);
+  double idle_wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t_idle0).count();
+  r.idle_share = (idle1 - idle0) / idle_wall;
+  long rss0 = resident_bytes(client.pid);
+
+  process perf;
+  std::string perf_data = dir + "/perf-" + std::to_string(lines) + ".data";
+  bool sampling = access("/usr/bin/perf", X_OK) == 0 && !getenv("VANDREL_FLOOD_NO_PERF");
+  if (sampling)
+    sampling = start(&perf, {"/usr/bin/perf", "record", "-q", "-F", "400", "-g", "-o", perf_data, "-p",
+                             std::to_string(client.pid)},
+                     {}, false);
+  if (!world.wait_for_text("transaction answered", 3600)) {
+    fprintf(stderr, "no answer to the transaction:\n%s\n", world.seen.c_str());
+    return r;
+  }
+  double cpu1 = cpu_seconds(client.pid);
+  long rss1 = resident_bytes(client.pid);
+  if (sampling) {
+    kill(perf.pid, SIGINT);
+    waitpid(perf.pid, nullptr, 0);
+    perf.pid = -1;
+    r.paint = paint_share(perf_data);
+    unlink(perf_data.c_str());
+  }
+  size_t after = world.seen.find(") ", world.seen.find("transaction answered"));
+  r.seconds = after == std::string::npos ? -1 : atof(world.seen.c_str() + after + 2);
+  r.text_bytes = (long long)number_after(world.seen, "bytes (");
+  r.cpu = cpu1 - idle1;
+  r.growth = rss1 - rss0;
+  r.ok = r.seconds > 0;
+  return r;
+}
+
+}  // namespace
+
+int main()
+{
+  std::vector<long> counts = {200000, 1000000};
+  if (getenv("VANDREL_FLOOD_LINES")) {
+    counts.clear();
+    std::string list = getenv("VANDREL_FLOOD_LINES");
+    for (size_t at = 0; at < list.size();) {
+      counts.push_back(atol(list.c_str() + at));
+      size_t comma = list.find(',', at);
+      at = comma == std::string::npos ? list.size() : comma + 1;
+    }
+  }
+  char pattern[] = "/tmp/vandrel-flood-XXXXXX";
+  const char *base = mkdtemp(pattern);
+  if (!base) {
+    perror("mkdtemp");
+    return 1;
+  }
+  std::string dir = base;
+  std::vector<result> results;
+  bool ok = true;
+  for (long lines : counts) {
+    result r = run(lines, dir);
+    if (!r.ok) {
+      ok = false;
+      continue;
+    }
+    results.push_back(r);
+    printf("%ld lines: %.2f s until the answer, %.0f lines/s; client cpu %.2f s (%.2f s per million lines); "
+           "memory +%.1f MB for %.1f MB of text (%.2fx); idle connected %.2f%% of a core",
+           lines, r.seconds, lines / r.seconds, r.cpu, r.cpu * 1e6 / lines, r.growth / 1e6, r.text_bytes / 1e6,
+           r.text_bytes ? (double)r.growth / (double)r.text_bytes : 0.0, r.idle_share * 100);
+    if (r.paint >= 0)
+      printf("; painting %.1f%% of the client's cpu", r.paint);
+    printf("\n");
+    fflush(stdout);
+  }
+  if (results.size() == 2)
+    printf("cost of the second run against the first: %.2fx the time, %.2fx the cpu, for %.1fx the lines "
+           "(target: at most 5.5x)\n",
+           results[1].seconds / results[0].seconds, results[1].cpu / results[0].cpu,
+           (double)results[1].lines / (double)results[0].lines);
+  std::string cleanup = "rm -rf '" + dir + "'";
+  if (system(cleanup.c_str()) != 0) {
+  }
+  printf("targets: >= 200,000 lines/s at 1,000,000 lines, memory <= 3x the text, painting <= 20%% of the "
+         "client's cpu, idle <= 1%% of a core\n");
+  return ok ? 0 : 1;
+}
