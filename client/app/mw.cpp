@@ -52,6 +52,7 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
 
   create_input_window();
   create_main_display();
+  create_text_display_host();
   create_channel_window();
   create_popup_manager();
   create_status_panes();
@@ -91,6 +92,7 @@ tesk_mw::~tesk_mw()
     main_display->set_host(nullptr);
   destroy_channel_window();
   destroy_popup_manager();
+  destroy_text_display_host();
   delete main_display_host;
   destroy_background();
   if (main_window == this)

@@ -9,6 +9,8 @@
 
 #include <wx/timer.h>
 
+#include <string>
+
 #include "background_pattern.h"
 #include "fixed_string.h"
 #include "mw_ticks.h"
@@ -147,7 +149,6 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
 
   // ==== Channel window: chat channels in tabs above the main display (mw_channels.cpp) ====
   class tesk_channel_window *channel_window = nullptr;
-  class tesk_display_host *channel_display_host = nullptr;
 
   void create_channel_window();
   void destroy_channel_window();
@@ -217,6 +218,19 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
   void flash_status_display();
   void status_bars_relayout();
 
+  // ==== Text selection, web-address clicks and colour flashes (mw_selection.cpp) ====
+  // What the channel and popup displays ask of the window.
+  class tesk_display_host *text_display_host = nullptr;
+
+  void create_text_display_host();
+  void destroy_text_display_host();
+  int url_hotlinking();
+  void paste_clipboard();
+  void copy_to_primary(const std::string &text);
+  int main_display_has_selection();
+  void clear_main_display_selection();
+  void start_color_flash(const char *data);
+
   // ==== Panes still to come. Every call and tag handler of a pane that is
   // not part of the client yet stands in mw_pending.cpp, empty or with the
   // plain fallback its comment names; building a pane moves its lines from
@@ -259,8 +273,6 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
   void release_audio();
   void tag_sound(const char *name, const char *data);
 
-  // Text selection and colour flashes (mw_selection.cpp).
-  void start_color_flash(const char *data);
 
   // ==== Menu bar, its handlers, the server's "config" commands and the
   // confirmation dialogs (mw_menus.cpp) ====

@@ -8,29 +8,13 @@
 #include "main_display.h"
 #include "ov_config.h"
 
-namespace {
-
-// What the channel displays ask of the main window.
-class mw_channel_display_host : public tesk_display_host {
- public:
-  explicit mw_channel_display_host(tesk_mw *owner) : mw(owner) {}
-  int return_focus(wxWindow *window) override { return transfer_focus_main(window); }
-  void scroll_lock_changed(tesk_ansi_display *display, int locked) override { mw->show_scroll_lock(display, locked); }
-
- private:
-  tesk_mw *mw;
-};
-
-} // namespace
-
 void tesk_mw::create_channel_window()
 {
   if (channel_window)
     return;
-  channel_display_host = new mw_channel_display_host(this);
   channel_window = new tesk_channel_window(this);
-  channel_window->display_host = channel_display_host;
-  channel_window->blank_display->host = channel_display_host;
+  channel_window->display_host = text_display_host;
+  channel_window->blank_display->host = text_display_host;
   if (main_text_font)
     channel_window->change_font(main_text_font);
 }
@@ -39,8 +23,6 @@ void tesk_mw::destroy_channel_window()
 {
   delete channel_window;
   channel_window = nullptr;
-  delete channel_display_host;
-  channel_display_host = nullptr;
 }
 
 void tesk_mw::channel_text_begin()

@@ -15,6 +15,10 @@ class mw_main_display_host : public tesk_main_display_host {
   explicit mw_main_display_host(tesk_mw *w) : mw(w) {}
   int return_focus(wxWindow *window) override { return transfer_focus_main(window); }
   void scroll_lock_changed(tesk_ansi_display *display, int locked) override { mw->show_scroll_lock(display, locked); }
+  int url_hotlinking() override { return mw->url_hotlinking(); }
+  void open_url(const char *url) override { mw->open_url(url); }
+  void paste_clipboard() override { mw->paste_clipboard(); }
+  void copy_to_primary(const std::string &text) override { mw->copy_to_primary(text); }
   int scrollbar_setting() override { return mw->main_display ? mw->main_display->scrollbar_shown : 1; }
   int automap_setting() override { return 1; }
   int group_setting() override { return 1; }

@@ -71,13 +71,6 @@ void tesk_mw::tag_ncombat(const char *name, const char *)
   tag_enemyhp(name, "");
 }
 
-// ---- Text selection and colour flashes (mw_selection.cpp) ----
-
-void tesk_mw::start_color_flash(const char *data)
-{
-  if (tesk_stream_options_current().colorflash_enable)
-    tag_pending("event colorflash", data);
-}
 
 // ---- Configuration store, setters and layout (mw_config.cpp, mw_layout.cpp) ----
 // Until the store exists, stream_options.h holds a new character's option

@@ -264,6 +264,8 @@ void tesk_popup_manager::create_window(const char *text)
     window->set_size_in_chars(spec.columns, spec.rows);
   snprintf(window->command, sizeof window->command, "%s", spec.command.c_str());
   tesk_ansi_display *d = window->display;
+  if (main_window)
+    d->host = main_window->text_display_host;
   d->framed = 0;
   d->never_lock = 1;
   d->text_window->top_down = 1;

@@ -6,6 +6,8 @@
 
 #include <wx/scrolbar.h>
 
+#include <string>
+
 #include "ansi_display_state.h"
 #include "embedded_window.h"
 
@@ -25,6 +27,13 @@ class tesk_display_host {
   // The display locked (1) or unlocked (0) its scrolling: the status bar's
   // scroll-lock icon follows.
   virtual void scroll_lock_changed(tesk_ansi_display *display, int locked) = 0;
+  // A click on a web address opens it when the player allows it.
+  virtual int url_hotlinking() { return 0; }
+  virtual void open_url(const char *) {}
+  // The middle button pastes into the input line.
+  virtual void paste_clipboard() {}
+  // A selection goes to the X primary selection.
+  virtual void copy_to_primary(const std::string &) {}
 };
 
 // The display's vertical scroll bar; it gives the focus back to the input line.

@@ -4,6 +4,9 @@
 
 #include "ansi_display.h"
 #include "bitmap_font.h"
+#include "bitmap_log.h"
+#include "fixed_string.h"
+#include "url_detect.h"
 
 wxBEGIN_EVENT_TABLE(tesk_textctrl, tesk_embedded_window)
   EVT_SET_FOCUS(tesk_textctrl::OnSetFocus)
@@ -43,9 +46,43 @@ void tesk_textctrl::render(tesk_bitmap *target)
   note_changed_rows(top, bottom);
 }
 
-// Drag autoscroll and colour flashes join the animation list with the
-// selection handling; until then nothing keeps the control in it.
-bool tesk_textctrl::animation_callback(int) { return false; }
+bool tesk_textctrl::animation_callback(int elapsed_ms)
+{
+  flash_elapsed += elapsed_ms;
+  if (flash_elapsed >= flash_interval) {
+    flash_remaining--;
+    flash_elapsed = elapsed_ms < flash_interval ? flash_elapsed - flash_interval : 0;
+  }
+  if (!flashes.empty()) {
+    effective_background = flashes.step(base_background);
+    reset_row_table();
+  }
+  if (autoscroll_speed != 0 && flash_remaining % 4 == 1) {
+    if (flash_remaining <= 3) {
+      flash_shown = 0;
+      flash_remaining = 4;
+      flash_elapsed = 0;
+      flash_interval = 15;
+    }
+    if (owner) {
+      owner->lock_scroll();
+      if (autoscroll_speed < 0)
+        owner->scroll_up(-autoscroll_speed);
+      else
+        owner->scroll_down(autoscroll_speed);
+    }
+    if (autoscroll_speed < 0)
+      translate_xy_to_line_and_offset(0, 0, &current_line_sel, &current_offset_sel);
+    else
+      translate_xy_to_line_and_offset(0, 4 * window_height, &current_line_sel, &current_offset_sel);
+    update_selection();
+  }
+  if (flash_remaining != flash_shown) {
+    flash_shown = flash_remaining;
+    redraw();
+  }
+  return flash_remaining > 0;
+}
 
 void tesk_textctrl::OnSetFocus(wxFocusEvent &event)
 {
@@ -53,19 +90,205 @@ void tesk_textctrl::OnSetFocus(wxFocusEvent &event)
     event.Skip();
 }
 
-// Wheel turns scroll the owner (locking it); the right button makes it follow
-// new text again. Selection, URL clicks and pasting are not handled here.
-void tesk_textctrl::OnMouse(wxMouseEvent &event)
+void tesk_textctrl::clear_selection()
 {
-  autoscroll_speed = 0;
-  if (!owner)
-    return;
-  if (event.GetEventType() == wxEVT_MOUSEWHEEL) {
-    owner->mouse_wheel(event.GetWheelRotation());
-    return;
-  }
-  if (event.RightIsDown())
-    owner->unlock_scroll();
+  selection_active = 0;
+  select_start_line = select_start_offset = select_end_line = select_end_offset = 0;
+  anchor_line = anchor_offset = current_line_sel = current_offset_sel = 0;
+  redraw();
 }
 
-void tesk_textctrl::mouse_event_handler(wxMouseCaptureLostEvent &) { mouse_captured = 0; }
+void tesk_textctrl::translate_xy_to_line_and_offset(int x, int y, int *line, int *offset)
+{
+  tesk_text_position(*this, x, y, line, offset);
+}
+
+int tesk_textctrl::get_char_from_line_and_offset(int line, int offset)
+{
+  std::string text;
+  if (!tesk_line_joined_text(*this, line, &text)) {
+    tesk_draw_log(2, "Error in get_char_from_line_and_offset(), null line %d.\n", line);
+    return 'x';
+  }
+  if (offset < 0 || (size_t)offset >= text.size()) {
+    tesk_draw_log(2, "Error in get_char_from_line_and_offset(), remaining offset was %d for line %d.\n",
+                  offset - (int)text.size(), line);
+    return 'x';
+  }
+  return (unsigned char)text[(size_t)offset];
+}
+
+void tesk_textctrl::copy_selection_to_clipboard()
+{
+  std::string text;
+  if (!tesk_selection_text(*this, &text))
+    return;
+  if (owner && owner->host)
+    owner->host->copy_to_primary(text);
+}
+
+void tesk_textctrl::update_selection()
+{
+  bool anchor_first = anchor_line < current_line_sel ||
+                      (anchor_line == current_line_sel && anchor_offset <= current_offset_sel);
+  select_start_line = anchor_first ? anchor_line : current_line_sel;
+  select_start_offset = anchor_first ? anchor_offset : current_offset_sel;
+  select_end_line = anchor_first ? current_line_sel : anchor_line;
+  select_end_offset = anchor_first ? current_offset_sel : anchor_offset;
+  copy_selection_to_clipboard();
+  redraw();
+}
+
+int tesk_textctrl::url_clicked_on(int line, int offset)
+{
+  tesk_display_host *host = owner ? owner->host : nullptr;
+  if (!host || !host->url_hotlinking())
+    return 0;
+  std::string text;
+  if (!tesk_line_joined_text(*this, line, &text)) {
+    if (line != 0)
+      tesk_draw_log(2, "Error in url_clicked_on(), null line %d.\n", line);
+    return 0;
+  }
+  tesk_fixed_string url;
+  int start = 0, end = 0;
+  if (!tesk_find_url_at_position(&url, text.c_str(), offset, &start, &end))
+    return 0;
+  host->open_url(url.text());
+  anchor_line = current_line_sel = select_start_line = select_end_line = line;
+  anchor_offset = select_start_offset = start;
+  current_offset_sel = select_end_offset = end;
+  selection_active = 1;
+  copy_selection_to_clipboard();
+  redraw();
+  url_click_latch = 1;
+  return 1;
+}
+
+void tesk_textctrl::parse_colorflash(const char *text)
+{
+  int total = flashes.parse(text);
+  if (total <= 0)
+    return;
+  effective_background = flashes.step(base_background);
+  reset_row_table();
+  if (flash_remaining <= 0) {
+    flash_shown = 0;
+    flash_remaining = total;
+    flash_elapsed = 0;
+    flash_interval = 15;
+    add_to_animation_list();
+  } else if (flash_remaining < total) {
+    flash_shown = 0;
+    flash_remaining = total;
+    flash_elapsed = 0;
+    flash_interval = 15;
+  }
+  if (flash_remaining != flash_shown)
+    redraw();
+}
+
+void tesk_textctrl::start_autoscroll()
+{
+  if (flash_remaining <= 0) {
+    flash_shown = 0;
+    flash_remaining = 15;
+    flash_elapsed = 0;
+    flash_interval = 15;
+    add_to_animation_list();
+  } else if (flash_remaining <= 14) {
+    flash_shown = 0;
+    flash_remaining = 15;
+    flash_elapsed = 0;
+    flash_interval = 15;
+  }
+}
+
+void tesk_textctrl::OnMouse(wxMouseEvent &event) { mouse(event); }
+
+void tesk_textctrl::mouse(const wxMouseEvent &event)
+{
+  autoscroll_speed = 0;
+  wxEventType type = event.GetEventType();
+  bool wheel = type == wxEVT_MOUSEWHEEL && event.GetWheelRotation() != 0;
+  bool left_up = type == wxEVT_LEFT_UP;
+  if (!event.LeftIsDown() && !event.MiddleIsDown() && !event.RightIsDown() && !wheel && !left_up)
+    return;
+  if (url_click_latch) {
+    if (left_up)
+      url_click_latch = 0;
+    return;
+  }
+  if (wheel) {
+    if (owner)
+      owner->mouse_wheel(event.GetWheelRotation());
+    return;
+  }
+  if (event.RightIsDown()) {
+    if (owner)
+      owner->unlock_scroll();
+    return;
+  }
+  if (type == wxEVT_MIDDLE_DOWN || type == wxEVT_MIDDLE_DCLICK) {
+    if (owner && owner->host)
+      owner->host->paste_clipboard();
+    return;
+  }
+  if (!event.LeftIsDown() && !left_up)
+    return;
+  int x = event.GetX(), y = event.GetY();
+  if (x < 0) {
+    x = window_width;
+    y -= line_height;
+  }
+  int line = 0, offset = 0;
+  translate_xy_to_line_and_offset(x, y, &line, &offset);
+  if (type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK) {
+    if (url_clicked_on(line, offset))
+      return;
+    selection_active = 0;
+    anchor_line = current_line_sel = line;
+    anchor_offset = current_offset_sel = offset;
+    if (!mouse_captured) {
+      CaptureMouse();
+      mouse_captured = 1;
+    }
+    redraw();
+  } else if (type == wxEVT_MOTION) {
+    current_line_sel = line;
+    current_offset_sel = offset;
+    int h = window_height > 0 ? window_height : 1;
+    if (event.GetY() < 0) {
+      autoscroll_speed = (int)((2LL * event.GetY() * line_height) / h);
+      translate_xy_to_line_and_offset(0, 0, &current_line_sel, &current_offset_sel);
+      start_autoscroll();
+    } else if (event.GetY() > window_height) {
+      autoscroll_speed = (int)((2LL * (event.GetY() - window_height) * line_height) / h);
+      translate_xy_to_line_and_offset(0, 2 * window_height, &current_line_sel, &current_offset_sel);
+      start_autoscroll();
+    } else if ((current_line_sel != anchor_line || current_offset_sel != anchor_offset) && owner) {
+      owner->lock_scroll();
+    }
+  } else if (left_up && mouse_captured) {
+    current_line_sel = line;
+    current_offset_sel = offset;
+    mouse_captured = 0;
+    if (HasCapture())
+      ReleaseMouse();
+  }
+  if (current_line_sel != anchor_line || current_offset_sel != anchor_offset)
+    selection_active = 1;
+  if (selection_active)
+    update_selection();
+}
+
+// A lost capture always ends the drag: the flag clears even without a
+// selection, so no release is ever attempted without a capture.
+void tesk_textctrl::mouse_event_handler(wxMouseCaptureLostEvent &)
+{
+  tesk_draw_log(2, "tesk_textctrl::mouse_event_handler()\n");
+  if (selection_active)
+    update_selection();
+  selection_active = 0;
+  mouse_captured = 0;
+}

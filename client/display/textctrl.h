@@ -5,6 +5,7 @@
 #pragma once
 
 #include "embedded_window.h"
+#include "textctrl_selection.h"
 #include "textctrl_store.h"
 
 class tesk_ansi_display;
@@ -24,7 +25,22 @@ class tesk_textctrl : public tesk_embedded_window, public tesk_textctrl_store {
   void OnMouse(wxMouseEvent &event);
   void mouse_event_handler(wxMouseCaptureLostEvent &event);
 
+  int has_selection() const { return selection_active; }
+  void clear_selection();
+  void copy_selection_to_clipboard();
+  int url_clicked_on(int line, int offset);
+  void translate_xy_to_line_and_offset(int x, int y, int *line, int *offset);
+  int get_char_from_line_and_offset(int line, int offset);
+  void parse_colorflash(const char *text);
+  void update_selection();
+  // The mouse rule of the control for one event, with the window's height.
+  void mouse(const wxMouseEvent &event);
+
   tesk_ansi_display *owner;
+  tesk_color_flashes flashes;
+
+ private:
+  void start_autoscroll();
 
  private:
   wxDECLARE_EVENT_TABLE();

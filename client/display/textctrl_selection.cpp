@@ -1,0 +1,259 @@
+// Position from pixels, selection text, hex colours and colour flashes.
+#include "textctrl_selection.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "bitmap_log.h"
+#include "textctrl_store.h"
+#include "words.h"
+
+namespace {
+
+int floor_div(int a, int b)
+{
+  int q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0)))
+    q--;
+  return q;
+}
+
+int hex_value(int c)
+{
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+
+} // namespace
+
+int tesk_line_joined_text(const tesk_textctrl_store &store, int index, std::string *out)
+{
+  out->clear();
+  const tesk_textctrl_line *line = store.find_line(index);
+  if (!line)
+    return 0;
+  for (const tesk_textctrl_chunk *c = line->first; c; c = c->next) {
+    if (!c->text)
+      out->append("(null)");
+    else
+      out->append(c->text, (size_t)c->length);
+    if (out->size() >= 5999) {
+      out->resize(5999);
+      break;
+    }
+  }
+  return 1;
+}
+
+void tesk_text_position(const tesk_textctrl_store &store, int x, int y, int *line_out, int *offset_out)
+{
+  *line_out = 0;
+  *offset_out = 0;
+  int lh = store.line_height;
+  if (lh < 1) {
+    tesk_draw_log(2, "Error in tesk_textctrl::translate_xy_to_line_and_offset(), font height %d.\n", lh);
+    return;
+  }
+  int line;
+  if (store.top_down)
+    line = (store.view_line > 0 ? store.view_line : 0) + floor_div(y, lh);
+  else
+    line = store.view_line + floor_div(y - (store.window_height - lh), lh);
+  if (line > store.current_line)
+    line = store.current_line;
+  if (line < 0)
+    line = 0;
+  if (x < 0)
+    x = 0;
+  std::string text;
+  if (!tesk_line_joined_text(store, line, &text)) {
+    if (line != 0)
+      tesk_draw_log(2, "Error in tesk_textctrl::translate_xy_to_line_and_offset(), null line %d\n", line);
+    *line_out = store.current_line;
+    *offset_out = 0;
+    return;
+  }
+  *line_out = line;
+  long long sum = 0;
+  for (size_t i = 0; i < text.size(); i++) {
+    sum += store.glyph_widths[(unsigned char)text[i]];
+    if (sum >= x) {
+      *offset_out = (int)i;
+      return;
+    }
+  }
+  *offset_out = (int)text.size();
+}
+
+int tesk_selection_text(const tesk_textctrl_store &store, std::string *out)
+{
+  out->clear();
+  int start = store.select_start_line, end = store.select_end_line;
+  std::string text;
+  for (int line = start; line <= end; line++) {
+    if (!tesk_line_joined_text(store, line, &text)) {
+      if (line != end) {
+        tesk_draw_log(2, "Error in copy_selection_to_clipboard(), line %d NULL.\n", line);
+        out->clear();
+        return 0;
+      }
+      break;
+    }
+    size_t from = line == start ? (size_t)(store.select_start_offset > 0 ? store.select_start_offset : 0) : 0;
+    size_t to = text.size();  // exclusive
+    if (line == end) {
+      long long last = (long long)store.select_end_offset + 1;  // inclusive end
+      if (last < (long long)to)
+        to = last < 0 ? 0 : (size_t)last;
+    }
+    if (from < to)
+      out->append(text, from, to - from);
+    if (line != end) {
+      const tesk_textctrl_line *record = store.find_line(line);
+      if (record && record->hard_newline)
+        out->push_back('\n');
+    }
+  }
+  return 1;
+}
+
+tesk_color tesk_color_from_hex(const char *text)
+{
+  if (!text || strlen(text) <= 5) {
+    tesk_draw_log(2, "tesk_textctrl::GetColorFromHexString() - string too short.\n");
+    return tesk_color::black;
+  }
+  int v[6];
+  for (int i = 0; i < 6; i++) {
+    v[i] = hex_value((unsigned char)text[i]);
+    if (v[i] < 0) {
+      tesk_draw_log(2, "tesk_textctrl::GetColorFromHexString() - string doesn't appear to be hex.\n");
+      return tesk_color::black;
+    }
+  }
+  return tesk_color(v[0] * 16 + v[1], v[2] * 16 + v[3], v[4] * 16 + v[5]);
+}
+
+// ---- colour flashes ----
+
+struct tesk_flash_step {
+  tesk_color target;
+  int frames, done;
+};
+
+struct tesk_color_flash {
+  tesk_color_flash *next;
+  tesk_color current;
+  std::vector<tesk_flash_step> steps;  // front first
+  size_t first;                        // steps before this are finished
+};
+
+tesk_color_flashes::~tesk_color_flashes()
+{
+  while (head) {
+    tesk_color_flash *f = head;
+    head = f->next;
+    delete f;
+  }
+}
+
+namespace {
+
+// One word of the text, or null at the end.
+const char *word_at(const char *text)
+{
+  while (text && (*text == ' ' || *text == '\t' || *text == '\n'))
+    text++;
+  return text && *text ? text : nullptr;
+}
+
+int count_of(const char *word, int *out)
+{
+  if (!word)
+    return 0;
+  return get_int_arg(word, out);
+}
+
+} // namespace
+
+int tesk_color_flashes::parse(const char *text)
+{
+  const char *w1 = word_at(text);
+  const char *w2 = w1 ? word_at(next_arg(w1)) : nullptr;
+  const char *w3 = w2 ? word_at(next_arg(w2)) : nullptr;
+  int frames = 0;
+  if (!count_of(w3, &frames)) {
+    tesk_draw_log(2, "tesk_textctrl::parse_colorflash() - bad duration.\n");
+    return 0;
+  }
+  if (count >= TESK_COLOR_FLASH_MAX) {
+    tesk_draw_log(2, "tesk_textctrl::parse_colorflash() - too many colour flashes at once.\n");
+    return 0;
+  }
+  tesk_color_flash *f = new tesk_color_flash();
+  f->current = tesk_color_from_hex(w1);
+  f->first = 0;
+  f->steps.push_back(tesk_flash_step{tesk_color_from_hex(w2), frames, 0});
+  long long total = (long long)frames + 1;
+  for (const char *w = word_at(next_arg(w3)); w; w = word_at(next_arg(w))) {
+    const char *n = word_at(next_arg(w));
+    int more = 0;
+    if (!count_of(n, &more)) {
+      tesk_draw_log(2, "tesk_textctrl::parse_colorflash() - bad subsequent duration.\n");
+      break;
+    }
+    f->steps.push_back(tesk_flash_step{tesk_color_from_hex(w), more, 0});
+    total += (long long)more + 1;
+    w = n;
+  }
+  f->next = head;
+  head = f;
+  count++;
+  if (total < 1)
+    total = 1;
+  return total > INT_MAX ? INT_MAX : (int)total;
+}
+
+tesk_color tesk_color_flashes::step(const tesk_color &base)
+{
+  int got = 0, r = 0, g = 0, b = 0;
+  for (tesk_color_flash **at = &head; *at;) {
+    tesk_color_flash *f = *at;
+    if (f->first >= f->steps.size()) {
+      *at = f->next;
+      delete f;
+      count--;
+      break;
+    }
+    tesk_flash_step &s = f->steps[f->first];
+    long long span = s.frames > 1 ? s.frames : 1;
+    long long left = (long long)s.frames - s.done;
+    auto mix = [&](int from, int to) { return (int)(((long long)from * left + (long long)to * s.done) / span); };
+    int cr = mix(f->current.r, s.target.r), cg = mix(f->current.g, s.target.g), cb = mix(f->current.b, s.target.b);
+    if (!got || cr > r)
+      r = cr;
+    if (!got || cg > g)
+      g = cg;
+    if (!got || cb > b)
+      b = cb;
+    got = 1;
+    if (s.done >= s.frames) {
+      f->current = s.target;
+      f->first++;
+    } else {
+      s.done++;
+    }
+    at = &f->next;
+  }
+  if (!got)
+    return base;
+  auto clamp = [](int v) { return v < 0 ? 0 : v > 255 ? 255 : v; };
+  return tesk_color(clamp(r), clamp(g), clamp(b));
+}
