@@ -249,7 +249,7 @@ void tesk_textctrl::mouse(const wxMouseEvent &event)
     selection_active = 0;
     anchor_line = current_line_sel = line;
     anchor_offset = current_offset_sel = offset;
-    if (!mouse_captured) {
+    if (!mouse_captured && IsShownOnScreen()) {
       CaptureMouse();
       mouse_captured = 1;
     }

@@ -1,0 +1,137 @@
+// Selection and web-address clicks in the main display of a real main window:
+// a click on an address selects exactly the address and queues it for the
+// browser, which starts (a stub "firefox" first in PATH) with the literal
+// address as its one argument; with hot-linking off a click only selects.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+
+#include "bitmap_font.h"
+#include "main_display.h"
+#include "mw_test_support.h"
+#include "ov_config.h"
+#include "session_test_support.h"
+#include "textctrl.h"
+
+namespace {
+
+using session_test::read_file;
+using session_test::temp_dir;
+using session_test::write_file;
+
+struct SelectionWing : ::testing::Test {
+  tesk_mw *mw = nullptr;
+  tesk_textctrl *text = nullptr;
+  OvConfig *config = OvConfig::instance();
+  void SetUp() override
+  {
+    config->setup_default_config(nullptr);
+    if (!main_text_font)
+      main_text_font = new tesk_bitmap_font(8, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+    mw = mw_test::make_window(false);
+    mw->Show();
+    mw->main_display->set_font(main_text_font);
+    text = mw->main_display->text_window;
+    tesk_mw_url_pending = 0;
+  }
+  void TearDown() override { mw->Destroy(); }
+  void show(const char *line)
+  {
+    mw->main_display->clear();
+    mw->main_display->append_text(line);
+    mw->main_display->flush_partial_line();
+    text->top_down = 1;
+    text->view_line = 0;
+  }
+  void press_at(int offset, wxEventType type = wxEVT_LEFT_DOWN)
+  {
+    int cw = 0, lh = 0;
+    text->get_font_metrics(&cw, &lh);
+    wxMouseEvent e(type);
+    e.m_x = offset * cw + cw / 2;
+    e.m_y = lh / 2;
+    e.m_leftDown = type != wxEVT_LEFT_UP;
+    text->mouse(e);
+  }
+};
+
+TEST_F(SelectionWing, ClickOnAnAddressSelectsAndQueuesIt)
+{
+  config->set_url_hotlinking(1);
+  show("see www.example.com.\n");
+  press_at(9);
+  EXPECT_EQ(tesk_mw_url_pending, 1);
+  EXPECT_STREQ(tesk_mw_pending_url, "www.example.com");
+  EXPECT_TRUE(text->has_selection());
+  EXPECT_EQ(text->select_start_offset, 4);
+  EXPECT_EQ(text->select_end_offset, 18);
+  EXPECT_EQ(text->url_click_latch, 1);
+  press_at(9, wxEVT_LEFT_UP);
+  EXPECT_EQ(text->url_click_latch, 0);
+}
+
+TEST_F(SelectionWing, HotLinkingOffOnlySelects)
+{
+  config->set_url_hotlinking(0);
+  show("see www.example.com.\n");
+  press_at(9);
+  EXPECT_EQ(tesk_mw_url_pending, 0);
+  EXPECT_EQ(text->url_click_latch, 0);
+  // A drag from 7 back to 3 selects 3..7 inclusive.
+  press_at(7);
+  wxMouseEvent drag(wxEVT_MOTION);
+  int cw = 0, lh = 0;
+  text->get_font_metrics(&cw, &lh);
+  drag.m_x = 3 * cw + cw / 2;
+  drag.m_y = lh / 2;
+  drag.m_leftDown = true;
+  text->mouse(drag);
+  EXPECT_TRUE(text->has_selection());
+  EXPECT_EQ(text->select_start_offset, 3);
+  EXPECT_EQ(text->select_end_offset, 7);
+  press_at(3, wxEVT_LEFT_UP);
+  EXPECT_EQ(text->mouse_captured, 0);
+}
+
+TEST_F(SelectionWing, TheBrowserGetsTheLiteralAddress)
+{
+  temp_dir dir;
+  std::string args = dir.path + "/args", marker = dir.path + "/x";
+  std::string stub = dir.path + "/firefox";
+  write_file(stub, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + args + ".tmp'\nmv '" + args +
+                       ".tmp' '" + args + "'\n");
+  chmod(stub.c_str(), 0755);
+  std::string old_path = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", (dir.path + ":" + old_path).c_str(), 1);
+  config->set_url_hotlinking(1);
+  struct row {
+    std::string line;
+    int offset;
+    std::string expect;
+  } rows[] = {
+      {"see www.example.com.\n", 9, "http://www.example.com\n"},
+      {"http://a.io/$(touch${IFS}" + marker + ")\n", 8, ""},
+  };
+  rows[1].expect = "http://a.io/$(touch${IFS}" + marker + ")\n";
+  for (const row &r : rows) {
+    unlink(args.c_str());
+    tesk_mw_url_pending = 0;
+    show(r.line.c_str());
+    press_at(r.offset);
+    press_at(r.offset, wxEVT_LEFT_UP);
+    ASSERT_EQ(tesk_mw_url_pending, 1) << r.line;
+    EXPECT_EQ(mw->launch_browser(tesk_mw_pending_url), 1);
+    std::string got;
+    for (int i = 0; i < 500 && (got = read_file(args)).empty(); i++)
+      wxMilliSleep(10);
+    EXPECT_EQ(got, r.expect);
+  }
+  // The stub has finished (its arguments are there): nothing ran the address.
+  struct stat st;
+  EXPECT_NE(stat(marker.c_str(), &st), 0);
+  setenv("PATH", old_path.c_str(), 1);
+}
+
+} // namespace
