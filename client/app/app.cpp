@@ -9,6 +9,7 @@
 #include "embedded_images.h"
 #include "fixed_string.h"
 #include "mw.h"
+#include "ov_config.h"
 #include "process_values.h"
 #include "server_config.h"
 #include "soundpack_updater.h"
@@ -98,8 +99,7 @@ bool tesk_app::OnInit()
   large_button_font = new tesk_bitmap_font(8, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
                                            wxEmptyString, wxFONTENCODING_DEFAULT);
 
-  // TODO(configuration): load_system_config() — the system configuration and
-  // the current character's record — goes here, before the command line.
+  load_system_config();
 
   read_command_line(argc, argv);
 
@@ -108,7 +108,7 @@ bool tesk_app::OnInit()
     exit(1);
   }
 
-  switch_color_themes();
+  switch_configured_themes();
 
   tesk_mw *main_window = new tesk_mw("Vandrel", wxDefaultPosition, wxSize(984, 728));
   main_window->Show(true);

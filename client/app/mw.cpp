@@ -49,6 +49,7 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   ping_sent_time = 0;
   channel_divert = 0;
   main_window = this;
+  install_config_host();
 
   create_input_window();
   create_main_display();
@@ -95,6 +96,7 @@ tesk_mw::~tesk_mw()
   destroy_text_display_host();
   delete main_display_host;
   destroy_background();
+  remove_config_host();
   if (main_window == this)
     main_window = nullptr;
 }
@@ -147,16 +149,6 @@ int tesk_mw::launch_browser(const char *url)
 void tesk_mw::focus_handler(wxFocusEvent &) { focus_input_line(); }
 
 void tesk_mw::erase_background_handler(wxEraseEvent &) {}
-
-void tesk_mw::OnResize(wxSizeEvent &event)
-{
-  event.Skip();
-  if (!tesk_mw_constructed) {
-    TESK_DEBUG(2, "tesk_mw::OnResize() - constructor not finished?\n");
-    return;
-  }
-  layout_panes();
-}
 
 int transfer_focus_main(wxWindow *window)
 {

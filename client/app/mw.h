@@ -22,6 +22,7 @@ class tesk_ansi_display;
 class tesk_input_window;
 class tesk_main_display;
 class tesk_main_display_host;
+struct ov_config_host;
 struct tesk_status_values;
 
 // Timer ids.
@@ -231,6 +232,24 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
   void clear_main_display_selection();
   void start_color_flash(const char *data);
 
+  // ==== Configuration: the store's host, character switch, saves (mw_config.cpp) ====
+  ov_config_host *config_host = nullptr;  // installed on the store while the window lives
+
+  void install_config_host();
+  void remove_config_host();
+  void save_configuration();
+  void switch_character(const char *name);
+  void control_key_command(int key, int shift);
+  void collect_status_values(tesk_status_values *values);
+  const char *system_uuid();
+  void tag_uuid(const char *name, const char *data);
+
+  // ==== Layout: pane geometry, size events, themes (mw_layout.cpp, pane_layout.cpp) ====
+  int last_client_width = -1, last_client_height = -1;  // the last non-zero client size
+
+  void layout_panes();
+  void apply_theme(int rebuild_background);
+
   // ==== Panes still to come. Every call and tag handler of a pane that is
   // not part of the client yet stands in mw_pending.cpp, empty or with the
   // plain fallback its comment names; building a pane moves its lines from
@@ -338,13 +357,6 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
   void mouse_handler(wxMouseEvent &event);
   void open_logo_link();
 
-  // Configuration store, setters and layout (mw_config.cpp, mw_layout.cpp).
-  void layout_panes();
-  void save_configuration();
-  void switch_character(const char *name);
-  void control_key_command(int key, int shift);
-  void collect_status_values(tesk_status_values *values);
-  const char *system_uuid();
 
  private:
   wxDECLARE_EVENT_TABLE();
@@ -361,6 +373,9 @@ extern char tesk_mw_pending_url[1024];
 extern int tesk_mw_url_pending;
 // 1 once the first tick has started the first connection.
 extern int tesk_mw_first_connect_done;
+
+// Points the colour themes at the current record's button and background themes.
+void switch_configured_themes();
 
 // Gives the keyboard focus back to the input line after a click on a pane;
 // 1 when the focus was moved.

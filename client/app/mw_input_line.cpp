@@ -9,7 +9,7 @@
 #include "main_display.h"
 #include "mw.h"
 #include "process_values.h"
-#include "stream_options.h"
+#include "ov_config.h"
 #include "textctrl_store.h"
 #include "words.h"
 
@@ -50,11 +50,11 @@ void tesk_mw::process_input_line(const char *line, int echo, int origin)
 {
   if (!line)
     line = "";
-  const tesk_stream_options &o = tesk_stream_options_current();
+  OvConfig *options = OvConfig::instance();
   int hidden = input_window && input_window->line_edit && !input_window->line_edit->echo_allowed();
-  if (main_display && tesk_echo_wanted(echo, o.local_echo, hidden)) {
+  if (main_display && tesk_echo_wanted(echo, options->get_local_echo(), hidden)) {
     display_echo out(main_display);
-    tesk_write_echo(out, line, o.cmd_separator);
+    tesk_write_echo(out, line, options->get_cmd_separator());
   }
 
   tesk_line_action a = tesk_classify_input_line(line, login_state, is_connected(), origin);
@@ -238,9 +238,9 @@ namespace {
 class mw_line_host : public tesk_line_host {
  public:
   explicit mw_line_host(tesk_mw *w) : mw(w) {}
-  int keypad_walking() override { return tesk_stream_options_current().keypad_walking; }
-  int cmd_pushthrough() override { return tesk_stream_options_current().cmd_pushthrough; }
-  int locking_scrollback() override { return tesk_stream_options_current().locking_scrollback; }
+  int keypad_walking() override { return OvConfig::instance()->get_keypad_walking(); }
+  int cmd_pushthrough() override { return OvConfig::instance()->get_cmd_pushthrough(); }
+  int locking_scrollback() override { return OvConfig::instance()->get_locking_scrollback(); }
   int login_state() override { return mw->login_state; }
   void process_input_line(const char *line, int echo) override
   {

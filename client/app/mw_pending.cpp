@@ -11,7 +11,6 @@
 #include "main_display.h"
 #include "ov_config.h"
 #include "status_report.h"
-#include "stream_options.h"
 #include "tag_dispatch.h"
 
 #include <cstdio>
@@ -71,69 +70,3 @@ void tesk_mw::tag_ncombat(const char *name, const char *)
   tag_enemyhp(name, "");
 }
 
-
-// ---- Configuration store, setters and layout (mw_config.cpp, mw_layout.cpp) ----
-// Until the store exists, stream_options.h holds a new character's option
-// values and the Control keys below flip them.
-
-// Fallback layout: the main display fills the client area above an input
-// line of the default height.
-void tesk_mw::layout_panes()
-{
-  enum { input_height = 48, status_line = 21 };
-  wxSize size = GetClientSize();
-  int width = size.GetWidth(), height = size.GetHeight();
-  if (width <= 0 || height <= 0)
-    return;
-  OvConfig *c = OvConfig::instance();
-  // From the bottom up: status bar, input line, vital bars, main display.
-  int bottom = height;
-  int bar = c->get_status_bar() != 0;
-  if (bar)
-    bottom -= status_line;
-  place_status_bar(bar, 0, bottom, width, status_line);
-  if (input_window) {
-    bottom -= input_height;
-    input_window->set_geometry(0, bottom, width, input_height);
-  }
-  int hpbar = c->get_hpbar_enable(), exp = c->get_exp_display(), enemy = c->get_enemy_hpbar_enable();
-  set_status_display_bars(hpbar, exp, enemy);
-  int lines = hpbar && enemy ? 2 : hpbar || exp || enemy ? 1 : 0;
-  bottom -= lines * status_line;
-  place_status_display(lines > 0, 0, bottom, width, lines * status_line);
-  if (main_display)
-    main_display->set_geometry(0, 0, width, bottom > 1 ? bottom : 1);
-  rebuild_background(0);
-}
-
-void tesk_mw::save_configuration() {}
-void tesk_mw::switch_character(const char *) { tag_pending("login (character switch)", ""); }
-
-// Fallback for the Control keys: the three vital-bar switches flip the
-// option values; Control Shift 6 does nothing; the rest have no handler yet.
-void tesk_mw::control_key_command(int key, int shift)
-{
-  tesk_stream_options &o = tesk_stream_options_current();
-  if ((key == 'P') || (key == '3' && shift)) {
-    o.hpbar_enable = !o.hpbar_enable;
-    return;
-  }
-  if (key == '4' && shift) {
-    o.enemy_hpbar_enable = !o.enemy_hpbar_enable;
-    return;
-  }
-  if (key == '5' && shift) {
-    o.exp_display = !o.exp_display;
-    return;
-  }
-  if (key == '6' && shift)
-    return;
-  char what[32];
-  snprintf(what, sizeof what, "Control %s%c", shift ? "Shift " : "", key);
-  input_pending(what);
-}
-
-// Fallback for the status report: the values of a fresh configuration,
-// which the caller has filled in already; the system uuid is empty.
-void tesk_mw::collect_status_values(tesk_status_values *) {}
-const char *tesk_mw::system_uuid() { return ""; }

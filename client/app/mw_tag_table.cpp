@@ -15,7 +15,7 @@ const tesk_tag_row tesk_tag_table[] = {
     {"areaname", &tesk_mw::tag_pending},         // automap
     {"combat", &tesk_mw::tag_pending},           // automap
     {"ncombat", &tesk_mw::tag_ncombat},          // automap, then the enemy bar
-    {"uuid", &tesk_mw::tag_pending},             // configuration: mw_config.cpp
+    {"uuid", &tesk_mw::tag_uuid},                // configuration: mw_config.cpp
     {"enemyhp", &tesk_mw::tag_enemyhp},          // vital bars: mw_status.cpp
     {"group", &tesk_mw::tag_pending},            // group display: mw_group.cpp
     {"xpp", &tesk_mw::tag_xpp},                  // vital bars

@@ -10,15 +10,18 @@
 #include "input_line.h"
 #include "main_display.h"
 #include "mw.h"
+#include "ov_config.h"
 #include "textctrl.h"
 
 namespace mw_test {
 
-// A main window at its default size; the first tick's connect counts as
-// done, so it never connects. With with_input it also gets its input line.
+// A main window at its default size over a new character's settings; the
+// first tick's connect counts as done, so it never connects. With with_input
+// it also gets its input line.
 inline tesk_mw *make_window(bool with_input)
 {
   tesk_mw_first_connect_done = 1;
+  OvConfig::instance()->setup_default_config(nullptr);
   tesk_mw *mw = new tesk_mw("Vandrel", wxDefaultPosition, wxSize(984, 728));
   if (with_input)
     mw->create_input_window();

@@ -16,7 +16,6 @@
 #include "process_values.h"
 #include "remote_server.h"
 #include "session_test_support.h"
-#include "stream_options.h"
 #include "textctrl.h"
 
 #include <wx/app.h>
@@ -114,7 +113,6 @@ class InputLineWindow : public ::testing::Test {
   void SetUp() override
   {
     mw = mw_test::make_window(true);
-    tesk_stream_options_current() = tesk_stream_options();
   }
   void TearDown() override { mw_test::destroy_window(mw); }
   std::string display_text()

@@ -11,6 +11,7 @@
 #include "fixed_string.h"
 #include "main_display.h"
 #include "mw.h"
+#include "ov_config.h"
 #include "mw_test_support.h"
 #include "net_settings.h"
 #include "packet_buffer.h"
@@ -138,6 +139,7 @@ class MainWindowSession : public ::testing::Test {
     server->password_mode = 1;
 
     loop_timing_start();
+    OvConfig::instance()->setup_default_config(nullptr);  // a new character's settings
     mw = new tesk_mw("Vandrel", wxDefaultPosition, wxSize(984, 728));
   }
 

@@ -14,7 +14,6 @@
 #include "mw_test_support.h"
 #include "process_values.h"
 #include "session_test_support.h"
-#include "stream_options.h"
 #include "tag_dispatch.h"
 #include "textctrl.h"
 

@@ -1,0 +1,104 @@
+// The layout's wing of the main window: the pane geometry of pane_layout.h
+// applied to the panes that exist, the size handler, and the theme switch.
+// A pane's wing adds its own sizes to layout_input and its placement to
+// apply_layout when the pane becomes part of the client.
+#include "mw.h"
+
+#include "color_theme.h"
+#include "debug_level.h"
+#include "input_window.h"
+#include "main_display.h"
+#include "ov_config.h"
+#include "pane_layout.h"
+
+namespace {
+
+void set_geometry(tesk_embedded_window *window, const tesk_pane_place &p)
+{
+  if (window && p.placed)
+    window->set_geometry(p.x, p.y, p.width, p.height);
+}
+
+// The options and pane sizes the layout reads. Panes that are not part of
+// the client yet count as switched off.
+tesk_layout_input layout_input(tesk_mw *mw, int width, int height)
+{
+  OvConfig *c = OvConfig::instance();
+  tesk_layout_input in = {};
+  in.width = width;
+  in.height = height;
+  in.current_layout = c->get_current_layout();
+  in.automap_docked = 1;
+  in.group_status_display = 0;
+  in.status_bar = mw->status_bar ? c->get_status_bar() : 0;
+  if (mw->status_display) {
+    in.hpbar_enable = c->get_hpbar_enable();
+    in.exp_display = c->get_exp_display();
+    in.enemy_hpbar_enable = c->get_enemy_hpbar_enable();
+  }
+  in.input_height = c->get_input_height();
+  in.channel_window_enable = mw->channel_window ? c->get_channel_window_enable() : 0;
+  in.channel_window_height = c->get_channel_window_height();
+  in.logged_in = mw->login_state == TESK_LOGIN_PLAYING;
+  return in;
+}
+
+}  // namespace
+
+void switch_configured_themes()
+{
+  OvConfig *c = OvConfig::instance();
+  switch_background_theme(c->get_current_background_theme());
+  switch_button_theme(c->get_current_theme());
+}
+
+void tesk_mw::layout_panes()
+{
+  wxSize size = GetClientSize();
+  int w = size.GetWidth(), h = size.GetHeight();
+  if (w == 0 || h == 0) {
+    w = last_client_width;
+    h = last_client_height;
+  }
+  if (w <= 0 || h <= 0)
+    return;
+  rebuild_background(0);
+  tesk_pane_layout out = tesk_compute_pane_layout(layout_input(this, w, h));
+  const tesk_pane_place &bar = out.status_bar;
+  place_status_bar(bar.placed, bar.x, bar.y, bar.width, bar.height);
+  set_geometry(input_window, out.input_window);
+  OvConfig *c = OvConfig::instance();
+  set_status_display_bars(c->get_hpbar_enable(), c->get_exp_display(), c->get_enemy_hpbar_enable());
+  const tesk_pane_place &vitals = out.status_display;
+  place_status_display(vitals.placed, vitals.x, vitals.y, vitals.width, vitals.height);
+  const tesk_pane_place &channel = out.channel_window;
+  place_channel_window(out.channel_visible, channel.x, channel.y, channel.width, channel.height);
+  set_geometry(main_display, out.main_display);
+  unlock_main_display();
+}
+
+void tesk_mw::OnResize(wxSizeEvent &)
+{
+  wxSize size = GetClientSize();
+  switch (tesk_resize_step(tesk_mw_constructed, size.GetWidth(), size.GetHeight(), &last_client_width,
+                           &last_client_height)) {
+  case 0:
+    TESK_DEBUG(2, "tesk_mw::OnResize() - windows bug triggered, constructor not yet finished.  Ignoring.\n");
+    return;
+  case -1:
+    TESK_DEBUG(2, "tesk_mw::OnResize() - ignoring double resize.\n");
+    return;
+  default:
+    layout_panes();
+    Refresh();
+  }
+}
+
+void tesk_mw::apply_theme(int rebuild)
+{
+  switch_configured_themes();
+  if (rebuild)
+    rebuild_background(1);
+  layout_panes();
+  Refresh();
+}

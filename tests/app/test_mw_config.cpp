@@ -1,0 +1,91 @@
+// The configuration's side of a real main window: the "login" tag switches
+// the character and the title, the "uuid" tag stores and saves the uuid, the
+// status report reads the store, the Control-key toggles go through the
+// setters, and the setters mark the items of a real menu bar.
+#include <gtest/gtest.h>
+
+#include <wx/menu.h>
+
+#include "config_test_support.h"
+#include "menu_bar.h"
+#include "menu_ids.h"
+#include "mw_test_support.h"
+#include "ov_config.h"
+#include "status_report.h"
+
+using session_test::read_file;
+
+namespace {
+
+class MainWindowConfig : public ::testing::Test {
+ protected:
+  config_test::config_home home;
+  tesk_mw *mw = nullptr;
+  void SetUp() override
+  {
+    mw = mw_test::make_window(true);
+    OvConfig::instance()->switch_character("");  // the blank record again
+  }
+  void TearDown() override { mw_test::destroy_window(mw); }
+};
+
+TEST_F(MainWindowConfig, LoginTagSwitchesCharacterAndTitle)
+{
+  OvConfig *store = OvConfig::instance();
+  EXPECT_EQ(store->host, mw->config_host);
+  mw->process_tagged_data("login", "Walda\nrest", 10);
+  EXPECT_EQ(std::string(mw->GetTitle().mb_str()), "Vandrel - Player Walda");
+  ASSERT_TRUE(store->current());
+  EXPECT_EQ(store->current()->name, "Walda");
+  EXPECT_EQ(mw->login_state, TESK_LOGIN_PLAYING);
+  EXPECT_EQ(mw->status_dirty, 1);
+
+  mw->process_tagged_data("uuid", "0123456789abcdef0123456789abcdef", 32);
+  EXPECT_STREQ(mw->system_uuid(), "0123456789abcdef0123456789abcdef");
+  EXPECT_NE(read_file(home.path("vandrel.cfg")).find("<curr_config>Walda</curr_config>"), std::string::npos);
+  EXPECT_NE(read_file(home.path("char_configs/Walda.cfg")).find("<name>Walda</name>"), std::string::npos);
+}
+
+TEST_F(MainWindowConfig, StatusReportAndControlToggles)
+{
+  OvConfig *store = OvConfig::instance();
+  store->set_cmd_separator(0);
+  store->set_current_theme(40);
+  mw->control_key_command('P', 0);
+  mw->control_key_command('5', 1);
+  EXPECT_EQ(store->get_hpbar_enable(), 0);
+  EXPECT_EQ(store->get_exp_display(), 0);
+  mw->control_key_command('2', 1);
+  EXPECT_EQ(store->get_group_status_display(), 0);
+  mw->control_key_command('2', 1);
+  EXPECT_EQ(store->get_group_status_display(), 1);
+  tesk_status_values v = tesk_status_values_fresh();
+  mw->collect_status_values(&v);
+  tesk_fixed_string line;
+  tesk_build_status_report(v, &line);
+  EXPECT_STREQ(line.text(), "ovclstatus 10011110011121101101 40  2  3");
+}
+
+TEST_F(MainWindowConfig, SettersMarkTheMenuBar)
+{
+  mw->SetMenuBar(tesk_build_menu_bar());
+  wxMenuBar *bar = mw->GetMenuBar();
+  OvConfig *store = OvConfig::instance();
+  store->set_local_echo(0);
+  EXPECT_FALSE(bar->FindItem(MENU_LOCAL_ECHO)->IsChecked());
+  store->set_local_echo(1);
+  EXPECT_TRUE(bar->FindItem(MENU_LOCAL_ECHO)->IsChecked());
+  store->set_current_layout(1);
+  EXPECT_TRUE(bar->FindItem(MENU_LAYOUT_LEFT_TOP)->IsChecked());
+  EXPECT_FALSE(bar->FindItem(MENU_LAYOUT_LEFT_BOTTOM)->IsChecked());
+  // A value without an item leaves the group's mark where it was.
+  store->set_current_layout(7);
+  EXPECT_TRUE(bar->FindItem(MENU_LAYOUT_LEFT_TOP)->IsChecked());
+  store->set_current_layout(2);
+  EXPECT_TRUE(bar->FindItem(MENU_LAYOUT_LEFT_BOTTOM)->IsChecked());
+  store->set_current_theme(33);
+  store->set_current_theme(90);
+  EXPECT_TRUE(bar->FindItem(53)->IsChecked());
+}
+
+}  // namespace
