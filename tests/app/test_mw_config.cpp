@@ -59,6 +59,7 @@ TEST_F(MainWindowConfig, StatusReportAndControlToggles)
   EXPECT_EQ(store->get_group_status_display(), 0);
   mw->control_key_command('2', 1);
   EXPECT_EQ(store->get_group_status_display(), 1);
+  store->system_audio_enable = 1;  // off when the window found no audio device
   tesk_status_values v = tesk_status_values_fresh();
   mw->collect_status_values(&v);
   tesk_fixed_string line;

@@ -231,6 +231,7 @@ TEST_F(MainWindowSession, StatusReportLeavesWithTheNextTick)
   ASSERT_TRUE(log_in());
   server->texts.clear();
   mw->login_state = 2;
+  OvConfig::instance()->system_audio_enable = 1;  // off when the window found no audio device
   mw->status_dirty = 1;
   tick();
   EXPECT_EQ(mw->status_dirty, 0);
