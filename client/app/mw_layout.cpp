@@ -65,13 +65,10 @@ void tesk_mw::layout_panes()
     return;
   rebuild_background(0);
   tesk_pane_layout out = tesk_compute_pane_layout(layout_input(this, w, h));
-<<<<<<< HEAD
   const tesk_pane_place &bar = out.status_bar;
   place_status_bar(bar.placed, bar.x, bar.y, bar.width, bar.height);
-=======
   const tesk_pane_place &popups = out.popup_buttons;
   place_popup_buttons(out.popups_visible, popups.x, popups.y, popups.width, popups.height);
->>>>>>> 0fd9bee (Layout: the popup buttons and the channel window take their places)
   set_geometry(input_window, out.input_window);
   OvConfig *c = OvConfig::instance();
   set_status_display_bars(c->get_hpbar_enable(), c->get_exp_display(), c->get_enemy_hpbar_enable());
