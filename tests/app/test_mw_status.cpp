@@ -42,10 +42,11 @@ TEST_F(StatusWing, HiddenUntilLoginThenShownByTheOptions)
   EXPECT_TRUE(mw->status_bar->sky->IsShown());
   EXPECT_TRUE(mw->status_display->IsShown());
   EXPECT_EQ(mw->status_display->edge_flags, 15);
-  // The status bar lies along the bottom; the vital bars above the main display.
+  // The status bar lies just above the bottom row of buttons (46 high); the
+  // vital bars sit above the input line, below the main display.
   wxSize client = mw->GetClientSize();
-  EXPECT_EQ(mw->status_bar->GetPosition().y + 21, client.GetHeight());
-  EXPECT_EQ(mw->status_bar->GetSize().GetWidth(), client.GetWidth());
+  EXPECT_EQ(mw->status_bar->GetPosition().y + 21 + 46, client.GetHeight());
+  EXPECT_EQ(mw->status_bar->GetSize().GetHeight(), 21);
   EXPECT_EQ(mw->status_display->GetSize().GetHeight(), 42);
   EXPECT_EQ(mw->main_display->GetPosition().y + mw->main_display->GetSize().GetHeight(),
             mw->status_display->GetPosition().y);
