@@ -5,7 +5,8 @@
 #pragma once
 
 // Where a line comes from. Lines from content the server defines (hint
-// buttons, popup commands) may not move the debug log.
+// buttons, popup commands) are game text: they are sent as they are and never
+// run a control command.
 enum {
   TESK_LINE_TYPED = 0,   // the user typed it
   TESK_LINE_CLIENT = 1,  // the client's own menus, dialogs and reports
@@ -19,12 +20,11 @@ enum {
   TESK_LINE_SEND,         // queued for the server
   TESK_LINE_CONNECT,      // offline word: connect
   TESK_LINE_QUIT,         // offline word: quit
-  TESK_LINE_REFUSED,      // a control command its origin may not run
 };
 
 struct tesk_line_action {
   int kind;
-  int control;  // the control entry for TESK_LINE_CONTROL and TESK_LINE_REFUSED
+  int control;  // the control entry for TESK_LINE_CONTROL
   int port;     // for TESK_LINE_CONNECT
 };
 

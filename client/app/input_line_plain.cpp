@@ -9,10 +9,15 @@ tesk_line_action tesk_classify_input_line(const char *line, int login_state, int
   tesk_line_action a = {TESK_LINE_DROP, TESK_CC_NONE, 0};
   if (!line)
     line = "";
+  // A command the server defined is game text: it never runs a control command.
+  if (origin == TESK_LINE_SERVER) {
+    a.kind = connected ? TESK_LINE_SEND : TESK_LINE_DROP;
+    return a;
+  }
   int id = tesk_control_lookup(line, login_state);
   if (id != TESK_CC_NONE) {
     a.control = id;
-    a.kind = (id == TESK_CC_DEBUGFILENAME && origin == TESK_LINE_SERVER) ? TESK_LINE_REFUSED : TESK_LINE_CONTROL;
+    a.kind = TESK_LINE_CONTROL;
     return a;
   }
   if (connected) {

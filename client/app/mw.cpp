@@ -68,7 +68,10 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
 
   create_background();
   create_menus();
+  create_button_panes();
+  create_group_display();
 
+  place_group_display();
   show_automap();
   layout_panes();
   Refresh();
@@ -97,6 +100,8 @@ tesk_mw::~tesk_mw()
   delete main_display_host;
   destroy_background();
   remove_config_host();
+  destroy_button_panes();
+  destroy_group_host();
   if (main_window == this)
     main_window = nullptr;
 }

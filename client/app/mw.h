@@ -250,6 +250,53 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
   void layout_panes();
   void apply_theme(int rebuild_background);
 
+  // ==== Buttons: the direction pad, the hint column and the function-key row (mw_buttons.cpp) ====
+  class tesk_direction_buttons *direction_buttons = nullptr;
+  class tesk_hint_buttons *hint_buttons = nullptr;
+  class tesk_fkey_manager *fkey_buttons = nullptr;
+  struct tesk_button_host *button_host = nullptr;  // installed on every button
+
+  // Creates the three panels, the pad set up and disabled; once only.
+  void create_button_panes();
+  // The panels and their host go; the buttons themselves go with the frame.
+  void destroy_button_panes();
+  void reset_hint_buttons();
+  void show_offline_hint_buttons();
+  void disable_direction_buttons();
+  void set_fkeys_active(int active);
+  // The layout's places for the three panels (placed 0: hidden). The pad's
+  // size is its own; the function-key row takes its height from the place.
+  void place_direction_buttons(int placed, int x, int y, int width, int height);
+  void place_hint_buttons(int placed, int x, int y, int width, int height);
+  void place_fkey_buttons(int placed, int x, int y, int width, int height);
+  // After a theme or button-font change.
+  void button_groups_refresh();
+  // The server's "hint_buttons flash".
+  void flash_hint_buttons();
+  void tag_dirs(const char *name, const char *data);
+  void tag_bclear(const char *name, const char *data);
+  void tag_fkey_button(const char *name, const char *data);
+  void tag_hint_button(const char *name, const char *data);
+
+  // ==== Group display (mw_group.cpp) ====
+  class tesk_group_display *group_display = nullptr;
+  struct tesk_group_host *group_host = nullptr;
+
+  // Creates the group display ("main group display"), hidden; once only.
+  void create_group_display();
+  // Its host goes; the display itself goes with its parent window.
+  void destroy_group_host();
+  // Layout 0: a child of the main display's text area, which places it;
+  // layouts 1 and 2: a child of the frame.
+  void place_group_display();
+  // The layout's place for it in layouts 1 and 2 (redrawn there).
+  void place_group_in_column(int x, int y, int width, int height);
+  void clear_group_display();
+  void hide_group_display();
+  // Row heights after a button-font change.
+  void group_display_measure_font();
+  void tag_group(const char *name, const char *data);
+
   // ==== Panes still to come. Every call and tag handler of a pane that is
   // not part of the client yet stands in mw_pending.cpp, empty or with the
   // plain fallback its comment names; building a pane moves its lines from
@@ -259,21 +306,7 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
   void tag_pending(const char *name, const char *data);
   void input_pending(const char *what);
 
-  // Buttons: hint, direction and function-key buttons (mw_buttons.cpp).
-  void reset_hint_buttons();
-  void show_offline_hint_buttons();
-  void disable_direction_buttons();
-  void set_fkeys_active(int active);
-  void tag_dirs(const char *name, const char *data);
-  void flash_hint_buttons();
-  void button_groups_refresh();
-
   void tag_ncombat(const char *name, const char *data);
-
-  // Group display (mw_group.cpp).
-  void clear_group_display();
-  void place_group_display();
-  void group_display_measure_font();
 
   // Automap (mw_automap.cpp).
   void reset_automap();

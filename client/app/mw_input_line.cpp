@@ -60,10 +60,6 @@ void tesk_mw::process_input_line(const char *line, int echo, int origin)
   tesk_line_action a = tesk_classify_input_line(line, login_state, is_connected(), origin);
   const char *rest = tesk_control_rest(line);
   switch (a.kind) {
-  case TESK_LINE_REFUSED:
-    TESK_DEBUG(2, "Warning in tesk_mw::process_input_line(), '%s' refused from server content.\n",
-                  tesk_control_word(a.control));
-    return;
   case TESK_LINE_SEND:
     send_line(line);
     return;

@@ -3,7 +3,9 @@
 // the control commands use.
 #include "mw.h"
 
+#include "group_display.h"
 #include "main_display.h"
+#include "ov_config.h"
 
 namespace {
 
@@ -21,13 +23,13 @@ class mw_main_display_host : public tesk_main_display_host {
   void copy_to_primary(const std::string &text) override { mw->copy_to_primary(text); }
   int scrollbar_setting() override { return mw->main_display ? mw->main_display->scrollbar_shown : 1; }
   int automap_setting() override { return 1; }
-  int group_setting() override { return 1; }
+  int group_setting() override { return OvConfig::instance()->get_group_status_display(); }
   int login_state() override { return mw->login_state; }
   tesk_embedded_window *automap_window(tesk_automap_window *) override { return nullptr; }
   int automap_cell_size(tesk_automap_window *) override { return 0; }
-  tesk_embedded_window *group_window(tesk_group_display *) override { return nullptr; }
-  int group_member_count(tesk_group_display *) override { return 0; }
-  int group_height(tesk_group_display *) override { return 1; }
+  tesk_embedded_window *group_window(tesk_group_display *group) override { return group; }
+  int group_member_count(tesk_group_display *group) override { return group ? group->rows.count() : 0; }
+  int group_height(tesk_group_display *group) override { return group ? group->get_height() : 1; }
 
  private:
   tesk_mw *mw;

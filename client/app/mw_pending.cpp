@@ -25,32 +25,6 @@ void tesk_mw::input_pending(const char *what)
   TESK_DEBUG(2, "tesk_mw::process_input_line() - no handler yet for '%s'.\n", what);
 }
 
-// ---- Buttons: hint, direction and function-key buttons (mw_buttons.cpp) ----
-void tesk_mw::reset_hint_buttons() {}
-void tesk_mw::show_offline_hint_buttons() {}
-void tesk_mw::disable_direction_buttons() {}
-void tesk_mw::set_fkeys_active(int) {}
-void tesk_mw::flash_hint_buttons() {}
-void tesk_mw::button_groups_refresh() {}
-
-int tesk_mw_exits = -1;
-
-// Fallback: the exits are stored for the direction pad.
-void tesk_mw::tag_dirs(const char *name, const char *data)
-{
-  int onoff = -1, exits = 0;
-  int word = tesk_tag_parse_dirs(data, &onoff, &exits);
-  if (onoff < 0 || word < 0)
-    TESK_DEBUG(2, "Warning in tesk_mw::process_tagged_data(), bad dirs string '%s'.\n", data);
-  if (word > 0)
-    tesk_mw_exits = exits;
-  tag_pending(name, data);
-}
-
-// ---- Group display (mw_group.cpp) ----
-void tesk_mw::clear_group_display() {}
-void tesk_mw::place_group_display() {}
-void tesk_mw::group_display_measure_font() {}
 
 // ---- Automap (mw_automap.cpp) ----
 void tesk_mw::reset_automap() {}

@@ -17,12 +17,12 @@ const tesk_tag_row tesk_tag_table[] = {
     {"ncombat", &tesk_mw::tag_ncombat},          // automap, then the enemy bar
     {"uuid", &tesk_mw::tag_uuid},                // configuration: mw_config.cpp
     {"enemyhp", &tesk_mw::tag_enemyhp},          // vital bars: mw_status.cpp
-    {"group", &tesk_mw::tag_pending},            // group display: mw_group.cpp
+    {"group", &tesk_mw::tag_group},              // group display: mw_group.cpp
     {"xpp", &tesk_mw::tag_xpp},                  // vital bars
     {"event", &tesk_mw::tag_event},              // session
     {"hp", &tesk_mw::tag_hp},                    // vital bars
     {"sound", &tesk_mw::tag_sound},              // sound: mw_sound.cpp
-    {"bclear", &tesk_mw::tag_pending},           // hint buttons: mw_buttons.cpp
+    {"bclear", &tesk_mw::tag_bclear},            // hint buttons: mw_buttons.cpp
     {"window_create", &tesk_mw::tag_window_create}, // popup windows: mw_popups.cpp
     {"append", &tesk_mw::tag_append},            // popup windows
     {"unappend", &tesk_mw::tag_unappend},        // popup windows
@@ -33,8 +33,8 @@ const tesk_tag_row tesk_tag_table[] = {
     {"config", &tesk_mw::tag_config},            // menus and panes: mw_menus.cpp
     {"skystate", &tesk_mw::tag_skystate},        // status bar: mw_status.cpp
     {"icons", &tesk_mw::tag_icons},              // status bar
-    {"bf#", &tesk_mw::tag_pending},              // function-key buttons: mw_buttons.cpp
-    {"b#", &tesk_mw::tag_pending},               // hint buttons
+    {"bf#", &tesk_mw::tag_fkey_button},          // function-key buttons: mw_buttons.cpp
+    {"b#", &tesk_mw::tag_hint_button},           // hint buttons
 };
 const int tesk_tag_table_size = (int)(sizeof tesk_tag_table / sizeof tesk_tag_table[0]);
 

@@ -47,7 +47,7 @@ void tesk_fkey_button::wrap() { tesk_fkey_wrap(large_button_font, text, GetClien
 void tesk_fkey_button::render_faces()
 {
   if (!current_button_theme) {
-    tesk_draw_log(1, "Error in tesk_fkey_button::render_faces(), no button theme.\n");
+    tesk_draw_log(3, "tesk_fkey_button::render_faces() - no button theme yet.\n");
     return;
   }
   wxSize size = GetClientSize();

@@ -171,7 +171,7 @@ void tesk_text_button::on_resize(bool size_changed)
 void tesk_text_button::render_faces()
 {
   if (!current_button_theme) {
-    tesk_draw_log(1, "Error in tesk_text_button::render_faces(), no button theme.\n");
+    tesk_draw_log(3, "tesk_text_button::render_faces() - no button theme yet.\n");
     return;
   }
   wxSize size = GetClientSize();

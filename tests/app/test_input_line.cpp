@@ -40,7 +40,10 @@ TEST(InputLine, Classifier)
       {"//q", 2, 1, TESK_LINE_TYPED, TESK_LINE_SEND, 0, 0},
       {"//qui", 0, 0, TESK_LINE_TYPED, TESK_LINE_DROP, 0, 0},
       {"//quit", 0, 0, TESK_LINE_TYPED, TESK_LINE_CONTROL, TESK_CC_QUIT, 0},
-      {"//clear", 2, 1, TESK_LINE_SERVER, TESK_LINE_CONTROL, TESK_CC_CLEAR, 0},
+      // A server's command is game text: sent while connected, never a control command.
+      {"//clear", 2, 1, TESK_LINE_SERVER, TESK_LINE_SEND, 0, 0},
+      {"//clear", 2, 0, TESK_LINE_SERVER, TESK_LINE_DROP, 0, 0},
+      {"quit", 0, 0, TESK_LINE_SERVER, TESK_LINE_DROP, 0, 0},
       {"ovping", 2, 1, TESK_LINE_TYPED, TESK_LINE_CONTROL, TESK_CC_OVPING, 0},
       {"ovping", 1, 1, TESK_LINE_TYPED, TESK_LINE_SEND, 0, 0},
       {"c 4000", 0, 0, TESK_LINE_TYPED, TESK_LINE_CONNECT, 0, 4000},
@@ -52,8 +55,8 @@ TEST(InputLine, Classifier)
       {"", 2, 1, TESK_LINE_TYPED, TESK_LINE_SEND, 0, 0},
       {"//debugfilename /tmp/x", 2, 1, TESK_LINE_TYPED, TESK_LINE_CONTROL, TESK_CC_DEBUGFILENAME, 0},
       {"//debugfilename /tmp/x", 2, 1, TESK_LINE_CLIENT, TESK_LINE_CONTROL, TESK_CC_DEBUGFILENAME, 0},
-      {"//debugf /tmp/x", 2, 1, TESK_LINE_SERVER, TESK_LINE_REFUSED, TESK_CC_DEBUGFILENAME, 0},
-      {"//debugfill", 2, 1, TESK_LINE_SERVER, TESK_LINE_CONTROL, TESK_CC_DEBUGFILL, 0},
+      {"//debugf /tmp/x", 2, 1, TESK_LINE_SERVER, TESK_LINE_SEND, 0, 0},
+      {"//debugfill", 2, 1, TESK_LINE_SERVER, TESK_LINE_SEND, 0, 0},
   };
   for (const classify_case &c : cases) {
     tesk_line_action a = tesk_classify_input_line(c.line, c.login_state, c.connected, c.origin);

@@ -6,6 +6,7 @@
 
 #include "debug_level_guard.h"
 
+#include "fkey_buttons.h"
 #include "input_line.h"
 #include "input_window.h"
 #include "main_display.h"
@@ -265,8 +266,7 @@ TEST_F(TagDispatchWindow, UnknownAndNotYetWiredTags)
   std::string log = session_test::debug_log_of([&] { feed(";sbf0;x;ebf0;;tbx;;sbf3;F3;ebf3;;tb12;;tmap;"); });
   EXPECT_NE(log.find("no handler for tag 'bf0'."), std::string::npos) << log;
   EXPECT_NE(log.find("no handler for tag 'bx'."), std::string::npos) << log;
-  EXPECT_NE(log.find("no handler yet for tag 'bf3'."), std::string::npos) << log;
-  EXPECT_NE(log.find("no handler yet for tag 'b12'."), std::string::npos) << log;
+  EXPECT_STREQ(mw->fkey_buttons->buttons[2]->text, "F3") << "bf3 reaches the function keys";
   EXPECT_NE(log.find("no handler yet for tag 'map'."), std::string::npos) << log;
   tesk_debug_level = 1;
   log = session_test::debug_log_of([&] { feed(";tbx;;tmap;"); });
