@@ -77,6 +77,25 @@ TEST_F(PanelWings, PanesExistFromTheStart)
   EXPECT_STREQ(mw->direction_buttons->buttons[TESK_PAD_OUT]->label, "Out");
 }
 
+TEST_F(PanelWings, PanelsAreHiddenUntilTheLayoutPlacesThem)
+{
+  for (tesk_command_button *b : mw->direction_buttons->buttons)
+    EXPECT_FALSE(b->IsShown());
+  feed(";sb1;Look\nlook;eb1;");
+  EXPECT_FALSE(mw->hint_buttons->buttons[0]->IsShown());
+  mw->place_direction_buttons(1, 600, 2, 97, 130);
+  mw->place_hint_buttons(1, 600, 136, 97, 300);
+  mw->place_fkey_buttons(1, 0, 500, 310, 46);
+  EXPECT_TRUE(mw->direction_buttons->buttons[10]->IsShown());
+  EXPECT_EQ(mw->direction_buttons->buttons[10]->GetPosition(), wxPoint(600, 2));
+  EXPECT_TRUE(mw->hint_buttons->buttons[0]->IsShown());
+  EXPECT_EQ(mw->hint_buttons->buttons[0]->GetPosition(), wxPoint(600, 152));
+  EXPECT_FALSE(mw->hint_buttons->buttons[1]->IsShown());
+  EXPECT_EQ(mw->fkey_buttons->buttons[0]->GetPosition(), wxPoint(3, 503));
+  mw->place_hint_buttons(0, 0, 0, 0, 0);
+  EXPECT_FALSE(mw->hint_buttons->buttons[0]->IsShown());
+}
+
 TEST_F(PanelWings, DirsTagsDriveThePad)
 {
   tesk_direction_buttons *pad = mw->direction_buttons;
