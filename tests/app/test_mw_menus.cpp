@@ -101,26 +101,25 @@ TEST_F(MenuWing, FontSteps)
 
 TEST_F(MenuWing, PaneSizeSteps)
 {
-  struct row {
-    void (tesk_mw::*step)();
-    void (OvConfig::*set)(int);
-    int (OvConfig::*get)();
-    int from, to;
-  } rows[] = {
-      {&tesk_mw::shrink_input_window, &OvConfig::set_input_height, &OvConfig::get_input_height, 30, 24},
-      {&tesk_mw::shrink_input_window, &OvConfig::set_input_height, &OvConfig::get_input_height, 24, 24},
-      {&tesk_mw::grow_input_window, &OvConfig::set_input_height, &OvConfig::get_input_height, 48, 60},
-      {&tesk_mw::grow_input_window, &OvConfig::set_input_height, &OvConfig::get_input_height, 795, 800},
-      {&tesk_mw::grow_channel_window, &OvConfig::set_channel_window_height, &OvConfig::get_channel_window_height,
-       78, 80},
-      {&tesk_mw::shrink_channel_window, &OvConfig::set_channel_window_height,
-       &OvConfig::get_channel_window_height, 12, 10},
-  };
-  for (const row &r : rows) {
-    (config->*r.set)(r.from);
-    (mw->*r.step)();
-    EXPECT_EQ((config->*r.get)(), r.to) << r.from;
-  }
+  OvConfig *c = OvConfig::instance();
+  tesk_mw *w = mw;
+  c->set_input_height(30);
+  w->shrink_input_window();
+  EXPECT_EQ(c->get_input_height(), 24);
+  w->shrink_input_window();
+  EXPECT_EQ(c->get_input_height(), 24);
+  c->set_input_height(48);
+  w->grow_input_window();
+  EXPECT_EQ(c->get_input_height(), 60);
+  c->set_input_height(795);
+  w->grow_input_window();
+  EXPECT_EQ(c->get_input_height(), 800);
+  c->set_channel_window_height(78);
+  w->grow_channel_window();
+  EXPECT_EQ(c->get_channel_window_height(), 80);
+  c->set_channel_window_height(12);
+  w->shrink_channel_window();
+  EXPECT_EQ(c->get_channel_window_height(), 10);
 }
 
 TEST_F(MenuWing, ServerConfigCommandsSetOptions)
@@ -146,7 +145,8 @@ TEST_F(MenuWing, ServerConfigCommandsSetOptions)
   };
   for (const row &r : rows) {
     mw->process_tagged_data("config", r.command, 0);
-    EXPECT_EQ((config->*r.get)(), r.expect) << r.command;
+    OvConfig *c = OvConfig::instance();
+    EXPECT_EQ((c->*r.get)(), r.expect) << r.command;
   }
   // The map size items follow the automap switch.
   mw->process_tagged_data("config", "automap disable", 0);
@@ -170,7 +170,7 @@ TEST_F(MenuWing, MarksFollowTheRecordWhenBuilt)
       {MENU_DOCKED_MAP, &OvConfig::get_automap_docked},       {MENU_ENABLE_SOUNDS, &OvConfig::get_system_audio},
   };
   for (const row &r : checks)
-    EXPECT_EQ(bar->FindItem(r.id)->IsChecked(), (config->*r.get)() != 0) << r.id;
+    EXPECT_EQ(bar->FindItem(r.id)->IsChecked(), (OvConfig::instance()->*r.get)() != 0) << r.id;
   int layout_item = MENU_LAYOUT_EMBEDDED + config->get_current_layout();
   EXPECT_TRUE(bar->FindItem(layout_item)->IsChecked());
   // A radio item is never unmarked directly: its group keeps one mark.
