@@ -290,7 +290,10 @@ void tesk_server_socket_writeable::ssl_try_connect()
              X509_verify_cert_error_string(verify));
     library_log(text, 2, tls_category);
     ERR_clear_error();
-    start_connection_failed("server certificate check failed");
+    // The reason carries the check's own words, for the player to see.
+    char reason[300];
+    snprintf(reason, sizeof reason, "%s%s", TESK_CERTIFICATE_FAILURE, X509_verify_cert_error_string(verify));
+    start_connection_failed(reason);
     return;
   }
   log_tls_error(error, "Unexpected ssl close in tesk_server_socket_writeable::ssl_try_connect(), bailing.", 2);

@@ -10,6 +10,10 @@
 
 class tesk_socket_buffer;
 
+// The start of the failure reason of a connection whose server certificate
+// did not pass the check; the check's reason follows.
+#define TESK_CERTIFICATE_FAILURE "server certificate check failed: "
+
 class tesk_server_socket_writeable : public tesk_server_socket {
  public:
   enum {

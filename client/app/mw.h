@@ -86,7 +86,7 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
   void reset_session_buffers();
   // What the session reports (tesk_session_owner).
   void session_rx_text(const char *bytes, int length) override;
-  void session_connection_status(int status) override;
+  void session_connection_status(int status, const char *reason) override;
   void session_disconnect(const char *reason) override;
   // Tags.
   void tag_login(const char *name, const char *data);

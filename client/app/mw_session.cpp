@@ -13,6 +13,7 @@
 #include "remote_server.h"
 #include "tag_dispatch.h"
 
+#include <cstring>
 #include <sys/time.h>
 
 #include <string>
@@ -133,7 +134,7 @@ void tesk_mw::handle_disconnected(const char *reason)
   Refresh();
 }
 
-void tesk_mw::session_connection_status(int status)
+void tesk_mw::session_connection_status(int status, const char *reason)
 {
   TESK_DEBUG(2, "tesk_mw::socket_update_start_connection_status() got status %d.\n", status);
   switch (status) {
@@ -143,6 +144,15 @@ void tesk_mw::session_connection_status(int status)
         main_display->reset_colors();
         print("Unable to connect to remote server.\n");
         print("Please check your network connection.\n");
+        // A certificate that failed the check is no network trouble: say so.
+        const size_t n = strlen(TESK_CERTIFICATE_FAILURE);
+        if (reason && strncmp(reason, TESK_CERTIFICATE_FAILURE, n) == 0) {
+          tesk_fixed_string line;
+          line.assign("The server's certificate could not be verified: ");
+          line.append(reason + n);
+          line.append(".\n");
+          print(line.text());
+        }
         main_display->refresh();
       }
       break;

@@ -191,7 +191,7 @@ void remote_server::connection_status_report(int status, const char *text)
 {
   TESK_DEBUG(2, "connection_status_report(), state %d, reason '%s'\n", status, text ? text : "(null)");
   if (owner)
-    owner->session_connection_status(status);
+    owner->session_connection_status(status, text);
 }
 
 tesk_server_socket_remote_connection *remote_server::create_socket()

@@ -23,7 +23,8 @@ class tesk_session_owner {
  public:
   virtual ~tesk_session_owner() {}
   virtual void session_rx_text(const char *bytes, int length) = 0;
-  virtual void session_connection_status(int status) = 0;
+  // reason: the connection layer's text, may be null.
+  virtual void session_connection_status(int status, const char *reason) = 0;
   virtual void session_disconnect(const char *reason) = 0;
 };
 

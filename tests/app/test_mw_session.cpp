@@ -16,6 +16,7 @@
 #include "net_settings.h"
 #include "packet_buffer.h"
 #include "password_hash.h"
+#include "writeable_socket.h"
 #include "process_values.h"
 #include "remote_connection.h"
 #include "remote_server.h"
@@ -293,6 +294,20 @@ TEST_F(MainWindowSession, NoServerListening)
       << text;
   EXPECT_NE(text.find("Connection to server closed."), std::string::npos) << text;
   EXPECT_EQ(mw->session->port, port);
+}
+
+// A server certificate that fails the check adds one line with the check's
+// reason below the usual two; a refused port (above) shows no such line.
+TEST_F(MainWindowSession, CertificateFailureSaysWhy)
+{
+  mw->session_connection_status(TESK_CONNECTION_FAILED, TESK_CERTIFICATE_FAILURE "unable to get local issuer certificate");
+  std::string text = display_text();
+  EXPECT_NE(text.find("Unable to connect to remote server.\nPlease check your network connection.\n"
+                      "The server's certificate could not be verified: unable to get local issuer certificate.\n"),
+            std::string::npos)
+      << text;
+  mw->session_connection_status(TESK_CONNECTION_FAILED, "connection refused");
+  EXPECT_EQ(count_of(display_text(), "could not be verified"), 1);
 }
 
 TEST_F(MainWindowSession, DisconnectWhileStillConnectingClosesThatConnection)

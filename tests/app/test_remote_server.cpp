@@ -47,7 +47,7 @@ struct recording_owner : tesk_session_owner {
   std::vector<int> statuses;
   std::vector<std::string> disconnects;
   void session_rx_text(const char *bytes, int length) override { text.append(bytes, (size_t)length); }
-  void session_connection_status(int status) override { statuses.push_back(status); }
+  void session_connection_status(int status, const char *) override { statuses.push_back(status); }
   void session_disconnect(const char *reason) override { disconnects.push_back(reason ? reason : "(null)"); }
 };
 

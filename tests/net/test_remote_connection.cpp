@@ -212,7 +212,7 @@ TEST_F(RemoteConnection, UntrustedCertificateFails)
   start_tls(untrusted.ca_certificate, 1);
   ASSERT_EQ(client->start_connection(), 1);
   ASSERT_TRUE(drive([&] { return client->saw_prefix("status 1"); }));
-  EXPECT_TRUE(client->saw("status 1 server certificate check failed"));
+  EXPECT_TRUE(client->saw("status 1 server certificate check failed: unable to get local issuer certificate"));
   EXPECT_TRUE(test_log_contains("server certificate check failed: unable to get local issuer certificate"));
   EXPECT_FALSE(client->saw("status 4"));
 }
@@ -222,7 +222,7 @@ TEST_F(RemoteConnection, WrongHostNameFails)
   client->set_tls_name("wrong.invalid");
   ASSERT_EQ(client->start_connection(), 1);
   ASSERT_TRUE(drive([&] { return client->saw_prefix("status 1"); }));
-  EXPECT_TRUE(client->saw("status 1 server certificate check failed"));
+  EXPECT_TRUE(client->saw_prefix("status 1 server certificate check failed: "));
   EXPECT_TRUE(test_log_contains("mismatch"));
 }
 
