@@ -110,6 +110,17 @@ static int on_tx_data(tesk_http_data_processor_oline *, void *user_data, unsigne
 
 static void on_close(tesk_http_data_processor_oline *, void *user_data) { owner(user_data)->callback_close_connection(); }
 
+void tesk_http_downloader::attach(tesk_http_data_processor_oline *processor)
+{
+  processor->user_data = this;
+  processor->callback_message_received = on_message_received;
+  processor->callback_message_complete = on_message_complete;
+  processor->callback_content_data_received = on_content;
+  processor->callback_content_body_get_tx_data = on_tx_data;
+  processor->callback_close_connection = on_close;
+  processor->want_close = 1;
+}
+
 int tesk_http_downloader::run(const char *host, const char *path)
 {
   if (!file_name.length() && !data_callback) {
@@ -138,13 +149,7 @@ int tesk_http_downloader::run(const char *host, const char *path)
   int result;
   {
     tesk_http_data_processor_oline processor;
-    processor.user_data = this;
-    processor.callback_message_received = on_message_received;
-    processor.callback_message_complete = on_message_complete;
-    processor.callback_content_data_received = on_content;
-    processor.callback_content_body_get_tx_data = on_tx_data;
-    processor.callback_close_connection = on_close;
-    processor.want_close = 1;
+    attach(&processor);
     if (!processor.start_http_GET(host, path)) {
       download_log("Error in tesk_http_downloader::download(), unable to start HTTP GET?", 2);
       result = 0;

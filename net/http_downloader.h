@@ -52,6 +52,11 @@ class tesk_http_downloader {
   // Data-callback form: the body goes to data_callback.
   int download_to_callback(const char *host, const char *path);
 
+  // Makes this downloader the receiver of the processor's callbacks, with
+  // "Connection: close" on the request (done by every download; public for
+  // the response handling to be driven without a socket).
+  void attach(tesk_http_data_processor_oline *processor);
+
   // The processor's callbacks.
   int callback_message_received(tesk_http_data_processor_oline *processor);
   int callback_message_complete(tesk_http_data_processor_oline *processor);
