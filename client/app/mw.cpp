@@ -57,6 +57,8 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   create_channel_window();
   create_popup_manager();
   create_status_panes();
+
+  create_automap();
   current_text_target = main_display;
 
   SetBackgroundColour(*wxBLACK);
@@ -71,6 +73,7 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   create_button_panes();
   create_group_display();
 
+  place_automap();
   place_group_display();
   show_automap();
   layout_panes();
@@ -102,6 +105,7 @@ tesk_mw::~tesk_mw()
   remove_config_host();
   destroy_button_panes();
   destroy_group_host();
+  destroy_automap_host();
   if (main_window == this)
     main_window = nullptr;
 }

@@ -297,6 +297,35 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
   void group_display_measure_font();
   void tag_group(const char *name, const char *data);
 
+  // ==== Automap: the map panel, its floating frame and its tags (mw_automap.cpp, map_frame.cpp) ====
+  class tesk_automap_window *automap = nullptr;  // "main automap"; null until created
+  class tesk_map_frame *map_frame = nullptr;     // "Vandrel Map", the panel's floating home
+  struct tesk_automap_host *automap_host = nullptr;
+
+  // Creates the panel and the hidden map frame and installs their host; once only.
+  void create_automap();
+  // Clears the host from the panel and the frame, then frees it.
+  void destroy_automap_host();
+  void reset_automap();
+  void show_automap();
+  // Moves the panel to its home for the layout and the docking option.
+  void place_automap();
+  // While floating: the panel at (0, 0) and the frame's client size its own.
+  void layout_floating_automap();
+  void set_map_size(int n);
+  void increase_map_size();
+  void decrease_map_size();
+  void flash_automap();
+  void automap_exits(int exits);
+  void automap_colors_changed();
+  void automap_ui_font_changed();
+  void automap_main_font_changed();
+  void tag_map(const char *name, const char *data);
+  void tag_walkfail(const char *name, const char *data);
+  void tag_areaname(const char *name, const char *data);
+  void tag_combat(const char *name, const char *data);
+  void tag_ncombat(const char *name, const char *data);
+
   // ==== Panes still to come. Every call and tag handler of a pane that is
   // not part of the client yet stands in mw_pending.cpp, empty or with the
   // plain fallback its comment names; building a pane moves its lines from
@@ -305,20 +334,6 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
   // The one placeholder: logs at level 2 that what has no handler yet.
   void tag_pending(const char *name, const char *data);
   void input_pending(const char *what);
-
-  void tag_ncombat(const char *name, const char *data);
-
-  // Automap (mw_automap.cpp).
-  void reset_automap();
-  void show_automap();
-  void place_automap();
-  void set_map_size(int cells);
-  void increase_map_size();
-  void decrease_map_size();
-  void flash_automap();
-  void automap_main_font_changed();
-  void automap_ui_font_changed();
-
 
   // Sound (mw_sound.cpp).
   void start_audio_output();

@@ -3,15 +3,16 @@
 // the control commands use.
 #include "mw.h"
 
+#include "automap_window.h"
 #include "group_display.h"
 #include "main_display.h"
 #include "ov_config.h"
 
 namespace {
 
-// What the main display asks of the main window. The docked panels and the
-// settings it reads come from their wings once those exist: until then the
-// scroll bar stays as it is and there are no panels.
+// What the main display asks of the main window. The docked automap and the
+// group display come from their wings; the scroll-bar setting from the
+// display itself.
 class mw_main_display_host : public tesk_main_display_host {
  public:
   explicit mw_main_display_host(tesk_mw *w) : mw(w) {}
@@ -22,11 +23,11 @@ class mw_main_display_host : public tesk_main_display_host {
   void paste_clipboard() override { mw->paste_clipboard(); }
   void copy_to_primary(const std::string &text) override { mw->copy_to_primary(text); }
   int scrollbar_setting() override { return mw->main_display ? mw->main_display->scrollbar_shown : 1; }
-  int automap_setting() override { return 1; }
+  int automap_setting() override { return OvConfig::instance()->get_automap_display(); }
   int group_setting() override { return OvConfig::instance()->get_group_status_display(); }
   int login_state() override { return mw->login_state; }
-  tesk_embedded_window *automap_window(tesk_automap_window *) override { return nullptr; }
-  int automap_cell_size(tesk_automap_window *) override { return 0; }
+  tesk_embedded_window *automap_window(tesk_automap_window *map) override { return map; }
+  int automap_cell_size(tesk_automap_window *map) override { return map ? map->view->map.cell_size() : 0; }
   tesk_embedded_window *group_window(tesk_group_display *group) override { return group; }
   int group_member_count(tesk_group_display *group) override { return group ? group->rows.count() : 0; }
   int group_height(tesk_group_display *group) override { return group ? group->get_height() : 1; }

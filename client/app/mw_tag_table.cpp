@@ -9,11 +9,11 @@
 
 const tesk_tag_row tesk_tag_table[] = {
     {"login", &tesk_mw::tag_login},              // session: mw_session.cpp
-    {"map", &tesk_mw::tag_pending},              // automap: mw_automap.cpp
-    {"walkfail", &tesk_mw::tag_pending},         // automap
+    {"map", &tesk_mw::tag_map},                  // automap: mw_automap.cpp
+    {"walkfail", &tesk_mw::tag_walkfail},        // automap
     {"dirs", &tesk_mw::tag_dirs},                // direction buttons: mw_buttons.cpp
-    {"areaname", &tesk_mw::tag_pending},         // automap
-    {"combat", &tesk_mw::tag_pending},           // automap
+    {"areaname", &tesk_mw::tag_areaname},        // automap
+    {"combat", &tesk_mw::tag_combat},            // automap
     {"ncombat", &tesk_mw::tag_ncombat},          // automap, then the enemy bar
     {"uuid", &tesk_mw::tag_uuid},                // configuration: mw_config.cpp
     {"enemyhp", &tesk_mw::tag_enemyhp},          // vital bars: mw_status.cpp

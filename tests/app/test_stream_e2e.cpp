@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app_process_support.h"
-#include "child_process.h"
+#include "e2e_test_support.h"
 #include "bitmap_font.h"
 #include "color_theme.h"
 #include "input_line.h"
@@ -78,54 +78,8 @@ const char *scenario_text =
     "wait after*\n"
     "line All done.\n";
 
-std::string self_path()
-{
-  char buf[4096];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0)
-    return std::string();
-  buf[n] = 0;
-  return buf;
-}
-
 using app_process::binary_dir;
-using child_process::process;
-using child_process::start;
-
-// A private X server, so that the keys typed into the client cannot go to
-// windows of other tests running at the same time. Returns the display name,
-// or an empty text when no X server could be started.
-std::string start_private_x(process *x)
-{
-  const char *candidates[] = {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"};
-  const char *bin = nullptr;
-  for (const char *c : candidates)
-    if (access(c, X_OK) == 0)
-      bin = c;
-  if (!bin)
-    return std::string();
-  int fds[2];
-  if (pipe(fds) != 0)
-    return std::string();
-  x->pid = fork();
-  if (x->pid == 0) {
-    close(fds[0]);
-    int devnull = open("/dev/null", O_RDWR);
-    if (devnull >= 0) {
-      dup2(devnull, 1);
-      dup2(devnull, 2);
-    }
-    std::string fd = std::to_string(fds[1]);
-    execl(bin, bin, "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", (char *)nullptr);
-    _exit(98);
-  }
-  close(fds[1]);
-  x->out = fds[0];
-  fcntl(x->out, F_SETFL, fcntl(x->out, F_GETFL) | O_NONBLOCK);
-  if (!x->wait_for_text("\n", 30))
-    return std::string();
-  return ":" + std::to_string(atoi(x->seen.c_str()));
-}
+using namespace e2e;
 
 } // namespace
 
@@ -140,14 +94,8 @@ TEST(StreamEndToEnd, TypedLinesPasswordsAndQuitAgainstTestworld)
   ASSERT_TRUE(session_test::write_file(scenario, scenario_text));
 
   process world;
-  std::string world_bin = binary_dir() + "/tools/testworld/testworld";
-  ASSERT_EQ(access(world_bin.c_str(), X_OK), 0) << world_bin;
-  ASSERT_TRUE(start(&world, {world_bin, "--port", "0", "--ca-out", ca, "--scenario", scenario}, {}));
-  ASSERT_TRUE(world.wait_for_text("\n", 30)) << world.seen;
-  size_t at = world.seen.find("port ");
-  ASSERT_NE(at, std::string::npos) << world.seen;
-  int port = atoi(world.seen.c_str() + at + 5);
-  ASSERT_GT(port, 0);
+  int port = start_world(&world, scenario, ca);
+  ASSERT_GT(port, 0) << world.seen;
 
   std::string artifacts = getenv("VANDREL_ARTIFACT_DIR") ? getenv("VANDREL_ARTIFACT_DIR")
                                                           : binary_dir() + "/test-artifacts";
@@ -183,35 +131,6 @@ TEST(StreamEndToEnd, TypedLinesPasswordsAndQuitAgainstTestworld)
 
 namespace {
 
-std::string shown_text(tesk_mw *mw)
-{
-  std::string all = mw_test::display_lines(mw, "\n");
-  if (mw->main_display->line_length > 0)
-    all.append(mw->main_display->line_buffer, (size_t)mw->main_display->line_length);
-  return all;
-}
-
-// Runs the event loop and the 20 ms tick until done() or the time is up.
-bool run_until(wxGUIEventLoop &loop, tesk_mw *mw, const std::function<bool()> &done, double seconds)
-{
-  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  auto next_tick = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() < end) {
-    while (loop.Pending())
-      loop.Dispatch();
-    wxTheApp->ProcessPendingEvents();
-    if (std::chrono::steady_clock::now() >= next_tick) {
-      wxTimerEvent event(mw->tick_timer);
-      mw->OnTimer(event);
-      next_tick += std::chrono::milliseconds(20);
-    }
-    if (done())
-      return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return done();
-}
-
 void type_line(wxGUIEventLoop &loop, tesk_mw *mw, const char *text)
 {
   wxUIActionSimulator sim;
@@ -226,15 +145,7 @@ TEST(StreamEndToEnd, ClientHalf)
 {
   if (!getenv("VANDREL_E2E_CLIENT"))
     GTEST_SKIP() << "runs as the child of TypedLinesPasswordsAndQuitAgainstTestworld";
-  tesk_net_settings settings;
-  tesk_net_settings_defaults(&settings);
-  snprintf(settings.game_host, sizeof settings.game_host, "127.0.0.1");
-  settings.game_port = atoi(getenv("VANDREL_E2E_PORT"));
-  snprintf(settings.tls_ca_file, sizeof settings.tls_ca_file, "%s", getenv("VANDREL_E2E_CA"));
-  settings.tls_verify = 1;
-  tesk_net_settings_set(&settings);
-  tesk_net_settings_apply_tls();
-  ASSERT_EQ(init_ssl(), 1);
+  ASSERT_TRUE(point_client_at(atoi(getenv("VANDREL_E2E_PORT")), getenv("VANDREL_E2E_CA")));
   if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
     wxImage::AddHandler(new wxPNGHandler);
   // The themes and the main font, as the application makes them at start-up.

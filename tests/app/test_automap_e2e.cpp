@@ -1,0 +1,149 @@
+// The automap end to end under Xvfb against testworld on 127.0.0.1: the
+// scenario logs the player in, names the area, sends the exits and a burst
+// of map updates; the map shows them in arrival order in the panel docked in
+// the main display, a screenshot is saved, and a click on the compass's
+// north arrow sends "north" to the server.
+#include <gtest/gtest.h>
+
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+
+#include <sys/stat.h>
+
+#include "../display/automap_test_support.h"
+#include "automap_window.h"
+#include "bitmap_font.h"
+#include "color_theme.h"
+#include "e2e_test_support.h"
+#include "map_frame.h"
+#include "session_test_support.h"
+#include "textctrl.h"
+
+class automap_e2e_app : public wxApp {
+ public:
+  bool OnInit() override { return true; }
+};
+wxIMPLEMENT_APP_NO_MAIN(automap_e2e_app);
+
+namespace {
+
+using namespace e2e;
+
+// A map around a paved crossing; mark is the centre room's value.
+tesk_automap_grid crossing(int mark)
+{
+  tesk_automap_grid g = empty_grid();
+  for (int i = 5; i <= 17; i += 2) {
+    put_room(&g, i, 11, 2 + i % 4, TESK_ROOM_PAVED, 20 + i);
+    put_room(&g, 11, i, 5 + i % 3, TESK_ROOM_TRAIL, 40 + i);
+  }
+  put_room(&g, 11, 11, 9, TESK_ROOM_PAVED | TESK_ROOM_STAR, mark);
+  put_room(&g, 9, 9, 31, TESK_ROOM_UP, 7);
+  g.at(9, 10).c[4] = TESK_WALL_GREEN_DOOR;
+  g.at(13, 8).c[4] = TESK_WALL_SOLID;
+  g.at(10, 9).c[4] = TESK_WALL_RED_DOOR;
+  return g;
+}
+
+// A "tag" line of the scenario for a map payload.
+std::string map_line(char scroll, int mark)
+{
+  std::string data, payload = automap_payload(scroll, crossing(mark));
+  for (char c : payload)
+    data += c == '\n' ? std::string("\\n") : c == '\\' ? std::string("\\\\") : std::string(1, c);
+  return "tag map " + data + "\n";
+}
+
+std::string scenario()
+{
+  return "tag login Tester\n"
+         "tag areaname Harbour Square\n"
+         "tag dirs on AV\n" +
+         map_line('I', 1) + map_line('A', 2) + map_line('B', 3) + map_line('C', 4) +
+         "line Map sent.\n"
+         "wait north*\n"
+         "line You walk north.\n";
+}
+
+void save_screenshot(wxWindow *window, const std::string &path)
+{
+  wxClientDC dc(window);
+  wxSize size = window->GetClientSize();
+  wxBitmap shot(size.GetWidth(), size.GetHeight());
+  wxMemoryDC memory(shot);
+  memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &dc, 0, 0);
+  memory.SelectObject(wxNullBitmap);
+  EXPECT_TRUE(shot.SaveFile(path, wxBITMAP_TYPE_PNG)) << path;
+}
+
+}  // namespace
+
+TEST(AutomapEndToEnd, MapUpdatesShowAndACompassClickWalks)
+{
+  ASSERT_NE(getenv("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run -a)";
+  session_test::temp_dir dir;
+  ASSERT_FALSE(dir.path.empty());
+  setenv("HOME", dir.path.c_str(), 1);
+  std::string scenario_path = dir.path + "/automap.scenario", ca = dir.path + "/ca.pem";
+  ASSERT_TRUE(session_test::write_file(scenario_path, scenario()));
+  process world;
+  int port = start_world(&world, scenario_path, ca);
+  ASSERT_GT(port, 0) << world.seen;
+  ASSERT_TRUE(point_client_at(port, ca.c_str()));
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+    wxImage::AddHandler(new wxPNGHandler);
+  create_color_themes();
+  main_text_font = new tesk_bitmap_font(8, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+  large_button_font = new tesk_bitmap_font(10, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD);
+
+  wxGUIEventLoop loop;
+  wxEventLoopActivator activate(&loop);
+  tesk_mw *mw = new tesk_mw("Vandrel", wxPoint(0, 0), wxSize(984, 728));
+  ASSERT_NE(mw->automap, nullptr);
+  EXPECT_EQ("main automap", mw->automap->GetName());
+  EXPECT_EQ("Vandrel Map", mw->map_frame->GetTitle());
+  EXPECT_FALSE(mw->map_frame->IsShown());
+  mw->Show();
+  mw->layout_panes();
+
+  ASSERT_TRUE(run_until(loop, mw, [&] { return shown_text(mw).find("Map sent.") != std::string::npos; }, 60))
+      << shown_text(mw) << "\nworld:\n" << world.seen;
+  tesk_automap_renderer &map = mw->automap->view->map;
+  ASSERT_TRUE(run_until(loop, mw, [&] { return !map.active && map.queue.empty(); }, 30));
+  // The burst showed in the order it was sent: the last one is on screen.
+  EXPECT_EQ(4, map.grid.at(11, 11).c[2]);
+  EXPECT_EQ(21, map.exits);
+  EXPECT_STREQ("Harbour Square", mw->automap->area_name.text());
+  // Layout 0, docked: the panel sits in the main display's text area.
+  EXPECT_EQ(mw->main_display->text_window, mw->automap->GetParent());
+  EXPECT_EQ(mw->automap, mw->main_display->automap);
+  EXPECT_TRUE(mw->automap->IsShown());
+  EXPECT_FALSE(mw->map_frame->IsShown());
+
+  // Hover over the map for the compass, then the screenshot.
+  wxMouseEvent enter(wxEVT_ENTER_WINDOW);
+  enter.SetPosition(wxPoint(5, 5));
+  mw->automap->view->GetEventHandler()->ProcessEvent(enter);
+  run_until(loop, mw, [] { return false; }, 0.5);
+  std::string artifacts = getenv("VANDREL_ARTIFACT_DIR") ? getenv("VANDREL_ARTIFACT_DIR")
+                                                          : app_process::binary_dir() + "/test-artifacts";
+  mkdir(artifacts.c_str(), 0755);
+  save_screenshot(mw->automap, artifacts + "/automap_e2e_panel.png");
+  struct stat st;
+  EXPECT_EQ(0, stat((artifacts + "/automap_e2e_panel.png").c_str(), &st));
+
+  // A click on the north arrow walks north, with echo.
+  int v = map.view_size();
+  wxPoint north(v / 2, v / 2 - v * 41 / 100);
+  ASSERT_EQ(7, map.direction_at(north.x, north.y));
+  wxMouseEvent click(wxEVT_LEFT_DOWN);
+  click.SetPosition(north);
+  mw->automap->view->GetEventHandler()->ProcessEvent(click);
+  ASSERT_TRUE(run_until(loop, mw, [&] { return shown_text(mw).find("You walk north.") != std::string::npos; }, 30))
+      << shown_text(mw);
+  world.read_some();
+  EXPECT_NE(world.seen.find("client: north"), std::string::npos) << world.seen;
+  EXPECT_NE(shown_text(mw).find(">north<"), std::string::npos) << shown_text(mw);
+  mw_test::destroy_window(mw);
+}
