@@ -5,8 +5,6 @@
 // north arrow sends "north" to the server.
 #include <gtest/gtest.h>
 
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/image.h>
 
 #include <sys/stat.h>
@@ -14,9 +12,11 @@
 #include "../display/automap_test_support.h"
 #include "automap_window.h"
 #include "bitmap_font.h"
+#include "bitmap_wx.h"
 #include "color_theme.h"
 #include "e2e_test_support.h"
 #include "map_frame.h"
+#include "ov_config.h"
 #include "session_test_support.h"
 #include "textctrl.h"
 
@@ -66,15 +66,15 @@ std::string scenario()
          "line You walk north.\n";
 }
 
-void save_screenshot(wxWindow *window, const std::string &path)
+// The panel as it paints itself: its face with the map view's picture at
+// the view's place.
+void save_screenshot(tesk_automap_window *panel, const std::string &path)
 {
-  wxClientDC dc(window);
-  wxSize size = window->GetClientSize();
-  wxBitmap shot(size.GetWidth(), size.GetHeight());
-  wxMemoryDC memory(shot);
-  memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &dc, 0, 0);
-  memory.SelectObject(wxNullBitmap);
-  EXPECT_TRUE(shot.SaveFile(path, wxBITMAP_TYPE_PNG)) << path;
+  panel->render(panel->backing);
+  panel->view->render(panel->view->backing);
+  tesk_bitmap shot(*panel->backing);
+  shot.DrawBitmapIgnoreAlpha(panel->view->backing, 1, 22);
+  EXPECT_TRUE(tesk_bitmap_to_image(shot).SaveFile(path, wxBITMAP_TYPE_PNG)) << path;
 }
 
 }  // namespace
@@ -94,8 +94,12 @@ TEST(AutomapEndToEnd, MapUpdatesShowAndACompassClickWalks)
   if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
     wxImage::AddHandler(new wxPNGHandler);
   create_color_themes();
+  switch_color_themes();
   main_text_font = new tesk_bitmap_font(8, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
   large_button_font = new tesk_bitmap_font(10, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD);
+
+  // The start-up record: automap shown and docked, layout 0, cell size 9.
+  OvConfig::instance()->setup_default_config(nullptr);
 
   wxGUIEventLoop loop;
   wxEventLoopActivator activate(&loop);
@@ -114,8 +118,16 @@ TEST(AutomapEndToEnd, MapUpdatesShowAndACompassClickWalks)
   // The burst showed in the order it was sent: the last one is on screen.
   EXPECT_EQ(4, map.grid.at(11, 11).c[2]);
   EXPECT_EQ(21, map.exits);
+  EXPECT_EQ(9, map.cell_size());
   EXPECT_STREQ("Harbour Square", mw->automap->area_name.text());
+  // The start-up record's layout 2, docked: the panel is the frame's own child.
+  EXPECT_EQ(mw, mw->automap->GetParent());
+  EXPECT_EQ(nullptr, mw->main_display->automap);
+  EXPECT_TRUE(mw->automap->IsShown());
   // Layout 0, docked: the panel sits in the main display's text area.
+  OvConfig::instance()->set_current_layout(0);
+  mw->place_automap();
+  mw->layout_panes();
   EXPECT_EQ(mw->main_display->text_window, mw->automap->GetParent());
   EXPECT_EQ(mw->automap, mw->main_display->automap);
   EXPECT_TRUE(mw->automap->IsShown());
@@ -145,5 +157,27 @@ TEST(AutomapEndToEnd, MapUpdatesShowAndACompassClickWalks)
   world.read_some();
   EXPECT_NE(world.seen.find("client: north"), std::string::npos) << world.seen;
   EXPECT_NE(shown_text(mw).find(">north<"), std::string::npos) << shown_text(mw);
+
+  // Floating: the panel fills the map frame; its close box turns the option
+  // off and hides both; turning it on shows the same frame again.
+  OvConfig::instance()->set_automap_docked(0);
+  mw->place_automap();
+  EXPECT_EQ(mw->map_frame, mw->automap->GetParent());
+  EXPECT_EQ(nullptr, mw->main_display->automap);
+  EXPECT_TRUE(mw->map_frame->IsShown());
+  EXPECT_EQ(wxSize(167, 188), mw->map_frame->GetClientSize());
+  EXPECT_EQ(wxPoint(0, 0), mw->automap->GetPosition());
+  tesk_map_frame *frame = mw->map_frame;
+  frame->Close();
+  EXPECT_EQ(0, OvConfig::instance()->get_automap_display());
+  EXPECT_FALSE(frame->IsShown());
+  EXPECT_FALSE(mw->automap->IsShown());
+  mw->set_automap_display(1);
+  EXPECT_EQ(frame, mw->map_frame);
+  EXPECT_TRUE(frame->IsShown());
+  EXPECT_TRUE(mw->automap->IsShown());
+  mw->increase_map_size();
+  EXPECT_EQ(wxSize(203, 224), frame->GetClientSize()) << "the frame follows the panel's size";
+  EXPECT_EQ(11, OvConfig::instance()->get_automap_size());
   mw_test::destroy_window(mw);
 }
