@@ -1,7 +1,6 @@
 // The tag table: every tag the game server sends, by name, next to its
 // handler in its pane's wing, in the order the names are tried. Adding a tag
-// is one row; a pane that is not built yet points its rows at
-// tesk_mw::tag_pending.
+// is one row.
 #pragma once
 
 #include "mw.h"

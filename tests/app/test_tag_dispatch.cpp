@@ -260,14 +260,15 @@ TEST_F(TagDispatchWindow, TextTargetReturnsToTheMainDisplayWhenPopupsGo)
   EXPECT_NE(display_text().find("still shown"), std::string::npos);
 }
 
-TEST_F(TagDispatchWindow, UnknownAndNotYetWiredTags)
+TEST_F(TagDispatchWindow, UnknownTagsAreLoggedAtLevelTwoOnly)
 {
   tesk_debug_level = 2;
   std::string log = session_test::debug_log_of([&] { feed(";sbf0;x;ebf0;;tbx;;sbf3;F3;ebf3;;tb12;;tmap;"); });
   EXPECT_NE(log.find("no handler for tag 'bf0'."), std::string::npos) << log;
   EXPECT_NE(log.find("no handler for tag 'bx'."), std::string::npos) << log;
   EXPECT_STREQ(mw->fkey_buttons->buttons[2]->text, "F3") << "bf3 reaches the function keys";
-  EXPECT_NE(log.find("no handler yet for tag 'map'."), std::string::npos) << log;
+  // Every tag the server sends has its pane now: nothing is left unwired.
+  EXPECT_EQ(log.find("no handler yet"), std::string::npos) << log;
   tesk_debug_level = 1;
   log = session_test::debug_log_of([&] { feed(";tbx;;tmap;"); });
   EXPECT_EQ(log, "");
