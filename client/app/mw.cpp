@@ -57,7 +57,6 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   create_channel_window();
   create_popup_manager();
   create_status_panes();
-
   create_automap();
   current_text_target = main_display;
 
