@@ -310,8 +310,10 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
   void show_automap();
   // Moves the panel to its home for the layout and the docking option.
   void place_automap();
-  // While floating: the panel at (0, 0) and the frame's client size its own.
-  void layout_floating_automap();
+  // The layout's place for the panel in its home (placed 0: nothing): the
+  // frame's left column, or the map frame when floating (the frame's client
+  // size follows).
+  void place_automap_pane(int placed, int floating, int x, int y, int width, int height);
   void set_map_size(int n);
   void increase_map_size();
   void decrease_map_size();

@@ -96,18 +96,24 @@ void tesk_mw::place_automap()
     main_display->automap = nullptr;
   if (automap->GetParent() != map_frame)
     automap->Reparent(map_frame);
-  layout_floating_automap();
+  place_automap_pane(1, 1, 0, 0, automap->client_width(), automap->client_height());
   map_frame->Show(on != 0);
   map_frame->Refresh();
 }
 
-void tesk_mw::layout_floating_automap()
+// The layout's place for the panel: in the frame's left column (layouts 1
+// and 2, docked) or, floating, at (0, 0) of the map frame, whose client size
+// becomes the panel's. A panel that is not in that home is left alone.
+void tesk_mw::place_automap_pane(int placed, int floating, int x, int y, int width, int height)
 {
-  if (!automap || automap->GetParent() != map_frame)
+  if (!automap || !placed)
     return;
-  int w = automap->client_width(), h = automap->client_height();
-  automap->set_geometry(0, 0, w, h);
-  map_frame->SetClientSize(w, h);
+  wxWindow *home = floating ? (wxWindow *)map_frame : (wxWindow *)this;
+  if (automap->GetParent() != home)
+    return;
+  automap->set_geometry(x, y, width, height);
+  if (floating)
+    map_frame->SetClientSize(width, height);
 }
 
 // A new size moves the panel's neighbours: the layout runs after each.
@@ -116,7 +122,6 @@ void tesk_mw::set_map_size(int n)
   if (!automap)
     return;
   automap->set_map_size(n);
-  layout_floating_automap();
   layout_panes();
 }
 
@@ -125,7 +130,6 @@ void tesk_mw::increase_map_size()
   if (!automap)
     return;
   automap->increase_map_size();
-  layout_floating_automap();
   layout_panes();
 }
 
@@ -134,7 +138,6 @@ void tesk_mw::decrease_map_size()
   if (!automap)
     return;
   automap->decrease_map_size();
-  layout_floating_automap();
   layout_panes();
 }
 

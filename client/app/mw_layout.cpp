@@ -7,6 +7,7 @@
 #include "color_theme.h"
 #include "debug_level.h"
 #include "input_window.h"
+#include "automap_window.h"
 #include "main_display.h"
 #include "ov_config.h"
 #include "pane_layout.h"
@@ -28,7 +29,12 @@ tesk_layout_input layout_input(tesk_mw *mw, int width, int height)
   in.width = width;
   in.height = height;
   in.current_layout = c->get_current_layout();
-  in.automap_docked = 1;
+  in.automap_docked = mw->automap ? c->get_automap_docked() : 1;
+  in.automap_display = mw->automap ? c->get_automap_display() : 0;
+  if (mw->automap) {
+    in.automap_width = mw->automap->client_width();
+    in.automap_height = mw->automap->client_height();
+  }
   in.group_status_display = 0;
   in.status_bar = mw->status_bar ? c->get_status_bar() : 0;
   if (mw->status_display) {
@@ -65,6 +71,8 @@ void tesk_mw::layout_panes()
     return;
   rebuild_background(0);
   tesk_pane_layout out = tesk_compute_pane_layout(layout_input(this, w, h));
+  const tesk_pane_place &map = out.automap;
+  place_automap_pane(map.placed, out.map_frame.placed, map.x, map.y, map.width, map.height);
   const tesk_pane_place &bar = out.status_bar;
   place_status_bar(bar.placed, bar.x, bar.y, bar.width, bar.height);
   const tesk_pane_place &popups = out.popup_buttons;
@@ -102,6 +110,7 @@ void tesk_mw::apply_theme(int rebuild)
   switch_configured_themes();
   if (rebuild)
     rebuild_background(1);
+  automap_colors_changed();
   layout_panes();
   Refresh();
 }
