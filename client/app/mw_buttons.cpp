@@ -155,6 +155,7 @@ void tesk_mw::tag_dirs(const char *, const char *data)
     tesk_mw_exits = (int)mask;
     if (direction_buttons)
       direction_buttons->set_exits(mask);
+    automap_exits((int)mask);
   }
 }
 
