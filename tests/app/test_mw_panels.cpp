@@ -6,6 +6,7 @@
 
 #include "debug_level_guard.h"
 
+#include "automap_window.h"
 #include "client_debug_log.h"
 #include "color_theme.h"
 #include "direction_buttons.h"
@@ -189,10 +190,14 @@ TEST_F(PanelWings, GroupDisplayPlacesPerLayout)
   feed(";sgroup;10 20 5 10 30 40 Bob\n10 20 5 10 30 40 -Rex;egroup;");
   EXPECT_EQ(mw->group_display->rows.count(), 2);
   EXPECT_TRUE(mw->group_display->IsShown());
-  // The main display's layout keeps it in the corner of its text area.
+  // The main display's layout keeps it in the corner of its text area, in
+  // the docked automap's column: at the map's top while the map is hidden
+  // (not logged in), two cells in from the edges.
   mw->main_display->force_layout();
   wxSize text = mw->main_display->text_window->GetClientSize();
-  EXPECT_EQ(mw->group_display->GetPosition(), wxPoint(text.x - text.x / 5 - 10, 10));
+  ASSERT_EQ(mw->main_display->automap, mw->automap);
+  int gap = 2 * mw->automap->view->map.cell_size();
+  EXPECT_EQ(mw->group_display->GetPosition(), wxPoint(text.x - mw->automap->client_width() - gap, gap));
   EXPECT_EQ(mw->group_display->GetSize().y, mw->group_display->get_height());
   EXPECT_TRUE(mw->group_display->IsShown());
   feed(";sgroup;;egroup;");
