@@ -8,10 +8,12 @@
 
 #include "debug_level.h"
 #include "server_config.h"
+#include "test_hooks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
   tesk_debug_level = 0;  // keep the run quiet
+  test_log_clear();       // the hooks keep every message: one input's at a time
   if (size > 65536)
     return 0;
   tesk_net_settings s;

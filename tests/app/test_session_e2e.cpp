@@ -47,13 +47,14 @@ using session_test::write_file;
 
 namespace {
 
-// A child process with its standard output collected; killed and reaped on
-// every path out of a test.
+// A child process with its standard output (and, when asked, its standard
+// error) collected; killed and reaped on every path out of a test.
 struct child_process {
   pid_t pid = -1;
   int out = -1;
   std::string output;
   int status = -1;
+  bool with_stderr = false;
 
   bool start(const std::vector<std::string> &args, const std::vector<std::pair<std::string, std::string>> &env,
              const std::string &cwd)
@@ -66,6 +67,8 @@ struct child_process {
       return false;
     if (pid == 0) {
       dup2(fds[1], 1);
+      if (with_stderr)
+        dup2(fds[1], 2);
       close(fds[0]);
       close(fds[1]);
       if (!cwd.empty() && chdir(cwd.c_str()) != 0)
@@ -273,11 +276,12 @@ TEST_F(SessionEndToEnd, LogsInSendsIdentityAndReportsTheLostServer)
   world.stop();
   // The library logs the lost transport ("failed: ...") or a clean close ("closed: ...").
   EXPECT_TRUE(log_has("Connection to remote server 'vandrel' ", 20)) << debug_log();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_FALSE(client.exited());
   screenshot("session_e2e_disconnected.png");
 
-  // SIGTERM: exit code 6 and the report on standard output.
+  // SIGTERM: exit code 6 and the report on standard output. The signal is
+  // answered by the main loop, so this also shows the client lived on after
+  // the lost server.
   kill(client.pid, SIGTERM);
   ASSERT_TRUE(wait_until([&] { return client.exited(); }, 20, {&client}));
   client.collect();
@@ -301,12 +305,15 @@ TEST_F(SessionEndToEnd, UntrustedCertificateFailsTheConnection)
 {
   test_certificates::files other;
   ASSERT_TRUE(test_certificates::make(dir.path, "other_", &other));
+  world.with_stderr = true;  // the library's report of the refused handshake
   start_world();
   write_settings(world_port, other.ca_certificate);
   start_client();
   EXPECT_TRUE(log_has("server certificate check failed", 20)) << debug_log();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  world.collect();
+  // The server sees the client's refusal of its certificate; only then is it
+  // certain no login could still come on that connection.
+  ASSERT_TRUE(wait_until([&] { return world.output.find("alert unknown ca") != std::string::npos; }, 20, {&world}))
+      << world.output;
   EXPECT_EQ(world.output.find("login _orvex"), std::string::npos) << world.output;
 }
 

@@ -291,7 +291,15 @@ TEST(HttpDownloaderErrors, TlsWithoutAContextNeverSendsPlainText)
   tesk_http_downloader d;
   ASSERT_EQ(1, d.set_connection("127.0.0.1", server.port, 1));
   EXPECT_EQ(0, d.download("127.0.0.1", "/x", dir.file("x").c_str()));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  for (const auto &request : server.recorded())
+  // The server takes connections one at a time in arrival order: once a plain
+  // download made afterwards is answered, anything the TLS attempt sent has
+  // been recorded before it.
+  tesk_http_downloader plain;
+  ASSERT_EQ(1, plain.set_connection("127.0.0.1", server.port, 0));
+  ASSERT_EQ(1, plain.download("127.0.0.1", "/x", dir.file("y").c_str()));
+  std::vector<std::string> requests = server.recorded();
+  ASSERT_FALSE(requests.empty());
+  requests.pop_back();
+  for (const auto &request : requests)
     EXPECT_EQ(std::string::npos, request.find("GET")) << request;
 }
