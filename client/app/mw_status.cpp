@@ -27,6 +27,8 @@ class mw_status_host : public tesk_status_host {
     return icon >= 0 && icon < TESK_STATUS_ICON_COUNT ? tesk_status_icons[icon] : nullptr;
   }
   const tesk_bitmap *scroll_lock_icon() override { return tesk_scroll_lock_icon; }
+  int group_mode() override { return OvConfig::instance()->get_group_status_display(); }
+  int inverted_bars() override { return OvConfig::instance()->get_group_status_inverted_bars(); }
 
  private:
   tesk_mw *mw;

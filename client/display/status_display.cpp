@@ -1,8 +1,8 @@
 // The vital bars panel: the window around the plain drawing in vital_bars.cpp.
-// The health graph of modes 1 and 2 is not drawn: the panel stays black there.
 #include "status_display.h"
 
 #include "bitmap_font.h"
+#include "color_theme.h"
 
 wxBEGIN_EVENT_TABLE(tesk_status_display, tesk_status_panel)
   EVT_MOUSE_EVENTS(tesk_status_display::OnMouse)
@@ -39,8 +39,12 @@ void tesk_status_display::render(tesk_bitmap *target)
 {
   if (!target)
     return;
-  tesk_vital_bars_render(target, target->GetWidth(), target->GetHeight(), values, layout, large_button_font, mode,
-                         edge_flags, flash_remaining);
+  const int w = target->GetWidth(), h = target->GetHeight();
+  tesk_vital_bars_render(target, w, h, values, layout, large_button_font, mode, edge_flags, flash_remaining);
+  if ((mode == 1 || mode == 2) && host) {
+    tesk_color frame = current_button_theme ? current_button_theme->colors[TESK_THEME_PANEL_FRAME] : tesk_color::grey;
+    tesk_vital_health_graph(target, w, h, values, mode, host->group_mode(), host->inverted_bars(), frame);
+  }
 }
 
 void tesk_status_display::OnMouse(wxMouseEvent &event)

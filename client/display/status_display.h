@@ -11,7 +11,8 @@ class tesk_status_display : public tesk_status_panel {
   // Created hidden (reset); the main window names it "main status display".
   tesk_status_display(wxWindow *parent, wxWindowID id, const wxString &name, tesk_status_host *host);
 
-  // Stores the mode; nothing in the client changes it from 0.
+  // Stores the mode: 0 the bars, 1 and 2 the health graph. Nothing in the
+  // client changes it from 0.
   virtual void set_mode(int mode);
   // Values -1 of 1, no enemy, no experience; hides the panel.
   virtual void reset();

@@ -22,6 +22,10 @@ struct tesk_status_host {
   // The pictures of status icon i (0 .. 4) and of the scroll lock; null when missing.
   virtual const tesk_bitmap *status_icon(int icon) = 0;
   virtual const tesk_bitmap *scroll_lock_icon() = 0;
+  // The group display's look, which the vital bars' health graph shares:
+  // group_status_display and group_status_inverted_bars.
+  virtual int group_mode() = 0;
+  virtual int inverted_bars() = 0;
 };
 
 class tesk_status_panel : public tesk_embedded_window {

@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "bitmap_font.h"
+#include "color_theme.h"
+#include "group_members.h"
 #include "status_bar_core.h"
 
 namespace {
@@ -256,7 +258,7 @@ void tesk_vital_bars_render(tesk_bitmap *target, int W, int H, const tesk_vitals
     return;
   target->Clear(tesk_color::black);
   if (mode == 1 || mode == 2)
-    return;  // the health graph is drawn by the caller
+    return;  // the caller draws the health graph (tesk_vital_health_graph)
   if (edge_flags)
     tesk_status_panel_border(target, W, H, edge_flags, flash_remaining);
 
@@ -339,4 +341,18 @@ const char *tesk_vital_tooltip(const tesk_vital_layout &l, const tesk_vitals &v,
   if (v.exp_shown && inside(l.exp_x, l.upper_bar_y))
     return "Your accumulated experience towards your next level.";
   return nullptr;
+}
+
+void tesk_vital_health_graph(tesk_bitmap *target, int W, int H, const tesk_vitals &v, int mode, int group_mode,
+                             int inverted, const tesk_color &frame)
+{
+  if (!target)
+    return;
+  tesk_group_member health;
+  health.name.append("Health");
+  const int values[6] = {v.hp, v.hp_max, v.mana, v.mana_max, v.move, v.move_max};
+  for (int i = 0; i < 6; i++)
+    health.values[i] = values[i];
+  tesk_group_member::draw(&health, target, 1, 1, W - 2, H - 2, mode, group_mode, inverted);
+  draw_frame(target, frame, W, H);
 }

@@ -64,10 +64,19 @@ void tesk_vital_bar_label(const tesk_vitals &values, int bar, int label_style, c
 // The experience label: " exp: 75%" style text, or FULL at 1000 and over.
 void tesk_vital_exp_label(const tesk_vitals &values, int label_style, char *out, int size);
 
-// Modes: 0 the bars, 1 and 2 the health graph.
+// Modes: 0 the bars, 1 and 2 the health graph; for those this only clears
+// the bitmap, and the caller draws the graph with tesk_vital_health_graph.
 void tesk_vital_bars_render(tesk_bitmap *target, int width, int height, const tesk_vitals &values,
                             const tesk_vital_layout &layout, tesk_bitmap_font *font, int mode, int edge_flags,
                             int flash_remaining);
+
+// The health graph of modes 1 and 2: the hit point, mana and movement values
+// drawn as a group member named "Health" inside the panel frame. The mode
+// stands where the group display passes its placement; group_mode and
+// inverted are the group display's look (group_status_display and
+// group_status_inverted_bars).
+void tesk_vital_health_graph(tesk_bitmap *target, int width, int height, const tesk_vitals &values, int mode,
+                             int group_mode, int inverted, const tesk_color &frame);
 
 // The tooltip at (x, y), or null for none.
 const char *tesk_vital_tooltip(const tesk_vital_layout &layout, const tesk_vitals &values, int x, int y);

@@ -43,6 +43,8 @@ struct test_host : tesk_status_host {
   int sky_bar_option() override { return sky_option; }
   const tesk_bitmap *status_icon(int i) override { return &icons[i]; }
   const tesk_bitmap *scroll_lock_icon() override { return &lock; }
+  int group_mode() override { return 1; }
+  int inverted_bars() override { return 0; }
 };
 
 std::string tip_of(wxWindow *w) { return std::string(w->GetToolTipText().mb_str(wxConvISO8859_1)); }
@@ -243,7 +245,8 @@ TEST_F(status_windows, VitalBarsTooltipsByRegion)
     mouse(vitals, c.x, c.y);
     EXPECT_EQ(tip_of(vitals), c.tip) << c.x << "," << c.y;
   }
-  // Modes other than 0 keep the layout and draw a black face.
+  // Modes other than 0 keep the layout and draw the health graph in the
+  // panel frame (black corners).
   vitals->set_mode(1);
   int before = l.column2_x;
   vitals->set_geometry(0, 100, 300, 42);
@@ -251,6 +254,7 @@ TEST_F(status_windows, VitalBarsTooltipsByRegion)
   tesk_bitmap face(300, 42);
   vitals->render(&face);
   EXPECT_EQ(px_at(face, 0, 0), (draw_px{0, 0, 0, 255}));
+  EXPECT_FALSE(px_at(face, 0, 20) == (draw_px{0, 0, 0, 255}));
 }
 
 }  // namespace

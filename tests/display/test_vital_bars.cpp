@@ -4,6 +4,7 @@
 // tooltips, and the two-colour gauge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -11,6 +12,8 @@
 
 #include "draw_test_support.h"
 #include "gauge_bar.h"
+#include "group_members.h"
+#include "panel_test_support.h"
 #include "vital_bars.h"
 
 namespace {
@@ -380,6 +383,62 @@ TEST(VitalBars, HealthGraphModesDrawOnlyBlackHere)
       for (int x = 0; x < 500; x++)
         ASSERT_EQ(px_at(bm, x, y), black) << mode;
   }
+}
+
+// The health graph is one group member named "Health": its red bar grows
+// from the left in mode 1 and from the right in mode 2, inside the frame;
+// after a reset the bars are empty.
+TEST_F(synthetic_button_fonts, HealthGraphDrawsTheValuesAsAGroupMember)
+{
+  const int W = 120, H = 26;
+  const tesk_color frame = find_button_theme(0)->colors[TESK_THEME_PANEL_FRAME];
+  const tesk_color red(160, 0, 0), blue(0, 64, 160), yellow(192, 192, 0);
+  tesk_vitals v;
+  v.hp = 10, v.hp_max = 20, v.mana = 5, v.mana_max = 10, v.move = 30, v.move_max = 40;
+  const int L = tesk_group_bar_length(W - 2, TESK_GROUP_MODE_VERTICAL), bx = 4;
+  for (int mode : {1, 2}) {
+    tesk_bitmap bm(W, H);
+    tesk_vital_bars_render(&bm, W, H, v, fixed_layout(), nullptr, mode, 0, 0);
+    tesk_vital_health_graph(&bm, W, H, v, mode, TESK_GROUP_MODE_VERTICAL, 0, frame);
+    EXPECT_EQ(px_at(bm, 0, 10), opaque(frame)) << mode;
+    EXPECT_EQ(px_at(bm, W - 1, 10), opaque(frame)) << mode;
+    int red_min = W, red_max = -1, blues = 0, yellows = 0, whites = 0;
+    for (int y = 0; y < H; y++)
+      for (int x = 0; x < W; x++) {
+        draw_px p = px_at(bm, x, y);
+        if (p == opaque(red)) {
+          red_min = std::min(red_min, x);
+          red_max = std::max(red_max, x);
+        }
+        blues += p == opaque(blue);
+        yellows += p == opaque(yellow);
+        whites += x > bx + L && text_px(p, tesk_color::white);
+      }
+    ASSERT_GE(red_max, 0) << mode;
+    if (mode == 1) {
+      EXPECT_EQ(red_min, bx) << mode;
+      EXPECT_LE(red_max, bx + L / 2) << mode;
+    } else {
+      EXPECT_EQ(red_max, bx + L - 1) << mode;
+      EXPECT_GE(red_min, bx + L / 2 - 1) << mode;
+    }
+    EXPECT_GT(blues, 0) << mode;
+    EXPECT_GT(yellows, 0) << mode;
+    EXPECT_GT(whites, 0) << "the name beside the bars, mode " << mode;
+  }
+  // After a reset (values -1) only the two columns an empty bar keeps at its
+  // start are painted.
+  v.reset();
+  tesk_bitmap bm(W, H);
+  bm.Clear(tesk_color::black);
+  tesk_vital_health_graph(&bm, W, H, v, 1, TESK_GROUP_MODE_VERTICAL, 0, frame);
+  for (int y = 1; y < H - 1; y++)  // inside the frame
+    for (int x = 1; x < W - 1; x++) {
+      draw_px p = px_at(bm, x, y);
+      if (p == opaque(red) || p == opaque(blue) || p == opaque(yellow)) {
+        ASSERT_TRUE(x == bx - 1 || x == bx) << x << "," << y;
+      }
+    }
 }
 
 TEST(VitalBars, TooltipsByRegion)
