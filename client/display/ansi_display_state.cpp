@@ -37,7 +37,7 @@ tesk_ansi_display_state::tesk_ansi_display_state(tesk_textctrl_store *tc)
   : textctrl(tc), line_length(0), scrollbar_shown(1), received_text(0), parser_state(tesk_ansi_parse_text),
     escape_step(0), parameter(0), sgr_flags(0), last_flags(-1), color_code(0x37), last_code(-1), suspended(0),
     framed(1), following(1), scroll_position(0), never_lock(0), render_head(nullptr), render_tail(nullptr),
-    pending(nullptr), pending_length(0), segment_flags(0), segment_code(0), current_flags(0), current_code(0), segment_color(0), current_color(0), text_blocks(nullptr), node_blocks(nullptr)
+    pending(nullptr), pending_length(0), segment_flags(0), segment_code(0), current_flags(0), current_code(0), segment_color(0), current_color(0), clear_newlines(-1), text_blocks(nullptr), node_blocks(nullptr)
 {
   line_buffer[0] = 0;
   reset_colors();
@@ -114,6 +114,16 @@ int tesk_ansi_display_state::render_list_count() const
   return n;
 }
 
+size_t tesk_ansi_display_state::render_held_bytes() const
+{
+  size_t n = 0;
+  for (const text_block *b = text_blocks; b; b = b->next)
+    n += sizeof(text_block) + b->capacity;
+  for (const node_block *b = node_blocks; b; b = b->next)
+    n += sizeof(node_block);
+  return n;
+}
+
 void tesk_ansi_display_state::pass_run(const char *run, int length) { append_bytes(run, (size_t)length); }
 
 void tesk_ansi_display_state::display_socket_data(const char *bytes, int length)
@@ -180,8 +190,16 @@ void tesk_ansi_display_state::escape_char(int c)
 {
   if (c == 'c') {
     reset_colors();
+    // The screen is cleared by scrolling it up with empty lines. When the
+    // text already ends in that many empty lines since the last clear, the
+    // screen is clear and nothing more is added, so a flood of clears cannot
+    // grow the scrollback.
     int lines = 2 * textctrl->get_visible_line_count() + 1;
-    std::string newlines((size_t)lines, '\n');
+    if (clear_newlines < 0)
+      clear_newlines = 0;
+    if (clear_newlines >= lines)
+      return;
+    std::string newlines((size_t)(lines - clear_newlines), '\n');
     append_text(newlines.c_str());
     return;
   }
@@ -356,6 +374,15 @@ void tesk_ansi_display_state::append_text(const char *text)
 // buffer.
 void tesk_ansi_display_state::append_bytes(const char *text, size_t length)
 {
+  if (clear_newlines >= 0) {
+    size_t i = 0;
+    while (i < length && text[i] == '\n')
+      i++;
+    if (i < length)
+      clear_newlines = -1;
+    else
+      clear_newlines = length >= (size_t)(INT_MAX - clear_newlines) ? INT_MAX : clear_newlines + (int)length;
+  }
   render_add(text, length);
   if (!suspended)
     textctrl->append_bytes(text, length);
@@ -383,6 +410,7 @@ void tesk_ansi_display_state::clear()
     textctrl->clear();
   segment_flags = segment_code = segment_color = 0;
   current_flags = current_code = current_color = 0;
+  clear_newlines = -1;
   reset_colors();
 }
 

@@ -76,6 +76,8 @@ class tesk_ansi_display_state {
   int save_text(FILE *file);
 
   int render_list_count() const;
+  // Bytes of memory the render list takes.
+  size_t render_held_bytes() const;
 
   tesk_textctrl_store *textctrl;
   char line_buffer[6000];
@@ -101,6 +103,9 @@ class tesk_ansi_display_state {
   int segment_flags, segment_code;
   int current_flags, current_code;
   int segment_color, current_color;
+  // Newlines the text ends in since the last "ESC c", or -1 when other text
+  // came after it.
+  int clear_newlines;
 
  private:
   void pass_run(const char *run, int length);

@@ -209,6 +209,21 @@ int tesk_textctrl_store::line_text(int index, char *buffer, int size) const
   return n;
 }
 
+size_t tesk_textctrl_store::held_bytes() const
+{
+  size_t n = (size_t)line_capacity * sizeof(tesk_textctrl_line *);
+  for (const text_block *b = text_blocks; b; b = b->next)
+    n += sizeof(text_block) + b->capacity;
+  for (const line_block *b = line_blocks; b; b = b->next)
+    n += sizeof(line_block);
+  for (const tesk_textctrl_chunk *c = raw_first; c; c = c->next)
+    n += sizeof *c;
+  for (int i = 0; i < lines_created; i++)
+    for (const tesk_textctrl_chunk *c = line_table[i]->first; c; c = c->next)
+      n += sizeof *c;
+  return n;
+}
+
 void tesk_textctrl_store::empty_lines()
 {
   for (int i = 0; i < lines_created; i++) {

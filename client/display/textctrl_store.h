@@ -92,6 +92,8 @@ class tesk_textctrl_store {
   int line_text(int index, char *buffer, int size) const;
   int line_count() const { return lines_created; }
   const tesk_textctrl_chunk *raw_head() const { return raw_first; }
+  // Bytes of memory the stored text and its records take.
+  size_t held_bytes() const;
 
   std::mutex text_mutex;
   int scroll_lock;

@@ -263,6 +263,44 @@ TEST_F(ansi_fixture, escape_c_resets_colour_and_scrolls_clear)
   EXPECT_EQ(last_rgb(), 0xA0A0A0u);
 }
 
+// A flood of clears costs no memory once the screen is clear; a clear after
+// new text, or in a taller window, still scrolls the whole screen clear.
+TEST_F(ansi_fixture, repeated_escape_c_adds_nothing_to_a_clear_screen)
+{
+  feed("old text\n\x1b" "c");
+  const int cleared = store.current_line;
+  EXPECT_EQ(cleared, 1 + 21);
+  display.rerender_flush();
+  size_t before = store.held_bytes() + display.render_held_bytes();
+  std::string flood;
+  for (int i = 0; i < 200000; i++)
+    flood += "\x1b" "c";
+  feed(flood);
+  EXPECT_EQ(store.current_line, cleared);
+  display.rerender_flush();
+  size_t after = store.held_bytes() + display.render_held_bytes();
+  EXPECT_LE((double)(after - before), 0.25 * (double)flood.size()) << before << " -> " << after;
+
+  // Plain newlines after a clear count towards the clear screen.
+  feed("\n\n\x1b" "c");
+  EXPECT_EQ(store.current_line, cleared + 2);
+  // New text is scrolled away by the next clear, which shows it gone.
+  feed("y\x1b" "c");
+  EXPECT_EQ(store.current_line, cleared + 2 + 21);
+  for (int k = 0; k < 10; k++)
+    EXPECT_EQ(line(store.current_line - k), "") << k;
+  // A taller window needs more empty lines: only the difference is added.
+  store.resize(800, 200);
+  feed("\x1b" "c");
+  EXPECT_EQ(store.current_line, cleared + 2 + 41);
+  feed("\x1b" "c\x1b" "c");
+  EXPECT_EQ(store.current_line, cleared + 2 + 41);
+  // After a clear of the display the first clear scrolls as before.
+  display.clear();
+  feed("z\x1b" "c");
+  EXPECT_EQ(store.current_line, 41);
+}
+
 struct hook_display : tesk_ansi_display_state {
   using tesk_ansi_display_state::tesk_ansi_display_state;
   std::vector<std::string> lines;
