@@ -15,7 +15,7 @@
 
 int tesk_ansi_line_hook_running = 0;
 
-enum { run_limit = 256, nodes_per_block = 1024 };
+enum { run_limit = 256, nodes_per_block = 1024, node_limit = 65536 };
 
 // Render-list text: closed runs one after another, the open segment at the end.
 struct tesk_ansi_display_state::text_block {
@@ -336,9 +336,23 @@ void tesk_ansi_display_state::render_add(const char *text, size_t length)
       segment_code = current_code;
     }
   }
-  pending_reserve(length);
-  memcpy(pending + pending_length, text, length);
-  pending_length += (int)length;
+  // A run of one colour is closed every node_limit bytes, so no node's
+  // length can grow past what an int holds and re-rendering one stays short.
+  while (length > 0) {
+    if (pending_length >= node_limit) {
+      int code = segment_code;
+      rerender_flush();
+      segment_code = code;
+    }
+    size_t take = (size_t)(node_limit - pending_length);
+    if (take > length)
+      take = length;
+    pending_reserve(take);
+    memcpy(pending + pending_length, text, take);
+    pending_length += (int)take;
+    text += take;
+    length -= take;
+  }
 }
 
 void tesk_ansi_display_state::feed_line_buffer(const char *text, size_t length)

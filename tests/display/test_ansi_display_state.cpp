@@ -237,6 +237,33 @@ TEST_F(ansi_fixture, rerender_of_a_long_run_keeps_every_character)
   EXPECT_EQ(shown.substr(9000), "        END");
 }
 
+TEST_F(ansi_fixture, long_run_of_one_colour_splits_into_nodes_and_renders_the_same)
+{
+  std::string text;
+  for (int i = 0; text.size() < 200000; i++)
+    text += std::string(99, (char)('a' + i % 26)) + "\n";
+  feed("\x1b[32m" + text);
+  std::vector<std::string> before;
+  for (int i = 0; i <= store.current_line; i++)
+    before.push_back(line(i));
+  display.rerender();  // closes the open run too
+  std::vector<std::string> v = nodes();
+  ASSERT_GE(v.size(), 4u);
+  std::string joined;
+  for (const std::string &n : v) {
+    EXPECT_LE(n.size(), 65536u);
+    joined += n;
+  }
+  EXPECT_TRUE(joined == text);
+  for (const tesk_render_list *n = display.render_head; n; n = n->next)
+    EXPECT_EQ(n->code, 0x32);
+  std::vector<std::string> after;
+  for (int i = 0; i <= store.current_line; i++)
+    after.push_back(line(i));
+  EXPECT_TRUE(after == before);
+  EXPECT_EQ(store.current_line, 2000);
+}
+
 TEST_F(ansi_fixture, suspended_text_goes_only_to_render_list_and_resume_replays)
 {
   display.suspend_updates();
