@@ -41,6 +41,16 @@ int check_ssl_startup()
 }
 
 // Converts each argument to an 8-bit ASCII text and reads the command line.
+void create_start_up_fonts()
+{
+  main_text_font = new tesk_bitmap_font(8, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
+                                        wxEmptyString, wxFONTENCODING_DEFAULT);
+  button_font = new tesk_bitmap_font(6, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
+                                     wxEmptyString, wxFONTENCODING_DEFAULT);
+  large_button_font = new tesk_bitmap_font(8, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
+                                           wxEmptyString, wxFONTENCODING_DEFAULT);
+}
+
 static void read_command_line(int argc, wxChar **argv)
 {
   std::vector<tesk_fixed_string> texts((size_t)(argc > 0 ? argc : 0));
@@ -92,12 +102,7 @@ bool tesk_app::OnInit()
   load_embedded_images();
 
   // The configuration is loaded only afterwards and then applies its own font.
-  main_text_font = new tesk_bitmap_font(8, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
-                                        wxEmptyString, wxFONTENCODING_DEFAULT);
-  button_font = new tesk_bitmap_font(6, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
-                                     wxEmptyString, wxFONTENCODING_DEFAULT);
-  large_button_font = new tesk_bitmap_font(8, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
-                                           wxEmptyString, wxFONTENCODING_DEFAULT);
+  create_start_up_fonts();
 
   load_system_config();
 

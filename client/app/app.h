@@ -15,3 +15,7 @@ class tesk_app : public wxApp {
 // Starts TLS; on failure logs "Boot failed, SSL startup is broken." at level 1
 // and returns 0, else 1.
 int check_ssl_startup();
+
+// The main, button and large button fonts the client starts with, before its
+// configuration applies its own.
+void create_start_up_fonts();

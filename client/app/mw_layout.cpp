@@ -8,6 +8,10 @@
 #include "debug_level.h"
 #include "input_window.h"
 #include "automap_window.h"
+#include "direction_buttons.h"
+#include "fkey_buttons.h"
+#include "group_display.h"
+#include "hint_buttons.h"
 #include "main_display.h"
 #include "ov_config.h"
 #include "pane_layout.h"
@@ -35,7 +39,20 @@ tesk_layout_input layout_input(tesk_mw *mw, int width, int height)
     in.automap_width = mw->automap->client_width();
     in.automap_height = mw->automap->client_height();
   }
-  in.group_status_display = 0;
+  if (mw->direction_buttons) {
+    in.direction_button_enable = c->get_direction_button_enable();
+    in.direction_width = mw->direction_buttons->get_width();
+    in.direction_height = mw->direction_buttons->get_height();
+  }
+  in.hint_button_enable = mw->hint_buttons ? c->get_hint_button_enable() : 0;
+  if (mw->fkey_buttons) {
+    in.fkey_button_display = c->get_fkey_button_display();
+    in.fkey_width = mw->fkey_buttons->get_width(TESK_LAYOUT_BUTTON_ROW);
+  }
+  if (mw->group_display) {
+    in.group_status_display = c->get_group_status_display();
+    in.group_height = mw->group_display->get_height();
+  }
   in.status_bar = mw->status_bar ? c->get_status_bar() : 0;
   if (mw->status_display) {
     in.hpbar_enable = c->get_hpbar_enable();
@@ -73,6 +90,14 @@ void tesk_mw::layout_panes()
   tesk_pane_layout out = tesk_compute_pane_layout(layout_input(this, w, h));
   const tesk_pane_place &map = out.automap;
   place_automap_pane(map.placed, out.map_frame.placed, map.x, map.y, map.width, map.height);
+  const tesk_pane_place &pad = out.direction_buttons, &hints = out.hint_buttons;
+  place_direction_buttons(out.direction_visible, pad.x, pad.y, pad.width, pad.height);
+  place_hint_buttons(out.hints_visible, hints.x, hints.y, hints.width, hints.height);
+  const tesk_pane_place &group = out.group_display;
+  if (group.placed)
+    place_group_in_column(group.x, group.y, group.width, group.height);
+  const tesk_pane_place &fkeys = out.fkey_buttons;
+  place_fkey_buttons(out.fkeys_visible, fkeys.x, fkeys.y, fkeys.width, fkeys.height);
   const tesk_pane_place &bar = out.status_bar;
   place_status_bar(bar.placed, bar.x, bar.y, bar.width, bar.height);
   const tesk_pane_place &popups = out.popup_buttons;

@@ -13,18 +13,26 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "app.h"
 #include "app_process_support.h"
+#include "bitmap.h"
+#include "bitmap_font.h"
+#include "bitmap_wx.h"
 #include "child_process.h"
+#include "color_theme.h"
+#include "embedded_window.h"
 #include "main_display.h"
 #include "mw.h"
 #include "mw_test_support.h"
 #include "net_settings.h"
+#include "session_test_support.h"
 #include "ssl_startup.h"
 
 namespace e2e {
@@ -132,6 +140,106 @@ inline bool point_client_at(int port, const char *ca)
   tesk_net_settings_set(&settings);
   tesk_net_settings_apply_tls();
   return init_ssl() == 1;
+}
+
+// The colour themes and the fonts as the application makes them at start-up,
+// before any configuration is read.
+inline void make_start_up_looks()
+{
+  create_color_themes();
+  switch_color_themes();
+  create_start_up_fonts();
+}
+
+// A run against testworld: HOME in a fresh temporary directory, testworld
+// on 127.0.0.1 with a scenario, and the client pointed at it over TLS.
+struct world_run {
+  session_test::temp_dir dir;
+  process world;
+  int port = 0;
+
+  // False when something could not start (world.seen tells more).
+  bool start(const std::string &name, const std::string &scenario)
+  {
+    if (dir.path.empty())
+      return false;
+    setenv("HOME", dir.path.c_str(), 1);
+    std::string path = dir.path + "/" + name + ".scenario", ca = dir.path + "/ca.pem";
+    if (!session_test::write_file(path, scenario))
+      return false;
+    port = start_world(&world, path, ca);
+    return port > 0 && point_client_at(port, ca.c_str());
+  }
+
+  // Whether testworld has printed text (a line the client sent is "client: LINE\n").
+  bool saw(const std::string &text)
+  {
+    world.read_some();
+    return world.seen.find(text) != std::string::npos;
+  }
+};
+
+// Where screenshots go: VANDREL_ARTIFACT_DIR, or test-artifacts in the
+// build directory; made when missing.
+inline std::string artifact_path(const std::string &name)
+{
+  std::string dir = getenv("VANDREL_ARTIFACT_DIR") ? getenv("VANDREL_ARTIFACT_DIR")
+                                                   : app_process::binary_dir() + "/test-artifacts";
+  mkdir(dir.c_str(), 0755);
+  return dir + "/" + name;
+}
+
+// Draws w's self-drawn windows and those of its shown children (top-level
+// windows left out) into shot, w's client origin at origin.
+inline void paint_into(wxWindow *w, tesk_bitmap *shot, wxPoint origin)
+{
+  if (!w->IsShown())
+    return;
+  if (tesk_embedded_window *e = dynamic_cast<tesk_embedded_window *>(w)) {
+    e->render(e->backing);
+    shot->DrawBitmapIgnoreAlpha(e->backing, origin.x, origin.y);
+  }
+  for (wxWindow *child : w->GetChildren())
+    if (!child->IsTopLevel())
+      paint_into(child, shot, origin + child->GetPosition());
+}
+
+// Saves the picture of area (in root's client coordinates) as the windows
+// paint themselves, whatever covers them on the shared X display; true
+// when the file was written.
+inline bool save_picture(wxWindow *root, const wxRect &area, const std::string &name)
+{
+  if (area.width <= 0 || area.height <= 0)
+    return false;
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+    wxImage::AddHandler(new wxPNGHandler);
+  tesk_bitmap shot(area.width, area.height);
+  paint_into(root, &shot, wxPoint(-area.x, -area.y));
+  std::string path = artifact_path(name);
+  struct stat st;
+  return tesk_bitmap_to_image(shot).SaveFile(path, wxBITMAP_TYPE_PNG) && stat(path.c_str(), &st) == 0 &&
+         st.st_size > 0;
+}
+
+// The bytes of a scenario "tag" or "send" line for text: line feeds and
+// backslashes escaped.
+inline std::string scenario_escape(const std::string &text)
+{
+  std::string out;
+  for (char c : text)
+    out += c == '\n' ? std::string("\\n") : c == '\\' ? std::string("\\\\") : std::string(1, c);
+  return out;
+}
+
+// Sends a left click (press and release) to a window as the mouse would.
+inline void left_click(wxWindow *w, wxPoint at = wxPoint(3, 3))
+{
+  for (wxEventType type : {wxEVT_ENTER_WINDOW, wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+    wxMouseEvent event(type);
+    event.SetPosition(at);
+    event.SetEventObject(w);
+    w->GetEventHandler()->ProcessEvent(event);
+  }
 }
 
 }  // namespace e2e

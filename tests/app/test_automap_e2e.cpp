@@ -49,10 +49,7 @@ tesk_automap_grid crossing(int mark)
 // A "tag" line of the scenario for a map payload.
 std::string map_line(char scroll, int mark)
 {
-  std::string data, payload = automap_payload(scroll, crossing(mark));
-  for (char c : payload)
-    data += c == '\n' ? std::string("\\n") : c == '\\' ? std::string("\\\\") : std::string(1, c);
-  return "tag map " + data + "\n";
+  return "tag map " + scenario_escape(automap_payload(scroll, crossing(mark))) + "\n";
 }
 
 std::string scenario()
@@ -82,15 +79,9 @@ void save_screenshot(tesk_automap_window *panel, const std::string &path)
 TEST(AutomapEndToEnd, MapUpdatesShowAndACompassClickWalks)
 {
   ASSERT_NE(getenv("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run -a)";
-  session_test::temp_dir dir;
-  ASSERT_FALSE(dir.path.empty());
-  setenv("HOME", dir.path.c_str(), 1);
-  std::string scenario_path = dir.path + "/automap.scenario", ca = dir.path + "/ca.pem";
-  ASSERT_TRUE(session_test::write_file(scenario_path, scenario()));
-  process world;
-  int port = start_world(&world, scenario_path, ca);
-  ASSERT_GT(port, 0) << world.seen;
-  ASSERT_TRUE(point_client_at(port, ca.c_str()));
+  world_run run;
+  ASSERT_TRUE(run.start("automap", scenario())) << run.world.seen;
+  process &world = run.world;
   if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
     wxImage::AddHandler(new wxPNGHandler);
   create_color_themes();
@@ -138,12 +129,10 @@ TEST(AutomapEndToEnd, MapUpdatesShowAndACompassClickWalks)
   enter.SetPosition(wxPoint(5, 5));
   mw->automap->view->GetEventHandler()->ProcessEvent(enter);
   run_until(loop, mw, [] { return false; }, 0.5);
-  std::string artifacts = getenv("VANDREL_ARTIFACT_DIR") ? getenv("VANDREL_ARTIFACT_DIR")
-                                                          : app_process::binary_dir() + "/test-artifacts";
-  mkdir(artifacts.c_str(), 0755);
-  save_screenshot(mw->automap, artifacts + "/automap_e2e_panel.png");
+  std::string shot = artifact_path("automap_e2e_panel.png");
+  save_screenshot(mw->automap, shot);
   struct stat st;
-  EXPECT_EQ(0, stat((artifacts + "/automap_e2e_panel.png").c_str(), &st));
+  EXPECT_EQ(0, stat(shot.c_str(), &st));
 
   // A click on the north arrow walks north, with echo.
   int v = map.view_size();

@@ -83,7 +83,9 @@ TEST_F(PanelWings, PanelsAreHiddenUntilTheLayoutPlacesThem)
   for (tesk_command_button *b : mw->direction_buttons->buttons)
     EXPECT_FALSE(b->IsShown());
   feed(";sb1;Look\nlook;eb1;");
-  EXPECT_FALSE(mw->hint_buttons->buttons[0]->IsShown());
+  // The hint column is on for a new character, so the layout placed it when
+  // the window was made: the button shows as soon as it is in use.
+  EXPECT_TRUE(mw->hint_buttons->buttons[0]->IsShown());
   mw->place_direction_buttons(1, 600, 2, 97, 130);
   mw->place_hint_buttons(1, 600, 136, 97, 300);
   mw->place_fkey_buttons(1, 0, 500, 310, 46);
