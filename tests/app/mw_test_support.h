@@ -37,18 +37,24 @@ inline void destroy_window(tesk_mw *mw)
     wxTheApp->ProcessPendingEvents();
 }
 
-// The main display's finished lines, each followed by separator.
-inline std::string display_lines(tesk_mw *mw, const char *separator = "|")
+// A display's finished lines, each followed by separator.
+inline std::string display_lines(tesk_ansi_display *display, const char *separator = "|")
 {
   std::string all;
   char line[8000];
-  tesk_textctrl *t = mw->main_display->text_window;
+  tesk_textctrl *t = display->text_window;
   for (int i = 0; i < t->line_count(); i++) {
     t->line_text(i, line, sizeof line);
     all += line;
     all += separator;
   }
   return all;
+}
+
+// The main display's finished lines, each followed by separator.
+inline std::string display_lines(tesk_mw *mw, const char *separator = "|")
+{
+  return display_lines(mw->main_display, separator);
 }
 
 }  // namespace mw_test
