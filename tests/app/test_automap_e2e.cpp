@@ -5,14 +5,13 @@
 // north arrow sends "north" to the server.
 #include <gtest/gtest.h>
 
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/image.h>
-
-#include <sys/stat.h>
 
 #include "../display/automap_test_support.h"
 #include "automap_window.h"
 #include "bitmap_font.h"
-#include "bitmap_wx.h"
 #include "color_theme.h"
 #include "e2e_test_support.h"
 #include "map_frame.h"
@@ -63,15 +62,35 @@ std::string scenario()
          "line You walk north.\n";
 }
 
-// The panel as it paints itself: its face with the map view's picture at
-// the view's place.
-void save_screenshot(tesk_automap_window *panel, const std::string &path)
+// What the X server shows of the panel's client area.
+wxImage read_back(tesk_automap_window *panel)
 {
-  panel->render(panel->backing);
-  panel->view->render(panel->view->backing);
-  tesk_bitmap shot(*panel->backing);
-  shot.DrawBitmapIgnoreAlpha(panel->view->backing, 1, 22);
-  EXPECT_TRUE(tesk_bitmap_to_image(shot).SaveFile(path, wxBITMAP_TYPE_PNG)) << path;
+  wxSize size = panel->GetClientSize();
+  wxPoint at = panel->ClientToScreen(wxPoint(0, 0));
+  wxBitmap shot(size.x, size.y, 24);
+  {
+    wxScreenDC screen;
+    wxMemoryDC memory(shot);
+    memory.Blit(0, 0, size.x, size.y, &screen, at.x, at.y);
+  }
+  return shot.ConvertToImage();
+}
+
+// True when the screen shows exactly what the panel and its map view last
+// painted: the panel's face with the view's picture at the view's place.
+bool screen_shows_panel(tesk_automap_window *panel, const wxImage &shown)
+{
+  tesk_bitmap painted(*panel->backing);
+  painted.DrawBitmapIgnoreAlpha(panel->view->backing, 1, 22);
+  if (shown.GetWidth() != painted.GetWidth() || shown.GetHeight() != painted.GetHeight())
+    return false;
+  for (int y = 0; y < painted.GetHeight(); y++)
+    for (int x = 0; x < painted.GetWidth(); x++) {
+      const uint8_t *p = painted.GetData() + (size_t)y * painted.GetStride() + (size_t)x * 4;
+      if (shown.GetRed(x, y) != p[0] || shown.GetGreen(x, y) != p[1] || shown.GetBlue(x, y) != p[2])
+        return false;
+    }
+  return true;
 }
 
 }  // namespace
@@ -128,11 +147,20 @@ TEST(AutomapEndToEnd, MapUpdatesShowAndACompassClickWalks)
   wxMouseEvent enter(wxEVT_ENTER_WINDOW);
   enter.SetPosition(wxPoint(5, 5));
   mw->automap->view->GetEventHandler()->ProcessEvent(enter);
-  run_until(loop, mw, [] { return false; }, 0.5);
+  // The screen shows the panel docked in the text area as painted, under
+  // the toolkit's own loop as in the application. Other tests' windows may
+  // cover it for a while on a shared display: the window is raised each round.
+  wxImage shown;
+  bool on_screen = false;
+  for (int round = 0; round < 300 && !on_screen; round++) {
+    mw->Raise();
+    run_main_loop(loop, 100);
+    shown = read_back(mw->automap);
+    on_screen = screen_shows_panel(mw->automap, shown);
+  }
+  EXPECT_TRUE(on_screen) << "the docked panel never reached the screen";
   std::string shot = artifact_path("automap_e2e_panel.png");
-  save_screenshot(mw->automap, shot);
-  struct stat st;
-  EXPECT_EQ(0, stat(shot.c_str(), &st));
+  EXPECT_TRUE(shown.SaveFile(shot, wxBITMAP_TYPE_PNG)) << shot;
 
   // A click on the north arrow walks north, with echo.
   int v = map.view_size();
