@@ -1,7 +1,8 @@
 // The configuration's wing of the main window: the host through which the
 // option setters mark menu items and move panes, the character switch of the
-// "login" tag, the "uuid" tag, the saves, the option toggles of the Control
-// keys, and the status report's values and uuid read from the store.
+// "login" tag, the "uuid" tag, the saves, the Control keys (option toggles
+// and window operations), and the status report's values and uuid read from
+// the store.
 #include "mw.h"
 
 #include "ansi_display_colors.h"
@@ -66,6 +67,21 @@ const option_toggle option_toggles[] = {
     {'9', 1, &OvConfig::get_mw_scrollbar_enable, &OvConfig::set_mw_scrollbar_enable},
 };
 
+// The Control keys that run a window operation: the map, the fonts and the
+// heights of the input line and the channel window.
+struct window_key {
+  int key, shift;
+  void (tesk_mw::*run)();
+};
+const window_key window_keys[] = {
+    {'1', 1, &tesk_mw::toggle_automap},       {'M', 0, &tesk_mw::toggle_automap},
+    {'M', 1, &tesk_mw::toggle_automap},       {'+', 0, &tesk_mw::font_bigger},
+    {'+', 1, &tesk_mw::grow_channel_window},  {'-', 0, &tesk_mw::font_smaller},
+    {'-', 1, &tesk_mw::shrink_channel_window}, {'[', 0, &tesk_mw::decrease_map_size},
+    {'[', 1, &tesk_mw::shrink_input_window},  {']', 0, &tesk_mw::increase_map_size},
+    {']', 1, &tesk_mw::grow_input_window},
+};
+
 }  // namespace
 
 void tesk_mw::install_config_host()
@@ -101,7 +117,18 @@ void tesk_mw::control_key_command(int key, int shift)
       return;
     }
   }
-  if (key == '6' && shift)
+  for (const window_key &k : window_keys) {
+    if (k.key == key && k.shift == (shift ? 1 : 0)) {
+      (this->*k.run)();
+      return;
+    }
+  }
+  // A digit alone opens or closes that popup (0 is the tenth); Shift with 0 or 6 does nothing.
+  if (key >= '0' && key <= '9' && !shift) {
+    popup_menu_command(key == '0' ? 10 : key - '0');
+    return;
+  }
+  if ((key == '0' || key == '6') && shift)
     return;
   char what[32];
   snprintf(what, sizeof what, "Control %s%c", shift ? "Shift " : "", key);

@@ -123,6 +123,23 @@ TEST_F(AutomapWing, MenuSizesMoveTheNeighbours)
   EXPECT_EQ(mw->automap->GetPosition(), wxPoint(2, 2));
 }
 
+TEST_F(AutomapWing, ControlKeysStepAndToggleTheMap)
+{
+  struct row {
+    int key, shift;
+    int cells, shown;
+  } rows[] = {
+      {'[', 0, 7, 1}, {'[', 0, 5, 1}, {']', 0, 7, 1}, {']', 0, 9, 1},
+      {'M', 0, 9, 0}, {'M', 1, 9, 1}, {'1', 1, 9, 0}, {'1', 1, 9, 1},
+  };
+  for (const row &r : rows) {
+    mw->control_key_command(r.key, r.shift);
+    EXPECT_EQ(cell_size(), r.cells) << (char)r.key << r.shift;
+    EXPECT_EQ(c->get_automap_display(), r.shown) << (char)r.key << r.shift;
+    EXPECT_EQ(mw->automap->IsShown(), r.shown != 0) << (char)r.key << r.shift;
+  }
+}
+
 TEST_F(AutomapWing, CharacterSwitchBringsTheRecordsMap)
 {
   // Two characters: Brand with the fresh record's docked 9-cell map, Walda

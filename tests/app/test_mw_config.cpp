@@ -59,6 +59,17 @@ TEST_F(MainWindowConfig, StatusReportAndControlToggles)
   EXPECT_EQ(store->get_group_status_display(), 0);
   mw->control_key_command('2', 1);
   EXPECT_EQ(store->get_group_status_display(), 1);
+  // Shift with the brackets, plus and minus steps the input line and the channel window.
+  store->set_input_height(48);
+  store->set_channel_window_height(25);
+  const struct {
+    int key, input_height, channel_height;
+  } steps[] = {{']', 60, 25}, {'[', 48, 25}, {'+', 48, 30}, {'-', 48, 25}};
+  for (const auto &step : steps) {
+    mw->control_key_command(step.key, 1);
+    EXPECT_EQ(store->get_input_height(), step.input_height) << (char)step.key;
+    EXPECT_EQ(store->get_channel_window_height(), step.channel_height) << (char)step.key;
+  }
   store->system_audio_enable = 1;  // off when the window found no audio device
   tesk_status_values v = tesk_status_values_fresh();
   mw->collect_status_values(&v);
