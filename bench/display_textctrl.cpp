@@ -192,7 +192,7 @@ int main(int argc, char **argv)
     printf("re-wrap to 500 px (%d lines): %.0f ms (cpu %.0f ms); back to 1000 px: %.0f ms (cpu %.0f ms); "
            "to 500 px again: %.0f ms (cpu %.0f ms) (target < 250 ms)\n",
            narrow_lines, narrow * 1e3, narrow_cpu * 1e3, wide * 1e3, wide_cpu * 1e3, again * 1e3, again_cpu * 1e3);
-    ok = ok && again_cpu < 0.25 && wide_cpu < 0.25;
+    ok = ok && narrow_cpu < 0.25 && again_cpu < 0.25 && wide_cpu < 0.25;
     delete display;
     delete store;
     fflush(stdout);

@@ -637,7 +637,8 @@ void tesk_ansi_display_state::debug_fill()
   char done[128];
   snprintf(done, sizeof done, "%d characters written (%d kb).\n", count, count / 1000);
   textctrl->append_text(done);
-  printf("size of tesk_textctrl_chunk %5d\n", (int)sizeof(tesk_textctrl_chunk));
+  // The per-run record of the text store is what the first line reports.
+  printf("size of tesk_textctrl_chunk %5d\n", (int)sizeof(tesk_textctrl_run));
   printf("size of tesk_textctrl_line  %5d\n", (int)sizeof(tesk_textctrl_line));
   printf("size of wxString            %5d\n", (int)sizeof(wxString));
   printf("size of tesk_render_list    %5d\n", (int)sizeof(tesk_render_list));

@@ -39,16 +39,7 @@ int tesk_line_joined_text(const tesk_textctrl_store &store, int index, std::stri
   const tesk_textctrl_line *line = store.find_line(index);
   if (!line)
     return 0;
-  for (const tesk_textctrl_chunk *c = line->first; c; c = c->next) {
-    if (!c->text)
-      out->append("(null)");
-    else
-      out->append(c->text, (size_t)c->length);
-    if (out->size() >= 5999) {
-      out->resize(5999);
-      break;
-    }
-  }
+  out->append(store.line_chars(line), (size_t)(line->length < 5999 ? line->length : 5999));
   return 1;
 }
 

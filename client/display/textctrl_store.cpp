@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
 
 #include "bitmap.h"
 #include "bitmap_font.h"
-#include "bulk_pool.h"
 #include "bitmap_log.h"
 
 // Bytes 0x80..0xFF, sixteen per row.
@@ -26,26 +26,13 @@ const char tesk_textctrl_high_byte_table[128] = {
 
 int tesk_textctrl_compact_mode = 0;
 
-static_assert(sizeof(tesk_textctrl_chunk) == 32, "chunks are 32-byte pool objects");
+// Arrays start at these many items and double when full; a clear keeps them
+// unless they grew past kept_on_clear bytes.
+enum { first_text = 16384, first_runs = 512, first_lines = 1024, kept_on_clear = 1 << 22 };
 
-// Every chunk of every text control comes from this pool and goes back to it.
-static tesk_bulk_pool chunk_pool("class tesk_textctrl_chunk", 32, 0x40000);
-
-enum { line_table_step = 65536, lines_per_block = 4096 };
-
-// Stored texts of the raw chunks, packed one after another.
-struct tesk_textctrl_store::text_block {
-  text_block *next;
-  size_t used;
-  size_t capacity;
-  char data[1];
-};
-
-// Line records, allocated a block at a time and kept until destruction.
-struct tesk_textctrl_store::line_block {
-  line_block *next;
-  tesk_textctrl_line lines[lines_per_block];
-};
+// A line longer than this many bytes goes on in a new line, so that line
+// lengths and widths stay far from the int limit.
+enum { longest_line = 1 << 28 };
 
 static uint32_t pack_rgb(const tesk_color &c)
 {
@@ -57,131 +44,142 @@ static tesk_color unpack_rgb(uint32_t rgb)
   return tesk_color((int)(rgb >> 16) & 0xFF, (int)(rgb >> 8) & 0xFF, (int)rgb & 0xFF);
 }
 
+// Arrays of this many bytes or more live in their own mapping, which grows
+// in place or moves without copying and goes back to the system when freed.
+static const size_t mapped_from = (size_t)1 << 20;
+
+static void out_of_memory()
+{
+  tesk_draw_log(1, "Error in tesk_textctrl::append_text(), out of memory.\n");
+  abort();
+}
+
+// Grows the array at p (of *capacity items of item bytes) geometrically to
+// hold at least need items.
+static void *grow_array(void *p, size_t *capacity, size_t need, size_t item, size_t first)
+{
+  if (need <= *capacity)
+    return p;
+  size_t c = *capacity ? *capacity : first;
+  while (c < need && c <= SIZE_MAX / 4 / item)
+    c *= 2;
+  if (c < need)
+    out_of_memory();
+  size_t old_bytes = *capacity * item, bytes = c * item;
+  void *q;
+  if (bytes < mapped_from) {
+    q = realloc(p, bytes);
+  } else if (old_bytes >= mapped_from) {
+    q = mremap(p, old_bytes, bytes, MREMAP_MAYMOVE);
+  } else {
+    q = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (q != MAP_FAILED && p) {
+      memcpy(q, p, old_bytes);
+      free(p);
+    }
+  }
+  if (!q || q == MAP_FAILED)
+    out_of_memory();
+  // Large pages where the system offers them: a first fill then takes far
+  // fewer page faults. Only advice; nothing changes when it is refused.
+  if (bytes >= mapped_from)
+    madvise(q, bytes, MADV_HUGEPAGE);
+  *capacity = c;
+  return q;
+}
+
+static void free_array(void *p, size_t capacity, size_t item)
+{
+  if (!p)
+    return;
+  if (capacity * item >= mapped_from)
+    munmap(p, capacity * item);
+  else
+    free(p);
+}
+
 tesk_textctrl_store::tesk_textctrl_store()
   : scroll_lock(0), autoscroll_speed(0), url_click_latch(0), mouse_captured(0), selection_active(0),
     select_start_line(0), select_start_offset(0), select_end_line(0), select_end_offset(0), anchor_line(0),
     anchor_offset(0), current_line_sel(0), current_offset_sel(0), current_line(0), current_column(0), at_start(1),
-    effective_background(tesk_color::black), base_background(tesk_color::black), text_color(tesk_color::white),
-    font(nullptr), line_height(0), uniform_width(0), wrap(1), top_down(0), view_line(0), last_layout_width(-1), window_width(0),
-    window_height(0), raw_first(nullptr), raw_tail(&raw_first), line_table(nullptr), line_capacity(0),
-    lines_created(0), line_blocks(nullptr), text_blocks(nullptr), current_line_width(0), row_table(nullptr),
-    row_count(-1), full_clear(1), row_states(nullptr), content_generation(0), painted_generation(-1),
-    painted_first(0), painted_top_down(0), painted_target(nullptr), painted_width(0), painted_height(0), max_glyph_height(0),
-    changes_dy(0), changes_top(0), changes_bottom(0)
+    effective_background(tesk_color::black), base_background(tesk_color::black), text_color(tesk_color::white), text_flags(0), text_code(0),
+    font(nullptr), line_height(0), uniform_width(0), wrap(1), top_down(0), view_line(0), last_layout_width(-1),
+    window_width(0), window_height(0), chars(nullptr), text_used(0), text_capacity(0), runs(nullptr),
+    runs_used(0), runs_capacity(0), lines(nullptr), lines_created(0), lines_capacity(0), current_line_width(0),
+    row_table(nullptr), row_count(-1), full_clear(1), row_states(nullptr), content_generation(0),
+    painted_generation(-1), painted_first(0), painted_top_down(0), painted_target(nullptr), painted_width(0),
+    painted_height(0), max_glyph_height(0), changes_dy(0), changes_top(0), changes_bottom(0)
 {
   memset(glyph_widths, 0, sizeof glyph_widths);
   memset(painted_selection, 0, sizeof painted_selection);
-  line_table = static_cast<tesk_textctrl_line **>(calloc(line_table_step, sizeof(tesk_textctrl_line *)));
-  if (line_table)
-    line_capacity = line_table_step;
-  get_line(0);
+  add_line(0);
   reset_row_table();
 }
 
 tesk_textctrl_store::~tesk_textctrl_store()
 {
-  empty_lines();
-  give_chunk_list(raw_first);
-  raw_first = nullptr;
-  free_text_blocks();
-  while (line_blocks) {
-    line_block *b = line_blocks;
-    line_blocks = b->next;
-    free(b);
-  }
-  free(line_table);
+  free_all();
   free(row_table);
   free(row_states);
 }
 
-tesk_textctrl_chunk *tesk_textctrl_store::take_chunk() { return chunk_pool.take_as<tesk_textctrl_chunk>(); }
-
-void tesk_textctrl_store::give_chunk_list(tesk_textctrl_chunk *c)
+void tesk_textctrl_store::free_all()
 {
-  while (c) {
-    tesk_textctrl_chunk *next = c->next;
-    chunk_pool.give(c);
-    c = next;
-  }
+  free_array(chars, text_capacity, 1);
+  free_array(runs, runs_capacity, sizeof(tesk_textctrl_run));
+  free_array(lines, lines_capacity, sizeof(tesk_textctrl_line));
+  chars = nullptr;
+  runs = nullptr;
+  lines = nullptr;
+  text_used = text_capacity = runs_used = runs_capacity = lines_capacity = 0;
+  lines_created = 0;
 }
 
-char *tesk_textctrl_store::store_text(const char *text, int length)
+// Room for more bytes at the end of the text; returns where they go.
+char *tesk_textctrl_store::reserve_text(size_t more)
 {
-  size_t need = (size_t)length + 1;
-  text_block *b = text_blocks;
-  if (!b || b->capacity - b->used < need) {
-    size_t capacity = b ? b->capacity * 2 : 4096;
-    if (capacity > (1u << 20))
-      capacity = 1u << 20;
-    if (capacity < need)
-      capacity = need;
-    b = static_cast<text_block *>(malloc(sizeof(text_block) + capacity));
-    if (!b) {
-      tesk_draw_log(1, "Error in tesk_textctrl::append_text(), out of memory.\n");
-      abort();
+  chars = static_cast<char *>(grow_array(chars, &text_capacity, text_used + more, 1, first_text));
+  return chars + text_used;
+}
+
+// The text from start on has colour rgb (and the writer's flags and code).
+void tesk_textctrl_store::add_run(size_t start, uint32_t rgb)
+{
+  if (runs_used > 0) {
+    tesk_textctrl_run &last = runs[runs_used - 1];
+    if (last.rgb == rgb && last.flags == text_flags)
+      return;
+    if (last.start == start) {
+      // The last run is empty: it takes the new colour.
+      last.rgb = rgb;
+      last.flags = text_flags;
+      last.code = text_code;
+      if (runs_used > 1 && runs[runs_used - 2].rgb == rgb && runs[runs_used - 2].flags == text_flags)
+        runs_used--;
+      return;
     }
-    b->next = text_blocks;
-    b->used = 0;
-    b->capacity = capacity;
-    text_blocks = b;
   }
-  char *out = b->data + b->used;
-  memcpy(out, text, (size_t)length);
-  out[length] = 0;
-  b->used += need;
-  return out;
+  runs = static_cast<tesk_textctrl_run *>(
+      grow_array(runs, &runs_capacity, runs_used + 1, sizeof(tesk_textctrl_run), first_runs));
+  tesk_textctrl_run &r = runs[runs_used++];
+  r.start = start;
+  r.rgb = rgb;
+  r.flags = text_flags;
+  r.code = text_code;
 }
 
-void tesk_textctrl_store::free_text_blocks()
+// A new empty line starting at start; null when the line count is at its
+// limit.
+tesk_textctrl_line *tesk_textctrl_store::add_line(size_t start)
 {
-  while (text_blocks) {
-    text_block *b = text_blocks;
-    text_blocks = b->next;
-    free(b);
-  }
-}
-
-tesk_textctrl_line *tesk_textctrl_store::get_line(int index)
-{
-  if (index < 0)
+  if (lines_created >= INT_MAX - 1)
     return nullptr;
-  if (index < lines_created)
-    return line_table[index];
-  // Indices grow one at a time; anything else is a caller's fault.
-  if (index != lines_created)
-    return nullptr;
-  if (index >= line_capacity) {
-    if (line_capacity > 0x7FFFFFFF - line_table_step)
-      return nullptr;
-    // The table grows by a fixed step; realloc lets large tables move
-    // without copying.
-    int capacity = line_capacity + line_table_step;
-    tesk_textctrl_line **table = static_cast<tesk_textctrl_line **>(
-        realloc(line_table, (size_t)capacity * sizeof(tesk_textctrl_line *)));
-    if (!table) {
-      tesk_draw_log(1, "Error in tesk_textctrl::get_line(), out of memory.\n");
-      abort();
-    }
-    memset(table + line_capacity, 0, (size_t)line_table_step * sizeof(tesk_textctrl_line *));
-    line_table = table;
-    line_capacity = capacity;
-  }
-  int slot = index % lines_per_block;
-  if (slot == 0) {
-    line_block *b = static_cast<line_block *>(malloc(sizeof(line_block)));
-    if (!b) {
-      tesk_draw_log(1, "Error in tesk_textctrl::get_line(), out of memory.\n");
-      abort();
-    }
-    b->next = line_blocks;
-    line_blocks = b;
-  }
-  tesk_textctrl_line *line = &line_blocks->lines[slot];
-  line->first = nullptr;
-  line->tail = &line->first;
+  lines = static_cast<tesk_textctrl_line *>(
+      grow_array(lines, &lines_capacity, (size_t)lines_created + 1, sizeof(tesk_textctrl_line), first_lines));
+  tesk_textctrl_line *line = &lines[lines_created++];
+  line->start = start;
+  line->length = 0;
   line->hard_newline = 0;
-  line_table[index] = line;
-  lines_created = index + 1;
   return line;
 }
 
@@ -189,51 +187,48 @@ const tesk_textctrl_line *tesk_textctrl_store::find_line(int index) const
 {
   if (index < 0 || index >= lines_created)
     return nullptr;
-  return line_table[index];
+  return &lines[index];
 }
 
 int tesk_textctrl_store::line_text(int index, char *buffer, int size) const
 {
   if (!buffer || size <= 0)
     return 0;
-  int n = 0;
   const tesk_textctrl_line *line = find_line(index);
-  for (const tesk_textctrl_chunk *c = line ? line->first : nullptr; c; c = c->next) {
-    int take = c->length;
-    if (take > size - 1 - n)
-      take = size - 1 - n;
-    memcpy(buffer + n, c->text, (size_t)take);
-    n += take;
-  }
+  int n = line ? line->length : 0;
+  if (n > size - 1)
+    n = size - 1;
+  if (n > 0)
+    memcpy(buffer, chars + line->start, (size_t)n);
   buffer[n] = 0;
   return n;
 }
 
-size_t tesk_textctrl_store::held_bytes() const
+// The run that holds the byte at pos (the last one starting at or before it).
+size_t tesk_textctrl_store::run_index(size_t pos) const
 {
-  size_t n = (size_t)line_capacity * sizeof(tesk_textctrl_line *);
-  for (const text_block *b = text_blocks; b; b = b->next)
-    n += sizeof(text_block) + b->capacity;
-  for (const line_block *b = line_blocks; b; b = b->next)
-    n += sizeof(line_block);
-  for (const tesk_textctrl_chunk *c = raw_first; c; c = c->next)
-    n += sizeof *c;
-  for (int i = 0; i < lines_created; i++)
-    for (const tesk_textctrl_chunk *c = line_table[i]->first; c; c = c->next)
-      n += sizeof *c;
-  return n;
+  size_t low = 0, high = runs_used;
+  while (high - low > 1) {
+    size_t mid = low + (high - low) / 2;
+    if (runs[mid].start <= pos)
+      low = mid;
+    else
+      high = mid;
+  }
+  return low;
 }
 
-void tesk_textctrl_store::empty_lines()
+uint32_t tesk_textctrl_store::rgb_at(int index, int offset) const
 {
-  for (int i = 0; i < lines_created; i++) {
-    tesk_textctrl_line *line = line_table[i];
-    give_chunk_list(line->first);
-    line->first = nullptr;
-    line->tail = &line->first;
-    line->hard_newline = 0;
-  }
-  current_line_width = 0;
+  const tesk_textctrl_line *line = find_line(index);
+  if (!line || offset < 0 || offset >= line->length || runs_used == 0)
+    return 0;
+  return runs[run_index(line->start + (size_t)offset)].rgb;
+}
+
+size_t tesk_textctrl_store::held_bytes() const
+{
+  return text_capacity + runs_capacity * sizeof(tesk_textctrl_run) + lines_capacity * sizeof(tesk_textctrl_line);
 }
 
 int tesk_textctrl_store::segment_width(const char *text, int length) const
@@ -270,7 +265,8 @@ void tesk_textctrl_store::append_bytes(const char *text, size_t length)
     at_start = 0;
   }
   std::lock_guard<std::mutex> lock(text_mutex);
-  char buffer[tesk_textctrl_max_append + 1];
+  // The stored form goes straight to the end of the text.
+  char *buffer = reserve_text(tesk_textctrl_max_append);
   int n = 0;
   int column = current_column;
   const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
@@ -303,177 +299,114 @@ void tesk_textctrl_store::append_bytes(const char *text, size_t length)
     }
   }
   current_column = column;
-  tesk_textctrl_chunk *raw = take_chunk();
-  raw->next = nullptr;
-  raw->text = store_text(buffer, n);
-  raw->length = n;
-  raw->rgb = pack_rgb(text_color);
-  raw->width = 0;
-  *raw_tail = raw;
-  raw_tail = &raw->next;
-  layout_chunk(raw);
+  if (n == 0)
+    return;
+  size_t from = text_used;
+  text_used += (size_t)n;
+  add_run(from, pack_rgb(text_color));
+  layout_range(from, text_used);
 }
 
-void tesk_textctrl_store::next_line()
+void tesk_textctrl_store::next_line(size_t start)
 {
+  if (!add_line(start))
+    return;
   current_line++;
-  get_line(current_line);
   current_line_width = 0;
   if (!scroll_lock && !top_down)
     view_line = current_line;
 }
 
-void tesk_textctrl_store::layout_chunk(tesk_textctrl_chunk *raw)
+// Lays out the stored bytes [from, to) after what is laid out already.
+void tesk_textctrl_store::layout_range(size_t from, size_t to)
 {
-  const char *p = raw->text;
-  const char *end = p + raw->length;
-  int total = 0;
+  const char *p = chars + from;
+  const char *end = chars + to;
   for (;;) {
     const char *nl = static_cast<const char *>(memchr(p, '\n', (size_t)(end - p)));
     const char *seg_end = nl ? nl : end;
-    int seg_length = (int)(seg_end - p);
-    // A final empty segment adds nothing to the open line.
-    if (nl || seg_length > 0)
-      total += add_segment(raw, p, seg_length);
+    if (seg_end > p)
+      add_segment((size_t)(p - chars), (size_t)(seg_end - chars));
     if (!nl)
       break;
-    tesk_textctrl_line *line = get_line(current_line);
-    if (line)
-      line->hard_newline = 1;
-    next_line();
+    lines[current_line].hard_newline = 1;
+    next_line((size_t)(nl + 1 - chars));
     p = nl + 1;
   }
-  raw->width = total;
 }
 
-int tesk_textctrl_store::add_segment(const tesk_textctrl_chunk *raw, const char *text, int length)
+// Adds the bytes [from, to) (no newline among them) to the current line and
+// breaks it where it got too wide.
+void tesk_textctrl_store::add_segment(size_t from, size_t to)
 {
-  tesk_textctrl_line *line = get_line(current_line);
-  if (!line)
-    return 0;
-  tesk_textctrl_chunk *c = take_chunk();
-  c->next = nullptr;
-  c->text = text;
-  c->length = length;
-  c->rgb = raw->rgb;
-  c->width = segment_width(text, length);
-  *line->tail = c;
-  line->tail = &c->next;
-  int width = c->width;
-  current_line_width += width;
-  if (wrap && current_line_width >= window_width)
-    calc_break_position();
-  return width;
-}
-
-// Where the line must break: the chunk and offset of the first character of
-// the lower part, and the width of the upper part. Returns 0 when there is no
-// break (even the first character does not fit). Chunks that fit whole are
-// skipped by their widths; only the chunk where the width is reached is walked
-// character by character, and earlier chunks are searched backwards for the
-// last space when that chunk has none.
-int tesk_textctrl_store::find_break(const tesk_textctrl_line *line, tesk_textctrl_chunk **chunk_out,
-                                    int *offset_out, int *upper_width_out) const
-{
-  enum { remembered = 64 };
-  tesk_textctrl_chunk *fitted[remembered];
-  int fitted_before[remembered];
-  int nfitted = 0;
-  int sum = 0;
-  int index = 0;
-  for (tesk_textctrl_chunk *c = line->first; c; c = c->next) {
-    if (sum + c->width < window_width && nfitted < remembered) {
-      fitted[nfitted] = c;
-      fitted_before[nfitted++] = sum;
-      sum += c->width;
-      index += c->length;
+  while (from < to) {
+    tesk_textctrl_line *line = &lines[current_line];
+    if (line->length == 0)
+      line->start = from;
+    size_t room = (size_t)(longest_line - line->length);
+    if (room == 0) {
+      next_line(from);
+      if (lines[current_line].length != 0)
+        return;  // no more lines: the rest is not laid out
       continue;
     }
-    if (sum + c->width < window_width) {
-      // A line of very many small chunks: walk it all from the start.
-      return find_break_slow(line, chunk_out, offset_out, upper_width_out);
-    }
-    const unsigned char *p = reinterpret_cast<const unsigned char *>(c->text);
-    int space_offset = -1, space_width = 0;
-    for (int i = 0; i < c->length; i++) {
-      int before = sum;
-      sum += glyph_widths[p[i]];
-      if (sum >= window_width) {
-        if (space_offset >= 0) {
-          *chunk_out = c;
-          *offset_out = space_offset;
-          *upper_width_out = space_width;
-          return 1;
-        }
-        for (int j = nfitted - 1; j >= 0; j--) {
-          const unsigned char *q = reinterpret_cast<const unsigned char *>(fitted[j]->text);
-          for (int k = fitted[j]->length - 1; k >= 0; k--) {
-            if (q[k] == ' ' || q[k] == '\t') {
-              *chunk_out = fitted[j];
-              *offset_out = k + 1;
-              *upper_width_out = fitted_before[j] + segment_width(fitted[j]->text, k + 1);
-              return 1;
-            }
-          }
-        }
-        if (index + i == 0)
-          return 0;
-        *chunk_out = c;
-        *offset_out = i;
-        *upper_width_out = before;
-        return 1;
-      }
-      if (p[i] == ' ' || p[i] == '\t') {
-        space_offset = i + 1;
-        space_width = sum;
-      }
-    }
-    // Zero-width characters may end a chunk whose width reached the limit
-    // only by rounding of the caller's sum; go on with the next chunk.
-    index += c->length;
-    if (nfitted < remembered) {
-      fitted[nfitted] = c;
-      fitted_before[nfitted++] = sum - c->width;
-    } else {
-      return find_break_slow(line, chunk_out, offset_out, upper_width_out);
-    }
+    int n = (int)(to - from < room ? to - from : room);
+    line->length += n;
+    int width = segment_width(chars + from, n);
+    current_line_width = width > INT_MAX - current_line_width ? INT_MAX : current_line_width + width;
+    from += (size_t)n;
+    if (wrap && current_line_width >= window_width)
+      calc_break_position();
   }
-  return 0;
 }
 
-// The plain character walk from the start of the line.
-int tesk_textctrl_store::find_break_slow(const tesk_textctrl_line *line, tesk_textctrl_chunk **chunk_out,
-                                         int *offset_out, int *upper_width_out) const
+// Where the current line must break: the offset of the first byte of the
+// lower part and the width of the upper part. After the last space that
+// fitted, else before the first character that does not fit; 0 when there is
+// no break (even the first character does not fit).
+int tesk_textctrl_store::find_break(const tesk_textctrl_line *line, int *offset_out, int *upper_width_out) const
 {
-  int sum = 0;
-  int index = 0;
-  tesk_textctrl_chunk *space_chunk = nullptr;
-  int space_offset = 0;
-  int space_width = 0;
-  for (tesk_textctrl_chunk *c = line->first; c; c = c->next) {
-    const unsigned char *p = reinterpret_cast<const unsigned char *>(c->text);
-    for (int i = 0; i < c->length; i++, index++) {
-      int before = sum;
-      sum += glyph_widths[p[i]];
-      if (sum >= window_width) {
-        if (space_chunk) {
-          *chunk_out = space_chunk;
-          *offset_out = space_offset;
-          *upper_width_out = space_width;
-          return 1;
-        }
-        if (index == 0)
-          return 0;
-        *chunk_out = c;
-        *offset_out = i;
-        *upper_width_out = before;
+  const unsigned char *p = reinterpret_cast<const unsigned char *>(chars + line->start);
+  int w = uniform_width;
+  if (w > 0 && line == &lines[current_line] && (long long)line->length * w == current_line_width) {
+    // Fixed pitch and every character printable (the others are 0 wide):
+    // the first character that does not fit is known from the width alone.
+    int over = window_width <= w ? 0 : (window_width - 1) / w;
+    if (over >= line->length)
+      return 0;
+    for (int j = over - 1; j >= 0; j--) {
+      if (p[j] == ' ' || p[j] == '\t') {
+        *offset_out = j + 1;
+        *upper_width_out = (j + 1) * w;
         return 1;
       }
-      if (p[i] == ' ' || p[i] == '\t') {
-        space_chunk = c;
-        space_offset = i + 1;
-        space_width = sum;
+    }
+    if (over == 0)
+      return 0;
+    *offset_out = over;
+    *upper_width_out = over * w;
+    return 1;
+  }
+  int sum = 0;
+  int space_offset = -1, space_width = 0;
+  for (int i = 0; i < line->length; i++) {
+    int before = sum;
+    sum += glyph_widths[p[i]];
+    if (sum >= window_width) {
+      if (space_offset >= 0) {
+        *offset_out = space_offset;
+        *upper_width_out = space_width;
+        return 1;
       }
+      if (i == 0)
+        return 0;
+      *offset_out = i;
+      *upper_width_out = before;
+      return 1;
+    }
+    if (p[i] == ' ' || p[i] == '\t') {
+      space_offset = i + 1;
+      space_width = sum;
     }
   }
   return 0;
@@ -482,65 +415,20 @@ int tesk_textctrl_store::find_break_slow(const tesk_textctrl_line *line, tesk_te
 void tesk_textctrl_store::calc_break_position()
 {
   for (;;) {
-    tesk_textctrl_line *line = get_line(current_line);
-    if (!line)
-      return;
-    tesk_textctrl_chunk *chunk = nullptr;
+    tesk_textctrl_line *line = &lines[current_line];
     int offset = 0;
     int upper_width = 0;
-    if (!find_break(line, &chunk, &offset, &upper_width))
+    if (!find_break(line, &offset, &upper_width))
       return;
-    tesk_textctrl_chunk *lower;
-    tesk_textctrl_chunk **upper_end;
-    if (offset == 0) {
-      // The break falls before the whole chunk: it moves down unsplit.
-      tesk_textctrl_chunk *prev = line->first;
-      while (prev && prev->next != chunk)
-        prev = prev->next;
-      if (!prev) {
-        tesk_draw_log(2, "Error in tesk_textctrl::calc_break_position(), broken chunk not in list?\n");
-        return;
-      }
-      lower = chunk;
-      upper_end = &prev->next;
-    } else if (offset >= chunk->length) {
-      // After a space that ends its chunk: the next chunk starts the new line.
-      lower = chunk->next;
-      upper_end = &chunk->next;
-      if (!lower) {
-        tesk_draw_log(2, "Error in tesk_textctrl::calc_break_position(), broken chunk not in list?\n");
-        return;
-      }
-    } else {
-      lower = take_chunk();
-      lower->text = chunk->text + offset;
-      lower->length = chunk->length - offset;
-      lower->rgb = chunk->rgb;
-      lower->width = segment_width(lower->text, lower->length);
-      lower->next = chunk->next;
-      chunk->length = offset;
-      chunk->width -= lower->width;
-      upper_end = &chunk->next;
-    }
-    *upper_end = nullptr;
-    line->tail = upper_end;
     int total = current_line_width;
-    tesk_textctrl_line *below = get_line(current_line + 1);
-    if (!below) {
-      give_chunk_list(lower);
-      return;
-    }
-    if (below->first) {
-      tesk_draw_log(2, "Error in tesk_textctrl::calc_break_position(), next line has stuff in it?\n");
-      give_chunk_list(below->first);
-    }
-    below->first = lower;
-    tesk_textctrl_chunk *last = lower;
-    while (last->next)
-      last = last->next;
-    below->tail = &last->next;
-    below->hard_newline = 0;
-    next_line();
+    int rest = line->length - offset;
+    size_t start = line->start + (size_t)offset;
+    int before = current_line;
+    next_line(start);
+    if (current_line == before)
+      return;  // no more lines: the line stays whole
+    lines[before].length = offset;
+    lines[current_line].length = rest;
     current_line_width = total - upper_width;
     if (current_line_width < window_width)
       return;
@@ -557,12 +445,14 @@ void tesk_textctrl_store::clear()
   view_line = 0;
   at_start = 1;
   content_generation++;
-  empty_lines();
-  give_chunk_list(raw_first);
-  raw_first = nullptr;
-  raw_tail = &raw_first;
-  free_text_blocks();
-  get_line(0);
+  if (text_capacity + runs_capacity * sizeof(tesk_textctrl_run) + lines_capacity * sizeof(tesk_textctrl_line) >
+      (size_t)kept_on_clear)
+    free_all();
+  text_used = 0;
+  runs_used = 0;
+  lines_created = 0;
+  add_line(0);
+  current_line_width = 0;
 }
 
 void tesk_textctrl_store::rewrap_all()
@@ -573,9 +463,11 @@ void tesk_textctrl_store::rewrap_all()
   current_line = 0;
   view_line = 0;
   content_generation++;
-  empty_lines();
-  for (tesk_textctrl_chunk *raw = raw_first; raw; raw = raw->next)
-    layout_chunk(raw);
+  lines_created = 0;
+  add_line(0);
+  current_line_width = 0;
+  if (text_used > 0)
+    layout_range(0, text_used);
 }
 
 // The text colour only concerns later appends; a new background means the
@@ -747,27 +639,34 @@ int tesk_textctrl_store::draw_line(tesk_bitmap *target, int index, int y)
     tesk_draw_log(2, "Error in tesk_textctrl::render_partially_selected_nsn_line(), offset < start offset?\n");
     sel = 0;
   }
-  for (const tesk_textctrl_chunk *c = line->first; c; c = c->next) {
-    tesk_color fg = unpack_rgb(c->rgb);
-    const unsigned char *p = reinterpret_cast<const unsigned char *>(c->text);
-    for (int k = 0; k < c->length; k++, i++) {
-      const tesk_bitmap *glyph = font ? font->get_glyph(p[k] & 0x7F) : nullptr;
-      if (!glyph)
-        continue;
-      int selected = 0;
-      if (sel) {
-        selected = 1;
-        if (index == select_start_line && i < select_start_offset)
-          selected = 0;
-        if (index == select_end_line && i > select_end_offset)
-          selected = 0;
-      }
-      if (selected)
-        target->DrawTextGlyph(glyph, x, y, fg, tesk_color::dark_grey);
-      else
-        target->DrawTextGlyphTransparent(glyph, x, y, fg);
-      x += glyph_widths[p[k]];
+  size_t r = run_index(line->start);
+  size_t next_start = r + 1 < runs_used ? runs[r + 1].start : SIZE_MAX;
+  tesk_color fg = runs_used > 0 ? unpack_rgb(runs[r].rgb) : text_color;
+  const unsigned char *p = reinterpret_cast<const unsigned char *>(chars + line->start);
+  for (int k = 0; k < line->length; k++, i++) {
+    size_t pos = line->start + (size_t)k;
+    if (pos >= next_start) {
+      while (r + 1 < runs_used && runs[r + 1].start <= pos)
+        r++;
+      next_start = r + 1 < runs_used ? runs[r + 1].start : SIZE_MAX;
+      fg = unpack_rgb(runs[r].rgb);
     }
+    const tesk_bitmap *glyph = font ? font->get_glyph(p[k] & 0x7F) : nullptr;
+    if (!glyph)
+      continue;
+    int selected = 0;
+    if (sel) {
+      selected = 1;
+      if (index == select_start_line && i < select_start_offset)
+        selected = 0;
+      if (index == select_end_line && i > select_end_offset)
+        selected = 0;
+    }
+    if (selected)
+      target->DrawTextGlyph(glyph, x, y, fg, tesk_color::dark_grey);
+    else
+      target->DrawTextGlyphTransparent(glyph, x, y, fg);
+    x += glyph_widths[p[k]];
   }
   return x;
 }
@@ -775,12 +674,7 @@ int tesk_textctrl_store::draw_line(tesk_bitmap *target, int index, int y)
 int tesk_textctrl_store::line_length(int index) const
 {
   const tesk_textctrl_line *line = find_line(index);
-  if (!line)
-    return -1;
-  int n = 0;
-  for (const tesk_textctrl_chunk *c = line->first; c; c = c->next)
-    n += c->length;
-  return n;
+  return line ? line->length : -1;
 }
 
 // Top pixel row of row k (k = 0 is the bottom row when bottom-up).

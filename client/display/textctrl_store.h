@@ -1,5 +1,5 @@
-// The text store behind every text control: coloured chunks as appended, the
-// lines laid out from them by the wrap rule, the scroll formulas and the
+// The text store behind every text control: the coloured text as appended, the
+// lines laid out from it by the wrap rule, the scroll formulas and the
 // painting of the visible rows into a bitmap. Plain code: no window here, so it
 // runs and is tested without a display. tesk_textctrl (textctrl.h) puts it in a
 // window.
@@ -14,22 +14,23 @@
 class tesk_bitmap;
 class tesk_bitmap_font;
 
-// One piece of coloured text. A raw chunk owns its stored, NUL-terminated text
-// (kept in the store's text blocks); a line chunk is a run of length bytes
-// inside the text of the raw chunk it was laid out from.
-struct tesk_textctrl_chunk {
-  tesk_textctrl_chunk *next;
-  const char *text;
-  uint32_t rgb;  // 0xRRGGBB, the low byte of each channel
-  int width;     // sum of the glyph widths of the text
-  int length;    // bytes of text
+// The text is kept once: every stored byte one after another in one buffer,
+// newlines included. Colours are runs over that buffer and the laid-out lines
+// are ranges of it, so neither copies any text.
+
+// One colour run: from start up to the next run's start.
+struct tesk_textctrl_run {
+  size_t start;   // offset of its first byte in the stored text
+  uint32_t rgb;   // 0xRRGGBB, the low byte of each channel
+  uint8_t flags;  // the writer's own tags (an ANSI display: its intensity flags and colour code)
+  uint8_t code;
 };
 
-// One laid-out line: its chunks, and whether it ended at a newline of the text.
+// One laid-out line: a range of the stored text (without its newline).
 struct tesk_textctrl_line {
-  tesk_textctrl_chunk *first;
-  tesk_textctrl_chunk **tail;  // the last chunk's next link, or &first
-  int hard_newline;
+  size_t start;
+  int length;
+  int hard_newline;  // 1 when it ended at a newline of the text
 };
 
 // Replacement of the bytes 0x80..0xFF by one ASCII character each.
@@ -83,15 +84,21 @@ class tesk_textctrl_store {
   // [*top, *bottom) were redrawn (empty when *top >= *bottom).
   void take_paint_changes(int *scrolled_dy, int *top, int *bottom);
 
-  // The line record of index, created on first use; null past the table's
-  // growth limit.
-  tesk_textctrl_line *get_line(int index);
-  // The line record of index when it exists, else null.
+  // The line record of index when it exists, else null. Valid until the
+  // next append, clear or re-wrap.
   const tesk_textctrl_line *find_line(int index) const;
-  // Concatenated text of one laid-out line (tests, copying).
+  // The first byte of a line's text (length bytes, no NUL).
+  const char *line_chars(const tesk_textctrl_line *line) const { return chars + line->start; }
+  // Text of one laid-out line, NUL-terminated and cut to fit (tests, copying).
   int line_text(int index, char *buffer, int size) const;
   int line_count() const { return lines_created; }
-  const tesk_textctrl_chunk *raw_head() const { return raw_first; }
+  // Colour of the byte at offset in line index; 0 past the text.
+  uint32_t rgb_at(int index, int offset) const;
+  // Everything stored since the last clear, and its colour runs.
+  const char *stored_text() const { return chars; }
+  size_t stored_length() const { return text_used; }
+  size_t run_count() const { return runs_used; }
+  const tesk_textctrl_run *run_at(size_t i) const { return i < runs_used ? &runs[i] : nullptr; }
   // Bytes of memory the stored text and its records take.
   size_t held_bytes() const;
 
@@ -109,6 +116,7 @@ class tesk_textctrl_store {
   tesk_color effective_background;
   tesk_color base_background;
   tesk_color text_color;
+  uint8_t text_flags, text_code;  // the writer's tags for the runs of later appends
   tesk_bitmap_font *font;
   int line_height;
   int uniform_width;  // the one glyph width of a fixed-pitch font, else 0
@@ -124,19 +132,16 @@ class tesk_textctrl_store {
   struct text_block;
   struct line_block;
 
-  tesk_textctrl_chunk *take_chunk();
-  void give_chunk_list(tesk_textctrl_chunk *c);
-  char *store_text(const char *text, int length);
-  void free_text_blocks();
-  void empty_lines();
-  void layout_chunk(tesk_textctrl_chunk *raw);
-  int add_segment(const tesk_textctrl_chunk *raw, const char *text, int length);
+  char *reserve_text(size_t more);
+  void add_run(size_t start, uint32_t rgb);
+  tesk_textctrl_line *add_line(size_t start);
+  void free_all();
+  void layout_range(size_t from, size_t to);
+  void add_segment(size_t from, size_t to);
+  int find_break(const tesk_textctrl_line *line, int *offset_out, int *upper_width_out) const;
   void calc_break_position();
-  int find_break(const tesk_textctrl_line *line, tesk_textctrl_chunk **chunk_out, int *offset_out,
-                 int *upper_width_out) const;
-  int find_break_slow(const tesk_textctrl_line *line, tesk_textctrl_chunk **chunk_out, int *offset_out,
-                      int *upper_width_out) const;
-  void next_line();
+  size_t run_index(size_t pos) const;
+  void next_line(size_t start);
   int draw_line(tesk_bitmap *target, int index, int y);
   int line_length(int index) const;
   void paint_all_rows(tesk_bitmap *target, int h, int lh, int rows);
@@ -147,14 +152,14 @@ class tesk_textctrl_store {
   int row_index(int k) const;
   int segment_width(const char *text, int length) const;
 
-  tesk_textctrl_chunk *raw_first;
-  tesk_textctrl_chunk **raw_tail;
-  tesk_textctrl_line **line_table;
-  int line_capacity;
+  char *chars;  // text_used bytes of stored text
+  size_t text_used, text_capacity;
+  tesk_textctrl_run *runs;
+  size_t runs_used, runs_capacity;
+  tesk_textctrl_line *lines;
   int lines_created;
-  line_block *line_blocks;
-  text_block *text_blocks;
-  int current_line_width;  // pixel width of the current line's chunks
+  size_t lines_capacity;
+  int current_line_width;  // pixel width of the current line
   int *row_table;
   int row_count;
   int full_clear;

@@ -225,8 +225,11 @@ TEST_F(display_fixture, debug_fill_writes_lines_and_real_sizes)
   testing::internal::CaptureStdout();
   display->debug_fill();
   std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_NE(out.find("size of tesk_textctrl_chunk    32\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("size of tesk_textctrl_line     24\n"), std::string::npos);
+  char record_line[64];
+  snprintf(record_line, sizeof record_line, "size of tesk_textctrl_chunk %5d\n", (int)sizeof(tesk_textctrl_run));
+  EXPECT_NE(out.find(record_line), std::string::npos) << out;
+  snprintf(record_line, sizeof record_line, "size of tesk_textctrl_line  %5d\n", (int)sizeof(tesk_textctrl_line));
+  EXPECT_NE(out.find(record_line), std::string::npos);
   char node_line[64];
   snprintf(node_line, sizeof node_line, "size of tesk_render_list    %5d\n", (int)sizeof(tesk_render_list));
   EXPECT_NE(out.find(node_line), std::string::npos);

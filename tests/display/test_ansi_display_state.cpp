@@ -46,13 +46,11 @@ struct ansi_fixture : ::testing::Test {
     store.line_text(i, buf, sizeof buf);
     return buf;
   }
-  // Colour of the last chunk of the current line.
+  // Colour of the last character of the current line.
   uint32_t last_rgb()
   {
-    const tesk_textctrl_chunk *last = nullptr;
-    for (const tesk_textctrl_chunk *c = store.find_line(store.current_line)->first; c; c = c->next)
-      last = c;
-    return last ? last->rgb : 0xDEADBEEF;
+    int n = store.find_line(store.current_line)->length;
+    return n > 0 ? store.rgb_at(store.current_line, n - 1) : 0xDEADBEEF;
   }
   std::vector<std::string> nodes()
   {
@@ -188,10 +186,7 @@ TEST_F(ansi_fixture, runs_pass_on_at_256_characters)
 {
   std::string s(600, 'x');
   feed(s);
-  int chunks = 0;
-  for (const tesk_textctrl_chunk *c = store.raw_head(); c; c = c->next)
-    chunks++;
-  EXPECT_EQ(chunks, 3);  // 256, 256, 88
+  EXPECT_EQ(store.stored_length(), 600u);  // passed on before any newline
   EXPECT_EQ(nodes(), std::vector<std::string>{});  // still pending: one colour
   EXPECT_EQ(display.pending_length, 600);
 }

@@ -37,13 +37,8 @@ struct store_fixture : ::testing::Test {
     store.line_text(i, buf, sizeof buf);
     return buf;
   }
-  std::string raw_text()
-  {
-    std::string s;
-    for (const tesk_textctrl_chunk *c = store.raw_head(); c; c = c->next)
-      s += std::string(c->text, c->length) + "|";
-    return s;
-  }
+  // Everything stored, as one text.
+  std::string raw_text() { return std::string(store.stored_text(), store.stored_length()); }
   std::vector<std::string> lines()
   {
     std::vector<std::string> v;
@@ -56,21 +51,21 @@ struct store_fixture : ::testing::Test {
 TEST_F(store_fixture, leading_newlines_stripped_only_at_start)
 {
   store.append_text("\n\nabc");
-  EXPECT_EQ(raw_text(), "abc|");
+  EXPECT_EQ(raw_text(), "abc");
   store.append_text("\n\nabc");
-  EXPECT_EQ(raw_text(), "abc|\n\nabc|");
+  EXPECT_EQ(raw_text(), "abc\n\nabc");
   EXPECT_EQ(lines(), (std::vector<std::string>{"abc", "", "abc"}));
   store.clear();
   store.append_text("\n\nxyz");
-  EXPECT_EQ(raw_text(), "xyz|");
+  EXPECT_EQ(raw_text(), "xyz");
   EXPECT_EQ(store.current_line, 0);
 }
 
-TEST_F(store_fixture, empty_text_still_makes_a_chunk_and_clears_start_flag)
+TEST_F(store_fixture, empty_text_clears_start_flag)
 {
   store.append_text("");
   store.append_text("\nx");
-  EXPECT_EQ(raw_text(), "|\nx|");
+  EXPECT_EQ(raw_text(), "\nx");
   EXPECT_EQ(store.current_line, 1);
 }
 
@@ -94,7 +89,7 @@ TEST_F(store_fixture, append_table)
     store.clear();
     store.at_start = 0;
     store.append_text(r.in);
-    EXPECT_EQ(raw_text(), std::string(r.stored) + "|") << r.in;
+    EXPECT_EQ(raw_text(), std::string(r.stored)) << r.in;
   }
 }
 
@@ -114,14 +109,13 @@ TEST_F(store_fixture, long_append_cut_to_5999)
   store.resize(100000, 100);
   std::string big(7000, 'q');
   store.append_text(big.c_str());
-  ASSERT_NE(store.raw_head(), nullptr);
-  EXPECT_EQ(store.raw_head()->length, 5999);
+  EXPECT_EQ(store.stored_length(), 5999u);
   // Tabs past the limit are dropped too, and the column still advances.
   store.clear();
   store.at_start = 0;
   std::string tabs(1000, '\t');
   store.append_text(tabs.c_str());
-  EXPECT_EQ(store.raw_head()->length, 5999);
+  EXPECT_EQ(store.stored_length(), 5999u);
   EXPECT_EQ(store.current_column, 8000);
 }
 
@@ -178,8 +172,8 @@ TEST_F(store_fixture, rewrap_follows_width_and_first_glyph_wider_than_window)
   store.append_text("abcdefghijkl");
   store.resize(40, 100);
   for (int i = 0; i <= store.current_line; i++)
-    for (const tesk_textctrl_chunk *c = store.find_line(i)->first; c; c = c->next)
-      EXPECT_EQ(c->rgb, 0x010203u);
+    for (int k = 0; k < store.find_line(i)->length; k++)
+      EXPECT_EQ(store.rgb_at(i, k), 0x010203u);
 }
 
 TEST_F(store_fixture, view_follows_unless_locked)
