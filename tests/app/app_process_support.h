@@ -56,10 +56,9 @@ struct xlib {
   }
 };
 
-// The top-level window of process pid titled "Vandrel" (or, with
-// player_title, also "Vandrel - Player NAME" as after the server's login
-// tag), or 0.
-inline Window find_main_window(xlib &x, Display *d, pid_t pid, bool player_title = false)
+// The top-level window of process pid whose title passes titled, or 0.
+template <class Titled>
+inline Window find_window(xlib &x, Display *d, pid_t pid, Titled titled)
 {
   Window root, parent, *kids = nullptr;
   unsigned int n = 0;
@@ -71,9 +70,9 @@ inline Window find_main_window(xlib &x, Display *d, pid_t pid, bool player_title
     char *name = nullptr;
     if (!x.fetch_name(d, kids[i], &name) || !name)
       continue;
-    bool titled = strcmp(name, "Vandrel") == 0 || (player_title && strncmp(name, "Vandrel - ", 10) == 0);
+    bool wanted = titled(name);
     x.free(name);
-    if (!titled)
+    if (!wanted)
       continue;
     Atom type;
     int format;
@@ -89,6 +88,23 @@ inline Window find_main_window(xlib &x, Display *d, pid_t pid, bool player_title
   if (kids)
     x.free(kids);
   return found;
+}
+
+// The top-level window of process pid titled "Vandrel" (or, with
+// player_title, also "Vandrel - Player NAME" as after the server's login
+// tag), or 0.
+inline Window find_main_window(xlib &x, Display *d, pid_t pid, bool player_title = false)
+{
+  return find_window(x, d, pid, [&](const char *name) {
+    return strcmp(name, "Vandrel") == 0 || (player_title && strncmp(name, "Vandrel - ", 10) == 0);
+  });
+}
+
+// Whether w is mapped and all its ancestors are: shown on the display.
+inline bool is_viewable(xlib &x, Display *d, Window w)
+{
+  XWindowAttributes a;
+  return w && x.get_attributes(d, w, &a) && a.map_state == IsViewable;
 }
 
 // Asks window w to close, as a window manager would.

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdlib>
+#include <dirent.h>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -56,6 +58,38 @@ inline std::string debug_log_of(const std::function<void()> &body)
   if (tesk_client_debug_logfile_is_open())
     tesk_client_debug_logfile_close();
   return read_file(path);
+}
+
+// Every path below dir, relative to it, with prefix in front.
+inline void list_tree(const std::string &dir, const std::string &prefix, std::set<std::string> *out)
+{
+  DIR *d = opendir(dir.c_str());
+  if (!d)
+    return;
+  while (dirent *e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..")
+      continue;
+    out->insert(prefix + name);
+    list_tree(dir + "/" + name, prefix + name + "/", out);
+  }
+  closedir(d);
+}
+
+// The client's server settings file in config_dir: the game server on
+// localhost at port, trusting the authority in ca_file.
+inline bool write_server_settings(const std::string &config_dir, int port, const std::string &ca_file)
+{
+  return write_file(config_dir + "/server.cfg", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                                                "<server_config>\n"
+                                                "  <game_host>localhost</game_host>\n"
+                                                "  <game_port>" +
+                                                    std::to_string(port) +
+                                                    "</game_port>\n"
+                                                    "  <tls_ca_file>" +
+                                                    ca_file +
+                                                    "</tls_ca_file>\n"
+                                                    "</server_config>\n");
 }
 
 inline int count_of(const std::string &text, const std::string &part)

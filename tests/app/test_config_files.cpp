@@ -4,7 +4,6 @@
 // the vote menu entries and saves that fail without losing the old file.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <set>
 #include <sys/stat.h>
 
@@ -85,22 +84,6 @@ single_config read_record(const std::string &children)
   OvConfig::init_char_config(&record);
   OvConfig::read_char_config_xml(&record, &reader);
   return record;
-}
-
-// Every path below dir, relative to it.
-void list_tree(const std::string &dir, const std::string &prefix, std::set<std::string> *out)
-{
-  DIR *d = opendir(dir.c_str());
-  if (!d)
-    return;
-  while (dirent *e = readdir(d)) {
-    std::string name = e->d_name;
-    if (name == "." || name == "..")
-      continue;
-    out->insert(prefix + name);
-    list_tree(dir + "/" + name, prefix + name + "/", out);
-  }
-  closedir(d);
 }
 
 TEST(ConfigFiles, FreshSystemFileAndCharacterFileBytes)
@@ -472,7 +455,7 @@ TEST(ConfigFiles, UnsafeNamesStayInMemory)
   store.save_system_config_file();
 
   std::set<std::string> tree;
-  list_tree(home.home.path, "", &tree);
+  session_test::list_tree(home.home.path, "", &tree);
   std::set<std::string> expected = {".Vandrel", ".Vandrel/vandrel.cfg", ".Vandrel/char_configs",
                                     ".Vandrel/char_configs/" + std::string(240, 'k') + ".cfg",
                                     // "\x01ctl" is stored as ".ctl", which the rule refuses too

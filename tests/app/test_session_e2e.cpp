@@ -211,16 +211,7 @@ class SessionEndToEnd : public ::testing::Test {
   {
     std::string config = home.path + "/.Vandrel";
     ASSERT_EQ(mkdir(config.c_str(), 0700), 0);
-    ASSERT_TRUE(write_file(config + "/server.cfg", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
-                                                   "<server_config>\n"
-                                                   "  <game_host>localhost</game_host>\n"
-                                                   "  <game_port>" +
-                                                       std::to_string(port) +
-                                                       "</game_port>\n"
-                                                       "  <tls_ca_file>" +
-                                                       ca_file +
-                                                       "</tls_ca_file>\n"
-                                                       "</server_config>\n"));
+    ASSERT_TRUE(session_test::write_server_settings(config, port, ca_file));
   }
 
   void start_client()
