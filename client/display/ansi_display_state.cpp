@@ -15,113 +15,54 @@
 
 int tesk_ansi_line_hook_running = 0;
 
-enum { run_limit = 256, nodes_per_block = 1024, node_limit = 65536 };
-
-// Render-list text: closed runs one after another, the open segment at the end.
-struct tesk_ansi_display_state::text_block {
-  text_block *next;
-  size_t used;      // bytes of closed runs
-  size_t capacity;
-  char data[1];
-};
-
-struct tesk_ansi_display_state::node_block {
-  node_block *next;
-  int used;
-  tesk_render_list nodes[nodes_per_block];
-};
+enum { run_limit = 256 };
 
 static tesk_color rgb_color(int rgb) { return tesk_color((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
 tesk_ansi_display_state::tesk_ansi_display_state(tesk_textctrl_store *tc)
   : textctrl(tc), line_length(0), scrollbar_shown(1), received_text(0), parser_state(tesk_ansi_parse_text),
     escape_step(0), parameter(0), sgr_flags(0), last_flags(-1), color_code(0x37), last_code(-1), suspended(0),
-    framed(1), following(1), scroll_position(0), never_lock(0), render_head(nullptr), render_tail(nullptr),
-    pending(nullptr), pending_length(0), segment_flags(0), segment_code(0), current_flags(0), current_code(0), segment_color(0), current_color(0), clear_newlines(-1), text_blocks(nullptr), node_blocks(nullptr)
+    framed(1), following(1), scroll_position(0), never_lock(0), render_from(0), current_flags(0), current_code(0),
+    current_color(0), clear_newlines(-1)
 {
   line_buffer[0] = 0;
   reset_colors();
 }
 
-tesk_ansi_display_state::~tesk_ansi_display_state()
+tesk_ansi_display_state::~tesk_ansi_display_state() {}
+
+// The store's run that holds the first byte of the render list (the run
+// count when the list is empty).
+size_t tesk_ansi_display_state::first_render_run() const
 {
-  free_render_list();
-  while (text_blocks) {
-    text_block *b = text_blocks;
-    text_blocks = b->next;
-    free(b);
-  }
+  size_t count = textctrl->run_count();
+  if (render_from >= textctrl->stored_length())
+    return count;
+  return textctrl->run_index(render_from);
 }
 
-// Frees every node and all closed text; the open segment is kept.
-void tesk_ansi_display_state::free_render_list()
+int tesk_ansi_display_state::render_node(size_t index, tesk_render_list *out) const
 {
-  render_head = render_tail = nullptr;
-  while (node_blocks) {
-    node_block *b = node_blocks;
-    node_blocks = b->next;
-    free(b);
-  }
-  if (!text_blocks)
-    return;
-  // Keep only the newest block, with the open segment moved to its start.
-  while (text_blocks->next) {
-    text_block *old = text_blocks->next;
-    text_blocks->next = old->next;
-    free(old);
-  }
-  if (pending_length > 0)
-    memmove(text_blocks->data, pending, (size_t)pending_length);
-  text_blocks->used = 0;
-  pending = text_blocks->data;
-}
-
-// Makes room for more bytes of open segment (and its NUL).
-void tesk_ansi_display_state::pending_reserve(size_t more)
-{
-  size_t need = (size_t)pending_length + more + 1;
-  text_block *b = text_blocks;
-  if (b && b->capacity - b->used >= need) {
-    pending = b->data + b->used;
-    return;
-  }
-  size_t capacity = 64 * 1024;
-  if (b && b->capacity < (1u << 20))
-    capacity = b->capacity * 2;
-  else if (b)
-    capacity = 1u << 20;
-  if (capacity < need * 2)
-    capacity = need * 2;
-  text_block *nb = static_cast<text_block *>(malloc(sizeof(text_block) + capacity));
-  if (!nb) {
-    tesk_draw_log(1, "Error in tesk_ansi_display, out of memory for the render list.\n");
-    abort();
-  }
-  nb->next = b;
-  nb->used = 0;
-  nb->capacity = capacity;
-  if (pending_length > 0)
-    memcpy(nb->data, pending, (size_t)pending_length);
-  text_blocks = nb;
-  pending = nb->data;
+  size_t i = first_render_run() + index;
+  const tesk_textctrl_run *run = textctrl->run_at(i);
+  if (!run || !out)
+    return 0;
+  const tesk_textctrl_run *next = textctrl->run_at(i + 1);
+  size_t start = run->start > render_from ? run->start : render_from;
+  size_t end = next ? next->start : textctrl->stored_length();
+  out->text = textctrl->stored_text() + start;
+  out->length = end - start;
+  out->r = (int)(run->rgb >> 16) & 0xFF;
+  out->g = (int)(run->rgb >> 8) & 0xFF;
+  out->b = (int)run->rgb & 0xFF;
+  out->flags = run->flags;
+  out->code = run->code;
+  return 1;
 }
 
 int tesk_ansi_display_state::render_list_count() const
 {
-  int n = 0;
-  for (const tesk_render_list *r = render_head; r; r = r->next)
-    n++;
-  return n;
-}
-
-size_t tesk_ansi_display_state::render_held_bytes() const
-{
-  size_t n = 0;
-  for (const text_block *b = text_blocks; b; b = b->next)
-    n += sizeof(text_block) + b->capacity;
-  for (const node_block *b = node_blocks; b; b = b->next)
-    n += sizeof(node_block);
-  return n;
+  return (int)(textctrl->run_count() - first_render_run());
 }
 
 void tesk_ansi_display_state::pass_run(const char *run, int length) { append_bytes(run, (size_t)length); }
@@ -257,11 +198,6 @@ void tesk_ansi_display_state::process_ansi_color()
   current_color = rgb;
   current_flags = sgr_flags;
   current_code = color_code;
-  if (pending_length == 0) {
-    segment_color = rgb;
-    segment_flags = sgr_flags;
-    segment_code = color_code;
-  }
   if (!suspended)
     apply_to_textctrl(rgb, sgr_flags);
   last_flags = sgr_flags;
@@ -281,78 +217,6 @@ void tesk_ansi_display_state::reset_colors()
   last_flags = -1;
   last_code = -1;
   process_ansi_color();
-}
-
-void tesk_ansi_display_state::rerender_flush()
-{
-  if (pending_length <= 0) {
-    tesk_draw_log(2, "tesk_ansi_display - rerender_flush() - temp space was empty, WTF?\n");
-    return;
-  }
-  node_block *blocks = node_blocks;
-  if (!blocks || blocks->used >= nodes_per_block) {
-    blocks = static_cast<node_block *>(malloc(sizeof(node_block)));
-    if (!blocks) {
-      tesk_draw_log(1, "Error in tesk_ansi_display, out of memory for the render list.\n");
-      abort();
-    }
-    blocks->next = node_blocks;
-    blocks->used = 0;
-    node_blocks = blocks;
-  }
-  tesk_render_list *node = &blocks->nodes[blocks->used++];
-  node->next = nullptr;
-  pending[pending_length] = 0;
-  node->text = pending;
-  node->length = pending_length;
-  text_blocks->used += (size_t)pending_length + 1;
-  pending = text_blocks->data + text_blocks->used;
-  pending_length = 0;
-  node->r = (segment_color >> 16) & 0xFF;
-  node->g = (segment_color >> 8) & 0xFF;
-  node->b = segment_color & 0xFF;
-  node->flags = segment_flags;
-  node->code = segment_code;
-  if (render_tail)
-    render_tail->next = node;
-  else
-    render_head = node;
-  render_tail = node;
-  segment_color = current_color;
-  segment_flags = current_flags;
-  segment_code = current_code;
-}
-
-void tesk_ansi_display_state::render_add(const char *text, size_t length)
-{
-  if (length == 0)
-    return;
-  if (segment_flags != current_flags || segment_color != current_color) {
-    if (pending_length > 0) {
-      rerender_flush();
-    } else {
-      segment_color = current_color;
-      segment_flags = current_flags;
-      segment_code = current_code;
-    }
-  }
-  // A run of one colour is closed every node_limit bytes, so no node's
-  // length can grow past what an int holds and re-rendering one stays short.
-  while (length > 0) {
-    if (pending_length >= node_limit) {
-      int code = segment_code;
-      rerender_flush();
-      segment_code = code;
-    }
-    size_t take = (size_t)(node_limit - pending_length);
-    if (take > length)
-      take = length;
-    pending_reserve(take);
-    memcpy(pending + pending_length, text, take);
-    pending_length += (int)take;
-    text += take;
-    length -= take;
-  }
 }
 
 void tesk_ansi_display_state::feed_line_buffer(const char *text, size_t length)
@@ -377,6 +241,23 @@ void tesk_ansi_display_state::feed_line_buffer(const char *text, size_t length)
   }
 }
 
+// How many bytes of text, starting at column, fit in one text-control append
+// once tabs are expanded.
+static size_t append_slice(const char *text, size_t length, int column)
+{
+  int stored = 0;
+  size_t i = 0;
+  for (; i < length; i++) {
+    char c = text[i];
+    int add = c == '\t' ? 8 - (column % 8) : 1;
+    if (stored + add > tesk_textctrl_max_append)
+      break;
+    stored += add;
+    column = (c == '\n' || c == '\r') ? 0 : column + add;
+  }
+  return i > 0 ? i : 1;
+}
+
 void tesk_ansi_display_state::append_text(const char *text)
 {
   if (!text)
@@ -397,9 +278,17 @@ void tesk_ansi_display_state::append_bytes(const char *text, size_t length)
     else
       clear_newlines = length >= (size_t)(INT_MAX - clear_newlines) ? INT_MAX : clear_newlines + (int)length;
   }
-  render_add(text, length);
-  if (!suspended)
-    textctrl->append_bytes(text, length);
+  // The store keeps the text once, for the window and the render list; while
+  // updates are suspended it is only stored. Appends go in slices that the
+  // store takes whole.
+  const char *p = text;
+  size_t left = length;
+  while (left > 0) {
+    size_t n = append_slice(p, left, textctrl->current_column);
+    textctrl->append_run(p, n, (uint32_t)current_color, current_flags, current_code, !suspended);
+    p += n;
+    left -= n;
+  }
   if (!tesk_ansi_line_hook_running)
     feed_line_buffer(text, length);
 }
@@ -417,12 +306,15 @@ void tesk_ansi_display_state::flush_partial_line()
 
 void tesk_ansi_display_state::clear()
 {
-  if (pending_length > 0)
-    rerender_flush();
-  free_render_list();
-  if (!suspended)
+  if (!suspended) {
     textctrl->clear();
-  segment_flags = segment_code = segment_color = 0;
+    render_from = 0;
+  } else {
+    // The window keeps showing the old text until updates resume; the
+    // render list starts afresh.
+    render_from = textctrl->stored_length();
+    textctrl->current_column = 0;
+  }
   current_flags = current_code = current_color = 0;
   clear_newlines = -1;
   reset_colors();
@@ -441,41 +333,12 @@ void tesk_ansi_display_state::resume_updates()
   redraw_all();
 }
 
-// How many bytes of text, starting at column, fit in one text-control append
-// once tabs are expanded.
-static size_t append_slice(const char *text, size_t length, int column)
-{
-  int stored = 0;
-  size_t i = 0;
-  for (; i < length; i++) {
-    char c = text[i];
-    int add = c == '\t' ? 8 - (column % 8) : 1;
-    if (stored + add > tesk_textctrl_max_append)
-      break;
-    stored += add;
-    column = (c == '\n' || c == '\r') ? 0 : column + add;
-  }
-  return i > 0 ? i : 1;
-}
-
 void tesk_ansi_display_state::rerender()
 {
-  if (pending_length > 0)
-    rerender_flush();
-  textctrl->clear();
-  for (tesk_render_list *node = render_head; node; node = node->next) {
-    int rgb = (node->r & 0xFF) << 16 | (node->g & 0xFF) << 8 | (node->b & 0xFF);
-    apply_to_textctrl(rgb, node->flags);
-    // A run longer than one append goes in slices, so nothing is cut.
-    const char *p = node->text;
-    size_t left = (size_t)node->length;
-    while (left > 0) {
-      size_t n = append_slice(p, left, textctrl->current_column);
-      textctrl->append_bytes(p, n);
-      p += n;
-      left -= n;
-    }
-  }
+  // The store holds the render list's text and colours: it is laid out
+  // again from them, as if appended afresh.
+  textctrl->rebuild(render_from);
+  render_from = 0;
   // New text goes on in the colour that is current, not the last run's.
   apply_to_textctrl(current_color, current_flags);
   scroll_to_end();

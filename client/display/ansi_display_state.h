@@ -12,12 +12,12 @@
 
 class tesk_textctrl_store;
 
-// One coloured run of the render list. The text is kept as bytes (NUL-
-// terminated) in the display's text blocks; nodes come from its node blocks.
+// One coloured run of the render list, as read from the text store's colour
+// runs (the store keeps the text once; the runs keep what a re-render and the
+// log need).
 struct tesk_render_list {
-  tesk_render_list *next;
   const char *text;
-  int length;
+  size_t length;
   int r, g, b;
   int flags;
   int code;
@@ -50,7 +50,6 @@ class tesk_ansi_display_state {
   void suspend_updates();
   void resume_updates();
   void rerender();
-  void rerender_flush();
   void set_wrap(int on);
 
   void scroll_to_end();
@@ -76,8 +75,9 @@ class tesk_ansi_display_state {
   int save_text(FILE *file);
 
   int render_list_count() const;
-  // Bytes of memory the render list takes.
-  size_t render_held_bytes() const;
+  // Run index of the render list into *out (valid until the next append);
+  // 0 past the end.
+  int render_node(size_t index, tesk_render_list *out) const;
 
   tesk_textctrl_store *textctrl;
   char line_buffer[6000];
@@ -96,13 +96,11 @@ class tesk_ansi_display_state {
   int following;
   int scroll_position;
   int never_lock;
-  tesk_render_list *render_head;
-  tesk_render_list *render_tail;
-  char *pending;        // the open segment's bytes, at the end of the text blocks
-  int pending_length;
-  int segment_flags, segment_code;
+  // The render list is the text store's text from this offset on (more than
+  // 0 only after a clear while updates were suspended).
+  size_t render_from;
   int current_flags, current_code;
-  int segment_color, current_color;
+  int current_color;
   // Newlines the text ends in since the last "ESC c", or -1 when other text
   // came after it.
   int clear_newlines;
@@ -111,16 +109,9 @@ class tesk_ansi_display_state {
   void pass_run(const char *run, int length);
   void escape_char(int c);
   void final_byte(int c);
-  void render_add(const char *text, size_t length);
   void feed_line_buffer(const char *text, size_t length);
   void append_bytes(const char *text, size_t length);
-  void free_render_list();
-  void pending_reserve(size_t more);
-
-  struct text_block;
-  struct node_block;
-  text_block *text_blocks;
-  node_block *node_blocks;
+  size_t first_render_run() const;
   void apply_to_textctrl(int rgb, int flags);
 };
 

@@ -54,19 +54,18 @@ int tesk_ansi_display_state::save_text(FILE *file)
 {
   if (!file)
     return 0;
-  if (pending_length > 0)
-    rerender_flush();
-  for (const tesk_render_list *n = render_head; n; n = n->next)
-    if (n->length > 0 && fwrite(n->text, 1, (size_t)n->length, file) != (size_t)n->length)
+  tesk_render_list n;
+  for (size_t i = 0; render_node(i, &n); i++)
+    if (n.length > 0 && fwrite(n.text, 1, n.length, file) != n.length)
       return 0;
   return finish(file);
 }
 
 // Writes text with "<", ">" and "&" as entities.
-static int write_escaped(FILE *file, const char *text, int length)
+static int write_escaped(FILE *file, const char *text, size_t length)
 {
   const char *p = text;
-  const char *end = p + (length > 0 ? length : 0);
+  const char *end = p + length;
   while (p < end) {
     const char *q = p;
     while (q < end && *q != '<' && *q != '>' && *q != '&')
@@ -87,8 +86,6 @@ int tesk_ansi_display_state::save_html(FILE *file)
 {
   if (!file)
     return 0;
-  if (pending_length > 0)
-    rerender_flush();
   time_t now = time(nullptr);
   char when[64];
   if (!ctime_r(&now, when))
@@ -105,9 +102,10 @@ int tesk_ansi_display_state::save_html(FILE *file)
   ok = ok && fprintf(file, "</head>\n") >= 0;
   ok = ok && fprintf(file, "<body><pre><tt>\n") >= 0;
   char css[32];
-  for (const tesk_render_list *n = render_head; ok && n; n = n->next) {
-    render_get_html_color(n, css, sizeof css);
-    ok = fprintf(file, "<span class=\"%s\">", css) >= 0 && write_escaped(file, n->text, n->length) &&
+  tesk_render_list n;
+  for (size_t i = 0; ok && render_node(i, &n); i++) {
+    render_get_html_color(&n, css, sizeof css);
+    ok = fprintf(file, "<span class=\"%s\">", css) >= 0 && write_escaped(file, n.text, n.length) &&
          fputs("</span>", file) >= 0;
   }
   ok = ok && fprintf(file, "\n</tt></pre></body>\n</html>\n") >= 0;

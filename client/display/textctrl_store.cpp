@@ -102,10 +102,10 @@ tesk_textctrl_store::tesk_textctrl_store()
   : scroll_lock(0), autoscroll_speed(0), url_click_latch(0), mouse_captured(0), selection_active(0),
     select_start_line(0), select_start_offset(0), select_end_line(0), select_end_offset(0), anchor_line(0),
     anchor_offset(0), current_line_sel(0), current_offset_sel(0), current_line(0), current_column(0), at_start(1),
-    effective_background(tesk_color::black), base_background(tesk_color::black), text_color(tesk_color::white), text_flags(0), text_code(0),
+    effective_background(tesk_color::black), base_background(tesk_color::black), text_color(tesk_color::white),
     font(nullptr), line_height(0), uniform_width(0), wrap(1), top_down(0), view_line(0), last_layout_width(-1),
     window_width(0), window_height(0), chars(nullptr), text_used(0), text_capacity(0), runs(nullptr),
-    runs_used(0), runs_capacity(0), lines(nullptr), lines_created(0), lines_capacity(0), current_line_width(0),
+    runs_used(0), runs_capacity(0), layout_start(0), laid_out_to(0), lines(nullptr), lines_created(0), lines_capacity(0), current_line_width(0),
     row_table(nullptr), row_count(-1), full_clear(1), row_states(nullptr), content_generation(0),
     painted_generation(-1), painted_first(0), painted_top_down(0), painted_target(nullptr), painted_width(0),
     painted_height(0), max_glyph_height(0), changes_dy(0), changes_top(0), changes_bottom(0)
@@ -142,30 +142,24 @@ char *tesk_textctrl_store::reserve_text(size_t more)
   return chars + text_used;
 }
 
-// The text from start on has colour rgb (and the writer's flags and code).
-void tesk_textctrl_store::add_run(size_t start, uint32_t rgb)
+// The text from start on has colour rgb and the writer's flags and code; a
+// run of the same colour and flags goes on.
+void tesk_textctrl_store::add_run(size_t start, uint32_t rgb, int flags, int code)
 {
-  if (runs_used > 0) {
-    tesk_textctrl_run &last = runs[runs_used - 1];
-    if (last.rgb == rgb && last.flags == text_flags)
-      return;
-    if (last.start == start) {
-      // The last run is empty: it takes the new colour.
-      last.rgb = rgb;
-      last.flags = text_flags;
-      last.code = text_code;
-      if (runs_used > 1 && runs[runs_used - 2].rgb == rgb && runs[runs_used - 2].flags == text_flags)
-        runs_used--;
-      return;
-    }
-  }
+  if (runs_used > 0 && runs[runs_used - 1].rgb == rgb && runs[runs_used - 1].flags == (uint8_t)flags)
+    return;
+  push_run(start, rgb, flags, code);
+}
+
+void tesk_textctrl_store::push_run(size_t start, uint32_t rgb, int flags, int code)
+{
   runs = static_cast<tesk_textctrl_run *>(
       grow_array(runs, &runs_capacity, runs_used + 1, sizeof(tesk_textctrl_run), first_runs));
   tesk_textctrl_run &r = runs[runs_used++];
   r.start = start;
   r.rgb = rgb;
-  r.flags = text_flags;
-  r.code = text_code;
+  r.flags = (uint8_t)flags;
+  r.code = (uint8_t)code;
 }
 
 // A new empty line starting at start; null when the line count is at its
@@ -256,12 +250,19 @@ void tesk_textctrl_store::append_text(const char *text)
 
 void tesk_textctrl_store::append_bytes(const char *text, size_t length)
 {
+  append_run(text, length, pack_rgb(text_color), 0, 0, 1);
+}
+
+void tesk_textctrl_store::append_run(const char *text, size_t length, uint32_t rgb, int flags, int code, int lay_out)
+{
   if (!text)
     return;
   const char *end = text + length;
-  if (at_start) {
-    while (text < end && *text == '\n')
-      text++;
+  // Newlines that open the text are kept but not laid out.
+  const char *shown = text;
+  if (at_start && lay_out) {
+    while (shown < end && *shown == '\n')
+      shown++;
     at_start = 0;
   }
   std::lock_guard<std::mutex> lock(text_mutex);
@@ -303,8 +304,17 @@ void tesk_textctrl_store::append_bytes(const char *text, size_t length)
     return;
   size_t from = text_used;
   text_used += (size_t)n;
-  add_run(from, pack_rgb(text_color));
-  layout_range(from, text_used);
+  add_run(from, rgb & 0xFFFFFF, flags, code);
+  // A run is closed after run_limit bytes; appends are shorter than that.
+  const tesk_textctrl_run &last = runs[runs_used - 1];
+  if (text_used - last.start > (size_t)tesk_textctrl_run_limit)
+    push_run(last.start + tesk_textctrl_run_limit, last.rgb, last.flags, last.code);
+  if (shown > text) {
+    layout_start = from + (size_t)(shown - text);
+    laid_out_to = layout_start;
+  }
+  if (lay_out)
+    layout_range();
 }
 
 void tesk_textctrl_store::next_line(size_t start)
@@ -317,11 +327,12 @@ void tesk_textctrl_store::next_line(size_t start)
     view_line = current_line;
 }
 
-// Lays out the stored bytes [from, to) after what is laid out already.
-void tesk_textctrl_store::layout_range(size_t from, size_t to)
+// Lays out the stored bytes not laid out yet.
+void tesk_textctrl_store::layout_range()
 {
-  const char *p = chars + from;
-  const char *end = chars + to;
+  const char *p = chars + laid_out_to;
+  const char *end = chars + text_used;
+  laid_out_to = text_used;
   for (;;) {
     const char *nl = static_cast<const char *>(memchr(p, '\n', (size_t)(end - p)));
     const char *seg_end = nl ? nl : end;
@@ -450,6 +461,7 @@ void tesk_textctrl_store::clear()
     free_all();
   text_used = 0;
   runs_used = 0;
+  layout_start = laid_out_to = 0;
   lines_created = 0;
   add_line(0);
   current_line_width = 0;
@@ -466,8 +478,39 @@ void tesk_textctrl_store::rewrap_all()
   lines_created = 0;
   add_line(0);
   current_line_width = 0;
-  if (text_used > 0)
-    layout_range(0, text_used);
+  laid_out_to = layout_start;
+  layout_range();
+}
+
+void tesk_textctrl_store::rebuild(size_t from)
+{
+  {
+    std::lock_guard<std::mutex> lock(text_mutex);
+    if (from > text_used)
+      from = text_used;
+    if (from > 0) {
+      size_t first = runs_used > 0 ? run_index(from) : 0;
+      if (from == text_used)
+        first = runs_used;
+      memmove(chars, chars + from, text_used - from);
+      text_used -= from;
+      memmove(runs, runs + first, (runs_used - first) * sizeof(tesk_textctrl_run));
+      runs_used -= first;
+      for (size_t i = 0; i < runs_used; i++)
+        runs[i].start = runs[i].start > from ? runs[i].start - from : 0;
+    }
+    // As if appended afresh: the newlines that open the first piece are not
+    // laid out.
+    size_t piece = runs_used > 1 ? runs[1].start : text_used;
+    if (piece > tesk_textctrl_max_append)
+      piece = tesk_textctrl_max_append;
+    size_t k = 0;
+    while (k < piece && chars[k] == '\n')
+      k++;
+    layout_start = k;
+    at_start = text_used == 0;
+  }
+  rewrap_all();
 }
 
 // The text colour only concerns later appends; a new background means the

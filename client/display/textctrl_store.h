@@ -39,8 +39,9 @@ extern const char tesk_textctrl_high_byte_table[128];
 // Compact mode (one pixel less per line), set by the configuration.
 extern int tesk_textctrl_compact_mode;
 
-// Stored characters per append at most.
-enum { tesk_textctrl_max_append = 5999 };
+// Stored characters per append at most; a colour run is closed after
+// tesk_textctrl_run_limit bytes (a new one goes on).
+enum { tesk_textctrl_max_append = 5999, tesk_textctrl_run_limit = 65536 };
 
 class tesk_textctrl_store {
  public:
@@ -56,6 +57,13 @@ class tesk_textctrl_store {
   // The same for length bytes (up to a NUL, if any).
   void append_bytes(const char *text, size_t length);
   void clear();
+  // Appends text in colour rgb with the writer's flags and code (kept on its
+  // colour runs); when lay_out is 0 the text is only stored, to be laid out
+  // by the next append, re-wrap or rebuild.
+  void append_run(const char *text, size_t length, uint32_t rgb, int flags, int code, int lay_out);
+  // Drops the stored text before offset from and lays out the rest as if
+  // appended afresh after a clear.
+  void rebuild(size_t from);
   void set_colors(const tesk_color &text, const tesk_color &background);
   void set_background(const tesk_color &background);
   // Stores the font, takes its glyph widths and line height, re-wraps.
@@ -99,6 +107,8 @@ class tesk_textctrl_store {
   size_t stored_length() const { return text_used; }
   size_t run_count() const { return runs_used; }
   const tesk_textctrl_run *run_at(size_t i) const { return i < runs_used ? &runs[i] : nullptr; }
+  // The run that holds the byte at pos (0 when there are none).
+  size_t run_index(size_t pos) const;
   // Bytes of memory the stored text and its records take.
   size_t held_bytes() const;
 
@@ -116,7 +126,6 @@ class tesk_textctrl_store {
   tesk_color effective_background;
   tesk_color base_background;
   tesk_color text_color;
-  uint8_t text_flags, text_code;  // the writer's tags for the runs of later appends
   tesk_bitmap_font *font;
   int line_height;
   int uniform_width;  // the one glyph width of a fixed-pitch font, else 0
@@ -133,14 +142,14 @@ class tesk_textctrl_store {
   struct line_block;
 
   char *reserve_text(size_t more);
-  void add_run(size_t start, uint32_t rgb);
+  void add_run(size_t start, uint32_t rgb, int flags, int code);
+  void push_run(size_t start, uint32_t rgb, int flags, int code);
   tesk_textctrl_line *add_line(size_t start);
   void free_all();
-  void layout_range(size_t from, size_t to);
+  void layout_range();
   void add_segment(size_t from, size_t to);
   int find_break(const tesk_textctrl_line *line, int *offset_out, int *upper_width_out) const;
   void calc_break_position();
-  size_t run_index(size_t pos) const;
   void next_line(size_t start);
   int draw_line(tesk_bitmap *target, int index, int y);
   int line_length(int index) const;
@@ -156,6 +165,8 @@ class tesk_textctrl_store {
   size_t text_used, text_capacity;
   tesk_textctrl_run *runs;
   size_t runs_used, runs_capacity;
+  size_t layout_start;  // the first byte laid out (newlines before it are not)
+  size_t laid_out_to;   // the end of what is laid out
   tesk_textctrl_line *lines;
   int lines_created;
   size_t lines_capacity;

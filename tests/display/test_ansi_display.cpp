@@ -233,7 +233,8 @@ TEST_F(display_fixture, debug_fill_writes_lines_and_real_sizes)
   char node_line[64];
   snprintf(node_line, sizeof node_line, "size of tesk_render_list    %5d\n", (int)sizeof(tesk_render_list));
   EXPECT_NE(out.find(node_line), std::string::npos);
-  EXPECT_NE(out.find("entries in render list          0\n"), std::string::npos);
+  snprintf(record_line, sizeof record_line, "entries in render list   %8d\n", display->render_list_count());
+  EXPECT_NE(out.find(record_line), std::string::npos);
   tesk_textctrl *tc = display->text_window;
   char last[200];
   tc->line_text(tc->current_line - 1, last, sizeof last);

@@ -55,8 +55,17 @@ struct ansi_fixture : ::testing::Test {
   std::vector<std::string> nodes()
   {
     std::vector<std::string> v;
-    for (const tesk_render_list *n = display.render_head; n; n = n->next)
-      v.push_back(std::string(n->text, n->length));
+    for (const tesk_render_list &n : node_list())
+      v.push_back(std::string(n.text, n.length));
+    return v;
+  }
+  std::vector<tesk_render_list> node_list()
+  {
+    std::vector<tesk_render_list> v;
+    tesk_render_list n;
+    for (size_t i = 0; display.render_node(i, &n); i++)
+      v.push_back(n);
+    EXPECT_EQ((int)v.size(), display.render_list_count());
     return v;
   }
 };
@@ -187,8 +196,7 @@ TEST_F(ansi_fixture, runs_pass_on_at_256_characters)
   std::string s(600, 'x');
   feed(s);
   EXPECT_EQ(store.stored_length(), 600u);  // passed on before any newline
-  EXPECT_EQ(nodes(), std::vector<std::string>{});  // still pending: one colour
-  EXPECT_EQ(display.pending_length, 600);
+  EXPECT_EQ(nodes(), std::vector<std::string>{s});  // one colour, one run
 }
 
 TEST_F(ansi_fixture, reverse_turns_whole_background_grey)
@@ -204,17 +212,14 @@ TEST_F(ansi_fixture, reverse_turns_whole_background_grey)
 TEST_F(ansi_fixture, render_list_closes_runs_at_colour_changes)
 {
   feed("plain \x1b[31mred \x1b[1mbright\n\x1b[0mdef");
-  display.rerender_flush();
   ASSERT_EQ(nodes(), (std::vector<std::string>{"plain ", "red ", "bright\n", "def"}));
-  const tesk_render_list *n = display.render_head;
-  EXPECT_EQ(n->code, 0x37);
-  EXPECT_EQ((n->r << 16) | (n->g << 8) | n->b, 0xA0A0A0);
-  n = n->next;
-  EXPECT_EQ(n->code, 0x31);
-  EXPECT_EQ(n->flags, 0);
-  n = n->next;
-  EXPECT_EQ(n->flags, 4);
-  EXPECT_EQ((n->r << 16) | (n->g << 8) | n->b, 0xFF5555);
+  std::vector<tesk_render_list> n = node_list();
+  EXPECT_EQ(n[0].code, 0x37);
+  EXPECT_EQ((n[0].r << 16) | (n[0].g << 8) | n[0].b, 0xA0A0A0);
+  EXPECT_EQ(n[1].code, 0x31);
+  EXPECT_EQ(n[1].flags, 0);
+  EXPECT_EQ(n[2].flags, 4);
+  EXPECT_EQ((n[2].r << 16) | (n[2].g << 8) | n[2].b, 0xFF5555);
 }
 
 TEST_F(ansi_fixture, rerender_of_a_long_run_keeps_every_character)
@@ -241,7 +246,7 @@ TEST_F(ansi_fixture, long_run_of_one_colour_splits_into_nodes_and_renders_the_sa
   std::vector<std::string> before;
   for (int i = 0; i <= store.current_line; i++)
     before.push_back(line(i));
-  display.rerender();  // closes the open run too
+  display.rerender();
   std::vector<std::string> v = nodes();
   ASSERT_GE(v.size(), 4u);
   std::string joined;
@@ -250,8 +255,8 @@ TEST_F(ansi_fixture, long_run_of_one_colour_splits_into_nodes_and_renders_the_sa
     joined += n;
   }
   EXPECT_TRUE(joined == text);
-  for (const tesk_render_list *n = display.render_head; n; n = n->next)
-    EXPECT_EQ(n->code, 0x32);
+  for (const tesk_render_list &n : node_list())
+    EXPECT_EQ(n.code, 0x32);
   std::vector<std::string> after;
   for (int i = 0; i <= store.current_line; i++)
     after.push_back(line(i));
@@ -292,15 +297,13 @@ TEST_F(ansi_fixture, repeated_escape_c_adds_nothing_to_a_clear_screen)
   feed("old text\n\x1b" "c");
   const int cleared = store.current_line;
   EXPECT_EQ(cleared, 1 + 21);
-  display.rerender_flush();
-  size_t before = store.held_bytes() + display.render_held_bytes();
+  size_t before = store.held_bytes();
   std::string flood;
   for (int i = 0; i < 200000; i++)
     flood += "\x1b" "c";
   feed(flood);
   EXPECT_EQ(store.current_line, cleared);
-  display.rerender_flush();
-  size_t after = store.held_bytes() + display.render_held_bytes();
+  size_t after = store.held_bytes();
   EXPECT_LE((double)(after - before), 0.25 * (double)flood.size()) << before << " -> " << after;
 
   // Plain newlines after a clear count towards the clear screen.

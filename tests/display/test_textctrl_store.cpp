@@ -51,13 +51,13 @@ struct store_fixture : ::testing::Test {
 TEST_F(store_fixture, leading_newlines_stripped_only_at_start)
 {
   store.append_text("\n\nabc");
-  EXPECT_EQ(raw_text(), "abc");
+  EXPECT_EQ(raw_text(), "\n\nabc");  // kept, but not laid out
   store.append_text("\n\nabc");
-  EXPECT_EQ(raw_text(), "abc\n\nabc");
+  EXPECT_EQ(raw_text(), "\n\nabc\n\nabc");
   EXPECT_EQ(lines(), (std::vector<std::string>{"abc", "", "abc"}));
   store.clear();
   store.append_text("\n\nxyz");
-  EXPECT_EQ(raw_text(), "xyz");
+  EXPECT_EQ(raw_text(), "\n\nxyz");
   EXPECT_EQ(store.current_line, 0);
 }
 
