@@ -284,7 +284,8 @@ void tesk_ansi_display_state::append_bytes(const char *text, size_t length)
   const char *p = text;
   size_t left = length;
   while (left > 0) {
-    size_t n = append_slice(p, left, textctrl->current_column);
+    // Even all tabs, this many bytes fit in one append.
+    size_t n = left <= tesk_textctrl_max_append / 8 ? left : append_slice(p, left, textctrl->current_column);
     textctrl->append_run(p, n, (uint32_t)current_color, current_flags, current_code, !suspended);
     p += n;
     left -= n;

@@ -272,6 +272,22 @@ void tesk_textctrl_store::append_run(const char *text, size_t length, uint32_t r
   int column = current_column;
   const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
   const unsigned char *stop = reinterpret_cast<const unsigned char *>(end);
+  // The usual text has no tab, NUL or byte above 0x7F and is stored as it
+  // is; the column then counts from its last newline or carriage return.
+  size_t plain = 0;
+  if (length <= (size_t)tesk_textctrl_max_append) {
+    while (plain < length && p[plain] != '\t' && p[plain] != 0 && p[plain] < 0x80)
+      plain++;
+  }
+  if (plain == length && length > 0) {
+    memcpy(buffer, text, length);
+    n = (int)length;
+    size_t k = length;
+    while (k > 0 && p[k - 1] != '\n' && p[k - 1] != '\r')
+      k--;
+    column = k > 0 ? (int)(length - k) : column + (int)length;
+    p = stop;
+  }
   for (; p < stop && *p; p++) {
     unsigned char c = *p;
     if (c == '\t') {

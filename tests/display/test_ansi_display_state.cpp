@@ -292,6 +292,84 @@ TEST_F(ansi_fixture, escape_c_resets_colour_and_scrolls_clear)
 
 // A flood of clears costs no memory once the screen is clear; a clear after
 // new text, or in a taller window, still scrolls the whole screen clear.
+// The window keeps its text while updates are suspended, even across a
+// clear; on resume it shows the render list, which holds only what came
+// after the clear, with its colours and tabs as a fresh display lays them out.
+TEST_F(ansi_fixture, suspended_clear_keeps_the_window_until_resume)
+{
+  feed("\x1b[33mbefore\nold tail");
+  display.suspend_updates();
+  feed(" more\n");
+  display.clear();
+  feed("\n\x1b[31mab\tc\n\x1b[0mend");
+  EXPECT_EQ(line(0), "before");
+  EXPECT_EQ(line(1), "old tail");
+  EXPECT_EQ(store.current_line, 1);
+  EXPECT_EQ(nodes(), (std::vector<std::string>{"\n", "ab      c\n", "end"}));
+  display.resume_updates();
+
+  tesk_textctrl_store fresh_store;
+  fresh_store.set_font(&font);
+  fresh_store.resize(800, 100);
+  tesk_ansi_display_state fresh(&fresh_store);
+  std::string again = "\n\x1b[31mab\tc\n\x1b[0mend";
+  fresh.display_socket_data(again.data(), (int)again.size());
+  ASSERT_EQ(store.current_line, fresh_store.current_line);
+  for (int i = 0; i <= store.current_line; i++) {
+    char buf[200];
+    fresh_store.line_text(i, buf, sizeof buf);
+    EXPECT_EQ(line(i), buf);
+    for (int k = 0; k < store.find_line(i)->length; k++)
+      EXPECT_EQ(store.rgb_at(i, k), fresh_store.rgb_at(i, k)) << i << " " << k;
+  }
+  EXPECT_EQ(line(0), "ab      c");
+  EXPECT_EQ(store.rgb_at(0, 0), 0xAA0000u);
+}
+
+// A re-render (here through a wrap change and back) lays the text out as
+// the live feed did: same lines, same colour for every character.
+TEST_F(ansi_fixture, rerender_lays_out_what_the_live_feed_did)
+{
+  uint32_t seed = 7;
+  auto rnd = [&](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  static const char *pieces[] = {"\x1b[31m", "\x1b[1m", "\x1b[0m", "\x1b[36m", "\t", "\n", "\x1b" "c", " ", "\xe9"};
+  std::string in;
+  for (int i = 0; i < 3000; i++) {
+    uint32_t k = rnd(30);
+    if (k < 9)
+      in += pieces[k];
+    else
+      in += std::string(1 + rnd(12), (char)('a' + rnd(26)));
+  }
+  store.resize(160, 100);
+  for (size_t at = 0; at < in.size();) {
+    size_t n = 1 + rnd(300);
+    if (n > in.size() - at)
+      n = in.size() - at;
+    feed(in.substr(at, n));
+    at += n;
+  }
+  auto snapshot = [&]() {
+    std::vector<std::string> v;
+    for (int i = 0; i <= store.current_line; i++) {
+      std::string row = line(i) + "|";
+      for (int k = 0; k < store.find_line(i)->length; k++)
+        row += std::to_string(store.rgb_at(i, k)) + ",";
+      v.push_back(row + (store.find_line(i)->hard_newline ? "H" : "S"));
+    }
+    return v;
+  };
+  std::vector<std::string> live = snapshot();
+  ASSERT_GT(live.size(), 100u);
+  display.set_wrap(0);
+  EXPECT_LT(store.current_line + 1, (int)live.size());
+  display.set_wrap(1);
+  EXPECT_TRUE(snapshot() == live);
+}
+
 TEST_F(ansi_fixture, repeated_escape_c_adds_nothing_to_a_clear_screen)
 {
   feed("old text\n\x1b" "c");
