@@ -346,6 +346,8 @@ void tesk_textctrl_store::next_line(size_t start)
 // Lays out the stored bytes not laid out yet.
 void tesk_textctrl_store::layout_range()
 {
+  if (laid_out_to >= text_used)
+    return;
   const char *p = chars + laid_out_to;
   const char *end = chars + text_used;
   laid_out_to = text_used;
@@ -510,7 +512,8 @@ void tesk_textctrl_store::rebuild(size_t from)
         first = runs_used;
       memmove(chars, chars + from, text_used - from);
       text_used -= from;
-      memmove(runs, runs + first, (runs_used - first) * sizeof(tesk_textctrl_run));
+      if (first < runs_used)
+        memmove(runs, runs + first, (runs_used - first) * sizeof(tesk_textctrl_run));
       runs_used -= first;
       for (size_t i = 0; i < runs_used; i++)
         runs[i].start = runs[i].start > from ? runs[i].start - from : 0;
