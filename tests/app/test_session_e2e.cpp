@@ -319,8 +319,14 @@ TEST_F(SessionEndToEnd, CloseAsksWhileLoggedInAndExitsZeroOffline)
   start_client();
   bool logged_in =
       wait_until([&] { return !first_client_line(world.output).empty(); }, 30, {&world, &client});
+  // The title names the player once the client has taken the login tag:
+  // only then is it logged in and a close must ask.
   Window w = 0;
-  wait_until([&] { return (w = find_main_window(x, d, client.pid, true)) != 0; }, 20, {&client});
+  wait_until([&] {
+    w = app_process::find_window(x, d, client.pid,
+                                 [](const char *title) { return strncmp(title, "Vandrel - Player ", 17) == 0; });
+    return w != 0;
+  }, 20, {&client});
   if (!logged_in || !w) {
     x.close_display(d);
     FAIL() << (logged_in ? "no main window\n" : "no login\n") << world.output;
