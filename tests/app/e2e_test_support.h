@@ -4,6 +4,7 @@
 // 20 ms tick.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/timer.h>
@@ -84,6 +85,27 @@ inline std::string start_private_x(process *x)
   if (!x->wait_for_text("\n", 30))
     return std::string();
   return ":" + std::to_string(atoi(x->seen.c_str()));
+}
+
+// True in the copy of a test program that run_on_private_x started.
+inline bool on_private_x() { return getenv("VANDREL_E2E_PRIVATE_X") != nullptr; }
+
+// Runs the current test again in a copy of this program on an X server of
+// its own, so that its windows neither cover nor are covered by those of
+// tests running at the same time; the copy's failures fail this test.
+inline void run_on_private_x(double seconds = 180)
+{
+  const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string filter = std::string(test->test_suite_name()) + "." + test->name();
+  process x;
+  std::string display = start_private_x(&x);
+  if (display.empty() && getenv("DISPLAY"))
+    display = getenv("DISPLAY");
+  process copy;
+  ASSERT_TRUE(start(&copy, {self_path(), "--gtest_filter=" + filter}, {"DISPLAY=" + display, "VANDREL_E2E_PRIVATE_X=1"}));
+  int status = copy.wait_exit(seconds);
+  EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "status " << status << " of the copy on " << display << ":\n" << copy.seen;
 }
 
 inline std::string shown_text(tesk_mw *mw)

@@ -61,6 +61,10 @@ bool shows(tesk_mw *mw, const char *text) { return shown_text(mw).find(text) != 
 
 TEST(ChannelsPopupsEndToEnd, ChannelTabsFillAndAPopupOpensFilledByTheServer)
 {
+  if (!on_private_x()) {
+    run_on_private_x();
+    return;
+  }
   ASSERT_NE(getenv("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run -a)";
   world_run run;
   ASSERT_TRUE(run.start("channels", scenario)) << run.world.seen;

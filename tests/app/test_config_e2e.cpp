@@ -43,7 +43,8 @@ class ConfigEndToEnd : public ::testing::Test {
  protected:
   session_test::temp_dir dir;  // HOME's parent: where an escaping name would land
   std::string home, config;
-  e2e::process world, client;
+  e2e::process x_server, world, client;
+  std::string x_name;  // the client's X display: a private one when it can be had
   xlib x;
   Display *display = nullptr;
 
@@ -57,8 +58,11 @@ class ConfigEndToEnd : public ::testing::Test {
     ASSERT_EQ(0, mkdir(config.c_str(), 0700));
     ASSERT_EQ(0, mkdir((config + "/char_configs").c_str(), 0700));
     ASSERT_TRUE(x.load());
-    display = x.open_display(nullptr);
-    ASSERT_NE(display, nullptr);
+    x_name = e2e::start_private_x(&x_server);
+    if (x_name.empty())
+      x_name = getenv("DISPLAY");
+    display = x.open_display(x_name.c_str());
+    ASSERT_NE(display, nullptr) << x_name;
   }
 
   void TearDown() override
@@ -67,6 +71,7 @@ class ConfigEndToEnd : public ::testing::Test {
     world.stop();
     if (display)
       x.close_display(display);
+    x_server.stop();
   }
 
   // A fresh testworld running scenario, and the client's settings pointing at it.
@@ -86,7 +91,7 @@ class ConfigEndToEnd : public ::testing::Test {
     std::string bin = binary_dir() + "/vandrel";
     ASSERT_EQ(0, access(bin.c_str(), X_OK)) << bin;
     client.seen.clear();
-    ASSERT_TRUE(e2e::start(&client, {bin}, {"HOME=" + home}));
+    ASSERT_TRUE(e2e::start(&client, {bin}, {"HOME=" + home, "DISPLAY=" + x_name}));
   }
 
   std::string debug_log() { return read_file(config + "/orvex_log.txt"); }
@@ -133,7 +138,8 @@ class ConfigEndToEnd : public ::testing::Test {
   void screenshot(Window w, const std::string &name)
   {
     std::string path = e2e::artifact_path(name);
-    std::string command = "import -window " + std::to_string((unsigned long)w) + " '" + path + "' >/dev/null 2>&1";
+    std::string command = "import -display " + x_name + " -window " + std::to_string((unsigned long)w) + " '" +
+                          path + "' >/dev/null 2>&1";
     struct stat st;
     EXPECT_TRUE(system(command.c_str()) == 0 && stat(path.c_str(), &st) == 0) << path;
   }

@@ -54,6 +54,10 @@ std::string scenario(const std::string &moved_log)
 
 TEST(PanelsEndToEnd, ButtonsSendTheirCommandsAndTheGroupShows)
 {
+  if (!on_private_x()) {
+    run_on_private_x();
+    return;
+  }
   ASSERT_NE(getenv("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run -a)";
   world_run run;
   std::string log = run.dir.path + "/debug_log.txt", moved = run.dir.path + "/moved_log.txt";
