@@ -113,9 +113,17 @@ void tesk_ansi_display_state::display_socket_data(const char *bytes, int length)
       process_ansi_color();
       continue;
     }
-    if ((c >= 0x1C && c <= 0x7E) || c == '\t')
-      run[n++] = (char)c;
-    else if (c >= 0x80)
+    if ((c >= 0x1C && c <= 0x7E) || c == '\t') {
+      // A stretch of plain bytes is taken at once.
+      int room = run_limit - n;
+      int stop = length - i > room ? i + room : length;
+      int j = i + 1;
+      while (j < stop && ((p[j] >= 0x1C && p[j] <= 0x7E) || p[j] == '\t'))
+        j++;
+      memcpy(run + n, p + i, (size_t)(j - i));
+      n += j - i;
+      i = j - 1;
+    } else if (c >= 0x80)
       run[n++] = '.';
     else
       continue;
