@@ -265,14 +265,14 @@ int main(int argc, char **argv)
            lines, text.size() / 1e6, full, wall, lines / full, text.size() / 1e6 / full);
     printf("memchr split of the same bytes: %.4f s, %.0f lines/s; the display path takes %.1fx as long\n", base,
            split / base, full / base);
-    // Again into the same display after a clear: the chunk pool and the heap
-    // now hold the memory, so this is the cost without first touches of new
-    // pages.
+    // Again into the same display after a clear. The store gives its large
+    // arrays back at a clear, so these pages are new too; the system has
+    // them at hand now, which the first feed did not.
     display->clear();
     c0 = cpu_seconds();
     feed(*display, text);
     double warm = cpu_seconds() - c0;
-    printf("throughput again after a clear (memory already mapped): %.3f s cpu: %.0f lines/s, %.1f MB/s\n", warm,
+    printf("throughput again after a clear: %.3f s cpu: %.0f lines/s, %.1f MB/s\n", warm,
            lines / warm, text.size() / 1e6 / warm);
     ok = ok && lines / full >= 1000000.0;
     delete display;
