@@ -2,9 +2,9 @@
 // its widget and plain core in client/display/ and one mw_<pane>.cpp here
 // holding every tesk_mw operation of that pane and the host its widget calls
 // back through; the frame itself keeps the timers, the tick and the game
-// session. Tags reach their wing through the one table in mw_tag_table.cpp;
-// calls into panes that are not part of the client yet all stand in
-// mw_pending.cpp.
+// session. Tags reach their wing through the one table in mw_tag_table.cpp.
+// A new pane adds its wing file, its group of declarations here and its rows
+// in that table.
 #pragma once
 
 #include <wx/timer.h>
@@ -147,6 +147,9 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
   void set_debug_level(const char *argument);
   void set_debug_filename(const char *name);
   void show_history();
+  // The Control keys the line editor hands up: 0 .. 9, + - [ ] M P, each
+  // with or without Shift.
+  void control_key_command(int key, int shift);
 
   // ==== Channel window: chat channels in tabs above the main display (mw_channels.cpp) ====
   class tesk_channel_window *channel_window = nullptr;
@@ -239,7 +242,6 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
   void remove_config_host();
   void save_configuration();
   void switch_character(const char *name);
-  void control_key_command(int key, int shift);
   void collect_status_values(tesk_status_values *values);
   const char *system_uuid();
   void tag_uuid(const char *name, const char *data);
@@ -328,16 +330,7 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
   void tag_combat(const char *name, const char *data);
   void tag_ncombat(const char *name, const char *data);
 
-  // ==== Panes still to come. Every call and tag handler of a pane that is
-  // not part of the client yet stands in mw_pending.cpp, empty or with the
-  // plain fallback its comment names; building a pane moves its lines from
-  // there into its own mw_<pane>.cpp and its group here. ====
-
-  // The one placeholder: logs at level 2 that what has no handler yet.
-  void tag_pending(const char *name, const char *data);
-  void input_pending(const char *what);
-
-  // Sound (mw_sound.cpp).
+  // ==== Sound: the audio output and the "sound" tag (mw_sound.cpp) ====
   void start_audio_output();
   void release_audio();
   void tag_sound(const char *name, const char *data);

@@ -1,8 +1,7 @@
 // The configuration's wing of the main window: the host through which the
 // option setters mark menu items and move panes, the character switch of the
-// "login" tag, the "uuid" tag, the saves, the Control keys (option toggles
-// and window operations), and the status report's values and uuid read from
-// the store.
+// "login" tag, the "uuid" tag, the saves, and the status report's values and
+// uuid read from the store.
 #include "mw.h"
 
 #include "ansi_display_colors.h"
@@ -49,39 +48,6 @@ class mw_config_host : public ov_config_host {
   tesk_mw *mw;
 };
 
-// The option toggles of the Control keys: the setter gets the inverse of the getter.
-struct option_toggle {
-  int key, shift;
-  int (OvConfig::*get)();
-  void (OvConfig::*set)(int);
-};
-const option_toggle option_toggles[] = {
-    {'P', 0, &OvConfig::get_hpbar_enable, &OvConfig::set_hpbar_enable},
-    {'P', 1, &OvConfig::get_hpbar_enable, &OvConfig::set_hpbar_enable},
-    {'2', 1, &OvConfig::get_group_status_display, &OvConfig::set_group_status_display},
-    {'3', 1, &OvConfig::get_hpbar_enable, &OvConfig::set_hpbar_enable},
-    {'4', 1, &OvConfig::get_enemy_hpbar_enable, &OvConfig::set_enemy_hpbar_enable},
-    {'5', 1, &OvConfig::get_exp_display, &OvConfig::set_exp_display},
-    {'7', 1, &OvConfig::get_fkey_button_display, &OvConfig::set_fkey_button_display},
-    {'8', 1, &OvConfig::get_popup_display, &OvConfig::set_popup_display},
-    {'9', 1, &OvConfig::get_mw_scrollbar_enable, &OvConfig::set_mw_scrollbar_enable},
-};
-
-// The Control keys that run a window operation: the map, the fonts and the
-// heights of the input line and the channel window.
-struct window_key {
-  int key, shift;
-  void (tesk_mw::*run)();
-};
-const window_key window_keys[] = {
-    {'1', 1, &tesk_mw::toggle_automap},       {'M', 0, &tesk_mw::toggle_automap},
-    {'M', 1, &tesk_mw::toggle_automap},       {'+', 0, &tesk_mw::font_bigger},
-    {'+', 1, &tesk_mw::grow_channel_window},  {'-', 0, &tesk_mw::font_smaller},
-    {'-', 1, &tesk_mw::shrink_channel_window}, {'[', 0, &tesk_mw::decrease_map_size},
-    {'[', 1, &tesk_mw::shrink_input_window},  {']', 0, &tesk_mw::increase_map_size},
-    {']', 1, &tesk_mw::grow_input_window},
-};
-
 }  // namespace
 
 void tesk_mw::install_config_host()
@@ -107,33 +73,6 @@ void tesk_mw::save_configuration() { save_system_config(); }
 void tesk_mw::switch_character(const char *name) { OvConfig::instance()->switch_character(name); }
 
 void tesk_mw::tag_uuid(const char *, const char *data) { set_uuid(data); }
-
-void tesk_mw::control_key_command(int key, int shift)
-{
-  OvConfig *store = OvConfig::instance();
-  for (const option_toggle &t : option_toggles) {
-    if (t.key == key && t.shift == (shift ? 1 : 0)) {
-      (store->*t.set)(!(store->*t.get)());
-      return;
-    }
-  }
-  for (const window_key &k : window_keys) {
-    if (k.key == key && k.shift == (shift ? 1 : 0)) {
-      (this->*k.run)();
-      return;
-    }
-  }
-  // A digit alone opens or closes that popup (0 is the tenth); Shift with 0 or 6 does nothing.
-  if (key >= '0' && key <= '9' && !shift) {
-    popup_menu_command(key == '0' ? 10 : key - '0');
-    return;
-  }
-  if ((key == '0' || key == '6') && shift)
-    return;
-  char what[32];
-  snprintf(what, sizeof what, "Control %s%c", shift ? "Shift " : "", key);
-  input_pending(what);
-}
 
 void tesk_mw::collect_status_values(tesk_status_values *v)
 {

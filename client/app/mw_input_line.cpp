@@ -287,7 +287,59 @@ class mw_line_host : public tesk_line_host {
   tesk_mw *mw;
 };
 
+// The Control table: popup windows on the digits, the automap, font and
+// pane sizes, and the option toggles, whose setter gets the inverse of the
+// getter. Shift with 6 or 0 does nothing.
+struct control_binding {
+  int key, shift;
+  void (tesk_mw::*action)();    // or the option below
+  int (OvConfig::*get)();
+  void (OvConfig::*set)(int);
+};
+const control_binding control_bindings[] = {
+    {'1', 1, &tesk_mw::toggle_automap, nullptr, nullptr},
+    {'2', 1, nullptr, &OvConfig::get_group_status_display, &OvConfig::set_group_status_display},
+    {'3', 1, nullptr, &OvConfig::get_hpbar_enable, &OvConfig::set_hpbar_enable},
+    {'4', 1, nullptr, &OvConfig::get_enemy_hpbar_enable, &OvConfig::set_enemy_hpbar_enable},
+    {'5', 1, nullptr, &OvConfig::get_exp_display, &OvConfig::set_exp_display},
+    {'7', 1, nullptr, &OvConfig::get_fkey_button_display, &OvConfig::set_fkey_button_display},
+    {'8', 1, nullptr, &OvConfig::get_popup_display, &OvConfig::set_popup_display},
+    {'9', 1, nullptr, &OvConfig::get_mw_scrollbar_enable, &OvConfig::set_mw_scrollbar_enable},
+    {'+', 0, &tesk_mw::font_bigger, nullptr, nullptr},
+    {'+', 1, &tesk_mw::grow_channel_window, nullptr, nullptr},
+    {'-', 0, &tesk_mw::font_smaller, nullptr, nullptr},
+    {'-', 1, &tesk_mw::shrink_channel_window, nullptr, nullptr},
+    {'[', 0, &tesk_mw::decrease_map_size, nullptr, nullptr},
+    {'[', 1, &tesk_mw::shrink_input_window, nullptr, nullptr},
+    {']', 0, &tesk_mw::increase_map_size, nullptr, nullptr},
+    {']', 1, &tesk_mw::grow_input_window, nullptr, nullptr},
+    {'M', 0, &tesk_mw::toggle_automap, nullptr, nullptr},
+    {'M', 1, &tesk_mw::toggle_automap, nullptr, nullptr},
+    {'P', 0, nullptr, &OvConfig::get_hpbar_enable, &OvConfig::set_hpbar_enable},
+    {'P', 1, nullptr, &OvConfig::get_hpbar_enable, &OvConfig::set_hpbar_enable},
+};
+
 } // namespace
+
+void tesk_mw::control_key_command(int key, int shift)
+{
+  shift = shift ? 1 : 0;
+  if (key >= '0' && key <= '9' && !shift) {
+    popup_menu_command(key == '0' ? 10 : key - '0');
+    return;
+  }
+  for (const control_binding &b : control_bindings) {
+    if (b.key != key || b.shift != shift)
+      continue;
+    if (b.action) {
+      (this->*b.action)();
+    } else {
+      OvConfig *store = OvConfig::instance();
+      (store->*b.set)(!(store->*b.get)());
+    }
+    return;
+  }
+}
 
 void tesk_mw::create_input_window()
 {

@@ -78,6 +78,33 @@ TEST_F(MainWindowConfig, StatusReportAndControlToggles)
   EXPECT_STREQ(line.text(), "ovclstatus 10011110011121101101 40  2  3");
 }
 
+// The font steps, and the option toggles on Shift with a digit or P; Shift
+// with 6 or 0 changes nothing.
+TEST_F(MainWindowConfig, ControlFontStepsAndToggles)
+{
+  OvConfig *store = OvConfig::instance();
+  struct row {
+    int key, shift;
+    int (*read)(OvConfig *);
+    int change;
+  } rows[] = {
+      {'+', 0, [](OvConfig *) { return tesk_main_font_size; }, +1},
+      {'-', 0, [](OvConfig *) { return tesk_main_font_size; }, -1},
+      {'3', 1, [](OvConfig *c) { return c->get_hpbar_enable(); }, -1},
+      {'P', 1, [](OvConfig *c) { return c->get_hpbar_enable(); }, +1},
+      {'4', 1, [](OvConfig *c) { return c->get_enemy_hpbar_enable(); }, -1},
+      {'6', 1, [](OvConfig *c) { return c->get_hpbar_enable(); }, 0},
+      {'0', 1, [](OvConfig *c) { return c->get_hpbar_enable(); }, 0},
+  };
+  store->set_hpbar_enable(1);
+  store->set_enemy_hpbar_enable(1);
+  for (const row &r : rows) {
+    int before = r.read(store);
+    mw->control_key_command(r.key, r.shift);
+    EXPECT_EQ(r.read(store), before + r.change) << (char)r.key << " shift " << r.shift;
+  }
+}
+
 TEST_F(MainWindowConfig, SettersMarkTheMenuBar)
 {
   mw->SetMenuBar(tesk_build_menu_bar());

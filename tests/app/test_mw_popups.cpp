@@ -176,6 +176,23 @@ TEST_F(PopupWing, OpenCloseAndTheScreenEdge)
   EXPECT_EQ(b->target->GetPosition().y, 48);
 }
 
+// Control with a digit opens or closes that popup window, only while playing.
+TEST_F(PopupWing, ControlDigitTogglesItsWindowWhilePlaying)
+{
+  create("inv");
+  tesk_popup_button *b = mw->popup_manager->buttons;
+  mw->login_state = TESK_LOGIN_NONE;
+  mw->control_key_command('1', 0);
+  EXPECT_FALSE(b->target->IsShown());
+  mw->login_state = TESK_LOGIN_PLAYING;
+  mw->control_key_command('1', 0);
+  EXPECT_TRUE(b->target->IsShown());
+  mw->control_key_command('1', 1);  // Shift+1 is the automap's
+  EXPECT_TRUE(b->target->IsShown());
+  mw->control_key_command('1', 0);
+  EXPECT_FALSE(b->target->IsShown());
+}
+
 TEST_F(PopupWing, DestroyAllSavesPositionsAndLongNamesComeBack)
 {
   std::string name(120, 'w');
