@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>
-#include <wx/timer.h>
 
 #include <chrono>
 #include <csignal>
@@ -135,18 +134,6 @@ inline bool run_until(wxGUIEventLoop &loop, tesk_mw *mw, const std::function<boo
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return done();
-}
-
-// Runs the toolkit's own event loop for ms milliseconds, idle handling
-// included, as the application's main loop does; the window's tick comes
-// from its own timer meanwhile. What the toolkit shows only at idle time
-// (a window moved to a shown parent) reaches the screen this way.
-inline void run_main_loop(wxGUIEventLoop &loop, int ms)
-{
-  wxTimer stop;
-  stop.Bind(wxEVT_TIMER, [&](wxTimerEvent &) { loop.Exit(); });
-  stop.StartOnce(ms);
-  loop.Run();
 }
 
 // Starts testworld on a free port of 127.0.0.1 with a scenario file, writing
