@@ -193,6 +193,16 @@ struct world_run {
     return port > 0 && point_client_at(port, ca.c_str());
   }
 
+  // Stops testworld and removes the directory now, for a test whose
+  // process ends without running destructors.
+  void finish()
+  {
+    world.stop();
+    if (!dir.path.empty())
+      (void)system(("rm -rf '" + dir.path + "'").c_str());
+    dir.path.clear();
+  }
+
   // Whether testworld has printed text (a line the client sent is "client: LINE\n").
   bool saw(const std::string &text)
   {
