@@ -73,10 +73,17 @@ void time_text(char *dest, size_t size, time_t seconds)
   dest[n] = 0;
 }
 
+// The time text changes once a second: it is written only when the second does.
 void take_loop_time()
 {
+  static time_t text_second = 0;
+  static bool have_text = false;
   read_clock(&loop_time);
+  if (have_text && loop_time.tv_sec == text_second)
+    return;
   time_text(current_time_text, sizeof current_time_text, loop_time.tv_sec);
+  text_second = loop_time.tv_sec;
+  have_text = true;
 }
 
 double seconds_of(const struct timeval &t) { return (double)t.tv_sec + (double)t.tv_usec / 1e6; }

@@ -85,6 +85,11 @@ static void read_screen_size(wxWindow *window)
 
 bool tesk_app::OnInit()
 {
+  // No window of ours handles idle or update-UI events, so the toolkit need not
+  // offer both to every window after each pass of the event loop (fifty times a
+  // second with the tick); its own idle-time work still runs for every window.
+  wxIdleEvent::SetMode(wxIDLE_PROCESS_SPECIFIED);
+  wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
   if (!tesk_client_set_up_config_directory("Vandrel"))
     boot_failed("Boot failed, unable to get at system config directory.\n");
   if (!tesk_client_cd_to_config_directory())
