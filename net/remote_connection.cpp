@@ -189,9 +189,17 @@ void tesk_server_socket_remote_connection::report_transport_failed(const char *r
   log_text(text, 64);
   if (state == state_connected && manager.handshake_running())
     report_connection_status(TESK_CONNECTION_REJECTED, "Invalid Login");
+  else if (state == state_connected && entry)
+    deliver_received_packets();
   detach_and_notify(reason);
   do_transport_failed_close();
 }
+
+// Whole packets that came in the same read as the end of the connection (a
+// server's last words before it closes) go to the entry before it hears of
+// the close; the command pass that would have handed them on comes only after
+// the entry is gone.
+void tesk_server_socket_remote_connection::deliver_received_packets() { manager.process_incoming_packets(); }
 
 void tesk_server_socket_remote_connection::process_received_packet_external(tesk_socket_packet_buffer *packet)
 {

@@ -40,6 +40,7 @@ class tesk_server_socket_remote_connection : public tesk_server_socket_packet_ba
  private:
   tesk_remote_server_entry *find_incoming_entry(const char *user);
   void detach_and_notify(const char *reason);
+  void deliver_received_packets();
   void reject_internal_error(const char *message);
 };
 

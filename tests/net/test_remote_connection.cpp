@@ -286,6 +286,28 @@ int bytes_waiting(int fd)
   return ioctl(fd, FIONREAD, &n) == 0 ? n : -1;
 }
 
+// The server's last words arrive together with the end of the connection:
+// they are delivered before the close is reported, never dropped.
+TEST_F(RemoteConnection, TextThatCameWithTheCloseIsDeliveredFirst)
+{
+  ASSERT_EQ(client->start_connection(), 1);
+  ASSERT_TRUE(drive([&] { return logged_in(); }));
+  tesk_server_socket_remote_connection *reader = client->socket;
+  send_text(*server, "Goodbye.\n");
+  // Only the write pass runs until the text waits at the client's socket;
+  // then the server's side ends, so one read pass meets both.
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (bytes_waiting(reader->descriptor.fd) <= 0 && std::chrono::steady_clock::now() < until)
+    tesk_server_socket::write_sockets();
+  ASSERT_GT(bytes_waiting(reader->descriptor.fd), 0);
+  server->socket->descriptor.shutdown();
+  test_log_clear();
+  ASSERT_TRUE(drive([&] { return client->saw_prefix("closed"); }));
+  EXPECT_EQ(client->texts, std::vector<std::string>{"4352:Goodbye.\n"});
+  EXPECT_TRUE(client->saw("closed ssl close on read"));
+  EXPECT_FALSE(test_log_contains("NULL server?"));
+}
+
 // One read pass takes more than one TLS record when more is waiting, but no
 // more than its budget plus the read that crossed it; the rest comes later,
 // in order.
