@@ -90,29 +90,37 @@ double number_after(const std::string &text, const std::string &key)
   return at == std::string::npos ? -1 : atof(text.c_str() + at + key.size());
 }
 
-// The share of perf samples of the client under its paint handler, or -1.
-double paint_share(const std::string &data)
+// The shares of perf samples of the client under a paint handler of its
+// panes, and under any paint event the toolkit sends (the frame's too), in
+// percent; -1 when perf gave nothing.
+struct paint_shares {
+  double panes = -1, all = -1;
+};
+
+paint_shares paint_share(const std::string &data)
 {
-  std::string command = "perf report -i '" + data + "' --stdio --children --sort symbol 2>/dev/null";
+  paint_shares shares;
+  std::string command = "perf report -i '" + data + "' --stdio --children --sort symbol -g none 2>/dev/null";
   FILE *p = popen(command.c_str(), "r");
   if (!p)
-    return -1;
+    return shares;
   char line[4096];
-  double share = -1;
   while (fgets(line, sizeof line, p)) {
-    if (strstr(line, "tesk_embedded_window::OnPaint")) {
-      double children = 0;
-      if (sscanf(line, " %lf%%", &children) == 1 && children > share)
-        share = children;
-    }
+    double *share = strstr(line, "tesk_embedded_window::OnPaint") ? &shares.panes
+                    : strstr(line, "wxWindow::GTKSendPaintEvents") ? &shares.all
+                                                                     : nullptr;
+    double children = 0;
+    if (share && sscanf(line, " %lf%%", &children) == 1 && children > *share)
+      *share = children;
   }
   pclose(p);
-  return share;
+  return shares;
 }
 
 struct result {
   long lines = 0;
-  double seconds = 0, cpu = 0, idle_share = 0, paint = -1;
+  double seconds = 0, cpu = 0, idle_share = 0;
+  paint_shares paint;
   long long text_bytes = 0;
   long growth = 0;
   bool ok = false;
@@ -169,9 +177,11 @@ result run(long lines, const std::string &dir)
   process perf;
   std::string perf_data = dir + "/perf-" + std::to_string(lines) + ".data";
   bool sampling = access("/usr/bin/perf", X_OK) == 0 && !getenv("VANDREL_FLOOD_NO_PERF");
+  // The release build keeps no frame pointers: call chains come from copies of
+  // the stack unwound with the debug information.
   if (sampling)
-    sampling = start(&perf, {"/usr/bin/perf", "record", "-q", "-F", "400", "-g", "-o", perf_data, "-p",
-                             std::to_string(client.pid)},
+    sampling = start(&perf, {"/usr/bin/perf", "record", "-q", "-F", "200", "--call-graph", "dwarf,16384", "-o",
+                             perf_data, "-p", std::to_string(client.pid)},
                      {}, false);
   if (!world.wait_for_text("transaction answered", 3600)) {
     fprintf(stderr, "no answer to the transaction:\n%s\n", world.seen.c_str());
@@ -229,8 +239,9 @@ int main()
            "memory +%.1f MB for %.1f MB of text (%.2fx); idle connected %.2f%% of a core",
            lines, r.seconds, lines / r.seconds, r.cpu, r.cpu * 1e6 / lines, r.growth / 1e6, r.text_bytes / 1e6,
            r.text_bytes ? (double)r.growth / (double)r.text_bytes : 0.0, r.idle_share * 100);
-    if (r.paint >= 0)
-      printf("; painting %.1f%% of the client's cpu", r.paint);
+    if (r.paint.panes >= 0 || r.paint.all >= 0)
+      printf("; painting %.1f%% of the client's cpu (panes %.1f%%)", std::max(r.paint.all, r.paint.panes),
+             r.paint.panes);
     printf("\n");
     fflush(stdout);
   }
