@@ -29,6 +29,34 @@ void log_int2(const char *format, int a, int b, int bits)
   library_log(message, bits, 2);
 }
 
+// One deflate state per thread, reset for each frame. Setting a state up and
+// freeing it again for every frame cost more than compressing the frame; a
+// reset state compresses exactly as a new one.
+struct frame_deflater {
+  z_stream z;
+  bool ready = false;
+  ~frame_deflater()
+  {
+    if (ready)
+      deflateEnd(&z);
+  }
+  z_stream *start()
+  {
+    if (ready && deflateReset(&z) == Z_OK)
+      return &z;
+    if (ready)
+      deflateEnd(&z);
+    ready = false;
+    memset(&z, 0, sizeof(z));
+    if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK)
+      return nullptr;
+    ready = true;
+    return &z;
+  }
+};
+
+thread_local frame_deflater deflater;
+
 } // namespace
 
 // ---------------------------------------------------------------- framer
@@ -101,20 +129,19 @@ int tesk_socket_packet_framer::try_compress_frame(unsigned char *output, const v
   if (!output || !bytes || n < 0 || n > max_frame_body)
     return 0;
   if (n > 11 && (mode & TESK_FRAME_COMPRESSED)) {
-    z_stream z;
-    memset(&z, 0, sizeof(z));
-    if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) {
+    z_stream *z = deflater.start();
+    if (!z) {
       library_log("Error in tesk_socket_packet_framer::try_compress_frame(), zlib init failed?", 2, 2);
       return 0;
     }
-    z.next_in = const_cast<Bytef *>(static_cast<const Bytef *>(bytes));
-    z.avail_in = (uInt)n;
-    z.next_out = output + 1;
-    z.avail_out = (uInt)max_frame_body;
-    int result = deflate(&z, Z_FINISH);
-    uInt left = z.avail_in;
-    int compressed = (int)z.total_out;
-    deflateEnd(&z);
+    z->next_in = const_cast<Bytef *>(static_cast<const Bytef *>(bytes));
+    z->avail_in = (uInt)n;
+    z->next_out = output + 1;
+    z->avail_out = (uInt)max_frame_body;
+    int result = deflate(z, Z_FINISH);
+    uInt left = z->avail_in;
+    int compressed = (int)z->total_out;
+    z->next_in = z->next_out = nullptr;
     if (result != Z_STREAM_END) {
       library_log("Error in tesk_socket_packet_framer::try_compress_frame(), zlib deflate failed.", 2, 2);
       return 0;

@@ -170,6 +170,25 @@ TEST(Framer, CompressesWhenNoLarger)
   EXPECT_TRUE(found);
 }
 
+TEST(Framer, EachFrameCompressesAsIfAlone)
+{
+  // Frames in a row, large and small, text and noise, on one framer and on a
+  // second one in between: each body is what a fresh zlib stream makes of it,
+  // nothing carried over from the frame before.
+  auto f = new_framer(), g = new_framer();
+  const bytes cases[] = {packet(0x1100, std::string((const char *)game_text(60000).data(), 60000)),
+                         packet(0x1100, std::string(40, 'q')), noise(30000, 7),
+                         packet(0x1100, std::string((const char *)game_text(5000).data(), 5000)),
+                         packet(0x1100, std::string(300, 'z'))};
+  int i = 0;
+  for (const bytes &p : cases) {
+    tesk_socket_packet_framer &which = i++ % 2 ? *g : *f;
+    which.store_frame(p.data(), (int)p.size());
+    bytes z = deflated(p);
+    EXPECT_EQ(drain(which), z.size() <= p.size() ? frame(0x01, z) : frame(0x00, p)) << "case " << i;
+  }
+}
+
 TEST(Framer, TwoPacketsLeaveAsOneBatch)
 {
   auto f = new_framer();

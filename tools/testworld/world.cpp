@@ -221,9 +221,15 @@ bool world_player::run_flood(long lines)
     flood_text_bytes = 0;
   }
   tesk_socket_packet_framer &framer = socket->manager.framer;
-  while (flood_sent < lines && framer.outgoing.get_stored_bytes() + framer.batch_length < flood_queue_limit) {
+  int queued = framer.outgoing.get_stored_bytes();
+  while (flood_sent < lines && queued + framer.batch_length < flood_queue_limit) {
     std::string line = scenario_flood_line(flood_sent);
+    int batched = framer.batch_frame_count;
     send_game_text(line);
+    // The queue grows only when a frame leaves the batch; counting its
+    // buffers for every line cost more than making the line.
+    if (framer.batch_frame_count != batched + 1)
+      queued = framer.outgoing.get_stored_bytes();
     flood_bytes += (long long)line.size();
     bool escape = false;
     for (char c : line) {
