@@ -88,8 +88,16 @@ void tesk_mw::repaint_handler(wxPaintEvent &)
   dc.SetTextBackground(*wxBLACK);
   dc.SetFont(link_font());
   wxString host(tesk_net_settings_get().web_host, wxConvISO8859_1);
-  wxCoord tw = 0, th = 0;
-  dc.GetTextExtent(host, &tw, &th);
+  // The link text is measured once per text: its font never changes, and
+  // the frame is painted again whenever a pane over it is.
+  static wxString measured_host;
+  static wxCoord tw = 0, th = 0;
+  static bool measured = false;
+  if (!measured || host != measured_host) {
+    dc.GetTextExtent(host, &tw, &th);
+    measured_host = host;
+    measured = true;
+  }
   int layout = OvConfig::instance()->get_current_layout();
   logo_link = place_logo(layout, size.GetWidth(), size.GetHeight(), tw, th, 172, 43);
   if (logo)
