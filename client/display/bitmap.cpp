@@ -268,8 +268,18 @@ void tesk_bitmap::CopyRowsToXRGB(int top, int bottom, uint8_t *dest, int dest_st
   for (int y = top; y < bottom; y++) {
     const uint8_t *p = pixels + (size_t)y * width * 4;
     uint32_t *q = reinterpret_cast<uint32_t *>(dest + (size_t)(y - top) * dest_stride);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // A pixel read as one word is R | G << 8 | B << 16 | A << 24; swapped and
+    // shifted it is 0x00RRGGBB, in a loop the compiler keeps short.
+    for (int x = 0; x < width; x++, p += 4) {
+      uint32_t word;
+      memcpy(&word, p, 4);
+      q[x] = __builtin_bswap32(word) >> 8;
+    }
+#else
     for (int x = 0; x < width; x++, p += 4)
       q[x] = (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2];
+#endif
   }
 }
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "bitmap_wx.h"
 #include "draw_test_support.h"
@@ -267,6 +269,34 @@ TEST(Bitmap, GlyphAndBitmapCopiesClipToTheDestination)
         EXPECT_EQ(inside ? n : 200, px_at(opaque, x, y).g) << place.x << "," << place.y << " " << x << "," << y;
         EXPECT_EQ(inside ? n : 200, px_at(copied, x, y).g) << place.x << "," << place.y << " " << x << "," << y;
       }
+  }
+}
+
+TEST(Bitmap, RowsCopyToScreenWordsWithoutAlpha)
+{
+  // Every pixel distinct in all four bytes; rows 1..3 of 4 into a padded
+  // destination: each word is 0x00RRGGBB, padding and rows outside stay.
+  tesk_bitmap b(5, 4);
+  uint8_t *px = b.GetData();
+  for (int i = 0; i < 5 * 4; i++) {
+    px[i * 4 + 0] = (uint8_t)(0x10 + i);
+    px[i * 4 + 1] = (uint8_t)(0x80 + i);
+    px[i * 4 + 2] = (uint8_t)(0xE0 + i);
+    px[i * 4 + 3] = (uint8_t)(0x3C ^ i);
+  }
+  const int stride = 5 * 4 + 8;
+  std::vector<uint8_t> dest((size_t)stride * 3, 0xAB);
+  b.CopyRowsToXRGB(1, 9, dest.data(), stride); // the bottom is clipped to the height
+  for (int y = 0; y < 3; y++) {
+    for (int x = 0; x < 5; x++) {
+      int i = (y + 1) * 5 + x;
+      uint32_t word;
+      memcpy(&word, dest.data() + (size_t)y * stride + (size_t)x * 4, 4);
+      EXPECT_EQ((uint32_t)(0x10 + i) << 16 | (uint32_t)(0x80 + i) << 8 | (uint32_t)(0xE0 + i), word)
+          << x << "," << y;
+    }
+    for (int k = 20; k < stride; k++)
+      EXPECT_EQ(0xAB, dest[(size_t)y * stride + (size_t)k]) << "padding of row " << y;
   }
 }
 
