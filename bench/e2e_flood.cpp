@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -65,6 +66,30 @@ double cpu_seconds(pid_t pid)
       sscanf(stat.c_str() + name_end + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) != 2)
     return 0;
   return (double)(utime + stime) / (double)sysconf(_SC_CLK_TCK);
+}
+
+// Seconds on a CPU of all threads of a process, to the nanosecond (the
+// scheduler's own count; /proc/<pid>/stat counts 10 ms clock ticks, too
+// coarse for a few seconds of an idle client).
+double run_seconds(pid_t pid)
+{
+  std::string tasks = "/proc/" + std::to_string((int)pid) + "/task";
+  DIR *dir = opendir(tasks.c_str());
+  if (!dir)
+    return cpu_seconds(pid);
+  unsigned long long total = 0;
+  while (struct dirent *entry = readdir(dir)) {
+    if (entry->d_name[0] == '.')
+      continue;
+    FILE *f = fopen((tasks + "/" + entry->d_name + "/schedstat").c_str(), "r");
+    unsigned long long ns = 0;
+    if (f && fscanf(f, "%llu", &ns) == 1)
+      total += ns;
+    if (f)
+      fclose(f);
+  }
+  closedir(dir);
+  return (double)total / 1e9;
 }
 
 long resident_bytes(pid_t pid)
@@ -166,10 +191,10 @@ result run(long lines, const std::string &dir)
   // Idle, connected: between half a second after the login and the flood.
   auto login = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  double idle0 = cpu_seconds(client.pid);
+  double idle0 = run_seconds(client.pid);
   auto t_idle0 = std::chrono::steady_clock::now();
   std::this_thread::sleep_until(login + std::chrono::milliseconds(idle_ms - 200));
-  double idle1 = cpu_seconds(client.pid);
+  double idle1 = run_seconds(client.pid);
   double idle_wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t_idle0).count();
   r.idle_share = (idle1 - idle0) / idle_wall;
   long rss0 = resident_bytes(client.pid);
@@ -187,7 +212,7 @@ result run(long lines, const std::string &dir)
     fprintf(stderr, "no answer to the transaction:\n%s\n", world.seen.c_str());
     return r;
   }
-  double cpu1 = cpu_seconds(client.pid);
+  double cpu1 = run_seconds(client.pid);
   long rss1 = resident_bytes(client.pid);
   if (sampling) {
     kill(perf.pid, SIGINT);
