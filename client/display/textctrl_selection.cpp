@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bitmap_log.h"
+#include "hex_digit.h"
 #include "textctrl_store.h"
 #include "words.h"
 
@@ -18,17 +19,6 @@ int floor_div(int a, int b)
   if ((a % b != 0) && ((a < 0) != (b < 0)))
     q--;
   return q;
-}
-
-int hex_value(int c)
-{
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
 }
 
 } // namespace
@@ -123,7 +113,7 @@ tesk_color tesk_color_from_hex(const char *text)
   }
   int v[6];
   for (int i = 0; i < 6; i++) {
-    v[i] = hex_value((unsigned char)text[i]);
+    v[i] = tesk_hex_digit((unsigned char)text[i]);
     if (v[i] < 0) {
       tesk_draw_log(2, "tesk_textctrl::GetColorFromHexString() - string doesn't appear to be hex.\n");
       return tesk_color::black;
