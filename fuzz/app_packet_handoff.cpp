@@ -6,6 +6,7 @@
 #include "debug_level.h"
 #include "packet_buffer.h"
 #include "remote_server.h"
+#include "rx_checking_sink.h"
 #include "text_stream.h"
 
 #include <cstddef>
@@ -14,25 +15,9 @@
 
 namespace {
 
-struct ignoring_sink : tesk_rx_sink {
-  void route_text(const char *text, int length) override
-  {
-    if (!text || length <= 0 || length > TESK_RX_RUN_LIMIT)
-      abort();
-  }
-  void bell() override {}
-  void echo_off() override {}
-  void echo_on() override {}
-  void tagged_data(const char *name, const char *data, int length) override
-  {
-    if (!name || !data || length < 0 || length >= TESK_RX_DATA_SIZE)
-      abort();
-  }
-};
-
 struct parsing_owner : tesk_session_owner {
   tesk_rx_storage rx;
-  ignoring_sink sink;
+  rx_checking_sink sink;
   void session_rx_text(const char *bytes, int length) override
   {
     if (!bytes || length <= 0 || length > remote_server::rx_piece)
