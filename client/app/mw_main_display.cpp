@@ -6,6 +6,7 @@
 #include "automap_window.h"
 #include "group_display.h"
 #include "main_display.h"
+#include "mw_display_host.h"
 #include "ov_config.h"
 
 namespace {
@@ -13,15 +14,9 @@ namespace {
 // What the main display asks of the main window. The docked automap and the
 // group display come from their wings; the scroll-bar setting from the
 // display itself.
-class mw_main_display_host : public tesk_main_display_host {
+class mw_main_display_host : public mw_display_host<tesk_main_display_host> {
  public:
-  explicit mw_main_display_host(tesk_mw *w) : mw(w) {}
-  int return_focus(wxWindow *window) override { return transfer_focus_main(window); }
-  void scroll_lock_changed(tesk_ansi_display *display, int locked) override { mw->show_scroll_lock(display, locked); }
-  int url_hotlinking() override { return mw->url_hotlinking(); }
-  void open_url(const char *url) override { mw->open_url(url); }
-  void paste_clipboard() override { mw->paste_clipboard(); }
-  void copy_to_primary(const std::string &text) override { mw->copy_to_primary(text); }
+  using mw_display_host::mw_display_host;
   int scrollbar_setting() override { return mw->main_display ? mw->main_display->scrollbar_shown : 1; }
   int automap_setting() override { return OvConfig::instance()->get_automap_display(); }
   int group_setting() override { return OvConfig::instance()->get_group_status_display(); }
@@ -31,9 +26,6 @@ class mw_main_display_host : public tesk_main_display_host {
   tesk_embedded_window *group_window(tesk_group_display *group) override { return group; }
   int group_member_count(tesk_group_display *group) override { return group ? group->rows.count() : 0; }
   int group_height(tesk_group_display *group) override { return group ? group->get_height() : 1; }
-
- private:
-  tesk_mw *mw;
 };
 
 } // namespace

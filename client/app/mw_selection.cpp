@@ -8,32 +8,15 @@
 #include "input_window.h"
 #include "line_edit.h"
 #include "main_display.h"
+#include "mw_display_host.h"
 #include "ov_config.h"
 #include "textctrl.h"
 #include "words.h"
 
-namespace {
-
-class mw_text_display_host : public tesk_display_host {
- public:
-  explicit mw_text_display_host(tesk_mw *owner) : mw(owner) {}
-  int return_focus(wxWindow *window) override { return transfer_focus_main(window); }
-  void scroll_lock_changed(tesk_ansi_display *display, int locked) override { mw->show_scroll_lock(display, locked); }
-  int url_hotlinking() override { return mw->url_hotlinking(); }
-  void open_url(const char *url) override { mw->open_url(url); }
-  void paste_clipboard() override { mw->paste_clipboard(); }
-  void copy_to_primary(const std::string &text) override { mw->copy_to_primary(text); }
-
- private:
-  tesk_mw *mw;
-};
-
-} // namespace
-
 void tesk_mw::create_text_display_host()
 {
   if (!text_display_host)
-    text_display_host = new mw_text_display_host(this);
+    text_display_host = new mw_display_host<tesk_display_host>(this);
 }
 
 void tesk_mw::destroy_text_display_host()
