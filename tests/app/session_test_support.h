@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "client_debug_log.h"
@@ -44,6 +45,24 @@ struct temp_dir {
     if (!path.empty())
       (void)system(("rm -rf '" + path + "'").c_str());
   }
+};
+
+// A stub "firefox" first in PATH while it lives: each start writes its
+// arguments, one a line, to args (whole, through a rename). PATH comes back
+// when it goes.
+struct browser_stub {
+  temp_dir dir;
+  std::string args = dir.path + "/args";
+  std::string old_path = getenv("PATH") ? getenv("PATH") : "";
+  browser_stub()
+  {
+    std::string stub = dir.path + "/firefox";
+    write_file(stub, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + args + ".tmp'\nmv '" + args +
+                         ".tmp' '" + args + "'\n");
+    chmod(stub.c_str(), 0755);
+    setenv("PATH", (dir.path + ":" + old_path).c_str(), 1);
+  }
+  ~browser_stub() { setenv("PATH", old_path.c_str(), 1); }
 };
 
 // Everything the body writes to the client debug log.

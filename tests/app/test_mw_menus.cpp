@@ -23,7 +23,6 @@ namespace {
 
 using session_test::read_file;
 using session_test::temp_dir;
-using session_test::write_file;
 
 struct MenuWing : ::testing::Test {
   tesk_mw *mw = nullptr;
@@ -233,14 +232,8 @@ TEST_F(MenuWing, SaveLogInBothFormats)
 
 TEST_F(MenuWing, WebItemsStartTheBrowserWithTheExactAddress)
 {
-  temp_dir dir;
-  std::string args = dir.path + "/args";
-  std::string stub = dir.path + "/firefox";
-  write_file(stub, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + args + ".tmp'\nmv '" + args +
-                       ".tmp' '" + args + "'\n");
-  chmod(stub.c_str(), 0755);
-  std::string old_path = getenv("PATH") ? getenv("PATH") : "";
-  setenv("PATH", (dir.path + ":" + old_path).c_str(), 1);
+  session_test::browser_stub browser;
+  const std::string &args = browser.args;
   struct row {
     int id;
     const char *url;
@@ -259,7 +252,6 @@ TEST_F(MenuWing, WebItemsStartTheBrowserWithTheExactAddress)
     EXPECT_EQ(got, r.url);
     EXPECT_NE(shown().find(r.text), std::string::npos) << shown();
   }
-  setenv("PATH", old_path.c_str(), 1);
 }
 
 } // namespace

@@ -18,8 +18,6 @@
 namespace {
 
 using session_test::read_file;
-using session_test::temp_dir;
-using session_test::write_file;
 
 struct SelectionWing : ::testing::Test {
   tesk_mw *mw = nullptr;
@@ -97,14 +95,9 @@ TEST_F(SelectionWing, HotLinkingOffOnlySelects)
 
 TEST_F(SelectionWing, TheBrowserGetsTheLiteralAddress)
 {
-  temp_dir dir;
-  std::string args = dir.path + "/args", marker = dir.path + "/x";
-  std::string stub = dir.path + "/firefox";
-  write_file(stub, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + args + ".tmp'\nmv '" + args +
-                       ".tmp' '" + args + "'\n");
-  chmod(stub.c_str(), 0755);
-  std::string old_path = getenv("PATH") ? getenv("PATH") : "";
-  setenv("PATH", (dir.path + ":" + old_path).c_str(), 1);
+  session_test::browser_stub browser;
+  const std::string &args = browser.args;
+  const std::string marker = browser.dir.path + "/x";
   config->set_url_hotlinking(1);
   struct row {
     std::string line;
@@ -131,7 +124,6 @@ TEST_F(SelectionWing, TheBrowserGetsTheLiteralAddress)
   // The stub has finished (its arguments are there): nothing ran the address.
   struct stat st;
   EXPECT_NE(stat(marker.c_str(), &st), 0);
-  setenv("PATH", old_path.c_str(), 1);
 }
 
 } // namespace
