@@ -14,28 +14,20 @@
 
 namespace {
 
-std::vector<std::string> log_lines;
-void capture(int, const char *line) { log_lines.push_back(line); }
+std::vector<std::string> &log_lines = textctrl_log_lines;
 
-struct ansi_fixture : ::testing::Test {
-  tesk_bitmap_font font;
-  tesk_textctrl_store store;
+struct ansi_fixture : synthetic_store_fixture<800> {  // 100 glyphs wide, 10 lines high
   tesk_ansi_display_state display{&store};
-  tesk_draw_log_sink old_sink;
 
   void SetUp() override
   {
-    fill_synthetic_font(&font, 8, 10);
-    store.set_font(&font);
-    store.resize(800, 100);  // 100 glyphs wide, 10 lines high
+    synthetic_store_fixture::SetUp();
     tesk_ansi_set_color_table(0);
     display.reset_colors();
-    log_lines.clear();
-    old_sink = tesk_set_draw_log_sink(capture);
   }
   void TearDown() override
   {
-    tesk_set_draw_log_sink(old_sink);
+    synthetic_store_fixture::TearDown();
     tesk_ansi_set_color_table(0);
   }
 

@@ -1,10 +1,18 @@
 // Synthetic fixed-width font for pixel-exact tests of the text panes: every
 // printable character is a solid block of width x height pixels of full
-// coverage, except the space, which is empty.
+// coverage, except the space, which is empty. Also a text store fixture over
+// it that captures the drawing log.
 #pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "bitmap.h"
 #include "bitmap_font.h"
+#include "bitmap_log.h"
+#include "textctrl_store.h"
 
 inline void fill_synthetic_font(tesk_bitmap_font *font, int width, int height)
 {
@@ -14,3 +22,25 @@ inline void fill_synthetic_font(tesk_bitmap_font *font, int width, int height)
     font->set_glyph(c, glyph);
   }
 }
+
+// The drawing log's lines while textctrl_log_capture is its sink.
+inline std::vector<std::string> textctrl_log_lines;
+inline void textctrl_log_capture(int, const char *line) { textctrl_log_lines.push_back(line); }
+
+// A text store with the 8 x 10 synthetic font, Width x 100 pixels, and the
+// drawing log captured into textctrl_log_lines while a test runs.
+template <int Width>
+struct synthetic_store_fixture : ::testing::Test {
+  tesk_bitmap_font font;
+  tesk_textctrl_store store;
+  tesk_draw_log_sink old_sink;
+  void SetUp() override
+  {
+    fill_synthetic_font(&font, 8, 10);
+    store.set_font(&font);
+    store.resize(Width, 100);
+    textctrl_log_lines.clear();
+    old_sink = tesk_set_draw_log_sink(textctrl_log_capture);
+  }
+  void TearDown() override { tesk_set_draw_log_sink(old_sink); }
+};

@@ -14,22 +14,9 @@
 
 namespace {
 
-std::vector<std::string> log_lines;
-void capture(int, const char *line) { log_lines.push_back(line); }
+std::vector<std::string> &log_lines = textctrl_log_lines;
 
-struct selection_fixture : ::testing::Test {
-  tesk_bitmap_font font;
-  tesk_textctrl_store store;
-  tesk_draw_log_sink old_sink;
-  void SetUp() override
-  {
-    fill_synthetic_font(&font, 8, 10);
-    store.set_font(&font);
-    store.resize(80, 100);  // ten characters per row, ten rows
-    log_lines.clear();
-    old_sink = tesk_set_draw_log_sink(capture);
-  }
-  void TearDown() override { tesk_set_draw_log_sink(old_sink); }
+struct selection_fixture : synthetic_store_fixture<80> {  // ten characters per row, ten rows
   void select(int sl, int so, int el, int eo)
   {
     store.selection_active = 1;
@@ -164,7 +151,7 @@ TEST(ColorFlash, BadDurations)
 {
   std::vector<std::string> seen;
   log_lines.clear();
-  tesk_draw_log_sink old = tesk_set_draw_log_sink(capture);
+  tesk_draw_log_sink old = tesk_set_draw_log_sink(textctrl_log_capture);
   tesk_color_flashes f;
   EXPECT_EQ(f.parse("ff0000 000000 soon"), 0);
   EXPECT_TRUE(f.empty());

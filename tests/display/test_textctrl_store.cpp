@@ -13,24 +13,9 @@
 
 namespace {
 
-std::vector<std::string> log_lines;
-void capture(int, const char *line) { log_lines.push_back(line); }
+std::vector<std::string> &log_lines = textctrl_log_lines;
 
-struct store_fixture : ::testing::Test {
-  tesk_bitmap_font font;
-  tesk_textctrl_store store;
-  tesk_draw_log_sink old_sink;
-
-  void SetUp() override
-  {
-    fill_synthetic_font(&font, 8, 10);
-    store.set_font(&font);
-    store.resize(800, 100);
-    log_lines.clear();
-    old_sink = tesk_set_draw_log_sink(capture);
-  }
-  void TearDown() override { tesk_set_draw_log_sink(old_sink); }
-
+struct store_fixture : synthetic_store_fixture<800> {
   std::string line(int i)
   {
     char buf[8000];
