@@ -6,7 +6,9 @@
 // it. Reported for 200,000 and 1,000,000 lines (VANDREL_FLOOD_LINES replaces
 // the list): lines per second until the answer, client CPU seconds per million
 // lines, resident memory growth per text byte, the idle client's CPU share and,
-// when perf can sample the client, the share of its CPU spent painting.
+// when perf can sample the client, the share of its CPU spent painting. The
+// world makes the flood's frames before its clock starts: the time measured is
+// the client's, not the world's compression.
 #include <algorithm>
 #include <cerrno>
 #include <chrono>

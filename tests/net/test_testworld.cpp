@@ -185,6 +185,45 @@ TEST_F(Testworld, RunsAScenarioForALoggedInClient)
   ASSERT_TRUE(drive([&] { return world.printed("transaction answered"); }));
 }
 
+// A flood large enough for several frames per worker and several workers:
+// the frames, made ahead on the world's threads, decode on this side's own
+// unframer, and every line arrives once, in order, before the transaction.
+TEST_F(Testworld, FloodsFramesMadeOnSeveralThreadsInOrder)
+{
+  const long lines = 20000;
+  std::string scenario = dir + "/flood.scenario";
+  {
+    std::ofstream f(scenario);
+    f << "line before\nflood " << lines << "\ntransaction\nline after\nclose\n";
+  }
+  world_process world;
+  ASSERT_TRUE(world.start({"--port", "0", "--ca-out", dir + "/ca.pem", "--scenario", scenario}));
+  connect_to(world.port, dir + "/ca.pem");
+  ASSERT_TRUE(drive([&] { return client->saw_prefix("closed"); }, 60));
+  ASSERT_TRUE(drive([&] { return world.printed("transaction answered"); }));
+
+  ASSERT_EQ(client->texts.size(), (size_t)lines + 2);
+  EXPECT_EQ(client->texts.front(), "4352:before\n");
+  EXPECT_EQ(client->texts.back(), "4352:after\n");
+  long first_wrong = -1;
+  for (long i = 0; i < lines && first_wrong < 0; i++)
+    if (client->texts[(size_t)i + 1] != "4352:" + scenario_flood_line(i))
+      first_wrong = i;
+  EXPECT_EQ(first_wrong, -1);
+  EXPECT_FALSE(test_log_contains("unframer"));
+
+  size_t at = world.output.find("flood: 20000 lines prepared in ");
+  ASSERT_NE(at, std::string::npos);
+  int threads = 0;
+  EXPECT_EQ(sscanf(world.output.c_str() + at, "flood: %*d lines prepared in %*f s on %d threads", &threads), 1);
+  if (std::thread::hardware_concurrency() > 1) {
+    EXPECT_GT(threads, 1);
+  }
+  // The clock starts once the frames are made, with the first byte queued.
+  EXPECT_LT(at, world.output.find("flood: 20000 lines, "));
+  EXPECT_NE(world.output.find(" queued in "), std::string::npos);
+}
+
 TEST_F(Testworld, WelcomesEchoesAnswersPingsAndQuits)
 {
   std::string certs = dir + "/certs";

@@ -14,10 +14,10 @@
 
 namespace {
 
-const int game_text = 0x1100;
 const int web_login_token = 0x1101;
 const int flood_check = 0x1f00;      // a transaction type the client does not know
 const int flood_queue_limit = 1 << 20; // framed bytes waiting before the flood holds back
+const long flood_round_lines = 1 << 21; // lines prepared at a time (about 50 MB of frames)
 
 // The transaction after a flood: the client answers it only once it has
 // taken in everything sent before it.
@@ -73,7 +73,7 @@ void world_player::send_game_text(const std::string &bytes)
     size_t n = bytes.size() - sent;
     if (n > 60000)
       n = 60000;
-    tesk_socket_packet_buffer *packet = tesk_socket_packet_buffer::allocate_init(game_text);
+    tesk_socket_packet_buffer *packet = tesk_socket_packet_buffer::allocate_init(world_game_text);
     packet->put_data(bytes.data() + sent, (int)n);
     write_queue_packet(packet);
     sent += n;
@@ -95,6 +95,8 @@ void world_player::connection_status_report(int status, const char *)
   printf("login %s from %s\n", username, get_peer_address() ? get_peer_address() : "?");
   fflush(stdout);
   partial_line.clear();
+  end_flood();
+  flood_start = 0;
   if (scenario && !scenario->empty()) {
     step = 0;
     pause_until = 0;
@@ -110,13 +112,14 @@ void world_player::notify_connection_closed(const char *reason)
   printf("closed %s: %s\n", username, reason ? reason : "(no reason)");
   fflush(stdout);
   scenario_running = false;
+  end_flood();
 }
 
 int world_player::process_received_transaction(tesk_socket_packet_transaction *) { return 0; }
 
 void world_player::process_received_packet(tesk_socket_packet_buffer *packet)
 {
-  if (packet->get_type() != game_text)
+  if (packet->get_type() != world_game_text)
     return;
   partial_line.append((const char *)packet->payload(), (size_t)packet->payload_length());
   size_t end;
@@ -206,49 +209,104 @@ void world_player::run_scenario()
     scenario_running = false;
 }
 
-// Queues more flood lines while the connection's outgoing queue is short;
-// true once every line is queued.
+// A flood: its lines are made into wire frames ahead, a round of at most
+// flood_round_lines at a time so the memory stays bounded; the frames then go
+// into the connection's outgoing queue while it holds less than
+// flood_queue_limit bytes. True once every line is queued.
 bool world_player::run_flood(long lines)
 {
-  if (flood_sent == 0 && flood_start == 0) {
-    // Full-sized writes go out at once: on loopback a 16 KB write is below
-    // the segment size and would otherwise wait for the client's delayed
-    // acknowledgement.
-    int on = 1;
-    setsockopt(socket->descriptor.fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    flood_start = tesk_gettimeofday_useconds();
-    flood_bytes = 0;
-    flood_text_bytes = 0;
-  }
-  tesk_socket_packet_framer &framer = socket->manager.framer;
-  int queued = framer.outgoing.get_stored_bytes();
-  while (flood_sent < lines && queued + framer.batch_length < flood_queue_limit) {
-    std::string line = scenario_flood_line(flood_sent);
-    int batched = framer.batch_frame_count;
-    send_game_text(line);
-    // The queue grows only when a frame leaves the batch; counting its
-    // buffers for every line cost more than making the line.
-    if (framer.batch_frame_count != batched + 1)
-      queued = framer.outgoing.get_stored_bytes();
-    flood_bytes += (long long)line.size();
-    bool escape = false;
-    for (char c : line) {
-      if (c == 0x1b)
-        escape = true;
-      else if (escape)
-        escape = c != 'm';
-      else if (c != '\r')
-        flood_text_bytes++;
-    }
-    flood_sent++;
-  }
-  if (flood_sent < lines)
+  if (flood_piece >= flood.pieces.size() && flood_sent < lines && !prepare_flood_round(lines))
+    return false;
+  if (!queue_flood_frames() || flood_sent < lines)
     return false;
   printf("flood: %ld lines, %lld bytes (%lld of text) queued in %.3f s\n", flood_sent, flood_bytes, flood_text_bytes,
          seconds_since(flood_start));
   fflush(stdout);
-  flood_sent = 0;
+  end_flood();
   return true;
+}
+
+bool world_player::prepare_flood_round(long lines)
+{
+  if (flood_sent == 0) {
+    flood_start = 0;
+    flood_bytes = 0;
+    flood_text_bytes = 0;
+  }
+  long count = lines - flood_sent < flood_round_lines ? lines - flood_sent : flood_round_lines;
+  int threads = flood_thread_count(count);
+  int64_t began = tesk_gettimeofday_useconds();
+  if (!flood_prepare(flood_sent, count, threads, &flood)) {
+    fprintf(stderr, "testworld: flood: the frames of %ld lines could not be made\n", count);
+    end_flood();
+    close_connection("flood failed");
+    return false;
+  }
+  printf("flood: %ld lines prepared in %.3f s on %d threads\n", count, seconds_since(began), threads);
+  fflush(stdout);
+  flood_piece = 0;
+  flood_offset = 0;
+  flood_bytes += flood.bytes;
+  flood_text_bytes += flood.text_bytes;
+  return true;
+}
+
+// Moves whole prepared frames into the connection's outgoing queue while it
+// is short; false when a frame could not be queued (the connection is then
+// closed, since part of a frame may already be on its way).
+bool world_player::queue_flood_frames()
+{
+  tesk_socket_packet_framer &framer = socket->manager.framer;
+  // Packets stored before (or meanwhile) go out first, in a frame of their own.
+  if (framer.batch_length > 0)
+    framer.flush_batch();
+  int queued = framer.outgoing.get_stored_bytes();
+  while (flood_piece < flood.pieces.size()) {
+    std::string &piece = flood.pieces[flood_piece];
+    if (flood_offset == piece.size()) {
+      std::string().swap(piece); // queued: its memory goes now
+      flood_piece++;
+      flood_offset = 0;
+      continue;
+    }
+    if (queued >= flood_queue_limit)
+      return true;
+    size_t size = flood_frame_size((const unsigned char *)piece.data() + flood_offset, piece.size() - flood_offset);
+    int room = framer.outgoing.get_remaining_space();
+    if (size > 0 && room >= 0 && (size_t)room < size)
+      return true; // the queue is full of other bytes: wait for the socket
+    if (flood_start == 0) {
+      // Full-sized writes go out at once: on loopback a 16 KB write is below
+      // the segment size and would otherwise wait for the client's delayed
+      // acknowledgement.
+      int on = 1;
+      setsockopt(socket->descriptor.fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+      flood_start = tesk_gettimeofday_useconds();
+    }
+    if (size == 0 || framer.outgoing.put_data(piece.data() + flood_offset, (int)size) != (int)size) {
+      fprintf(stderr, "testworld: flood: a frame could not be queued after %ld lines\n", flood_sent);
+      end_flood();
+      close_connection("flood failed");
+      return false;
+    }
+    flood_offset += size;
+    queued += (int)size;
+  }
+  flood_sent += flood.lines;
+  flood = flood_frames();
+  flood_piece = 0;
+  flood_offset = 0;
+  return true;
+}
+
+// Forgets the running flood and its prepared frames; flood_start stays for
+// the transaction that follows.
+void world_player::end_flood()
+{
+  flood_sent = 0;
+  flood = flood_frames();
+  flood_piece = 0;
+  flood_offset = 0;
 }
 
 void world_player::transaction_answered(int outcome)

@@ -4,12 +4,15 @@
 // when it is the ping word, and "quit" ends the session.
 #pragma once
 
+#include "flood.h"
 #include "remote_server_entry.h"
 #include "scenario.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+const int world_game_text = 0x1100;
 
 class world_player : public tesk_remote_server_entry {
  public:
@@ -18,8 +21,11 @@ class world_player : public tesk_remote_server_entry {
   bool scenario_running = false;
   int64_t pause_until = 0;   // microseconds
   std::string partial_line;  // client bytes after the last line feed
-  long flood_sent = 0;       // lines of the running flood step
-  int64_t flood_start = 0;   // microseconds
+  long flood_sent = 0;       // lines of the running flood step queued so far
+  int64_t flood_start = 0;   // microseconds; when the first prepared byte was queued
+  flood_frames flood;        // the flood's prepared lines not yet queued (a round of them)
+  size_t flood_piece = 0;    // next piece of flood to queue
+  size_t flood_offset = 0;   // and the next byte in it
   long long flood_bytes = 0;
   long long flood_text_bytes = 0;
   int transaction_state = 0; // 1 sent, 2 answered
@@ -42,6 +48,9 @@ class world_player : public tesk_remote_server_entry {
 
  private:
   bool run_flood(long lines);
+  bool prepare_flood_round(long lines);
+  bool queue_flood_frames();
+  void end_flood();
 };
 
 // The built-in welcome: ANSI colours and a few tagged blocks.
