@@ -13,6 +13,7 @@
 #include "bitmap_wx.h"
 #include "color_theme.h"
 #include "debug_level.h"
+#include "embedded_window.h"
 #include "net_settings.h"
 #include "ov_config.h"
 #include "process_values.h"
@@ -74,6 +75,10 @@ void tesk_mw::rebuild_background(int force)
 
 void tesk_mw::repaint_handler(wxPaintEvent &)
 {
+  // A blinking cursor in the input line, or a pane's own repaint, exposes only
+  // what the panes cover: nothing of the frame's picture shows there.
+  if (tesk_only_children_exposed(this, true))
+    return;
   wxPaintDC dc(this);
   if (!background_native) {
     TESK_DEBUG(2, "Error in tesk_mw::repaint_handler() - no background image?\n");

@@ -118,15 +118,13 @@ void tesk_embedded_window::note_changed_rows(int top, int bottom)
   tesk_add_row_band(&native_top, &native_bottom, top, bottom);
 }
 
-// True when the toolkit asks for nothing but the area of shown child windows,
-// which paint themselves over it.
-bool tesk_embedded_window::only_children_exposed()
+bool tesk_only_children_exposed(wxWindow *window, bool panes_only)
 {
-  wxRegion exposed = GetUpdateRegion();
+  wxRegion exposed = window->GetUpdateRegion();
   if (exposed.IsEmpty())
     return false;
-  for (wxWindow *child : GetChildren())
-    if (child->IsShown())
+  for (wxWindow *child : window->GetChildren())
+    if (child->IsShown() && (!panes_only || dynamic_cast<tesk_embedded_window *>(child)))
       exposed.Subtract(child->GetRect());
   return exposed.IsEmpty();
 }
@@ -136,9 +134,11 @@ bool tesk_embedded_window::only_children_exposed()
 // such copy.
 void tesk_embedded_window::OnPaint(wxPaintEvent &)
 {
-  wxPaintDC dc(this);
-  if (!IsShown() || only_children_exposed())
+  // Nothing to draw costs no drawing context (its set-up asks the theme for
+  // the window's font each time).
+  if (!IsShown() || tesk_only_children_exposed(this, false))
     return;
+  wxPaintDC dc(this);
   render(backing);
   if (!partial_updates) {
     native_dy = 0;

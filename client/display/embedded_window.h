@@ -64,7 +64,6 @@ class tesk_embedded_window : public wxWindow {
   int partial_updates;           // render reports its changes
 
  private:
-  bool only_children_exposed();
   struct tesk_native_surface *native;  // screen-side copy of the backing bitmap
   int native_dy, native_top, native_bottom;  // changes not yet in it
 
@@ -79,3 +78,9 @@ void wx_center_window(wxWindow *window);
 // Moves dialog to the centre of owner (by outer sizes, keeping its own size), then
 // shows it (hiding it first when it is shown). The main window's show_centered.
 void show_centered_over(wxWindow *owner, wxWindow *dialog);
+
+// True when the toolkit asks window to paint nothing but the area of its shown
+// child windows, which paint themselves over it. With panes_only, only the
+// client's own panes count (they paint all of their area); other children,
+// such as labels, may let the parent show through.
+bool tesk_only_children_exposed(wxWindow *window, bool panes_only);
