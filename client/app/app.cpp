@@ -8,6 +8,7 @@
 #include "command_line.h"
 #include "embedded_images.h"
 #include "fixed_string.h"
+#include "idle_gate.h"
 #include "mw.h"
 #include "ov_config.h"
 #include "process_values.h"
@@ -134,4 +135,16 @@ int tesk_app::OnExit()
 {
   TESK_DEBUG(2, "--------------------------- PROGRAM EXIT --------------------------\n");
   return 0;
+}
+
+void tesk_app::WakeUpIdle()
+{
+  if (tesk_idle_gate_instance().wake_up(!wxPendingDelete.IsEmpty() || HasPendingEvents()))
+    wxApp::WakeUpIdle();
+}
+
+bool tesk_app::ProcessIdle()
+{
+  tesk_idle_gate_instance().pass_ran();
+  return wxApp::ProcessIdle();
 }

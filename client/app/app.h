@@ -10,6 +10,9 @@ class tesk_app : public wxApp {
  public:
   bool OnInit() override;
   int OnExit() override;
+  // The idle pass after a tick is let through the gate (idle_gate.h).
+  void WakeUpIdle() override;
+  bool ProcessIdle() override;
 };
 
 // Starts TLS; on failure logs "Boot failed, SSL startup is broken." at level 1

@@ -13,6 +13,7 @@
 
 #include "background_pattern.h"
 #include "fixed_string.h"
+#include "idle_gate.h"
 #include "mw_ticks.h"
 #include "remote_server.h"
 #include "tesk_frame.h"
@@ -46,7 +47,7 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
   ~tesk_mw() override;
 
   // ==== Frame: timers, the 20 ms tick, deferred work, reports (mw.cpp, mw_ticks.cpp) ====
-  wxTimer tick_timer;        // id 112, every 20 ms
+  tesk_tick_timer tick_timer; // id 112, every 20 ms
   wxTimer autosave_timer;    // id 114, every 300 000 ms
   wxTimer ping_timer;        // id 113, every 15 000 ms
   tesk_tick_counters ticks;  // shutdown countdown, partial-line wait
