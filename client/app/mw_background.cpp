@@ -36,6 +36,10 @@ void tesk_mw::create_background()
   background_native = nullptr;
   background_width = background_height = -1;
   logo_link = tesk_logo_place();
+  // The paint handler covers the whole area with the picture and the erase
+  // handler does nothing, so the toolkit need not set up a drawing context
+  // for an erase event before every paint.
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
   Bind(wxEVT_PAINT, &tesk_mw::repaint_handler, this);
   Bind(wxEVT_LEFT_DOWN, &tesk_mw::mouse_handler, this);
 }
