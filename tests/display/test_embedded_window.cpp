@@ -181,6 +181,55 @@ TEST_F(EmbeddedWindow, PaintRendersIntoTheBackingBitmapAndShowsIt)
 
 }
 
+// The parent's paint is needed only where its panes do not cover what is
+// exposed; other children (a label) may let it show through.
+TEST_F(EmbeddedWindow, OnlyChildrenExposedCountsPanesAndOtherChildren)
+{
+  struct answers {
+    int paints = 0;
+    bool any_child = false, panes_only = false;
+  } got;
+  wxWindow *area = new wxWindow(frame, wxID_ANY, wxPoint(0, 0), wxSize(300, 200));
+  area->Bind(wxEVT_PAINT, [&](wxPaintEvent &) {
+    wxPaintDC dc(area);
+    got.paints++;
+    got.any_child = tesk_only_children_exposed(area, false);
+    got.panes_only = tesk_only_children_exposed(area, true);
+  });
+  probe_window *pane = new probe_window(area, wxSize(100, 50));
+  pane->set_geometry(10, 10, 100, 50);
+  wxWindow *other = new wxWindow(area, wxID_ANY, wxPoint(150, 10), wxSize(100, 50));
+  run_pending_events();
+  const struct {
+    const char *name;
+    wxRect exposed;
+    bool any_child, panes_only;
+  } cases[] = {
+      {"inside the pane", wxRect(20, 20, 30, 10), true, true},
+      {"inside the other child", wxRect(160, 20, 30, 10), true, false},
+      {"partly outside the pane", wxRect(100, 20, 30, 10), false, false},
+      {"outside every child", wxRect(10, 100, 30, 10), false, false},
+  };
+  for (const auto &c : cases) {
+    got = answers();
+    area->RefreshRect(c.exposed, false);
+    area->Update();
+    run_pending_events();
+    ASSERT_GT(got.paints, 0) << c.name;
+    EXPECT_EQ(got.any_child, c.any_child) << c.name;
+    EXPECT_EQ(got.panes_only, c.panes_only) << c.name;
+  }
+  // A hidden pane covers nothing.
+  pane->Hide();
+  got = answers();
+  area->RefreshRect(wxRect(20, 20, 30, 10), false);
+  area->Update();
+  run_pending_events();
+  ASSERT_GT(got.paints, 0);
+  EXPECT_FALSE(got.panes_only);
+  (void)other;
+}
+
 TEST_F(EmbeddedWindow, AnimationListAddsOnce)
 {
   probe_window *w = new probe_window(frame, wxSize(4, 4));
