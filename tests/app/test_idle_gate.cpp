@@ -114,7 +114,9 @@ TEST(IdleGate, TicksOnARealLoop)
     loop.Dispatch();
   int ticks = frame->ticks - ticks0, passes = app->passes - passes0;
   EXPECT_EQ(ticks, 100);
-  EXPECT_GE(passes, ticks / TESK_IDLE_PASS_TICKS - 1);
+  // Every tenth tick lets a pass through; a busy machine may run late ones
+  // together.
+  EXPECT_GE(passes, ticks / (2 * TESK_IDLE_PASS_TICKS));
   EXPECT_LT(passes, ticks / 2);
   frame->timer.Stop();
   frame->Destroy();

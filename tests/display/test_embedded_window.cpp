@@ -185,21 +185,35 @@ TEST_F(EmbeddedWindow, PaintRendersIntoTheBackingBitmapAndShowsIt)
 // exposed; other children (a label) may let it show through.
 TEST_F(EmbeddedWindow, OnlyChildrenExposedCountsPanesAndOtherChildren)
 {
+  // Other GUI tests may share this display and expose more of the window: only
+  // a paint of exactly the area asked for is taken.
   struct answers {
+    wxRect asked;
     int paints = 0;
     bool any_child = false, panes_only = false;
   } got;
   wxWindow *area = new wxWindow(frame, wxID_ANY, wxPoint(0, 0), wxSize(300, 200));
   area->Bind(wxEVT_PAINT, [&](wxPaintEvent &) {
     wxPaintDC dc(area);
+    if (area->GetUpdateRegion().GetBox() != got.asked)
+      return;
     got.paints++;
     got.any_child = tesk_only_children_exposed(area, false);
     got.panes_only = tesk_only_children_exposed(area, true);
   });
   probe_window *pane = new probe_window(area, wxSize(100, 50));
   pane->set_geometry(10, 10, 100, 50);
-  wxWindow *other = new wxWindow(area, wxID_ANY, wxPoint(150, 10), wxSize(100, 50));
+  new wxWindow(area, wxID_ANY, wxPoint(150, 10), wxSize(100, 50));
   run_pending_events();
+  auto expose = [&](const wxRect &rect) {
+    got = answers();
+    got.asked = rect;
+    for (int attempt = 0; attempt < 5 && !got.paints; attempt++) {
+      area->RefreshRect(rect, false);
+      area->Update();
+      run_pending_events();
+    }
+  };
   const struct {
     const char *name;
     wxRect exposed;
@@ -211,23 +225,16 @@ TEST_F(EmbeddedWindow, OnlyChildrenExposedCountsPanesAndOtherChildren)
       {"outside every child", wxRect(10, 100, 30, 10), false, false},
   };
   for (const auto &c : cases) {
-    got = answers();
-    area->RefreshRect(c.exposed, false);
-    area->Update();
-    run_pending_events();
+    expose(c.exposed);
     ASSERT_GT(got.paints, 0) << c.name;
     EXPECT_EQ(got.any_child, c.any_child) << c.name;
     EXPECT_EQ(got.panes_only, c.panes_only) << c.name;
   }
   // A hidden pane covers nothing.
   pane->Hide();
-  got = answers();
-  area->RefreshRect(wxRect(20, 20, 30, 10), false);
-  area->Update();
-  run_pending_events();
+  expose(wxRect(20, 20, 30, 10));
   ASSERT_GT(got.paints, 0);
   EXPECT_FALSE(got.panes_only);
-  (void)other;
 }
 
 TEST_F(EmbeddedWindow, AnimationListAddsOnce)
