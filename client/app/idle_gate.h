@@ -16,7 +16,7 @@ enum { TESK_IDLE_PASS_TICKS = 10 };
 
 struct tesk_idle_gate {
   std::atomic<int> tick_ended{0};  // the tick timer's own request comes next
-  int ticks_without_pass = 0;
+  std::atomic<int> ticks_without_pass{0};  // requests may come from other threads
 
   // The tick timer's event was handled.
   void tick_done() { tick_ended.store(1); }
@@ -24,7 +24,7 @@ struct tesk_idle_gate {
   // delete. 1 when the request is to go through.
   int wake_up(int work_waiting);
   // An idle pass ran.
-  void pass_ran() { ticks_without_pass = 0; }
+  void pass_ran() { ticks_without_pass.store(0); }
 };
 
 // The client's one gate, consulted by the application object.
