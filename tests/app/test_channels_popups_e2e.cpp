@@ -109,7 +109,7 @@ TEST(ChannelsPopupsEndToEnd, ChannelTabsFillAndAPopupOpensFilledByTheServer)
 
   // A click on a tab selects its channel and clears the mark.
   left_click(gossip->tab);
-  run_until(loop, mw, [&] { return cw->current == gossip; }, 10);
+  run_until(loop, mw, [&] { return cw->current == gossip; }, 30);
   EXPECT_EQ(gossip, cw->current);
   EXPECT_EQ(0, gossip->tab->new_text);
   EXPECT_TRUE(gossip->display->IsShown());

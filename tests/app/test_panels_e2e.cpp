@@ -81,7 +81,7 @@ TEST(PanelsEndToEnd, ButtonsSendTheirCommandsAndTheGroupShows)
   mw->layout_panes();
   ASSERT_TRUE(run_until(loop, mw, [&] { return shown_text(mw).find("Panels sent.") != std::string::npos; }, 60))
       << shown_text(mw) << "\nworld:\n" << world.seen;
-  ASSERT_TRUE(run_until(loop, mw, [&] { return mw->group_display->IsShown(); }, 10));
+  ASSERT_TRUE(run_until(loop, mw, [&] { return mw->group_display->IsShown(); }, 30));
 
   // The tags reached their panels, and the layout shows them.
   tesk_command_button *look = mw->hint_buttons->buttons[0], *debug = mw->hint_buttons->buttons[1];

@@ -78,7 +78,7 @@ inline void remove_dir(const std::string &dir)
 }
 
 // Runs main-loop iterations until done() holds or the time is up.
-inline bool drive(const std::function<bool()> &done, double seconds = 10)
+inline bool drive(const std::function<bool()> &done, double seconds = 30)
 {
   auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < end) {

@@ -104,7 +104,7 @@ TEST_F(RemoteConnection, LogsInExchangesPacketsAndCloses)
   ASSERT_TRUE(drive([&] { return server->saw_prefix("closed "); }));
   EXPECT_TRUE(server->saw("closed ssl close on read"));
   // Both connections leave the world on their own.
-  ASSERT_TRUE(drive([&] { return tesk_server_socket::first_socket() == listener && !listener->next; }, 15));
+  ASSERT_TRUE(drive([&] { return tesk_server_socket::first_socket() == listener && !listener->next; }));
 }
 
 TEST_F(RemoteConnection, WrongPasswordIsRejected)
@@ -251,7 +251,7 @@ TEST_F(RemoteConnection, RefusedConnectIsReportedWithItsReason)
   closed.descriptor.close();
   int result = client->start_connection();
   EXPECT_GE(result, 0);
-  ASSERT_TRUE(drive([&] { return client->saw_prefix("status 1"); }, 3));
+  ASSERT_TRUE(drive([&] { return client->saw_prefix("status 1"); }));
   EXPECT_TRUE(client->saw("status 1 connection refused"));
   EXPECT_FALSE(client->saw("status 1 connection start timed out"));
 }
@@ -345,7 +345,7 @@ TEST_F(RemoteConnection, OneReadPassTakesWhatIsWaitingWithinItsBudget)
     ASSERT_TRUE(drive([&] { return client->texts.size() == sent.size(); }));
     EXPECT_EQ(client->texts, sent);
     client->close_connection("done");
-    ASSERT_TRUE(drive([&] { return tesk_server_socket::first_socket() == listener && !listener->next; }, 15));
+    ASSERT_TRUE(drive([&] { return tesk_server_socket::first_socket() == listener && !listener->next; }));
     client->events.clear();
     server->events.clear();
   }

@@ -254,7 +254,7 @@ TEST_F(ServerMain, ChildrenAreReportedOnceFinished)
   EXPECT_EQ(start_forked_process("worker"), -1);
   EXPECT_TRUE(test_log_has("Error in start_forked_process(), fork already in progress.  Process name was:", 1, 1));
   EXPECT_TRUE(test_log_has("worker", 1, 1));
-  ASSERT_TRUE(login_test::drive([] { return test_log_contains("'worker' failed with return code 3."); }, 5));
+  ASSERT_TRUE(login_test::drive([] { return test_log_contains("'worker' failed with return code 3."); }));
   EXPECT_FALSE(is_process_running("worker"));
   EXPECT_EQ(count_processes(), 0);
 

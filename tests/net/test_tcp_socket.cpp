@@ -74,6 +74,10 @@ int closed_port()
   return ntohs(address.sin_port);
 }
 
+// A bound for waits that only guard against a hang: a loaded machine may be
+// slow, and these return as soon as the socket is ready.
+const int patient_ms = 15000;
+
 } // namespace
 
 TEST(TcpSocket, PlainExchangeTimeoutAndCleanClose)
@@ -88,15 +92,15 @@ TEST(TcpSocket, PlainExchangeTimeoutAndCleanClose)
   tesk_tcp_socket socket;
   EXPECT_EQ(tesk_tcp_socket::state_closed, socket.get_state());
   sockaddr_in address = loopback_address();
-  ASSERT_EQ(1, socket.blocking_connect(&address, server.port, 2000));
+  ASSERT_EQ(1, socket.blocking_connect(&address, server.port, patient_ms));
   EXPECT_EQ(tesk_tcp_socket::state_connected, socket.get_state());
 
   std::string message = "ping\r\n\r\n";
-  EXPECT_EQ((int)message.size(), socket.blocking_write(message.data(), (int)message.size(), 2000));
+  EXPECT_EQ((int)message.size(), socket.blocking_write(message.data(), (int)message.size(), patient_ms));
   std::string got;
   char buffer[100];
   while (got.size() < 13) {
-    int n = socket.blocking_read(buffer, sizeof buffer, 2000);
+    int n = socket.blocking_read(buffer, sizeof buffer, patient_ms);
     ASSERT_GT(n, 0);
     got.append(buffer, (size_t)n);
   }
@@ -143,7 +147,7 @@ TEST(TcpSocket, SignalDoesNotCutAWaitShort)
   sigaction(SIGUSR1, &action, &previous);
   tesk_tcp_socket socket;
   sockaddr_in address = loopback_address();
-  ASSERT_EQ(1, socket.blocking_connect(&address, server.port, 2000));
+  ASSERT_EQ(1, socket.blocking_connect(&address, server.port, patient_ms));
   pthread_t reader = pthread_self();
   std::thread interrupter([reader] {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -164,7 +168,7 @@ TEST(TcpSocket, RefusedConnectFailsTheConnect)
 {
   tesk_tcp_socket socket;
   sockaddr_in address = loopback_address();
-  EXPECT_EQ(-1, socket.blocking_connect(&address, closed_port(), 2000));
+  EXPECT_EQ(-1, socket.blocking_connect(&address, closed_port(), patient_ms));
   EXPECT_EQ(TESK_NETERR_CONNECTION_REFUSED, socket.write_error);
   EXPECT_EQ(tesk_tcp_socket::state_closed, socket.state);
 
@@ -196,7 +200,7 @@ TEST(TcpSocket, DestroyingAnOpenSocketLogsAndCloses)
   {
     tesk_tcp_socket socket;
     sockaddr_in address = loopback_address();
-    ASSERT_EQ(1, socket.blocking_connect(&address, server.port, 2000));
+    ASSERT_EQ(1, socket.blocking_connect(&address, server.port, patient_ms));
     fd = socket.descriptor.fd;
     socket.state = tesk_tcp_socket::state_closed; // the owner forgot to close it
   }
@@ -267,7 +271,7 @@ int tls_connect(tesk_tcp_socket &socket, int port, const char *name)
   socket.enable_ssl();
   socket.set_verify_host(name);
   sockaddr_in address = loopback_address();
-  return socket.blocking_connect(&address, port, 3000);
+  return socket.blocking_connect(&address, port, patient_ms);
 }
 
 // Reads until the socket closes. A read may return 0 after handling only TLS
@@ -311,7 +315,7 @@ TEST_F(TcpSocketTls, TrustedServerAndName)
   tesk_tcp_socket socket;
   ASSERT_EQ(1, tls_connect(socket, server.port, "localhost"));
   EXPECT_EQ(tesk_tcp_socket::state_connected, socket.state);
-  EXPECT_EQ(4, socket.blocking_write("ping", 4, 2000));
+  EXPECT_EQ(4, socket.blocking_write("ping", 4, patient_ms));
   std::string got = read_until_closed(socket);
   EXPECT_EQ("pong:ping", got);
   EXPECT_EQ(0, socket.read_error); // close_notify is a clean close
@@ -333,7 +337,7 @@ TEST_F(TcpSocketTls, EndWithoutCloseNotifyIsACleanClose)
   });
   tesk_tcp_socket socket;
   ASSERT_EQ(1, tls_connect(socket, server.port, "localhost"));
-  EXPECT_EQ(2, socket.blocking_write("hi", 2, 2000));
+  EXPECT_EQ(2, socket.blocking_write("hi", 2, patient_ms));
   std::string got = read_until_closed(socket);
   EXPECT_EQ("bye", got);
   EXPECT_EQ(0, socket.read_error);

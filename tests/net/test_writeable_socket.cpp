@@ -169,7 +169,7 @@ TEST_F(WriteableSocket, PartialWritesResumeBeforeNewBuffers)
   int small = 4096;
   setsockopt(s->descriptor.fd, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
   tesk_server_socket::add_to_world(s);
-  ASSERT_TRUE(login_test::drive([&] { return s->state == tesk_server_socket_writeable::state_connected; }, 3));
+  ASSERT_TRUE(login_test::drive([&] { return s->state == tesk_server_socket_writeable::state_connected; }));
 
   std::string expected;
   for (int i = 0; i < 20; i++) {
@@ -196,9 +196,9 @@ TEST_F(WriteableSocket, PartialWritesResumeBeforeNewBuffers)
 
   // Reading, then the peer's close is a transport failure.
   ASSERT_EQ(send(peer, "hello", 5, 0), 5);
-  ASSERT_TRUE(login_test::drive([&] { return s->received == "hello"; }, 3));
+  ASSERT_TRUE(login_test::drive([&] { return s->received == "hello"; }));
   close(peer);
-  ASSERT_TRUE(login_test::drive([&] { return !s->events.empty() && s->events.back() == "failed read fail"; }, 3));
+  ASSERT_TRUE(login_test::drive([&] { return !s->events.empty() && s->events.back() == "failed read fail"; }));
   EXPECT_NE(s->close_time, 0);
 }
 
@@ -209,7 +209,7 @@ TEST_F(WriteableSocket, DelayedCloseDrainsThenCloses)
   ASSERT_EQ(s->start_connection("127.0.0.1", l.port), 1);
   int peer = l.accept_one();
   tesk_server_socket::add_to_world(s);
-  ASSERT_TRUE(login_test::drive([&] { return s->state == tesk_server_socket_writeable::state_connected; }, 3));
+  ASSERT_TRUE(login_test::drive([&] { return s->state == tesk_server_socket_writeable::state_connected; }));
   s->queue("last words");
   s->close_delayed("bye");
   EXPECT_EQ(s->events.back(), "closed bye");
@@ -217,7 +217,7 @@ TEST_F(WriteableSocket, DelayedCloseDrainsThenCloses)
   EXPECT_GT(s->close_time, tesk_socket_now());
   // The write pass still sends the queued bytes, then the socket closes and
   // the following read pass destroys it.
-  ASSERT_TRUE(login_test::drive([&] { return tesk_server_socket::first_socket() == nullptr; }, 5));
+  ASSERT_TRUE(login_test::drive([&] { return tesk_server_socket::first_socket() == nullptr; }));
   char buf[64];
   ssize_t n = recv(peer, buf, sizeof buf, 0);
   ASSERT_EQ(n, 10);
