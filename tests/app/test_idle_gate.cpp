@@ -6,7 +6,6 @@
 
 #include <wx/evtloop.h>
 #include <wx/frame.h>
-#include <wx/utils.h>
 
 #include <chrono>
 
