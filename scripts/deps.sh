@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core xvfb xauth x11-utils xdotool imagemagick
-  openssl alsa-utils sox python3 vorbis-tools
+  openssl alsa-utils sox python3 vorbis-tools ccache
 )
 missing=()
 for p in "${packages[@]}"; do
