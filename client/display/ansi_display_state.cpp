@@ -288,16 +288,17 @@ void tesk_ansi_display_state::append_bytes(const char *text, size_t length)
   }
   // The store keeps the text once, for the window and the render list; while
   // updates are suspended it is only stored. Appends go in slices that the
-  // store takes whole.
+  // store takes whole. An empty text still reaches the window, which then
+  // stops dropping the newlines that open its text.
   const char *p = text;
   size_t left = length;
-  while (left > 0) {
+  do {
     // Even all tabs, this many bytes fit in one append.
     size_t n = left <= tesk_textctrl_max_append / 8 ? left : append_slice(p, left, textctrl->current_column);
     textctrl->append_run(p, n, (uint32_t)current_color, current_flags, current_code, !suspended);
     p += n;
     left -= n;
-  }
+  } while (left > 0);
   if (!tesk_ansi_line_hook_running)
     feed_line_buffer(text, length);
 }

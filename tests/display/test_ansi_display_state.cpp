@@ -183,6 +183,32 @@ TEST_F(ansi_fixture, only_the_first_leading_newline_is_dropped_after_clear)
   EXPECT_EQ(line(2), "abc");
 }
 
+// Every input ends by passing its run on, even an empty one: a packet of only
+// a colour code after a clear already ends the at-start state, so both
+// newlines of the next packet show. While suspended the window is not touched
+// and keeps its at-start state.
+TEST_F(ansi_fixture, an_empty_final_run_ends_the_at_start_state)
+{
+  display.clear();
+  feed("\x1b[31m");
+  feed("\n\nabc");
+  EXPECT_EQ(line(0), "");
+  EXPECT_EQ(line(1), "");
+  EXPECT_EQ(line(2), "abc");
+
+  display.clear();
+  display.append_text("");
+  display.append_text("\nx");
+  EXPECT_EQ(line(0), "");
+  EXPECT_EQ(line(1), "x");
+
+  display.clear();
+  display.suspend_updates();
+  feed("\x1b[32m");
+  EXPECT_EQ(store.at_start, 1);
+  display.resume_updates();
+}
+
 TEST_F(ansi_fixture, runs_pass_on_at_256_characters)
 {
   std::string s(600, 'x');
