@@ -27,6 +27,9 @@ char current_time_text[40];
 char boot_time_text[40];
 time_t last_second = 0;
 int running = 0;
+// Set once pre-start or an iteration has taken the loop time; a stop clears
+// it until the next iteration.
+int loop_time_current = 0;
 double stall_limit = 1.0;
 tesk_server_main_clock clock_function = nullptr;
 
@@ -79,6 +82,7 @@ void take_loop_time()
   static time_t text_second = 0;
   static bool have_text = false;
   read_clock(&loop_time);
+  loop_time_current = 1;
   if (have_text && loop_time.tv_sec == text_second)
     return;
   time_text(current_time_text, sizeof current_time_text, loop_time.tv_sec);
@@ -197,8 +201,14 @@ int tesk_server_main_loop()
   return tesk_server_main_shutdown();
 }
 
-void tesk_server_main_stop() { running = 0; }
+void tesk_server_main_stop()
+{
+  running = 0;
+  loop_time_current = 0;
+}
+
 int tesk_server_main_is_running() { return running; }
+int tesk_server_main_has_loop_time() { return loop_time_current; }
 
 void tesk_server_main_post_event(tesk_event_base *event, int milliseconds) { tesk_post_event(event, milliseconds); }
 

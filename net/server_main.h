@@ -17,6 +17,9 @@ int tesk_server_main_shutdown();
 int tesk_server_main_loop();
 void tesk_server_main_stop();
 int tesk_server_main_is_running();
+// 1 while the loop time is current: from the first pre-start or iteration
+// (whoever drives them) until a stop.
+int tesk_server_main_has_loop_time();
 void tesk_server_main_post_event(tesk_event_base *event, int milliseconds);
 
 const char *tesk_server_main_get_current_time_string();

@@ -69,8 +69,9 @@ int tesk_socket_debug_verbose = 0;
 time_t tesk_socket_now()
 {
   // One "now" per iteration: a read pass that crosses a second boundary
-  // must not close a socket whose close time is the next second.
-  if (tesk_server_main_is_running())
+  // must not close a socket whose close time is the next second. This holds
+  // for iterations driven without pre-start too.
+  if (tesk_server_main_has_loop_time())
     return tesk_server_main_get_loop_time().tv_sec;
   return time(nullptr);
 }

@@ -2,6 +2,7 @@
 // reading, commands, ticks, writing, close times, the destruct chain and
 // the reference-count rule.
 #include "data_queue.h"
+#include "server_main.h"
 #include "socket_buffer.h"
 #include "socket_world.h"
 #include "test_hooks.h"
@@ -374,6 +375,33 @@ TEST_F(SocketWorld, PendingConnectTimesOutInCommandPass)
   EXPECT_EQ(a->commands, 0);
   EXPECT_EQ(a->failures, 1);
   EXPECT_EQ(a->last_reason, "connection start timed out");
+}
+
+// Iterations take the loop time and the sockets close by it, also when the
+// iterations are driven without pre-start.
+struct timeval loop_clock_now = {1700000000, 0};
+void loop_clock(struct timeval *now) { *now = loop_clock_now; }
+
+TEST_F(SocketWorld, IterationsWithoutPreStartCloseByTheLoopTime)
+{
+  tesk_server_main_stop();  // no pre-start in force
+  tesk_server_main_set_clock(loop_clock);
+  loop_clock_now.tv_sec = 1700000000;
+  tesk_server_main_loop_iteration();
+  EXPECT_EQ(tesk_socket_now(), (time_t)1700000000);
+
+  test_socket *a = new test_socket("a");
+  tesk_server_socket::add_to_world(a);
+  a->close_time = 1700000001;  // long past by the wall clock
+  tesk_server_main_loop_iteration();
+  EXPECT_TRUE(in_world(a));
+  loop_clock_now.tv_sec = 1700000001;
+  tesk_server_main_loop_iteration();
+  EXPECT_TRUE(was_destroyed("a"));
+
+  tesk_server_main_set_clock(nullptr);
+  tesk_server_main_stop();
+  EXPECT_GE(tesk_socket_now(), time(nullptr) - 1) << "the wall clock again once the loop has stopped";
 }
 
 TEST_F(SocketWorld, IteratorsAndKinds)
