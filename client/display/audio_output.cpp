@@ -1,8 +1,20 @@
 // The PortAudio side of sound output. The callback runs on PortAudio's own
 // thread: it only mixes, clears the starting flag and reads enabled; it
 // neither allocates nor frees nor logs.
+//
+// PortAudio probes every sound system it was built with, and on a machine
+// without a sound card ALSA and JACK write dozens of lines about it to
+// standard error. Before the first probe their message hooks are pointed at
+// the debug log (at level 3). The hooks are looked up in the libraries
+// PortAudio already loaded, so a PortAudio built without one of them simply
+// leaves that one alone.
 #include "audio_output.h"
 
+#include <cstdarg>
+#include <cstdio>
+
+#include <alsa/error.h>
+#include <dlfcn.h>
 #include <portaudio.h>
 
 #include "bitmap_log.h"
@@ -13,6 +25,41 @@ namespace {
 enum { SAMPLE_RATE = 44100, FRAMES_PER_BUFFER = 1024 };
 
 PaStream *stream = nullptr;  // GUI thread only
+
+// ALSA's message hook: one line in the debug log instead of standard error.
+void alsa_message(const char *file, int line, const char *function, int error, const char *format, ...)
+{
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(text, sizeof text, format ? format : "", args);
+  va_end(args);
+  if (error)
+    tesk_draw_log(3, "ALSA lib %s:%d:(%s) %s (error %d)\n", file ? file : "?", line, function ? function : "?", text,
+                  error);
+  else
+    tesk_draw_log(3, "ALSA lib %s:%d:(%s) %s\n", file ? file : "?", line, function ? function : "?", text);
+}
+
+// JACK's message hook (error and information alike).
+void jack_message(const char *text) { tesk_draw_log(3, "JACK: %s\n", text ? text : ""); }
+
+// Points the sound libraries' message hooks at the debug log, once.
+void quiet_sound_libraries()
+{
+  static bool done = false;
+  if (done)
+    return;
+  done = true;
+  typedef int (*alsa_set_handler)(snd_lib_error_handler_t);
+  typedef void (*jack_set_function)(void (*)(const char *));
+  if (auto set = (alsa_set_handler)dlsym(RTLD_DEFAULT, "snd_lib_error_set_handler"))
+    set(alsa_message);
+  if (auto set = (jack_set_function)dlsym(RTLD_DEFAULT, "jack_set_error_function"))
+    set(jack_message);
+  if (auto set = (jack_set_function)dlsym(RTLD_DEFAULT, "jack_set_info_function"))
+    set(jack_message);
+}
 
 int stream_callback(const void *, void *output, unsigned long frames, const PaStreamCallbackTimeInfo *,
                     PaStreamCallbackFlags, void *)
@@ -29,6 +76,7 @@ int stream_callback(const void *, void *output, unsigned long frames, const PaSt
 // Steps 4 to 9 of a start: the failure message and code, or null on success.
 const char *open_and_start(PaError *code)
 {
+  quiet_sound_libraries();
   *code = Pa_Initialize();
   if (*code != paNoError)
     return "unable to initialize";

@@ -1,7 +1,9 @@
 // Audio output through a real PortAudio stream on ALSA. Each case runs in a
 // child process whose HOME holds an .asoundrc, because ALSA reads its
 // configuration once per process: a default pcm that is the "file" plugin over
-// "null" (everything played lands in out.raw), or one that cannot open.
+// "null" (everything played lands in out.raw), or one that cannot open. The
+// child's standard error goes to a file, so that the probing messages of the
+// sound libraries can be looked for there.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -42,20 +44,25 @@ struct temp_home {
   }
 };
 
-std::string log_text;
-void record_line(int, const char *line) { log_text += line; }
+std::string log_text;    // lines of levels 1 and 2
+std::string probe_text;  // level 3: the sound libraries' own messages
+void record_line(int threshold, const char *line) { (threshold >= 3 ? probe_text : log_text) += line; }
 
 // Runs body in a child process with HOME at home; the child's log lines go
-// to home/log.txt. The child's exit status.
+// to home/log.txt (level 3 to home/probe.txt), its standard error to
+// home/stderr.txt. The child's exit status.
 int run_in_child(const temp_home &home, int (*body)(const temp_home &))
 {
   pid_t pid = fork();
   if (pid == 0) {
     setenv("HOME", home.path.c_str(), 1);
     setenv("JACK_NO_START_SERVER", "1", 1);
+    if (!freopen((home.path + "/stderr.txt").c_str(), "w", stderr))
+      _exit(101);
     tesk_set_draw_log_sink(record_line);
     int code = body(home);
     home.write("log.txt", log_text);
+    home.write("probe.txt", probe_text);
     _exit(code);
   }
   int status = 0;
@@ -133,6 +140,12 @@ TEST(AudioOutput, NoDeviceLeavesOutputOff)
                   log.find("Error in start_audio_internal(), 'unable to open stream'") == 0 ||
                   log.find("Error in start_audio_internal(), 'unable to start stream'") == 0;
   EXPECT_TRUE(reported) << log;
+  // ALSA's complaints about the missing card went to the debug log at
+  // level 3; nothing of ALSA's or JACK's reached standard error.
+  std::string probe = home.read("probe.txt"), stderr_text = home.read("stderr.txt");
+  EXPECT_NE(probe.find("ALSA lib "), std::string::npos) << probe;
+  EXPECT_EQ(stderr_text.find("ALSA"), std::string::npos) << stderr_text;
+  EXPECT_EQ(stderr_text.find("ack"), std::string::npos) << stderr_text;  // "jack", "Jack", "JACK"...
 }
 
 }  // namespace
