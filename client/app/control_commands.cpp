@@ -1,4 +1,4 @@
-// The client control table, the offline words, the debug commands' replies
+// The rest of a command line, the offline words, the debug commands' replies
 // and the primary-selection clipboard (see control_commands.h).
 #include "control_commands.h"
 
@@ -17,26 +17,6 @@
 
 namespace {
 
-enum { by_abbrev, by_word };
-
-struct control_entry {
-  const char *word;
-  int match;    // by_abbrev: is_abbrev_min with min; by_word: same_word
-  int min;
-  int playing;  // only while logged in
-};
-
-// Indexed by tesk_control_id - 1.
-const control_entry control_table[TESK_CC_COUNT] = {
-    {"//commands", by_abbrev, 3, 0},     {"//help", by_abbrev, 3, 0},       {"//version", by_abbrev, 3, 0},
-    {"//break", by_abbrev, 3, 0},        {"//history", by_abbrev, 3, 0},    {"//quit", by_abbrev, 6, 0},
-    {"//exit", by_abbrev, 6, 0},         {"//disconnect", by_abbrev, 6, 0}, {"//clear", by_abbrev, 4, 0},
-    {"//chanclear", by_abbrev, 4, 0},    {"//cclear", by_abbrev, 4, 0},     {"ovping", by_word, 0, 1},
-    {"//ping", by_abbrev, 3, 1},         {"//echo", by_abbrev, 3, 0},       {"//debuglevel", by_abbrev, 5, 0},
-    {"//debugfilename", by_abbrev, 8, 0}, {"//debugfill", by_word, 0, 0},   {"//icons", by_word, 0, 0},
-    {"//soundtest", by_word, 0, 0},      {"//colorflash", by_word, 0, 0},
-};
-
 const int clipboard_limit = 500000;
 
 // Text from the GUI library as 8-bit ASCII and back, as every text entering
@@ -53,28 +33,6 @@ wxString through_ascii(const wxString &text)
 
 } // namespace
 
-int tesk_control_lookup(const char *line, int login_state)
-{
-  if (!line)
-    return TESK_CC_NONE;
-  for (int i = 0; i < TESK_CC_COUNT; i++) {
-    const control_entry &e = control_table[i];
-    if (e.playing && login_state != 2)
-      continue;
-    int hit = e.match == by_word ? same_word(line, e.word) : is_abbrev_min(line, e.word, e.min);
-    if (hit)
-      return i + 1;
-  }
-  return TESK_CC_NONE;
-}
-
-const char *tesk_control_word(int id)
-{
-  if (id < 1 || id > TESK_CC_COUNT)
-    return "";
-  return control_table[id - 1].word;
-}
-
 const char *tesk_control_rest(const char *line)
 {
   if (!line)
@@ -83,23 +41,32 @@ const char *tesk_control_rest(const char *line)
   return rest && *rest ? rest : nullptr;
 }
 
+const tesk_offline_row tesk_offline_table[] = {
+    {"connect", 1, TESK_OFFLINE_CONNECT, "connect <port>           - connect on a specified port"},
+    {"restart", 2, TESK_OFFLINE_CONNECT, nullptr},
+    {"start", 2, TESK_OFFLINE_CONNECT, nullptr},
+    {"login", 4, TESK_OFFLINE_CONNECT, nullptr},
+    {"quit", 3, TESK_OFFLINE_QUIT, "quit                     - quick program exit"},
+    {"exit", 2, TESK_OFFLINE_QUIT, nullptr},
+};
+const int tesk_offline_table_size = (int)(sizeof tesk_offline_table / sizeof tesk_offline_table[0]);
+
 int tesk_offline_word(const char *line, int *port)
 {
   if (port)
     *port = 0;
   if (!line)
     return TESK_OFFLINE_NONE;
-  if (is_abbrev(line, "connect") || is_abbrev_min(line, "restart", 2) || is_abbrev_min(line, "start", 2) ||
-      is_abbrev_min(line, "login", 4)) {
+  for (const tesk_offline_row &row : tesk_offline_table) {
+    if (!is_abbrev_min(line, row.word, row.min))
+      continue;
     const char *rest = tesk_control_rest(line);
-    if (rest && port) {
+    if (row.action == TESK_OFFLINE_CONNECT && rest && port) {
       long v = strtol(rest, nullptr, 10);
       *port = v < 0 || v > 65535 ? 0 : (int)v;
     }
-    return TESK_OFFLINE_CONNECT;
+    return row.action;
   }
-  if (is_abbrev_min(line, "quit", 3) || is_abbrev_min(line, "exit", 2))
-    return TESK_OFFLINE_QUIT;
   return TESK_OFFLINE_NONE;
 }
 

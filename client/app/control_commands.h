@@ -1,47 +1,26 @@
-// The client's own control commands: the table of "//" words in the order
-// they are tried, with the minimum abbreviation of each; the words accepted
-// while not connected; the replies of the debug commands; and the X primary
-// selection as the clipboard of the input line and the text control.
+// Around the client's own "//" commands (their table: mw_control_table.h):
+// the rest of a command line; the table of words taken while not connected;
+// the replies of the debug commands; and the X primary selection as the
+// clipboard of the input line and the text control.
 #pragma once
 
 #include <wx/string.h>
 
-// Entries of the control table, in table order.
-enum tesk_control_id {
-  TESK_CC_NONE = 0,
-  TESK_CC_COMMANDS,
-  TESK_CC_HELP,
-  TESK_CC_VERSION,
-  TESK_CC_BREAK,
-  TESK_CC_HISTORY,
-  TESK_CC_QUIT,
-  TESK_CC_EXIT,
-  TESK_CC_DISCONNECT,
-  TESK_CC_CLEAR,
-  TESK_CC_CHANCLEAR,
-  TESK_CC_CCLEAR,
-  TESK_CC_OVPING,
-  TESK_CC_PING,
-  TESK_CC_ECHO,
-  TESK_CC_DEBUGLEVEL,
-  TESK_CC_DEBUGFILENAME,
-  TESK_CC_DEBUGFILL,
-  TESK_CC_ICONS,
-  TESK_CC_SOUNDTEST,
-  TESK_CC_COLORFLASH,
-  TESK_CC_COUNT = TESK_CC_COLORFLASH
-};
-
-// The first control entry that the line's first word names, or TESK_CC_NONE.
-// The two ping words count only while logged in (login state 2).
-int tesk_control_lookup(const char *line, int login_state);
-// The table's command word of an entry.
-const char *tesk_control_word(int id);
 // The text from the second word on, or null when there is no second word.
 const char *tesk_control_rest(const char *line);
 
-// Words taken while not connected.
+// Words taken while not connected, one row each in the order they are tried:
+// the word, its shortest abbreviation, what it does and its line in the
+// //commands listing (or null).
 enum { TESK_OFFLINE_NONE = 0, TESK_OFFLINE_CONNECT, TESK_OFFLINE_QUIT };
+struct tesk_offline_row {
+  const char *word;
+  int min;
+  int action;
+  const char *help;
+};
+extern const tesk_offline_row tesk_offline_table[];
+extern const int tesk_offline_table_size;
 // Classifies a line typed while not connected; for TESK_OFFLINE_CONNECT,
 // *port is the second word as a decimal number, 0 without one.
 int tesk_offline_word(const char *line, int *port);

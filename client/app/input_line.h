@@ -16,15 +16,17 @@ enum {
 // What a line does.
 enum {
   TESK_LINE_DROP = 0,     // not connected and not an offline word: nothing
-  TESK_LINE_CONTROL,      // a control command (see control_commands.h)
+  TESK_LINE_CONTROL,      // a "//" command (see mw_control_table.h)
   TESK_LINE_SEND,         // queued for the server
   TESK_LINE_CONNECT,      // offline word: connect
   TESK_LINE_QUIT,         // offline word: quit
 };
 
+struct tesk_control_row;
+
 struct tesk_line_action {
   int kind;
-  int control;  // the control entry for TESK_LINE_CONTROL
+  const tesk_control_row *control;  // the command's row for TESK_LINE_CONTROL (mw_control_table.h)
   int port;     // for TESK_LINE_CONNECT
 };
 

@@ -2,11 +2,11 @@
 // echo (see input_line.h).
 #include "input_line.h"
 
-#include "control_commands.h"
+#include "mw_control_table.h"
 
 tesk_line_action tesk_classify_input_line(const char *line, int login_state, int connected, int origin)
 {
-  tesk_line_action a = {TESK_LINE_DROP, TESK_CC_NONE, 0};
+  tesk_line_action a = {TESK_LINE_DROP, nullptr, 0};
   if (!line)
     line = "";
   // A command the server defined is game text: it never runs a control command.
@@ -14,9 +14,8 @@ tesk_line_action tesk_classify_input_line(const char *line, int login_state, int
     a.kind = connected ? TESK_LINE_SEND : TESK_LINE_DROP;
     return a;
   }
-  int id = tesk_control_lookup(line, login_state);
-  if (id != TESK_CC_NONE) {
-    a.control = id;
+  a.control = tesk_control_lookup(line, login_state);
+  if (a.control) {
     a.kind = TESK_LINE_CONTROL;
     return a;
   }

@@ -1,10 +1,11 @@
 // The input line's wing: creating the input window and installing its host,
-// the input-line processor (local echo, the control commands, sending, the
-// offline words) and the replies of the control commands.
+// the input-line processor (local echo, then the "//" command's row, sending
+// or the offline words) and the replies of the control commands.
 #include "input_line.h"
 
 #include "client_debug_log.h"
 #include "control_commands.h"
+#include "mw_control_table.h"
 #include "input_window.h"
 #include "main_display.h"
 #include "mw.h"
@@ -38,12 +39,6 @@ class display_printer : public tesk_reply_printer {
   tesk_mw *mw;
 };
 
-void refresh_main(tesk_mw *mw)
-{
-  if (mw->main_display)
-    mw->main_display->refresh();
-}
-
 } // namespace
 
 void tesk_mw::process_input_line(const char *line, int echo, int origin)
@@ -58,8 +53,10 @@ void tesk_mw::process_input_line(const char *line, int echo, int origin)
   }
 
   tesk_line_action a = tesk_classify_input_line(line, login_state, is_connected(), origin);
-  const char *rest = tesk_control_rest(line);
   switch (a.kind) {
+  case TESK_LINE_CONTROL:
+    a.control->run(*this, line, tesk_control_rest(line));
+    return;
   case TESK_LINE_SEND:
     send_line(line);
     return;
@@ -69,127 +66,19 @@ void tesk_mw::process_input_line(const char *line, int echo, int origin)
   case TESK_LINE_QUIT:
     system_shutdown_handler();
     return;
-  case TESK_LINE_DROP:
+  default:
     return;
-  default:
-    break;
-  }
-
-  switch (a.control) {
-  case TESK_CC_COMMANDS:
-    show_control_commands();
-    break;
-  case TESK_CC_HELP:
-    show_keyboard_help();
-    break;
-  case TESK_CC_VERSION:
-    show_version();
-    break;
-  case TESK_CC_BREAK:
-    send_break();
-    break;
-  case TESK_CC_HISTORY:
-    show_history();
-    break;
-  case TESK_CC_QUIT:
-  case TESK_CC_EXIT:
-    system_shutdown_handler();
-    break;
-  case TESK_CC_DISCONNECT:
-    disconnect("Disconnecting.");
-    break;
-  case TESK_CC_CLEAR:
-    if (main_display) {
-      main_display->clear();
-      main_display->refresh();
-    }
-    break;
-  case TESK_CC_CHANCLEAR:
-  case TESK_CC_CCLEAR:
-    clear_channel_windows();
-    refresh_main(this);
-    break;
-  case TESK_CC_OVPING:
-  case TESK_CC_PING:
-    send_ping();
-    break;
-  case TESK_CC_ECHO:
-    if (main_display) {
-      print("\n");
-      if (rest)
-        print(rest);
-      main_display->refresh();
-    }
-    break;
-  case TESK_CC_DEBUGLEVEL:
-    set_debug_level(rest);
-    break;
-  case TESK_CC_DEBUGFILENAME:
-    set_debug_filename(rest);
-    break;
-  case TESK_CC_DEBUGFILL:
-    if (main_display) {
-      main_display->debug_fill();
-      main_display->refresh();
-    }
-    break;
-  case TESK_CC_ICONS:
-    process_tagged_data("icons", rest, 1);
-    refresh_main(this);
-    break;
-  case TESK_CC_SOUNDTEST:
-    process_tagged_data("sound", rest, 1);
-    refresh_main(this);
-    break;
-  case TESK_CC_COLORFLASH:
-    if (rest) {
-      process_tagged_data("event", line + 2, 1);
-      refresh_main(this);
-    } else if (main_display) {
-      main_display->reset_colors();
-      print("\n");
-      print("\nSyntax");
-      print("\n//colorflash <startcolor> <endcolor> <duration> [<color> <duration>] ...");
-      print("\n");
-      print("\nFor example:");
-      print("\n//colorflash ff0000 ffff00 40 00ff00 40 00ffff 40 0000ff 40 000000 40");
-      print("\n");
-      main_display->refresh();
-    }
-    break;
-  default:
-    break;
   }
 }
 
 void tesk_mw::show_control_commands()
 {
-  static const char *const lines[] = {
-      "\nOrvex Control Commands -------------------------------",
-      "\n//commands               - this help screen",
-      "\n//help                   - show keyboard shortcuts",
-      "\n//version                - show client/server versions",
-      "\n//break                  - send TTY *break*",
-      "\n//history                - show recent client history",
-      "\n//ping                   - check/update ping time",
-      "\n//debug                  - display/change debug level",
-      "\n//debugfile              - change name of debug file",
-      "\n//cclear                 - quick clear of channel windows",
-      "\n//clear                  - quick clear of all backscroll",
-      "\n//quit                   - quick program exit",
-      "\n//disconnect             - quick disconnect",
-      "\n",
-      "\nCommands Used While Disconnected -----------------------",
-      "\nconnect <port>           - connect on a specified port",
-      "\nquit                     - quick program exit",
-      "\n",
-  };
   if (!main_display)
     return;
   main_display->reset_colors();
   print("\n");
-  for (const char *l : lines)
-    print(l);
+  display_printer out(this);
+  tesk_print_control_commands(out);
   main_display->refresh();
 }
 
@@ -197,7 +86,7 @@ void tesk_mw::show_debug_state()
 {
   display_printer out(this);
   tesk_show_debug_state(out);
-  refresh_main(this);
+  refresh_main_display();
 }
 
 void tesk_mw::set_debug_level(const char *argument)
@@ -206,7 +95,7 @@ void tesk_mw::set_debug_level(const char *argument)
     main_display->reset_colors();
   display_printer out(this);
   tesk_set_debug_level(argument, out);
-  refresh_main(this);
+  refresh_main_display();
 }
 
 void tesk_mw::set_debug_filename(const char *name)
@@ -215,7 +104,7 @@ void tesk_mw::set_debug_filename(const char *name)
     main_display->reset_colors();
   display_printer out(this);
   tesk_set_debug_filename(name, out);
-  refresh_main(this);
+  refresh_main_display();
 }
 
 void tesk_mw::show_history()
@@ -225,7 +114,7 @@ void tesk_mw::show_history()
   if (input_window && input_window->line_edit)
     print(input_window->line_edit->keys.history_listing().c_str());
   print("\n");
-  refresh_main(this);
+  refresh_main_display();
 }
 
 namespace {

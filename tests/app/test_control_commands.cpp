@@ -7,6 +7,7 @@
 
 #include "client_debug_log.h"
 #include "control_commands.h"
+#include "mw_control_table.h"
 #include "process_values.h"
 #include "session_test_support.h"
 
@@ -15,6 +16,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <string>
 
 class control_test_app : public wxApp {
@@ -37,26 +39,84 @@ TEST(ControlCommands, TableByAbbreviation)
   struct lookup_case {
     const char *line;
     int login_state;
-    int id;
+    const char *word;  // the row that runs, or null
   };
   const lookup_case cases[] = {
-      {"//c", 0, TESK_CC_COMMANDS},        {"//cl", 0, TESK_CC_CLEAR},          {"//ch", 0, TESK_CC_CHANCLEAR},
-      {"//cc", 0, TESK_CC_CCLEAR},         {"//e", 0, TESK_CC_ECHO},            {"//exit", 0, TESK_CC_EXIT},
-      {"//h", 0, TESK_CC_HELP},            {"//hi", 0, TESK_CC_HISTORY},        {"//q", 0, TESK_CC_NONE},
-      {"//qui", 0, TESK_CC_NONE},          {"//ex", 0, TESK_CC_NONE},           {"//quit", 0, TESK_CC_QUIT},
-      {"//QUIT now", 0, TESK_CC_QUIT},     {"//deb 3", 0, TESK_CC_DEBUGLEVEL},  {"//debug", 0, TESK_CC_DEBUGLEVEL},
-      {"//debugf x", 0, TESK_CC_DEBUGFILENAME}, {"//debugfile x", 0, TESK_CC_DEBUGFILENAME},
-      {"//debugfill", 0, TESK_CC_DEBUGFILL}, {"//debugfil", 0, TESK_CC_DEBUGFILENAME},
-      {"//v", 0, TESK_CC_VERSION},         {"//b", 0, TESK_CC_BREAK},           {"//dis", 0, TESK_CC_NONE},
-      {"//disc", 0, TESK_CC_DISCONNECT},   {"//icons a", 0, TESK_CC_ICONS},     {"//icon", 0, TESK_CC_NONE},
-      {"//soundtest x", 0, TESK_CC_SOUNDTEST}, {"//colorflash", 0, TESK_CC_COLORFLASH},
-      {"ovping", 0, TESK_CC_NONE},         {"ovping", 2, TESK_CC_OVPING},       {"//p", 0, TESK_CC_NONE},
-      {"//p", 2, TESK_CC_PING},            {"//ping", 1, TESK_CC_NONE},         {"/c", 0, TESK_CC_NONE},
-      {"//", 0, TESK_CC_NONE},             {"", 0, TESK_CC_NONE},               {"look", 2, TESK_CC_NONE},
-      {"//commandsx", 0, TESK_CC_NONE},
+      {"//c", 0, "//commands"},          {"//cl", 0, "//clear"},           {"//ch", 0, "//chanclear"},
+      {"//cc", 0, "//cclear"},           {"//e", 0, "//echo"},             {"//exit", 0, "//exit"},
+      {"//h", 0, "//help"},              {"//hi", 0, "//history"},         {"//q", 0, nullptr},
+      {"//qui", 0, nullptr},             {"//ex", 0, nullptr},             {"//quit", 0, "//quit"},
+      {"//QUIT now", 0, "//quit"},       {"//deb 3", 0, "//debuglevel"},   {"//debug", 0, "//debuglevel"},
+      {"//debugf x", 0, "//debugfilename"}, {"//debugfile x", 0, "//debugfilename"},
+      {"//debugfill", 0, "//debugfill"}, {"//debugfil", 0, "//debugfilename"},
+      {"//v", 0, "//version"},           {"//b", 0, "//break"},            {"//dis", 0, nullptr},
+      {"//disc", 0, "//disconnect"},     {"//icons a", 0, "//icons"},      {"//icon", 0, nullptr},
+      {"//soundtest x", 0, "//soundtest"}, {"//colorflash", 0, "//colorflash"},
+      {"ovping", 0, nullptr},            {"ovping", 2, "ovping"},          {"//p", 0, nullptr},
+      {"//p", 2, "//ping"},              {"//ping", 1, nullptr},           {"/c", 0, nullptr},
+      {"//", 0, nullptr},                {"", 0, nullptr},                 {"look", 2, nullptr},
+      {"//commandsx", 0, nullptr},
   };
-  for (const lookup_case &c : cases)
-    EXPECT_EQ(tesk_control_lookup(c.line, c.login_state), c.id) << c.line << " (login " << c.login_state << ")";
+  for (const lookup_case &c : cases) {
+    const tesk_control_row *row = tesk_control_lookup(c.line, c.login_state);
+    EXPECT_STREQ(row ? row->word : nullptr, c.word) << c.line << " (login " << c.login_state << ")";
+  }
+}
+
+// Every row is reached by each abbreviation it takes, in any case, and by
+// no shorter one; a row that runs only while playing is passed over at the
+// other login states. Only "//h" is taken by two rows, and the first wins.
+TEST(ControlCommands, EveryRowIsReachedByItsAbbreviations)
+{
+  ASSERT_GT(tesk_control_table_size, 0);
+  for (int i = 0; i < tesk_control_table_size; i++) {
+    const tesk_control_row &row = tesk_control_table[i];
+    ASSERT_NE(row.run, nullptr) << row.word;
+    std::string word = row.word;
+    int shortest = row.min ? row.min : (int)word.size();
+    for (int n = 1; n <= (int)word.size(); n++) {
+      std::string typed = word.substr(0, n) + " argument";
+      const tesk_control_row *hit = tesk_control_lookup(typed.c_str(), 2);
+      if (n < shortest) {
+        EXPECT_NE(hit, &row) << typed;
+        continue;
+      }
+      if (typed == "//h argument") {
+        EXPECT_STREQ(hit ? hit->word : nullptr, "//help");
+        continue;
+      }
+      EXPECT_EQ(hit, &row) << typed;
+      for (char &c : typed)
+        c = (char)toupper((unsigned char)c);
+      EXPECT_EQ(tesk_control_lookup(typed.c_str(), 2), &row) << typed;
+      for (int state : {0, 1, 3})
+        EXPECT_EQ(tesk_control_lookup(typed.c_str(), state) == &row, row.when == TESK_RUN_ANY) << typed << state;
+    }
+  }
+}
+
+// The //commands listing is the rows' help lines, then the offline words'.
+TEST(ControlCommands, ListingComesFromTheRows)
+{
+  collect out;
+  tesk_print_control_commands(out);
+  std::string expect = "\nOrvex Control Commands -------------------------------";
+  for (int i = 0; i < tesk_control_table_size; i++)
+    if (tesk_control_table[i].help)
+      expect += std::string("\n") + tesk_control_table[i].help;
+  expect += "\n\nCommands Used While Disconnected -----------------------";
+  for (int i = 0; i < tesk_offline_table_size; i++)
+    if (tesk_offline_table[i].help)
+      expect += std::string("\n") + tesk_offline_table[i].help;
+  EXPECT_EQ(out.text, expect + "\n");
+  // A listed word takes the line that shows it: "//debug" and "//debugfile"
+  // reach their rows through their abbreviations.
+  for (int i = 0; i < tesk_control_table_size; i++) {
+    const tesk_control_row &row = tesk_control_table[i];
+    if (row.help) {
+      EXPECT_EQ(tesk_control_lookup(row.help, 2), &row) << row.help;
+    }
+  }
 }
 
 TEST(ControlCommands, RestOfTheLine)

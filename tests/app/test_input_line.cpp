@@ -8,6 +8,7 @@
 
 #include "client_debug_log.h"
 #include "control_commands.h"
+#include "mw_control_table.h"
 #include "input_line.h"
 #include "input_window.h"
 #include "main_display.h"
@@ -33,35 +34,37 @@ TEST(InputLine, Classifier)
   struct classify_case {
     const char *line;
     int login_state, connected, origin;
-    int kind, control, port;
+    int kind;
+    const char *control;  // the command's word
+    int port;
   };
   const classify_case cases[] = {
-      {"look", 2, 1, TESK_LINE_TYPED, TESK_LINE_SEND, 0, 0},
-      {"//q", 2, 1, TESK_LINE_TYPED, TESK_LINE_SEND, 0, 0},
-      {"//qui", 0, 0, TESK_LINE_TYPED, TESK_LINE_DROP, 0, 0},
-      {"//quit", 0, 0, TESK_LINE_TYPED, TESK_LINE_CONTROL, TESK_CC_QUIT, 0},
+      {"look", 2, 1, TESK_LINE_TYPED, TESK_LINE_SEND, nullptr, 0},
+      {"//q", 2, 1, TESK_LINE_TYPED, TESK_LINE_SEND, nullptr, 0},
+      {"//qui", 0, 0, TESK_LINE_TYPED, TESK_LINE_DROP, nullptr, 0},
+      {"//quit", 0, 0, TESK_LINE_TYPED, TESK_LINE_CONTROL, "//quit", 0},
       // A server's command is game text: sent while connected, never a control command.
-      {"//clear", 2, 1, TESK_LINE_SERVER, TESK_LINE_SEND, 0, 0},
-      {"//clear", 2, 0, TESK_LINE_SERVER, TESK_LINE_DROP, 0, 0},
-      {"quit", 0, 0, TESK_LINE_SERVER, TESK_LINE_DROP, 0, 0},
-      {"ovping", 2, 1, TESK_LINE_TYPED, TESK_LINE_CONTROL, TESK_CC_OVPING, 0},
-      {"ovping", 1, 1, TESK_LINE_TYPED, TESK_LINE_SEND, 0, 0},
-      {"c 4000", 0, 0, TESK_LINE_TYPED, TESK_LINE_CONNECT, 0, 4000},
-      {"c 4000", 2, 1, TESK_LINE_TYPED, TESK_LINE_SEND, 0, 0},
-      {"qu", 0, 0, TESK_LINE_TYPED, TESK_LINE_DROP, 0, 0},
-      {"qui", 0, 0, TESK_LINE_TYPED, TESK_LINE_QUIT, 0, 0},
-      {"ex", 0, 0, TESK_LINE_CLIENT, TESK_LINE_QUIT, 0, 0},
-      {"", 0, 0, TESK_LINE_TYPED, TESK_LINE_DROP, 0, 0},
-      {"", 2, 1, TESK_LINE_TYPED, TESK_LINE_SEND, 0, 0},
-      {"//debugfilename /tmp/x", 2, 1, TESK_LINE_TYPED, TESK_LINE_CONTROL, TESK_CC_DEBUGFILENAME, 0},
-      {"//debugfilename /tmp/x", 2, 1, TESK_LINE_CLIENT, TESK_LINE_CONTROL, TESK_CC_DEBUGFILENAME, 0},
-      {"//debugf /tmp/x", 2, 1, TESK_LINE_SERVER, TESK_LINE_SEND, 0, 0},
-      {"//debugfill", 2, 1, TESK_LINE_SERVER, TESK_LINE_SEND, 0, 0},
+      {"//clear", 2, 1, TESK_LINE_SERVER, TESK_LINE_SEND, nullptr, 0},
+      {"//clear", 2, 0, TESK_LINE_SERVER, TESK_LINE_DROP, nullptr, 0},
+      {"quit", 0, 0, TESK_LINE_SERVER, TESK_LINE_DROP, nullptr, 0},
+      {"ovping", 2, 1, TESK_LINE_TYPED, TESK_LINE_CONTROL, "ovping", 0},
+      {"ovping", 1, 1, TESK_LINE_TYPED, TESK_LINE_SEND, nullptr, 0},
+      {"c 4000", 0, 0, TESK_LINE_TYPED, TESK_LINE_CONNECT, nullptr, 4000},
+      {"c 4000", 2, 1, TESK_LINE_TYPED, TESK_LINE_SEND, nullptr, 0},
+      {"qu", 0, 0, TESK_LINE_TYPED, TESK_LINE_DROP, nullptr, 0},
+      {"qui", 0, 0, TESK_LINE_TYPED, TESK_LINE_QUIT, nullptr, 0},
+      {"ex", 0, 0, TESK_LINE_CLIENT, TESK_LINE_QUIT, nullptr, 0},
+      {"", 0, 0, TESK_LINE_TYPED, TESK_LINE_DROP, nullptr, 0},
+      {"", 2, 1, TESK_LINE_TYPED, TESK_LINE_SEND, nullptr, 0},
+      {"//debugfilename /tmp/x", 2, 1, TESK_LINE_TYPED, TESK_LINE_CONTROL, "//debugfilename", 0},
+      {"//debugfilename /tmp/x", 2, 1, TESK_LINE_CLIENT, TESK_LINE_CONTROL, "//debugfilename", 0},
+      {"//debugf /tmp/x", 2, 1, TESK_LINE_SERVER, TESK_LINE_SEND, nullptr, 0},
+      {"//debugfill", 2, 1, TESK_LINE_SERVER, TESK_LINE_SEND, nullptr, 0},
   };
   for (const classify_case &c : cases) {
     tesk_line_action a = tesk_classify_input_line(c.line, c.login_state, c.connected, c.origin);
     EXPECT_EQ(a.kind, c.kind) << c.line << " origin " << c.origin;
-    EXPECT_EQ(a.control, c.control) << c.line;
+    EXPECT_STREQ(a.control ? a.control->word : nullptr, c.control) << c.line;
     EXPECT_EQ(a.port, c.port) << c.line;
   }
 }

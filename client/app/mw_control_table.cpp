@@ -1,0 +1,146 @@
+// The "//" command table (see mw_control_table.h). Each handler is the whole
+// of its command, or one call into the wing that does it.
+#include "mw_control_table.h"
+
+#include "main_display.h"
+#include "mw.h"
+#include "words.h"
+
+#include <string>
+
+namespace {
+
+using text = const char *;
+
+void clear_main(tesk_mw &mw, text, text)
+{
+  if (mw.main_display) {
+    mw.main_display->clear();
+    mw.main_display->refresh();
+  }
+}
+
+void clear_channels(tesk_mw &mw, text, text)
+{
+  mw.clear_channel_windows();
+  mw.refresh_main_display();
+}
+
+void echo(tesk_mw &mw, text, text rest)
+{
+  if (!mw.main_display)
+    return;
+  mw.print("\n");
+  if (rest)
+    mw.print(rest);
+  mw.main_display->refresh();
+}
+
+void debug_fill(tesk_mw &mw, text, text)
+{
+  if (mw.main_display) {
+    mw.main_display->debug_fill();
+    mw.main_display->refresh();
+  }
+}
+
+// The rest of the line as a tag's body, as if the server had sent it.
+void icons(tesk_mw &mw, text, text rest)
+{
+  mw.process_tagged_data("icons", rest, 1);
+  mw.refresh_main_display();
+}
+
+void sound_test(tesk_mw &mw, text, text rest)
+{
+  mw.process_tagged_data("sound", rest, 1);
+  mw.refresh_main_display();
+}
+
+// With colours: an "event" tag of the line without its "//"; without: how
+// to write one.
+void color_flash(tesk_mw &mw, text line, text rest)
+{
+  if (rest) {
+    mw.process_tagged_data("event", line + 2, 1);
+    mw.refresh_main_display();
+    return;
+  }
+  if (!mw.main_display)
+    return;
+  mw.main_display->reset_colors();
+  mw.print("\n");
+  mw.print("\nSyntax");
+  mw.print("\n//colorflash <startcolor> <endcolor> <duration> [<color> <duration>] ...");
+  mw.print("\n");
+  mw.print("\nFor example:");
+  mw.print("\n//colorflash ff0000 ffff00 40 00ff00 40 00ffff 40 0000ff 40 000000 40");
+  mw.print("\n");
+  mw.main_display->refresh();
+}
+
+void quit(tesk_mw &mw, text, text) { mw.system_shutdown_handler(); }
+void ping(tesk_mw &mw, text, text) { mw.send_ping(); }
+
+} // namespace
+
+// In the order a line is tried, which is the listing's order too. Only "//h"
+// is taken by two rows ("//help" and "//history"); it runs "//help".
+const tesk_control_row tesk_control_table[] = {
+    {"//commands", 3, TESK_RUN_ANY, [](tesk_mw &mw, text, text) { mw.show_control_commands(); },
+     "//commands               - this help screen"},
+    {"//help", 3, TESK_RUN_ANY, [](tesk_mw &mw, text, text) { mw.show_keyboard_help(); },
+     "//help                   - show keyboard shortcuts"},
+    {"//version", 3, TESK_RUN_ANY, [](tesk_mw &mw, text, text) { mw.show_version(); },
+     "//version                - show client/server versions"},
+    {"//break", 3, TESK_RUN_ANY, [](tesk_mw &mw, text, text) { mw.send_break(); },
+     "//break                  - send TTY *break*"},
+    {"//history", 3, TESK_RUN_ANY, [](tesk_mw &mw, text, text) { mw.show_history(); },
+     "//history                - show recent client history"},
+    {"ovping", 0, TESK_RUN_PLAYING, ping, nullptr},
+    {"//ping", 3, TESK_RUN_PLAYING, ping, "//ping                   - check/update ping time"},
+    {"//debuglevel", 5, TESK_RUN_ANY, [](tesk_mw &mw, text, text rest) { mw.set_debug_level(rest); },
+     "//debug                  - display/change debug level"},
+    {"//debugfilename", 8, TESK_RUN_ANY, [](tesk_mw &mw, text, text rest) { mw.set_debug_filename(rest); },
+     "//debugfile              - change name of debug file"},
+    {"//debugfill", 0, TESK_RUN_ANY, debug_fill, nullptr},
+    {"//cclear", 4, TESK_RUN_ANY, clear_channels, "//cclear                 - quick clear of channel windows"},
+    {"//chanclear", 4, TESK_RUN_ANY, clear_channels, nullptr},
+    {"//clear", 4, TESK_RUN_ANY, clear_main, "//clear                  - quick clear of all backscroll"},
+    {"//quit", 6, TESK_RUN_ANY, quit, "//quit                   - quick program exit"},
+    {"//exit", 6, TESK_RUN_ANY, quit, nullptr},
+    {"//disconnect", 6, TESK_RUN_ANY, [](tesk_mw &mw, text, text) { mw.disconnect("Disconnecting."); },
+     "//disconnect             - quick disconnect"},
+    {"//echo", 3, TESK_RUN_ANY, echo, nullptr},
+    {"//icons", 0, TESK_RUN_ANY, icons, nullptr},
+    {"//soundtest", 0, TESK_RUN_ANY, sound_test, nullptr},
+    {"//colorflash", 0, TESK_RUN_ANY, color_flash, nullptr},
+};
+const int tesk_control_table_size = (int)(sizeof tesk_control_table / sizeof tesk_control_table[0]);
+
+const tesk_control_row *tesk_control_lookup(const char *line, int login_state)
+{
+  if (!line)
+    return nullptr;
+  for (const tesk_control_row &row : tesk_control_table) {
+    if (row.when == TESK_RUN_PLAYING && login_state != TESK_LOGIN_PLAYING)
+      continue;
+    if (row.min ? is_abbrev_min(line, row.word, row.min) : same_word(line, row.word))
+      return &row;
+  }
+  return nullptr;
+}
+
+void tesk_print_control_commands(tesk_reply_printer &out)
+{
+  out.print("\nOrvex Control Commands -------------------------------");
+  for (const tesk_control_row &row : tesk_control_table)
+    if (row.help)
+      out.print(("\n" + std::string(row.help)).c_str());
+  out.print("\n");
+  out.print("\nCommands Used While Disconnected -----------------------");
+  for (int i = 0; i < tesk_offline_table_size; i++)
+    if (tesk_offline_table[i].help)
+      out.print(("\n" + std::string(tesk_offline_table[i].help)).c_str());
+  out.print("\n");
+}
