@@ -95,6 +95,19 @@ enum { INPUT_HEIGHT_MAX = 800, INPUT_HEIGHT_MIN = 24, CHANNEL_HEIGHT_MAX = 80, C
 // The largest font size the configuration reader keeps.
 enum { FONT_SIZE_MAX = 150, FONT_SIZE_MIN = 3 };
 
+// A chosen font held to the sizes the client keeps, so a saved size reads
+// back as the size shown.
+wxFont kept_font_size(const wxFont &font)
+{
+  wxFont kept(font);
+  int size = font.GetPointSize();
+  if (size > FONT_SIZE_MAX)
+    kept.SetPointSize(FONT_SIZE_MAX);
+  else if (size < FONT_SIZE_MIN)
+    kept.SetPointSize(FONT_SIZE_MIN);
+  return kept;
+}
+
 } // namespace
 
 std::string tesk_web_page_url(int id)
@@ -278,6 +291,7 @@ void tesk_mw::menu_command(int id)
       main_display->clear();
     remove_all_channels();
     begin_client_message();
+    print("\n");
     print("\n");
     print("Scrollback cleared.\n");
     print("\n");
@@ -534,10 +548,11 @@ void tesk_mw::change_main_font()
     use_main_font(dialog.GetFontData().GetChosenFont());
 }
 
-void tesk_mw::use_main_font(const wxFont &font)
+void tesk_mw::use_main_font(const wxFont &chosen)
 {
-  if (!main_text_font || !font.IsOk())
+  if (!main_text_font || !chosen.IsOk())
     return;
+  wxFont font = kept_font_size(chosen);
   tesk_main_font_size = font.GetPointSize();
   main_text_font->SetFamily(font.GetFamily());
   main_text_font->copy_attributes(font);
@@ -555,10 +570,11 @@ void tesk_mw::change_button_font()
     use_button_font(dialog.GetFontData().GetChosenFont());
 }
 
-void tesk_mw::use_button_font(const wxFont &font)
+void tesk_mw::use_button_font(const wxFont &chosen)
 {
-  if (!button_font || !font.IsOk())
+  if (!button_font || !chosen.IsOk())
     return;
+  wxFont font = kept_font_size(chosen);
   button_font->copy_attributes(font);
   if (large_button_font) {
     large_button_font->copy_attributes(font);

@@ -13,6 +13,7 @@
 #include <wx/menu.h>
 
 #include "bitmap_font.h"
+#include "channel_window.h"
 #include "debug_level_guard.h"
 #include "menu_ids.h"
 #include "mw_test_support.h"
@@ -96,6 +97,66 @@ TEST_F(MenuWing, FontSteps)
   EXPECT_EQ(tesk_main_font_size, 150);
   tesk_main_font_size = 8;
   main_text_font->SetPointSize(8);
+}
+
+// The font dialogs' choices: the main font takes face, style, weight and size
+// and the record keeps them; the button font's large form is 2 points
+// larger. A size beyond what a saved file keeps is held at the largest it
+// keeps, so the size shown is the size read back at the next start.
+TEST_F(MenuWing, FontDialogChoices)
+{
+  if (!main_text_font)
+    main_text_font = new tesk_bitmap_font(8, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+  if (!button_font)
+    button_font = new tesk_bitmap_font(6, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+  if (!large_button_font)
+    large_button_font = new tesk_bitmap_font(8, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+  int main_before = tesk_main_font_size;
+
+  wxFont chosen(12, wxFONTFAMILY_SWISS, wxFONTSTYLE_ITALIC, wxFONTWEIGHT_BOLD);
+  mw->use_main_font(chosen);
+  EXPECT_EQ(tesk_main_font_size, 12);
+  EXPECT_EQ(main_text_font->GetPointSize(), 12);
+  EXPECT_EQ(main_text_font->GetWeight(), wxFONTWEIGHT_BOLD);
+  EXPECT_EQ(main_text_font->GetStyle(), wxFONTSTYLE_ITALIC);
+  EXPECT_EQ(main_text_font->GetFaceName(), chosen.GetFaceName());
+  EXPECT_EQ(config->get_font_size(), 12);
+  EXPECT_EQ(mw->main_display->text_window->font, main_text_font);
+
+  struct row {
+    int chosen, kept;
+  } sizes[] = {{150, 150}, {151, 150}, {400, 150}, {3, 3}, {1, 3}};
+  for (const row &r : sizes) {
+    chosen.SetPointSize(r.chosen);
+    mw->use_main_font(chosen);
+    EXPECT_EQ(tesk_main_font_size, r.kept) << r.chosen;
+    EXPECT_EQ(main_text_font->GetPointSize(), r.kept) << r.chosen;
+    EXPECT_EQ(config->get_font_size(), r.kept) << r.chosen;
+
+    mw->use_button_font(chosen);
+    EXPECT_EQ(button_font->GetPointSize(), r.kept) << r.chosen;
+    EXPECT_EQ(large_button_font->GetPointSize(), r.kept + 2) << r.chosen;
+    EXPECT_EQ(config->get_button_font_size(), r.kept) << r.chosen;
+  }
+  EXPECT_EQ(button_font->GetWeight(), wxFONTWEIGHT_BOLD);
+
+  wxFont plain(main_before, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+  mw->use_main_font(plain);
+  mw->use_button_font(wxFont(6, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
+}
+
+TEST_F(MenuWing, ClearScrollbackEmptiesTheDisplaysAndSaysSo)
+{
+  mw->print("old text\nmore old text\n");
+  mw->process_tagged_data("chdiv", "gossip", 0);
+  mw->route_text("hello\n", 6);
+  mw->process_tagged_data("chudiv", "", 0);
+  ASSERT_NE(mw->channel_window->channels, nullptr);
+
+  mw->menu_command(MENU_CLEAR_SCROLLBACK);
+  EXPECT_EQ(mw->channel_window->channels, nullptr);
+  // The message's first newline opens the cleared display and is not shown.
+  EXPECT_EQ(mw_test::display_lines(mw), "||Scrollback cleared.|||");
 }
 
 TEST_F(MenuWing, PaneSizeSteps)

@@ -10,6 +10,7 @@
 
 #include "fixed_string.h"
 #include "main_display.h"
+#include "menu_ids.h"
 #include "mw.h"
 #include "ov_config.h"
 #include "mw_test_support.h"
@@ -246,6 +247,39 @@ TEST_F(MainWindowSession, GameTextReachesTheMainDisplay)
   ASSERT_TRUE(log_in());
   server->send_text("A brass lamp glows.\n");
   ASSERT_TRUE(tick_until([] { return display_text().find("A brass lamp glows.") != std::string::npos; }));
+}
+
+// Logged in, the two in-game help items and "About" ask the server and print
+// no help text of their own; connected but not yet playing, help says so and
+// nothing leaves.
+TEST_F(MainWindowSession, HelpAndVersionAskTheServerOnceLoggedIn)
+{
+  ASSERT_TRUE(log_in());
+  server->texts.clear();
+  mw->login_state = TESK_LOGIN_NONE;
+  mw->menu_command(MENU_BASIC_COMMANDS);
+  EXPECT_NE(display_text().find("\nSorry, but in-game help isn't available until after you have logged in.\n"
+                                "(The on-line help is the same, you could try there instead.)\n"),
+            std::string::npos)
+      << display_text();
+  mw->send_line("marker");
+  ASSERT_TRUE(tick_until([] { return !server->texts.empty(); }));
+  EXPECT_EQ(server->texts, (std::vector<std::string>{"marker\n"}));
+
+  mw->main_display->clear();
+  server->texts.clear();
+  mw->login_state = TESK_LOGIN_PLAYING;
+  std::string empty = display_text();
+  mw->menu_command(MENU_BASIC_COMMANDS);
+  mw->menu_command(MENU_MORE_COMMANDS);
+  EXPECT_EQ(display_text(), empty);
+  mw->menu_command(MENU_ABOUT);
+  ASSERT_TRUE(tick_until([] { return !server->texts.empty(); }));
+  EXPECT_EQ(server->texts, (std::vector<std::string>{"help\nhelp me\nversion\n"}));
+  std::string text = display_text();
+  EXPECT_NE(text.find("Vandrel Client Version: 1.097-g64-rc2"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Unable to retrieve server version."), std::string::npos) << text;
+  mw->login_state = TESK_LOGIN_NONE;
 }
 
 TEST_F(MainWindowSession, DisconnectWhileConnectedShowsTheCloseText)
