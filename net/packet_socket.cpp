@@ -2,6 +2,7 @@
 // packet manager.
 #include "packet_socket.h"
 
+#include "connection.h"
 #include "tesk_hooks.h"
 
 namespace {
@@ -92,7 +93,7 @@ void tesk_server_socket_packet_base::read_data()
       return;
     manager.unframer.incoming.put_data(read_area, n);
     taken += n;
-    if (!ssl && n < room)
+    if (n < room && !connection()->buffers_input)
       return; // a plain socket gave less than asked: it is drained
   }
 }

@@ -1,8 +1,9 @@
 // Outgoing wire blocks: their pool, filling from a data queue, and one write
-// attempt through TLS or the plain socket.
+// attempt through the connection.
 #include "socket_buffer.h"
 
 #include "bulk_pool.h"
+#include "connection.h"
 #include "data_queue.h"
 #include "tesk_hooks.h"
 
@@ -42,32 +43,30 @@ int tesk_socket_buffer::try_write(SSL *ssl, tesk_network_socket &socket)
     library_log(message, 2, 51);
     return 0;
   }
+  const tesk_connection_type *connection = tesk_connection_of(ssl);
   for (int attempt = 0; attempt < max_write_attempts; attempt++) {
-    int result;
-    if (ssl) {
-      // A failed TLS write counts as nothing written; TLS failures show on
-      // the read side.
-      result = SSL_write(ssl, data + written, pending);
-      if (result < 0)
-        result = 0;
-    } else {
-      result = socket.write(data + written, pending);
-    }
-    if (result >= 0) {
-      if (result >= pending)
+    tesk_io_result r = connection->write(ssl, socket, data + written, pending);
+    if (r.kind == TESK_IO_DATA) {
+      if (r.count >= pending)
         return 0;
-      written = (int16_t)(written + result);
+      written = (int16_t)(written + r.count);
       return 1;
     }
-    if (result == TESK_NETERR_INTERRUPTED)
-      continue;
-    if (result == TESK_NETERR_WOULD_BLOCK)
+    if (r.kind == TESK_IO_WOULD_BLOCK) {
+      if (r.code == TESK_NETERR_INTERRUPTED)
+        continue;
       return 1;
-    if (result == TESK_NETERR_BROKEN_PIPE || result == TESK_NETERR_CONNECTION_RESET || result == TESK_NETERR_TIMEOUT)
+    }
+    // A failed TLS write counts as nothing written; TLS failures show on
+    // the read side.
+    if (connection->write_failures_show_on_read)
+      return 1;
+    int code = r.code;
+    if (code == TESK_NETERR_BROKEN_PIPE || code == TESK_NETERR_CONNECTION_RESET || code == TESK_NETERR_TIMEOUT)
       return -1;
     char message[160];
     snprintf(message, sizeof(message),
-             "Error in tesk_socket_buffer::try_write(), write failed with tesk_network_socket error code %d.", result);
+             "Error in tesk_socket_buffer::try_write(), write failed with tesk_network_socket error code %d.", code);
     library_log(message, 128, 51);
     return -1;
   }

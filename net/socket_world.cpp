@@ -2,6 +2,7 @@
 // destruct chain, the read pass, select, and the socket trace lines.
 #include "socket_world.h"
 
+#include "connection.h"
 #include "fixed_string.h"
 #include "server_main.h"
 #include "tesk_hooks.h"
@@ -91,10 +92,11 @@ void socket_error(tesk_server_socket *socket, const char *text)
 // TCP_NODELAY is left to the sockets that own a descriptor: here there is none yet.
 tesk_server_socket::tesk_server_socket(int port_number) : port(port_number) {}
 
+const tesk_connection_type *tesk_server_socket::connection() const { return tesk_connection_of(ssl); }
+
 tesk_server_socket::~tesk_server_socket()
 {
-  if (ssl)
-    SSL_free(ssl);
+  SSL_free(ssl);
   ssl = nullptr;
   if (!destruct_guard) {
     library_log("CRITICAL ERROR - SOCKET DESTRUCT OUT OF LOCK.", 2, 51);
@@ -289,7 +291,7 @@ void tesk_server_socket::read_sockets()
     // A socket with a close time (also one stamped earlier in this pass)
     // is not read any more.
     if (fd >= 0 && socket->close_time == 0) {
-      if (socket->ssl && SSL_pending(socket->ssl) > 0)
+      if (socket->connection()->pending(socket->ssl) > 0)
         socket->read_fd();
       else if (selectable(fd) && !FD_ISSET(fd, &exception_set) && FD_ISSET(fd, &read_set))
         socket->read_fd();

@@ -12,6 +12,7 @@
 #include <openssl/ssl.h>
 
 class tesk_server_socket_writeable;
+struct tesk_connection_type;
 
 // Kind bits of tesk_server_socket::flags.
 enum {
@@ -48,6 +49,8 @@ class tesk_server_socket {
   // Called by the read pass when the descriptor is readable (or TLS holds
   // received bytes).
   virtual void read_fd() = 0;
+  // The operations of this socket's connection: TLS when it has a TLS object.
+  const tesk_connection_type *connection() const;
 
   // World list.
   static void add_to_world(tesk_server_socket *socket);

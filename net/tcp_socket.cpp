@@ -2,9 +2,9 @@
 // each step-by-step or blocking with a time-out.
 #include "tcp_socket.h"
 
+#include "connection.h"
 #include "ssl_startup.h"
 #include "tesk_hooks.h"
-#include "tls_result.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -26,7 +26,6 @@ static long long monotonic_ms()
   return (long long)now.tv_sec * 1000 + now.tv_nsec / 1000000;
 }
 
-// OpenSSL 3 reports a peer that closed without close_notify as this error.
 tesk_tcp_socket::tesk_tcp_socket()
     : ssl(nullptr), ssl_wanted(0), state(state_closed), read_error(0), write_error(0),
       handshake_wait_ms(default_handshake_wait_ms), ssl_last_want(0)
@@ -42,8 +41,7 @@ tesk_tcp_socket::~tesk_tcp_socket()
     library_log("Error in ~tesk_tcp_socket(), socket not closed.", 2, tcp_log_category);
     descriptor.close();
   }
-  if (ssl)
-    SSL_free(ssl);
+  SSL_free(ssl);
   ssl = nullptr;
 }
 
@@ -66,8 +64,7 @@ int tesk_tcp_socket::disable_ssl()
     return 0;
   }
   ssl_wanted = 0;
-  if (ssl)
-    SSL_free(ssl);
+  SSL_free(ssl);
   ssl = nullptr;
   return 1;
 }
@@ -216,8 +213,7 @@ int tesk_tcp_socket::ssl_try_connect(int blocking)
   }
   if (state != state_connecting)
     return ssl_setup_failed("Error in tesk_tcp_socket::ssl_try_connect(), socket not in connecting state.");
-  if (ssl)
-    SSL_free(ssl);
+  SSL_free(ssl);
   SSL_CTX *context = tesk_ssl_get_context();
   ssl = context ? SSL_new(context) : nullptr;
   if (!ssl) {
@@ -311,35 +307,25 @@ int tesk_tcp_socket::nonblocking_read(void *buffer, int size)
   }
   if (!buffer || size <= 0)
     return 0;
-  if (ssl) {
+  tesk_io_result r = tesk_connection_of(ssl)->read(ssl, descriptor, buffer, size);
+  switch (r.kind) {
+  case TESK_IO_DATA:
+    return r.count;
+  case TESK_IO_WOULD_BLOCK:
+    if (r.code)
+      read_error = r.code;
+    return 0;
+  case TESK_IO_CLOSED:
     ERR_clear_error();
-    int result = SSL_read(ssl, buffer, size);
-    if (result > 0)
-      return result;
-    int error = 0;
-    int kind = tesk_tls_classify(ssl, result, &error);
-    if (kind == TESK_TLS_RETRY)
-      return 0;
-    if (kind == TESK_TLS_CLOSED || (error == SSL_ERROR_SYSCALL && tesk_network_last_error() == TESK_NETERR_NO_ERROR)) {
-      ERR_clear_error();
-      read_error = 0;
-    } else {
-      library_log("Unexpected ssl close in tesk_tcp_socket::nonblocking_read().", 256, tcp_log_category);
-      read_error = TESK_NETERR_CONNECTION_RESET;
-      log_ssl_error(error);
-    }
-    close();
-    return -1;
-  }
-  int result = descriptor.read(buffer, size);
-  if (result > 0)
-    return result;
-  if (result == 0) {
     read_error = 0;
-  } else {
-    read_error = result;
-    if (tesk_network_is_retryable(result))
-      return 0;
+    break;
+  case TESK_IO_TLS_ALERT:
+    library_log("Unexpected ssl close in tesk_tcp_socket::nonblocking_read().", 256, tcp_log_category);
+    read_error = TESK_NETERR_CONNECTION_RESET;
+    log_ssl_error(r.tls_error);
+    break;
+  default:
+    read_error = r.code;
   }
   close();
   return -1;
@@ -353,32 +339,26 @@ int tesk_tcp_socket::nonblocking_write(const void *data, int length)
   }
   if (!data || length <= 0)
     return 0;
-  if (ssl) {
-    ERR_clear_error();
-    int result = SSL_write(ssl, data, length);
-    if (result > 0)
-      return result;
-    int error = 0;
-    int kind = tesk_tls_classify(ssl, result, &error);
-    if (kind == TESK_TLS_RETRY)
-      return 0;
-    if (kind == TESK_TLS_CLOSED) {
-      library_log("Clean SSL shutdown in tesk_tcp_socket::nonblocking_write().", 256, tcp_log_category);
-      write_error = 0;
-    } else {
-      library_log("Unexpected ssl close in tesk_tcp_socket::nonblocking_write().", 256, tcp_log_category);
-      write_error = TESK_NETERR_CONNECTION_RESET;
-      log_ssl_error(error);
-    }
-    close();
-    return -1;
-  }
-  int result = descriptor.write(data, length);
-  if (result >= 0)
-    return result;
-  write_error = result;
-  if (tesk_network_is_retryable(result))
+  tesk_io_result r = tesk_connection_of(ssl)->write(ssl, descriptor, data, length);
+  switch (r.kind) {
+  case TESK_IO_DATA:
+    return r.count;
+  case TESK_IO_WOULD_BLOCK:
+    if (r.code)
+      write_error = r.code;
     return 0;
+  case TESK_IO_CLOSED:
+    library_log("Clean SSL shutdown in tesk_tcp_socket::nonblocking_write().", 256, tcp_log_category);
+    write_error = 0;
+    break;
+  case TESK_IO_TLS_ALERT:
+    library_log("Unexpected ssl close in tesk_tcp_socket::nonblocking_write().", 256, tcp_log_category);
+    write_error = TESK_NETERR_CONNECTION_RESET;
+    log_ssl_error(r.tls_error);
+    break;
+  default:
+    write_error = r.code;
+  }
   close();
   return -1;
 }
@@ -391,7 +371,8 @@ int tesk_tcp_socket::blocking_read(void *buffer, int size, int milliseconds)
   }
   if (!buffer || size <= 0)
     return 0;
-  if (ssl) {
+  // Bytes already taken off the descriptor are read before waiting on it.
+  if (tesk_connection_of(ssl)->buffers_input) {
     int result = nonblocking_read(buffer, size);
     if (result != 0)
       return result;

@@ -2,10 +2,10 @@
 // writes and the two ways of closing.
 #include "writeable_socket.h"
 
+#include "connection.h"
 #include "socket_buffer.h"
 #include "ssl_startup.h"
 #include "tesk_hooks.h"
-#include "tls_result.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -106,10 +106,8 @@ void tesk_server_socket_writeable::remove_ssl_capable()
     log_error("Error in tesk_server_socket_writeable::remove_ssl_capable(), socket is already connected.");
     return;
   }
-  if (ssl) {
-    SSL_free(ssl);
-    ssl = nullptr;
-  }
+  SSL_free(ssl);
+  ssl = nullptr;
   ssl_wanted = 0;
 }
 
@@ -155,10 +153,7 @@ int tesk_server_socket_writeable::start_connection(const char *address_text, int
   int result = descriptor.connect((struct sockaddr *)&peer_address, sizeof peer_address);
   if (result == 0 || result == TESK_NETERR_ALREADY_CONNECTED) {
     trace("tesk_server_socket_writeable::start_connection() - success");
-    if (ssl)
-      start_ssl_connect();
-    else
-      set_connected();
+    tcp_connected();
     return 1;
   }
   if (tesk_network_is_retryable(result) || result == TESK_NETERR_ALREADY_DONE) {
@@ -193,10 +188,7 @@ void tesk_server_socket_writeable::check_connection()
   }
   int result = descriptor.connect((struct sockaddr *)&peer_address, sizeof peer_address);
   if (result == 0 || result == TESK_NETERR_ALREADY_CONNECTED) {
-    if (ssl)
-      start_ssl_connect();
-    else
-      set_connected();
+    tcp_connected();
     return;
   }
   if (tesk_network_is_retryable(result) || result == TESK_NETERR_ALREADY_DONE)
@@ -241,6 +233,15 @@ int tesk_server_socket_writeable::prepare_ssl(const char *cipher_error, int clie
   return 1;
 }
 
+void tesk_server_socket_writeable::tcp_connected()
+{
+  // TLS was asked for: its handshake comes next, and never plain text instead.
+  if (ssl_wanted)
+    start_ssl_connect();
+  else
+    set_connected();
+}
+
 void tesk_server_socket_writeable::start_ssl_connect()
 {
   state = state_ssl_connecting;
@@ -274,11 +275,11 @@ void tesk_server_socket_writeable::ssl_try_connect()
     set_connected();
     return;
   }
-  int error = 0;
-  int kind = tesk_tls_classify(ssl, result, &error);
-  if (result < 0 && kind == TESK_TLS_RETRY)
+  tesk_io_result r = tesk_tls_connection.classify(ssl, result);
+  int error = r.tls_error;
+  if (result < 0 && r.kind == TESK_IO_WOULD_BLOCK)
     return;
-  if (kind == TESK_TLS_CLOSED) {
+  if (r.kind == TESK_IO_CLOSED) {
     start_connection_failed("controlled close on connect");
     return;
   }
@@ -302,13 +303,13 @@ void tesk_server_socket_writeable::ssl_try_connect()
 
 void tesk_server_socket_writeable::accept_fd_completed()
 {
-  if (!ssl) {
-    if (ssl_wanted) {
-      log_error("Error in tesk_server_socket_writeable::accept_fd_completed(), TLS was asked for but is not available.");
-      transport_failed(nullptr);
-      return;
-    }
+  if (!ssl_wanted) {
     set_connected();
+    return;
+  }
+  if (!ssl) {
+    log_error("Error in tesk_server_socket_writeable::accept_fd_completed(), TLS was asked for but is not available.");
+    transport_failed(nullptr);
     return;
   }
   int result = prepare_ssl("Error in accept_fd_completed, unable to set cipher list?", 0);
@@ -428,72 +429,37 @@ int tesk_server_socket_writeable::read_fd_raw(void *buffer, int size)
 {
   if (size <= 0)
     return 0;
-  if (!ssl) {
-    int result = descriptor.read(buffer, size);
-    if (result > 0)
-      return result;
-    if (result == 0) {
-      transport_failed("read fail");
+  const tesk_connection_type *type = connection();
+  tesk_io_result r = type->read(ssl, descriptor, buffer, size);
+  char reason[200];
+  switch (r.kind) {
+  case TESK_IO_DATA:
+    return r.count;
+  case TESK_IO_WOULD_BLOCK:
+    return 0;
+  case TESK_IO_CLOSED:
+    type->end_reason(r, reason, sizeof reason);
+    transport_failed(reason);
+    return 0;
+  case TESK_IO_ERROR:
+    if (state == state_ssl_connecting) {
+      start_connection_failed("unknown read failure, ssl syscall");
       return 0;
     }
-    if (result == TESK_NETERR_INTERRUPTED || result == TESK_NETERR_WOULD_BLOCK)
-      return 0;
-    char reason[200];
-    snprintf(reason, sizeof reason, "%s (ret %d)", tesk_network_error_name(result), result);
+    type->end_reason(r, reason, sizeof reason);
     transport_failed(reason);
     return 0;
   }
-
-  ERR_clear_error();
-  errno = 0;
-  int result = SSL_read(ssl, buffer, size);
-  if (result > 0)
-    return result;
-  int error = 0;
-  int kind = tesk_tls_classify(ssl, result, &error);
-  if (result == 0 || kind == TESK_TLS_CLOSED) {
-    if (kind == TESK_TLS_CLOSED) {
-      transport_failed("ssl close on read");
-    } else if (error == SSL_ERROR_SYSCALL) {
-      transport_failed("ssl close on read syscall");
-    } else {
-      char text[200];
-      snprintf(text, sizeof text, "Warning - tesk_server_socket_writeable::read_fd_raw() zero read, ssl err %d, tesk err %d.",
-               error, tesk_network_last_error());
-      log_error(text);
-      ERR_clear_error();
-      transport_failed("ssl zero read fail");
-    }
+  if (r.returned == 0) {
+    char text[200];
+    snprintf(text, sizeof text, "Warning - tesk_server_socket_writeable::read_fd_raw() zero read, ssl err %d, tesk err %d.",
+             r.tls_error, tesk_network_last_error());
+    log_error(text);
+    ERR_clear_error();
+    transport_failed("ssl zero read fail");
     return 0;
   }
-  if (kind == TESK_TLS_RETRY)
-    return 0;
-  if (error == SSL_ERROR_SYSCALL) {
-    int code = tesk_network_last_error();
-    if (code == TESK_NETERR_INTERRUPTED)
-      return 0;
-    if (state == state_ssl_connecting)
-      start_connection_failed("unknown read failure, ssl syscall");
-    else
-      transport_failed(tesk_network_error_name(code));
-    return 0;
-  }
-  if (error == SSL_ERROR_NONE) {
-    int code = tesk_network_last_error();
-    if (code == TESK_NETERR_NO_ERROR) {
-      char text[200];
-      snprintf(text, sizeof text, "Warning - tesk_server_socket_writeable::read_fd_raw() fallthrough, ssl err %d, tesk err %d.",
-               error, code);
-      log_error(text);
-      transport_failed("ssl2 read fail");
-    } else if (code != TESK_NETERR_INTERRUPTED) {
-      char reason[200];
-      snprintf(reason, sizeof reason, "%s (ret %d)", tesk_network_error_name(code), code);
-      transport_failed(reason);
-    }
-    return 0;
-  }
-  log_tls_error(error, "Unexpected ssl close fail in tesk_server_socket_writeable::read_fd_raw(), bailing.", 2);
+  log_tls_error(r.tls_error, "Unexpected ssl close fail in tesk_server_socket_writeable::read_fd_raw(), bailing.", 2);
   if (state == state_ssl_connecting)
     start_connection_failed("unknown read failure, ssl other");
   else
@@ -526,8 +492,6 @@ void tesk_server_socket_writeable::write_fd()
     mark_outqueue_empty();
     return;
   }
-  if (ssl)
-    ERR_clear_error();
   int result = buffer->try_write(ssl, descriptor);
   if (result == 1) {
     requeue_outgoing_frame(buffer);
@@ -554,29 +518,22 @@ void tesk_server_socket_writeable::mark_outqueue_empty()
   if (!close_time || close_time <= now)
     return;
   trace("tesk_server_socket_writeable::mark_outqueue_empty()");
-  if (ssl && descriptor.is_open()) {
-    ERR_clear_error();
-    errno = 0;
-    int result = SSL_shutdown(ssl);
-    if (result < 0) {
-      int error = SSL_get_error(ssl, result);
-      if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE)
-        return;
-      if (error == SSL_ERROR_SYSCALL) {
-        int code = tesk_network_last_error();
-        if (code != TESK_NETERR_BROKEN_PIPE) {
-          char text[300];
-          snprintf(text, sizeof text,
-                   "Ssl syscall error in tesk_server_socket_writeable::mark_outqueue_empty(), error string '%s'.",
-                   tesk_network_error_name(code));
-          log_error(text);
-        }
-      } else if (error != SSL_ERROR_NONE && error != SSL_ERROR_SSL && error != SSL_ERROR_ZERO_RETURN) {
-        log_tls_error(error, "Unknown ssl error in tesk_server_socket_writeable::mark_outqueue_empty(), bailing.", 2);
-      }
-      ERR_clear_error();
+  if (descriptor.is_open()) {
+    const tesk_connection_type *type = connection();
+    tesk_io_result r = type->shutdown(ssl);
+    if (r.kind == TESK_IO_WOULD_BLOCK)
+      return;
+    if (r.kind == TESK_IO_ERROR && r.code != TESK_NETERR_BROKEN_PIPE) {
+      char text[300];
+      snprintf(text, sizeof text,
+               "Ssl syscall error in tesk_server_socket_writeable::mark_outqueue_empty(), error string '%s'.",
+               tesk_network_error_name(r.code));
+      log_error(text);
+    } else if (r.kind == TESK_IO_TLS_ALERT && r.tls_error != SSL_ERROR_NONE && r.tls_error != SSL_ERROR_SSL) {
+      log_tls_error(r.tls_error, "Unknown ssl error in tesk_server_socket_writeable::mark_outqueue_empty(), bailing.",
+                    2);
     }
-    SSL_clear(ssl);
+    type->reset(ssl);
   }
   close_time = now;
 }

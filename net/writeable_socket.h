@@ -58,6 +58,8 @@ class tesk_server_socket_writeable : public tesk_server_socket {
   // 1 connected or in progress.
   int start_connection(const char *address_text, int port_number);
   void check_connection();
+  // TCP is up: the TLS handshake next, or connected.
+  void tcp_connected();
   void start_ssl_connect();
   void ssl_try_connect();
   void accept_fd_completed();
