@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <strings.h>
 #include <unistd.h>
 
@@ -70,13 +71,25 @@ void read_popup_list(single_config *record, tesk_xml_reader *reader)
 {
   std::vector<single_popup_window> nodes;
   char tag[1000];
+  int dropped = 0;
   while (reader->read_tag(tag, sizeof tag)) {
-    if (!strcasecmp(tag, "single_popup_window"))
+    if (!strcasecmp(tag, "single_popup_window")) {
+      // The last ones read end up newest; the earliest make room.
+      if (nodes.size() >= OV_CONFIG_MAX_POPUP_GEOMETRIES) {
+        nodes.erase(nodes.begin());
+        dropped++;
+      }
       nodes.push_back(read_popup_node(reader));
-    else
+    } else {
       reader->skip_data();
+    }
   }
+  if (dropped)
+    TESK_DEBUG(1, "read_char_config_xml() - more than %d popup places, %d dropped.\n",
+               (int)OV_CONFIG_MAX_POPUP_GEOMETRIES, dropped);
   record->popups.insert(record->popups.begin(), nodes.rbegin(), nodes.rend());
+  if (record->popups.size() > OV_CONFIG_MAX_POPUP_GEOMETRIES)
+    record->popups.resize(OV_CONFIG_MAX_POPUP_GEOMETRIES);
 }
 
 // Keys of older files that are read and never written.
@@ -169,21 +182,33 @@ void OvConfig::read_char_config_xml(single_config *record, tesk_xml_reader *read
   validate_char_config(record);
 }
 
+std::string OvConfig::char_config_text(const single_config *record)
+{
+  config_text_writer writer;
+  write_char_config_xml(record, &writer);
+  return writer.collected;
+}
+
 int OvConfig::save_char_config_file(const single_config *record)
 {
   if (!config_name_is_safe(record->name.c_str()))
     return 0;
+  std::string text = char_config_text(record);
+  size_t digest = std::hash<std::string>()(text);
+  auto saved = saved_digests.find(record->name);
+  if (saved != saved_digests.end() && saved->second == digest)
+    return 1;  // the file holds these settings already
   std::string directory = config_path("char_configs");
   if (directory.empty() || !tesk_client_check_config_directory(directory.c_str())) {
     TESK_DEBUG(2, "Unable to create directory for config file '%s'.\n", directory.c_str());
     return 0;
   }
   std::string path = char_config_path(record->name);
-  if (config_save_file(path, [&](tesk_xml_writer *writer) { write_char_config_xml(record, writer); }) !=
-      CONFIG_SAVED) {
+  if (config_save_file(path, [&](tesk_xml_writer *writer) { writer->write(text.c_str()); }) != CONFIG_SAVED) {
     TESK_DEBUG(1, "Unable to save config file '%s'.\n", path.c_str());
     return 0;
   }
+  saved_digests[record->name] = digest;
   return 1;
 }
 
@@ -246,6 +271,9 @@ single_config *OvConfig::get_or_load(const char *name)
   }
   fclose(file);
   single_config *result = find(name);
+  // A record read from its own file needs no save until it changes.
+  if (result && !old_style)
+    saved_digests[result->name] = std::hash<std::string>()(char_config_text(result));
   // The old file goes only once its copy is safe in "char_configs".
   if (old_style && result && save_char_config_file(result))
     unlink(old_path.c_str());

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-class tesk_xml_writer;
+#include "xml_writer.h"
 
 // "<configuration directory>/<file>", or empty without a configuration directory.
 std::string config_path(const std::string &file);
@@ -20,3 +20,14 @@ int config_save_file(const std::string &path, const std::function<void(tesk_xml_
 // One leaf element on its own line: "<key>value</key>".
 void config_write_leaf(tesk_xml_writer *writer, const char *key, const char *value);
 void config_write_int_leaf(tesk_xml_writer *writer, const char *key, int value);
+
+// Collects what is written into a text.
+class config_text_writer : public tesk_xml_writer {
+ public:
+  void write(const char *text) override
+  {
+    if (text)
+      collected += text;
+  }
+  std::string collected;
+};

@@ -2,6 +2,7 @@
 // window name (cut to 99 characters in both directions).
 #include "ov_config.h"
 
+#include "debug_level.h"
 #include "words.h"
 
 #include <cstring>
@@ -46,5 +47,11 @@ void OvConfig::set_popup_geometry(const single_popup_window &geometry)
       return;
     }
   }
-  current_char_cfg->popups.insert(current_char_cfg->popups.begin(), fresh);
+  std::vector<single_popup_window> &popups = current_char_cfg->popups;
+  if (popups.size() >= OV_CONFIG_MAX_POPUP_GEOMETRIES) {
+    TESK_DEBUG(1, "OvConfig::set_popup_geometry() - %d popup places kept, the oldest ('%s') makes room.\n",
+               (int)OV_CONFIG_MAX_POPUP_GEOMETRIES, popups.back().name);
+    popups.resize(OV_CONFIG_MAX_POPUP_GEOMETRIES - 1);
+  }
+  popups.insert(popups.begin(), fresh);
 }

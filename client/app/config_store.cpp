@@ -21,6 +21,7 @@ OvConfig::~OvConfig()
 {
   for (single_config *record : list)
     delete record;
+  delete memory_only;
 }
 
 single_config *OvConfig::add(const single_config &record)
@@ -91,12 +92,38 @@ void OvConfig::setup_default_config(const char *previous)
   current_char_cfg = add(blank);
 }
 
+single_config *OvConfig::memory_only_record(const char *name)
+{
+  TESK_DEBUG(1, "OvConfig::switch_character() - %d characters this session already, '%s' is kept in memory only.\n",
+             (int)OV_CONFIG_MAX_RECORDS, name);
+  if (!memory_only) {
+    memory_only = new single_config;
+    if (current_char_cfg)
+      copy_char_config(memory_only, current_char_cfg);
+    else
+      init_char_config(memory_only);
+  }
+  set_name(memory_only, name);
+  return memory_only;
+}
+
 void OvConfig::switch_character(const char *name)
 {
   // Names are stored with printable bytes only; the login name is looked up
   // in that same form.
   std::string stored = config_clean_text(name);
-  single_config *record = find_or_load(stored.c_str());
+  // The character already playing: nothing to switch.
+  if (current_char_cfg && !stored.empty() && current_char_cfg->name == stored)
+    return;
+  single_config *record = find(stored.c_str());
+  if (!record && memory_only && memory_only->name == stored)
+    record = memory_only;
+  if (!record && session_adds >= OV_CONFIG_MAX_RECORDS)
+    record = memory_only_record(stored.c_str());
+  if (!record) {
+    session_adds++;
+    record = get_or_load(stored.c_str());
+  }
   if (!record)
     record = create_new_config(stored.c_str(), current_char_cfg);
   current_char_cfg = record;

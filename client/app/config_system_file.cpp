@@ -48,6 +48,13 @@ int vote_menu_key(const char *tag, int *is_name)
 
 int now32() { return (int)(unsigned)time(nullptr); }
 
+int64_t monotonic_ms()
+{
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return (int64_t)t.tv_sec * 1000 + t.tv_nsec / 1000000;
+}
+
 // A uuid travels as one word of the identity line: visible bytes only.
 int uuid_is_clean(const char *text)
 {
@@ -154,6 +161,7 @@ int OvConfig::save_system_config_file()
     TESK_DEBUG(1, "Unable to save system config - no config file directory.\n");
     return 0;
   }
+  pending_save = 0;
   std::string path = config_path(system_file);
   int result = config_save_file(path, [&](tesk_xml_writer *writer) {
     writer->write_header();
@@ -224,7 +232,25 @@ void OvConfig::set_uuid(const char *text)
   copy_cut(uuid, sizeof uuid, word.c_str());
   TESK_DEBUG(3, "Changed uuid to '%s'.\n", uuid);
   uuid_create_time = last_voting_reminder_time = last_voting_time = now32();
-  save_system_config_file();
+  save_soon(monotonic_ms());
+}
+
+void OvConfig::save_soon(int64_t now_ms)
+{
+  if (now_ms - last_server_save_ms >= OV_CONFIG_SERVER_SAVE_GAP_MS) {
+    last_server_save_ms = now_ms;
+    save_system_config_file();
+    return;
+  }
+  if (!pending_save)
+    TESK_DEBUG(3, "OvConfig::save_soon() - saves less than a second apart, this one follows later.\n");
+  pending_save = 1;
+}
+
+void OvConfig::save_if_due(int64_t now_ms)
+{
+  if (pending_save && now_ms - last_server_save_ms >= OV_CONFIG_SERVER_SAVE_GAP_MS)
+    save_soon(now_ms);
 }
 
 void load_system_config()
@@ -236,5 +262,6 @@ void load_system_config()
 }
 
 void save_system_config() { OvConfig::instance()->save_system_config_file(); }
+void save_config_if_due() { OvConfig::instance()->save_if_due(monotonic_ms()); }
 void set_uuid(const char *text) { OvConfig::instance()->set_uuid(text); }
 void create_default_uuid() { OvConfig::instance()->create_default_uuid(); }

@@ -5,6 +5,7 @@
 #include "client_debug_log.h"
 #include "main_display.h"
 #include "mw.h"
+#include "ov_config.h"
 #include "process_values.h"
 #include "remote_server.h"
 #include "server_main.h"
@@ -141,6 +142,7 @@ void tesk_mw::OnTimer(wxTimerEvent &)
 {
   mw_tick_steps steps(this);
   tesk_run_tick(steps, ticks);
+  save_config_if_due();
 }
 
 void tesk_mw::send_ping(wxTimerEvent &) { send_ping(); }

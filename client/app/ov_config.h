@@ -8,7 +8,9 @@
 
 #include "audio_output.h"
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class tesk_xml_reader;
@@ -98,6 +100,14 @@ std::string config_clean_text(const char *text);
 // 1 when name may become "<name>.cfg" in a directory of ours.
 int config_name_is_safe(const char *name);
 
+// Character records the logins of one session may add to the list. Past it a
+// new name takes the one record kept in memory only, never saved.
+enum { OV_CONFIG_MAX_RECORDS = 100 };
+// Saved popup geometries kept per character; past it the oldest node goes.
+enum { OV_CONFIG_MAX_POPUP_GEOMETRIES = 128 };
+// Saves the server causes ("uuid") are at least this far apart.
+enum { OV_CONFIG_SERVER_SAVE_GAP_MS = 1000 };
+
 // The main font's point size as the font menu items change it.
 extern int tesk_main_font_size;
 
@@ -133,7 +143,9 @@ class OvConfig {
   // ---- character files (config_char_file.cpp) ----
   static void write_char_config_xml(const single_config *record, tesk_xml_writer *writer);
   static void read_char_config_xml(single_config *record, tesk_xml_reader *reader);
-  static int save_char_config_file(const single_config *record);
+  // Writes the record's file unless it holds these very settings already
+  // (as written or read); 1 when the file is up to date.
+  int save_char_config_file(const single_config *record);
   void load_xml_single_system_config(tesk_xml_reader *reader, const char *expected);
 
   // ---- system file and uuid (config_system_file.cpp) ----
@@ -143,6 +155,13 @@ class OvConfig {
   void write_system_config_xml(tesk_xml_writer *writer);
   void create_default_uuid();
   void set_uuid(const char *text);
+  // A save the server caused: at once when the last such save is
+  // OV_CONFIG_SERVER_SAVE_GAP_MS old, else left for save_if_due.
+  void save_soon(int64_t now_ms);
+  // The save left by save_soon, once its gap has passed. The main window
+  // calls it from its tick.
+  void save_if_due(int64_t now_ms);
+  int save_pending() const { return pending_save; }
 
   // ---- fonts (config_fonts.cpp) ----
   static void store_main_font(single_config *record, const wxFont &font);
@@ -257,8 +276,19 @@ class OvConfig {
   void vital_bar_changed(int item);
   void sync_option_marks();
 
+  // The settings text of a record as its file holds it.
+  static std::string char_config_text(const single_config *record);
+  // The record past the bound; never in the list, never saved.
+  single_config *memory_only_record(const char *name);
+
   std::vector<single_config *> list;
   single_config *current_char_cfg = nullptr;
+  single_config *memory_only = nullptr;
+  int session_adds = 0;  // records the logins of this session added
+  // Per file name: a digest of the text last written to or read from it.
+  std::unordered_map<std::string, size_t> saved_digests;
+  int pending_save = 0;
+  int64_t last_server_save_ms = INT64_MIN / 2;
 };
 
 // Start-up: the system file, then the previous character's record, then the
@@ -266,6 +296,9 @@ class OvConfig {
 void load_system_config();
 // Saves the system file and every named character's file.
 void save_system_config();
+// The save a "uuid" tag left for later, once it is due (from the main
+// window's tick).
+void save_config_if_due();
 // The uuid from the "uuid" tag.
 void set_uuid(const char *text);
 void create_default_uuid();

@@ -552,9 +552,17 @@ void tesk_textctrl_store::set_background(const tesk_color &background)
 
 void tesk_textctrl_store::set_font(tesk_bitmap_font *new_font)
 {
+  // The same font at the same metrics wraps the same: no re-wrap (a
+  // character switch hands the fonts on even when nothing changed).
+  int widths[256];
+  memcpy(widths, glyph_widths, sizeof widths);
+  int old_height = line_height, old_glyph_height = max_glyph_height;
+  const tesk_bitmap_font *old_font = font;
   font = new_font;
   compute_glyph_widths();
-  rewrap_all();
+  if (font != old_font || memcmp(widths, glyph_widths, sizeof widths) != 0 || old_height != line_height ||
+      old_glyph_height != max_glyph_height)
+    rewrap_all();
   reset_row_table();
 }
 

@@ -161,6 +161,25 @@ TEST_F(store_fixture, rewrap_follows_width_and_first_glyph_wider_than_window)
       EXPECT_EQ(store.rgb_at(i, k), 0x010203u);
 }
 
+// The same font again (a character switch hands it on) wraps nothing anew:
+// a selection survives; a font of other widths re-wraps and drops it.
+TEST_F(store_fixture, same_font_again_keeps_the_wrap_and_the_selection)
+{
+  store.resize(80, 100);
+  store.append_text("abcdefghijklmnop\nxy");
+  store.selection_active = 1;
+  store.select_start_line = 0;
+  store.select_end_line = 1;
+  store.set_font(&font);
+  EXPECT_EQ(store.selection_active, 1);
+  EXPECT_EQ(lines(), (std::vector<std::string>{"abcdefghi", "jklmnop", "xy"}));
+  tesk_bitmap_font wide;
+  fill_synthetic_font(&wide, 16, 10);
+  store.set_font(&wide);
+  EXPECT_EQ(store.selection_active, 0);
+  EXPECT_EQ(lines(), (std::vector<std::string>{"abcd", "efgh", "ijkl", "mnop", "xy"}));
+}
+
 TEST_F(store_fixture, view_follows_unless_locked)
 {
   store.append_text("a\nb\nc\n");
