@@ -196,7 +196,7 @@ class SessionEndToEnd : public ::testing::Test {
   {
     std::string bin = binary_dir() + "/tools/testworld/testworld";
     ASSERT_EQ(access(bin.c_str(), X_OK), 0) << bin;
-    ASSERT_TRUE(world.start({bin, "--port", "0", "--ca-out", dir.path + "/world-ca.pem"}, {}, dir.path));
+    ASSERT_TRUE(world.start({bin, "--port", "0", "--ca-out", dir.path + "/world-ca.pem", "--echo"}, {}, dir.path));
     const std::string mark = "testworld listening on 127.0.0.1 port ";
     ASSERT_TRUE(wait_until([&] { return world.output.find('\n', world.output.find(mark)) != std::string::npos &&
                                         world.output.find(mark) != std::string::npos; },

@@ -1,6 +1,7 @@
 // The test world server: started as its own process on 127.0.0.1, a client
-// entry logs in to it over TLS and receives scenario text, the welcome, the
-// ping answer and the echo of its lines.
+// entry logs in to it over TLS and receives scenario text, the demo world's
+// tags, or in the echo world the welcome, the ping answer and the echo of its
+// lines. A kept TLS directory gives the same authority across restarts.
 #include "login_test_world.h"
 #include "../../tools/testworld/scenario.cpp"
 
@@ -12,6 +13,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -232,7 +235,7 @@ TEST_F(Testworld, WelcomesEchoesAnswersPingsAndQuits)
   ASSERT_EQ(system(("sh '" + script + "' '" + certs + "' >/dev/null").c_str()), 0);
   world_process world;
   ASSERT_TRUE(world.start(
-      {"--port", "0", "--cert", certs + "/server.pem", "--key", certs + "/server.key", "--interactive"}));
+      {"--port", "0", "--cert", certs + "/server.pem", "--key", certs + "/server.key", "--interactive", "--echo"}));
   connect_to(world.port, certs + "/ca.pem");
   ASSERT_TRUE(drive([&] { return received("Welcome to the Vandrel test world."); }));
   EXPECT_TRUE(received(";slogin;Tester;elogin;"));
@@ -246,10 +249,100 @@ TEST_F(Testworld, WelcomesEchoesAnswersPingsAndQuits)
   ASSERT_EQ(write(world.in, typed, sizeof typed - 1), (ssize_t)(sizeof typed - 1));
   ASSERT_TRUE(drive([&] { return received("A voice booms: \x1b[31mhello\x1b[0m\n"); }));
 
+  // "quit -check" only asks: a note, and the session goes on.
+  send_text(*client, "quit -check\nsay still here\n");
+  ASSERT_TRUE(drive([&] { return received("You typed: say still here\n"); }));
+  EXPECT_TRUE(received("You can quit safely here."));
+  EXPECT_FALSE(client->saw_prefix("closed"));
+
   send_text(*client, "quit\n");
   ASSERT_TRUE(drive([&] { return client->saw_prefix("closed"); }));
   EXPECT_TRUE(received("Goodbye."));
   EXPECT_TRUE(world.printed("closed _orvex: quit"));
+}
+
+// The demo world, the default without a scenario: the login sets up every
+// pane; walking sends the map, the area and the exits, and a wall gives a
+// walkfail; the goblin can be fought to its end; "quit -check" is answered
+// with a note and "quit -f" ends the session with the log-off event.
+TEST_F(Testworld, DemoWorldWalksFightsAndQuits)
+{
+  world_process world;
+  ASSERT_TRUE(world.start({"--port", "0", "--ca-out", dir + "/ca.pem"}));
+  connect_to(world.port, dir + "/ca.pem");
+  ASSERT_TRUE(drive([&] { return received("[Exits: north east south west]"); }));
+  for (const char *set_up :
+       {";slogin;Tester;elogin;", ";shp;", ";sxpp;", ";sgroup;", "Aldra\n", ";swindow_create;Inventory\n",
+        ";swindow_create;Score\n", ";sbf1;Look around;ebf1;", ";sb1;Look\nlook;eb1;", ";smap;@",
+        ";sareaname;Brenmoor Village;eareaname;", ";sdirs;on CV;edirs;", ";sskystate;110 11 330 5:30 am;"})
+    EXPECT_TRUE(received(set_up)) << set_up;
+
+  // North through the gate into the wood, then west to the goblin.
+  send_text(*client, "north\nn\n");
+  ASSERT_TRUE(drive([&] { return received(";sareaname;Whispering Wood;eareaname;"); }));
+  EXPECT_TRUE(received(";smap;A"));
+  send_text(*client, "west\n");
+  ASSERT_TRUE(drive([&] { return received("A scrawny goblin is here"); }));
+  EXPECT_TRUE(received(";sb5;Attack goblin\nkill goblin;eb5;"));
+  // The clearing has no exit north: the map shakes that way.
+  send_text(*client, "north\n");
+  ASSERT_TRUE(drive([&] { return received(";swalkfail;0;ewalkfail;"); }));
+
+  send_text(*client, "kill goblin\n");
+  ASSERT_TRUE(drive([&] { return received(";senemyhp;100 a scrawny goblin;eenemyhp;"); }));
+  EXPECT_TRUE(received(";scombat;"));
+  send_text(*client, "quit -check\n");
+  ASSERT_TRUE(drive([&] { return received("You are fighting!"); }));
+  ASSERT_TRUE(drive([&] { return received(";sncombat;;encombat;"); }, 60));
+  EXPECT_TRUE(received(";ssound;combat/hit;esound;"));
+  EXPECT_TRUE(received(";ssound;combat/death;esound;"));
+  EXPECT_TRUE(received("The scrawny goblin shrieks and collapses"));
+  EXPECT_FALSE(client->saw_prefix("closed"));
+
+  send_text(*client, "quit -f\n");
+  ASSERT_TRUE(drive([&] { return client->saw_prefix("closed"); }));
+  EXPECT_TRUE(received(";sevent;logoff;eevent;"));
+  EXPECT_TRUE(world.printed("closed _orvex: quit"));
+}
+
+// A kept TLS directory: the first run makes the authority and certificate,
+// a restart reuses them (a client trusting the first still logs in), and a
+// key that no longer fits is replaced.
+TEST_F(Testworld, KeepsItsAuthorityInATlsDirectory)
+{
+  std::string tls = dir + "/tls";
+  auto read = [](const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  std::string first_ca;
+  {
+    world_process world;
+    ASSERT_TRUE(world.start({"--port", "0", "--tls-dir", tls, "--echo"}));
+    EXPECT_TRUE(world.printed("made the certificate authority"));
+    first_ca = read(tls + "/ca.pem");
+    ASSERT_NE(first_ca.find("BEGIN CERTIFICATE"), std::string::npos);
+    struct stat st;
+    ASSERT_EQ(stat((tls + "/server.key").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u) << "the key is for us alone";
+    EXPECT_NE(access((tls + "/ca.key").c_str(), F_OK), 0) << "the authority's key is never kept";
+  }
+  world_process again;
+  ASSERT_TRUE(again.start({"--port", "0", "--tls-dir", tls, "--echo"}));
+  EXPECT_TRUE(again.printed("reusing the certificate authority"));
+  EXPECT_EQ(read(tls + "/ca.pem"), first_ca);
+  connect_to(again.port, tls + "/ca.pem");
+  ASSERT_TRUE(drive([&] { return received("Welcome to the Vandrel test world."); }));
+
+  test_certificates::files other;
+  ASSERT_TRUE(test_certificates::make(dir, "other_", &other));
+  ASSERT_EQ(rename(other.server_key.c_str(), (tls + "/server.key").c_str()), 0);
+  world_process renewed;
+  ASSERT_TRUE(renewed.start({"--port", "0", "--tls-dir", tls, "--echo"}));
+  EXPECT_TRUE(renewed.printed("made the certificate authority"));
+  EXPECT_NE(read(tls + "/ca.pem"), first_ca);
 }
 
 TEST_F(Testworld, RefusesAWrongPassword)

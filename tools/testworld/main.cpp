@@ -2,7 +2,8 @@
 // library's own server side. It listens on 127.0.0.1, speaks TLS, accepts the
 // client's login against a small account list, prints every line the client
 // sends and answers with game text from a scenario, from standard input
-// (--interactive) or with its built-in replies.
+// (--interactive), from the demo world (the default) or, with --echo, with
+// the plain echo of each line.
 #include "fixed_string.h"
 #include "net_settings.h"
 #include "server_config.h"
@@ -13,6 +14,7 @@
 #include "server_main.h"
 #include "ssl_startup.h"
 #include "test_certificates.h"
+#include "tls_store.h"
 #include "world.h"
 
 #include <cstdio>
@@ -31,15 +33,19 @@ extern int testworld_verbose;
 namespace {
 
 const char *usage =
-    "usage: testworld [--port N] [--cert FILE --key FILE] [--ca-out FILE] [--settings FILE]\n"
-    "                 [--accounts FILE] [--scenario FILE] [--interactive] [--verbose]\n"
+    "usage: testworld [--port N] [--cert FILE --key FILE | --tls-dir DIR] [--ca-out FILE]\n"
+    "                 [--settings FILE] [--accounts FILE] [--scenario FILE | --echo]\n"
+    "                 [--interactive] [--verbose]\n"
     "  --port N        port on 127.0.0.1 (0 picks a free one; default: the settings' game port)\n"
     "  --cert, --key   server certificate and key (PEM); without them a throwaway authority\n"
     "                  and certificate for localhost and 127.0.0.1 are made in memory\n"
+    "  --tls-dir DIR   keeps the throwaway authority (DIR/ca.pem) and certificate in DIR and\n"
+    "                  reuses them on later runs while they are valid\n"
     "  --ca-out FILE   writes the throwaway authority's certificate there, for the client to trust\n"
     "  --settings FILE the client's server settings file, server.cfg (its client_password is the _orvex password)\n"
     "  --accounts FILE lines of \"user password-hash-text\" instead of the _orvex account\n"
-    "  --scenario FILE steps to run after each login (see scenario.h)\n"
+    "  --scenario FILE steps to run after each login (see scenario.h) instead of the demo world\n"
+    "  --echo          the plain echo world instead of the demo world\n"
     "  --interactive   standard input lines are sent to the logged-in players as game text\n";
 
 bool read_file(const std::string &path, std::string *out)
@@ -55,8 +61,9 @@ bool read_file(const std::string &path, std::string *out)
 
 struct options {
   int port = -1;
-  std::string cert, key, ca_out, settings, accounts, scenario;
+  std::string cert, key, tls_dir, ca_out, settings, accounts, scenario;
   bool interactive = false;
+  bool echo = false;
 };
 
 bool parse_options(int argc, char **argv, options *o)
@@ -84,6 +91,11 @@ bool parse_options(int argc, char **argv, options *o)
     } else if (a == "--key") {
       if (!value(&o->key))
         return false;
+    } else if (a == "--tls-dir") {
+      if (!value(&o->tls_dir))
+        return false;
+    } else if (a == "--echo") {
+      o->echo = true;
     } else if (a == "--ca-out") {
       if (!value(&o->ca_out))
         return false;
@@ -104,11 +116,38 @@ bool parse_options(int argc, char **argv, options *o)
       return false;
     }
   }
-  return o->cert.empty() == o->key.empty();
+  return o->cert.empty() == o->key.empty() && (o->cert.empty() || o->tls_dir.empty()) &&
+         (o->scenario.empty() || !o->echo);
+}
+
+bool copy_file(const std::string &from, const std::string &to)
+{
+  std::string text;
+  if (!read_file(from, &text))
+    return false;
+  std::ofstream out(to, std::ios::binary | std::ios::trunc);
+  out << text;
+  return out.good();
 }
 
 bool set_up_tls(const options &o)
 {
+  if (!o.tls_dir.empty()) {
+    std::string cert, key, problem;
+    bool made = false;
+    if (!tls_store_prepare(o.tls_dir, &cert, &key, &made, &problem)) {
+      fprintf(stderr, "testworld: %s\n", problem.c_str());
+      return false;
+    }
+    printf("testworld: %s certificate authority %s/ca.pem\n", made ? "made the" : "reusing the", o.tls_dir.c_str());
+    ssl_set_certificate_file(cert.c_str());
+    ssl_set_private_key_file(key.c_str());
+    if (!o.ca_out.empty() && !copy_file(o.tls_dir + "/ca.pem", o.ca_out)) {
+      fprintf(stderr, "testworld: unable to write %s\n", o.ca_out.c_str());
+      return false;
+    }
+    return true;
+  }
   if (!o.cert.empty()) {
     ssl_set_certificate_file(o.cert.c_str());
     ssl_set_private_key_file(o.key.c_str());
@@ -235,8 +274,10 @@ int main(int argc, char **argv)
   std::vector<std::unique_ptr<world_player>> players;
   if (!make_players(o, &players))
     return 1;
-  for (auto &p : players)
+  for (auto &p : players) {
     p->scenario = &steps;
+    p->demo_mode = steps.empty() && !o.echo;
+  }
 
   tesk_server_socket_listener *listener = new tesk_server_socket_listener("testworld");
   if (!listener->start_listening("127.0.0.1", o.port)) {
@@ -254,6 +295,7 @@ int main(int argc, char **argv)
     bool busy = false;
     for (auto &p : players) {
       p->run_scenario();
+      p->run_demo();
       busy = busy || p->busy();
     }
     if (stdin_open)

@@ -102,6 +102,9 @@ void world_player::connection_status_report(int status, const char *)
     pause_until = 0;
     scenario_running = true;
     run_scenario();
+  } else if (demo_mode) {
+    demo.reset(new demo_session([this](const std::string &text) { send_game_text(text); }));
+    demo->start(tesk_gettimeofday_useconds());
   } else {
     send_game_text(world_welcome_text());
   }
@@ -113,6 +116,13 @@ void world_player::notify_connection_closed(const char *reason)
   fflush(stdout);
   scenario_running = false;
   end_flood();
+  demo.reset();
+}
+
+void world_player::run_demo()
+{
+  if (demo && socket)
+    demo->tick(tesk_gettimeofday_useconds());
 }
 
 int world_player::process_received_transaction(tesk_socket_packet_transaction *) { return 0; }
@@ -152,12 +162,24 @@ void world_player::handle_line(const std::string &line)
     return;
   }
   if (same_word(shown.c_str(), "quit")) {
-    send_game_text("\x1b[35mGoodbye.\x1b[0m\n");
+    // "quit -check" asks whether leaving now is safe: a note, the player
+    // stays. Any other quit leaves.
+    const char *rest = next_arg(shown.c_str());
+    if (rest && same_word(rest, "-check") && !next_arg(rest)) {
+      send_game_text(demo ? demo->quit_check_note() : "\x1b[33mYou can quit safely here.\x1b[0m\n");
+      return;
+    }
+    send_game_text(demo ? "\x1b[35mGoodbye, Tester. Come back soon!\x1b[0m\n;sevent;logoff;eevent;"
+                        : "\x1b[35mGoodbye.\x1b[0m\n");
     close_connection("quit");
     return;
   }
+  if (demo && demo->handle_line(shown, tesk_gettimeofday_useconds()))
+    return;
   if (same_word(shown.c_str(), "_orvex") || same_word(shown.c_str(), "ovclstatus"))
     return; // the client's identity line and its status report
+  if (demo)
+    return;
   send_game_text("You typed: " + world_printable(line, true) + "\n");
 }
 

@@ -1,14 +1,19 @@
 // The test world's players: one remote-server entry per account on the
-// server side. A player who logs in gets the welcome text (or the scenario),
-// every line the client sends is printed, echoed back as game text, answered
-// when it is the ping word, and "quit" ends the session.
+// server side. A player who logs in gets the scenario when there is one,
+// else the demo world (demo_world.h) or, in the plain echo world, the
+// welcome text. Every line the client sends is printed and answered: the
+// ping word with its answer, "quit -check" with a note, "quit" (or
+// "quit -f") by ending the session; other lines go to the demo or are
+// echoed back as game text.
 #pragma once
 
+#include "demo_world.h"
 #include "flood.h"
 #include "remote_server_entry.h"
 #include "scenario.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +34,8 @@ class world_player : public tesk_remote_server_entry {
   long long flood_bytes = 0;
   long long flood_text_bytes = 0;
   int transaction_state = 0; // 1 sent, 2 answered
+  bool demo_mode = false;    // without a scenario: the demo world, not the echo
+  std::unique_ptr<demo_session> demo; // while a demo session is logged in
 
   world_player(const char *user, const char *stored_hash);
 
@@ -41,6 +48,8 @@ class world_player : public tesk_remote_server_entry {
   void send_token(const std::string &name, const std::string &public_key, const std::string &private_key);
   // Runs the scenario's steps that are due; called every loop pass.
   void run_scenario();
+  // Runs the demo world's timed events; called every loop pass.
+  void run_demo();
   void handle_line(const std::string &line);
   // True while a step wants the loop to run without pausing.
   bool busy() const;
