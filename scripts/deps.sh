@@ -10,9 +10,14 @@ packages=(
   fonts-dejavu-core xvfb xauth x11-utils xdotool imagemagick
   openssl alsa-utils sox python3 vorbis-tools ccache
 )
+# One query for all of them: a start with everything present costs only this.
+installed=" "
+while IFS='=' read -r name status; do
+  case "$status" in ii*) installed+="$name " ;; esac
+done < <(dpkg-query -W -f='${Package}=${db:Status-Abbrev}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  case "$installed" in *" $p "*) ;; *) missing+=("$p") ;; esac
 done
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

@@ -1,24 +1,46 @@
 #!/usr/bin/env bash
 # Builds the client and starts it against our own game server, tools/testworld,
-# on 127.0.0.1. The client runs with HOME pointing at a demo home directory
-# under the build tree; its server settings file (.Vandrel/server.cfg) names
-# the server's port and trusts the server's throwaway certificate authority,
-# which testworld makes afresh on every run. The server stops when the client
-# exits. Arguments are passed on to the client.
+# with its demo world on 127.0.0.1. The client runs with HOME pointing at a demo
+# home directory under the build tree (build/demo-home):
+#   - .Vandrel/server.cfg names the server's port and trusts the server's
+#     throwaway certificate authority, which testworld keeps in world-tls/ and
+#     reuses across runs (a restarted server is still trusted);
+#   - .Vandrel/soundpack holds a few generated sounds for the demo;
+#   - on the first run, the demo character's settings file
+#     (.Vandrel/char_configs/Tester.cfg) turns on the direction pad and the
+#     tabbed channel window, which a new character starts without.
+# The server stops when the client exits. Arguments are passed on to the client.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 build=${VANDREL_BUILD_DIR:-build}
 bash scripts/deps.sh
+# Configured once; the build reruns CMake by itself when a CMake file changed.
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
 # Only what runs here: the client and the test game server.
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target vandrel testworld
+cmake --build "$build" --target vandrel testworld | grep -v -e '^ninja: no work to do\.$' -e 'Re-checking globbed directories' || true
+[ -x "$build/vandrel" ] && [ -x "$build/tools/testworld/testworld" ] || { echo "the build failed" >&2; exit 1; }
 
 demo="$top/$build/demo-home"
 config="$demo/.Vandrel"
 mkdir -p "$config"
 chmod 700 "$demo" "$config"
 log="$demo/testworld.log"
+sh tools/testworld/make_sounds.sh "$config"
+chars="$config/char_configs"
+if [ ! -e "$chars/Tester.cfg" ]; then
+  mkdir -p "$chars"
+  chmod 700 "$chars"
+  cat >"$chars/Tester.cfg" <<EOF
+<single_config>
+  <name>Tester</name>
+  <direction_button_enable>1</direction_button_enable>
+  <channel_window_enable>1</channel_window_enable>
+</single_config>
+EOF
+fi
 
 world=""
 stop_world() {
@@ -29,22 +51,31 @@ stop_world() {
 }
 trap stop_world EXIT INT TERM
 
-"./$build/tools/testworld/testworld" --port 0 --ca-out "$config/world-ca.pem" >"$log" 2>&1 &
-world=$!
+# Starts testworld on port $1 (0: any free one); sets port, or leaves it empty
+# when the server could not listen there.
+start_world() {
+  port=""
+  "./$build/tools/testworld/testworld" --port "$1" --tls-dir "$demo/world-tls" >"$log" 2>&1 &
+  world=$!
+  for _ in $(seq 1 200); do
+    port=$(sed -n 's/^testworld listening on 127\.0\.0\.1 port \([0-9][0-9]*\)$/\1/p' "$log")
+    [ -n "$port" ] && return 0
+    kill -0 "$world" 2>/dev/null || { wait "$world" 2>/dev/null || true; world=""; return 0; }
+    sleep 0.05
+  done
+}
 
+# The port of the last run when it is still free, so that a client left
+# running can connect again; any free port otherwise.
+last_port=$(sed -n 's|^ *<game_port>\([0-9][0-9]*\)</game_port>$|\1|p' "$config/server.cfg" 2>/dev/null || true)
 port=""
-for _ in $(seq 1 100); do
-  port=$(sed -n 's/^testworld listening on 127\.0\.0\.1 port \([0-9][0-9]*\)$/\1/p' "$log")
-  [ -n "$port" ] && break
-  if ! kill -0 "$world" 2>/dev/null; then
-    echo "testworld did not start:" >&2
-    cat "$log" >&2
-    exit 1
-  fi
-  sleep 0.1
-done
+if [ -n "$last_port" ]; then start_world "$last_port"; fi
 if [ -z "$port" ]; then
-  echo "testworld did not report its port:" >&2
+  stop_world
+  start_world 0
+fi
+if [ -z "$port" ]; then
+  echo "testworld did not start:" >&2
   cat "$log" >&2
   exit 1
 fi
@@ -55,12 +86,12 @@ cat >"$config/server.cfg" <<EOF
   <game_host>localhost</game_host>
   <game_port>$port</game_port>
   <tls_verify>1</tls_verify>
-  <tls_ca_file>$config/world-ca.pem</tls_ca_file>
+  <tls_ca_file>$demo/world-tls/ca.pem</tls_ca_file>
 </server_config>
 EOF
 chmod 600 "$config/server.cfg"
 
-echo "testworld on 127.0.0.1 port $port (log: $log); starting the client"
+echo "testworld's demo world on 127.0.0.1 port $port (log: $log); starting the client"
 status=0
 HOME="$demo" "./$build/vandrel" "$@" || status=$?
 exit $status
