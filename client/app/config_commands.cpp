@@ -1,29 +1,20 @@
-// Reading the server's "config" command: the target table with the actions
-// each target takes and the name its bad-command message carries.
+// The server's "config" commands: the target rows with their handlers, and
+// reading the two words.
 #include "config_commands.h"
 
 #include "debug_level.h"
+#include "input_window.h"
+#include "main_display.h"
+#include "mw.h"
+#include "ov_config.h"
 #include "words.h"
 
 namespace {
 
-struct target_row {
-  const char *word;
-  const char *parser;  // named in the bad-command message
-  int takes[4];        // indexed by action: 1 when the target takes it
-};
+enum { SWITCH = TESK_CFG_ENABLE | TESK_CFG_DISABLE, ALL = SWITCH | TESK_CFG_FLASH };
 
-const target_row targets[TESK_CFG_TARGETS] = {
-    {"automap", "parse_cmd_automap", {0, 1, 1, 1}},
-    {"hint_buttons", "parse_cmd_hint_buttons", {0, 1, 1, 1}},
-    {"fkey_buttons", "parse_cmd_fkey_buttons", {0, 1, 1, 0}},
-    {"status_bar", "parse_cmd_status_bar", {0, 1, 1, 1}},
-    {"popup_buttons", "parse_cmd_popup_display", {0, 1, 1, 1}},
-    {"main_window", "parse_cmd_main_display", {0, 0, 0, 1}},
-    {"input_window", "parse_cmd_input_window", {0, 0, 0, 1}},
-    {"direction_buttons", "parse_cmd_direction_buttons", {0, 1, 1, 0}},
-    {"exp_bar", "parse_cmd_exp_bar", {0, 1, 1, 0}},
-};
+OvConfig *config() { return OvConfig::instance(); }
+int on(int action) { return action != TESK_CFG_DISABLE; }
 
 int action_of(const char *word)
 {
@@ -33,29 +24,75 @@ int action_of(const char *word)
     return TESK_CFG_DISABLE;
   if (same_word(word, "flash"))
     return TESK_CFG_FLASH;
-  return -1;
+  return TESK_CFG_NO_ACTION;
 }
 
 } // namespace
 
+const tesk_config_target tesk_config_targets[] = {
+    // Shown or hidden only when it changes; a flash shows it first.
+    {"automap", "parse_cmd_automap", ALL,
+     [](tesk_mw &mw, int action) {
+       if (on(action) != (config()->get_automap_display() != 0))
+         mw.set_automap_display(on(action));
+       if (action == TESK_CFG_FLASH)
+         mw.flash_automap();
+     }},
+    {"hint_buttons", "parse_cmd_hint_buttons", ALL,
+     [](tesk_mw &mw, int action) {
+       config()->set_hint_button_enable(on(action));
+       if (action == TESK_CFG_FLASH)
+         mw.flash_hint_buttons();
+     }},
+    {"fkey_buttons", "parse_cmd_fkey_buttons", SWITCH,
+     [](tesk_mw &, int action) { config()->set_fkey_button_display(on(action)); }},
+    // The status display's health bar, not the bottom status bar.
+    {"status_bar", "parse_cmd_status_bar", ALL,
+     [](tesk_mw &mw, int action) {
+       config()->set_hpbar_enable(on(action));
+       if (action == TESK_CFG_FLASH)
+         mw.flash_status_display();
+     }},
+    {"popup_buttons", "parse_cmd_popup_display", ALL,
+     [](tesk_mw &mw, int action) {
+       config()->set_popup_display(on(action));
+       if (action == TESK_CFG_FLASH)
+         mw.flash_popup_buttons();
+     }},
+    {"main_window", "parse_cmd_main_display", TESK_CFG_FLASH,
+     [](tesk_mw &mw, int) {
+       if (mw.main_display)
+         mw.main_display->flash();
+     }},
+    {"input_window", "parse_cmd_input_window", TESK_CFG_FLASH,
+     [](tesk_mw &mw, int) {
+       if (mw.input_window)
+         mw.input_window->flash();
+     }},
+    {"direction_buttons", "parse_cmd_direction_buttons", SWITCH,
+     [](tesk_mw &, int action) { config()->set_direction_button_enable(on(action)); }},
+    {"exp_bar", "parse_cmd_exp_bar", SWITCH, [](tesk_mw &, int action) { config()->set_exp_display(on(action)); }},
+};
+const int tesk_config_target_count = (int)(sizeof tesk_config_targets / sizeof tesk_config_targets[0]);
+
 int tesk_config_cmd_parse(const char *text, tesk_config_cmd *out)
 {
-  out->target = -1;
+  out->target = nullptr;
   out->action = TESK_CFG_NO_ACTION;
   if (!text || !*text) {
     TESK_DEBUG(2, "Warning in tesk_mw::config_cmd_process() - got null string?\n");
     return 0;
   }
-  for (int t = 0; t < TESK_CFG_TARGETS; t++) {
-    if (!same_word(text, targets[t].word))
+  for (const tesk_config_target &target : tesk_config_targets) {
+    if (!same_word(text, target.word))
       continue;
-    out->target = t;
+    out->target = &target;
     const char *word = next_arg(text);
     if (!word)
       return 0;
     int action = action_of(word);
-    if (action < 0 || !targets[t].takes[action]) {
-      TESK_DEBUG(2, "Error in tesk_mw::%s(), bad command '%s'.\n", targets[t].parser, word);
+    if (!(action & target.takes)) {
+      TESK_DEBUG(2, "Error in tesk_mw::%s(), bad command '%s'.\n", target.parser, word);
       return 0;
     }
     out->action = action;
@@ -63,4 +100,11 @@ int tesk_config_cmd_parse(const char *text, tesk_config_cmd *out)
   }
   TESK_DEBUG(2, "Warning in tesk_mw::config_cmd_process() - got unknown command '%s'.\n", text);
   return 0;
+}
+
+void tesk_config_cmd_process(tesk_mw &mw, const char *text)
+{
+  tesk_config_cmd cmd;
+  if (tesk_config_cmd_parse(text, &cmd))
+    cmd.target->run(mw, cmd.action);
 }

@@ -1,34 +1,34 @@
 // The server's "config" tag: a target word and an action word that switch a
-// pane on or off or make it flash. This file reads the words and says which
-// pane and which action; the main window (mw_menus.cpp) carries them out
-// through the option setters.
+// pane on or off or make it flash. One row per target word: the word, the
+// parser name its bad-command message carries, the actions it takes and its
+// handler, which carries the action out through the option setters and the
+// pane. Adding a target is one row.
 #pragma once
 
-// Targets, in the order their words are tried.
-enum {
-  TESK_CFG_AUTOMAP,
-  TESK_CFG_HINT_BUTTONS,
-  TESK_CFG_FKEY_BUTTONS,
-  TESK_CFG_STATUS_BAR,
-  TESK_CFG_POPUP_BUTTONS,
-  TESK_CFG_MAIN_WINDOW,
-  TESK_CFG_INPUT_WINDOW,
-  TESK_CFG_DIRECTION_BUTTONS,
-  TESK_CFG_EXP_BAR,
-  TESK_CFG_TARGETS
-};
+class tesk_mw;
 
-// Actions.
+// Actions, as bits of a row's takes.
 enum {
   TESK_CFG_NO_ACTION = 0,  // no action word: nothing happens, nothing is logged
   TESK_CFG_ENABLE = 1,
   TESK_CFG_DISABLE = 2,
-  TESK_CFG_FLASH = 3,
+  TESK_CFG_FLASH = 4,
 };
 
+struct tesk_config_target {
+  const char *word;
+  const char *parser;  // named in the bad-command message
+  int takes;           // TESK_CFG_ENABLE | TESK_CFG_DISABLE | TESK_CFG_FLASH
+  void (*run)(tesk_mw &mw, int action);
+};
+
+// In the order the words are tried.
+extern const tesk_config_target tesk_config_targets[];
+extern const int tesk_config_target_count;
+
 struct tesk_config_cmd {
-  int target;  // TESK_CFG_*, or -1 when no target matched
-  int action;  // TESK_CFG_NO_ACTION, _ENABLE, _DISABLE or _FLASH
+  const tesk_config_target *target;  // null when no target matched
+  int action;                        // one of the actions above
 };
 
 // Reads a "config" command. Returns 1 with the target and an action the
@@ -36,3 +36,5 @@ struct tesk_config_cmd {
 // action word or an action the target does not take (each logged at level 2
 // with the texts the client has always used, except the silent no-action case).
 int tesk_config_cmd_parse(const char *text, tesk_config_cmd *out);
+// Reads the command and runs its row's handler.
+void tesk_config_cmd_process(tesk_mw &mw, const char *text);

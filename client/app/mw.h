@@ -382,7 +382,6 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
   void grow_channel_window();
   void shrink_channel_window();
   void tag_config(const char *name, const char *data);
-  void config_cmd_process(const char *text);
   void show_dialog(int kind);
   void verify_program_exit();
   void menu_file_save_and_quit();

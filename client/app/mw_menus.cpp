@@ -677,51 +677,7 @@ void tesk_mw::relayout()
 
 // ---- the server's "config" commands ----
 
-void tesk_mw::tag_config(const char *, const char *data) { config_cmd_process(data); }
-
-void tesk_mw::config_cmd_process(const char *text)
-{
-  tesk_config_cmd cmd;
-  if (!tesk_config_cmd_parse(text, &cmd))
-    return;
-  OvConfig *c = config();
-  int on = cmd.action != TESK_CFG_DISABLE;
-  switch (cmd.target) {
-  case TESK_CFG_AUTOMAP:
-    if (on != (c->get_automap_display() != 0))
-      set_automap_display(on);
-    if (cmd.action == TESK_CFG_FLASH)
-      flash_automap();
-    break;
-  case TESK_CFG_HINT_BUTTONS:
-    c->set_hint_button_enable(on);
-    if (cmd.action == TESK_CFG_FLASH)
-      flash_hint_buttons();
-    break;
-  case TESK_CFG_FKEY_BUTTONS: c->set_fkey_button_display(on); break;
-  case TESK_CFG_STATUS_BAR:
-    c->set_hpbar_enable(on);
-    if (cmd.action == TESK_CFG_FLASH)
-      flash_status_display();
-    break;
-  case TESK_CFG_POPUP_BUTTONS:
-    c->set_popup_display(on);
-    if (cmd.action == TESK_CFG_FLASH)
-      flash_popup_buttons();
-    break;
-  case TESK_CFG_MAIN_WINDOW:
-    if (main_display)
-      main_display->flash();
-    break;
-  case TESK_CFG_INPUT_WINDOW:
-    if (input_window)
-      input_window->flash();
-    break;
-  case TESK_CFG_DIRECTION_BUTTONS: c->set_direction_button_enable(on); break;
-  case TESK_CFG_EXP_BAR: c->set_exp_display(on); break;
-  default: break;
-  }
-}
+void tesk_mw::tag_config(const char *, const char *data) { tesk_config_cmd_process(*this, data); }
 
 // ---- which confirmation dialog ----
 
