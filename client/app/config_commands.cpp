@@ -27,6 +27,15 @@ int action_of(const char *word)
   return TESK_CFG_NO_ACTION;
 }
 
+// The option's setter with the action's value; a flash also flashes the pane.
+template <void (OvConfig::*set)(int), void (tesk_mw::*flash)() = nullptr>
+void switch_option(tesk_mw &mw, int action)
+{
+  (config()->*set)(on(action));
+  if (flash && action == TESK_CFG_FLASH)
+    (mw.*flash)();
+}
+
 } // namespace
 
 const tesk_config_target tesk_config_targets[] = {
@@ -39,26 +48,13 @@ const tesk_config_target tesk_config_targets[] = {
          mw.flash_automap();
      }},
     {"hint_buttons", "parse_cmd_hint_buttons", ALL,
-     [](tesk_mw &mw, int action) {
-       config()->set_hint_button_enable(on(action));
-       if (action == TESK_CFG_FLASH)
-         mw.flash_hint_buttons();
-     }},
-    {"fkey_buttons", "parse_cmd_fkey_buttons", SWITCH,
-     [](tesk_mw &, int action) { config()->set_fkey_button_display(on(action)); }},
+     switch_option<&OvConfig::set_hint_button_enable, &tesk_mw::flash_hint_buttons>},
+    {"fkey_buttons", "parse_cmd_fkey_buttons", SWITCH, switch_option<&OvConfig::set_fkey_button_display>},
     // The status display's health bar, not the bottom status bar.
     {"status_bar", "parse_cmd_status_bar", ALL,
-     [](tesk_mw &mw, int action) {
-       config()->set_hpbar_enable(on(action));
-       if (action == TESK_CFG_FLASH)
-         mw.flash_status_display();
-     }},
+     switch_option<&OvConfig::set_hpbar_enable, &tesk_mw::flash_status_display>},
     {"popup_buttons", "parse_cmd_popup_display", ALL,
-     [](tesk_mw &mw, int action) {
-       config()->set_popup_display(on(action));
-       if (action == TESK_CFG_FLASH)
-         mw.flash_popup_buttons();
-     }},
+     switch_option<&OvConfig::set_popup_display, &tesk_mw::flash_popup_buttons>},
     {"main_window", "parse_cmd_main_display", TESK_CFG_FLASH,
      [](tesk_mw &mw, int) {
        if (mw.main_display)
@@ -70,8 +66,8 @@ const tesk_config_target tesk_config_targets[] = {
          mw.input_window->flash();
      }},
     {"direction_buttons", "parse_cmd_direction_buttons", SWITCH,
-     [](tesk_mw &, int action) { config()->set_direction_button_enable(on(action)); }},
-    {"exp_bar", "parse_cmd_exp_bar", SWITCH, [](tesk_mw &, int action) { config()->set_exp_display(on(action)); }},
+     switch_option<&OvConfig::set_direction_button_enable>},
+    {"exp_bar", "parse_cmd_exp_bar", SWITCH, switch_option<&OvConfig::set_exp_display>},
 };
 const int tesk_config_target_count = (int)(sizeof tesk_config_targets / sizeof tesk_config_targets[0]);
 
