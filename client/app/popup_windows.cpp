@@ -252,6 +252,11 @@ void tesk_popup_manager::create_window(const char *text)
     return;
   if (find(spec.name.c_str()))
     return;
+  if (count() >= TESK_POPUP_MAX) {
+    TESK_DEBUG(1, "tesk_popup_manager::create_window() - %d popups already, '%s' not made.\n", (int)TESK_POPUP_MAX,
+               spec.name.c_str());
+    return;
+  }
   tesk_popup_window *window =
       new tesk_popup_window(owner, -1, wxString(spec.title.c_str(), wxConvISO8859_1));
   OvConfig *c = OvConfig::instance();
@@ -292,6 +297,15 @@ void tesk_popup_manager::create_window(const char *text)
     button->Show(visible != 0);
     layout(x, y, width, height);
   }
+}
+
+int tesk_popup_manager::count()
+{
+  int n = 0;
+  for (tesk_popup_button *list : {buttons, menu_only})
+    for (tesk_popup_button *b = list; b; b = b->next)
+      n++;
+  return n;
 }
 
 tesk_popup_button *tesk_popup_manager::nth(int n)

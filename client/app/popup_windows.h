@@ -51,6 +51,9 @@ class tesk_popup_button : public tesk_text_button {
   tesk_popup_button *next;
 };
 
+// Popups one connection may define; a "window_create" past it is dropped.
+enum { TESK_POPUP_MAX = 32 };
+
 class tesk_popup_manager : public tesk_layout_group {
  public:
   explicit tesk_popup_manager(wxWindow *owner_window);
@@ -75,6 +78,7 @@ class tesk_popup_manager : public tesk_layout_group {
   // menu-only list; null out of range.
   tesk_popup_button *nth(int n);
   tesk_popup_button *find(const char *name);
+  int count();
 
   tesk_popup_button *buttons;    // newest first
   tesk_popup_button *menu_only;  // newest first

@@ -34,3 +34,6 @@ void tesk_channel_display_frame(tesk_bitmap *target, int w, int h, const tesk_co
 
 // Channel names are kept to this many characters.
 enum { TESK_CHANNEL_NAME_MAX = 39 };
+// Channels one window keeps, "(all)" included; text for a channel past it
+// goes to "(all)" alone.
+enum { TESK_CHANNEL_MAX = 32 };

@@ -164,7 +164,7 @@ void tesk_channel_display::render(tesk_bitmap *target)
 // ---- window ----
 
 tesk_channel_window::tesk_channel_window(wxWindow *owner_window)
-    : tesk_layout_group(owner_window), channels(nullptr), current(nullptr), other_current(nullptr),
+    : tesk_layout_group(owner_window), channels(nullptr), channel_count(0), current(nullptr), other_current(nullptr),
       blank_tab(nullptr), blank_display(nullptr), divert(nullptr), all(nullptr), page(0), page_toggle(nullptr),
       display_host(nullptr), button_host(nullptr)
 {
@@ -247,6 +247,7 @@ tesk_channel_node *tesk_channel_window::add_channel(const char *name, int combin
   }
   node->next = *at;
   *at = node;
+  channel_count++;
   if (!current) {
     current = node;
     node->tab->set_selected(1);
@@ -267,7 +268,14 @@ tesk_channel_node *tesk_channel_window::set_divert_channel(const char *name)
   // One cut, on entry: the name is stored, looked up and shown the same way.
   char cut[TESK_CHANNEL_NAME_MAX + 1];
   snprintf(cut, sizeof cut, "%s", name);
-  divert = find_or_add_channel(cut, 0);
+  divert = find_channel(cut);
+  if (!divert && channel_count >= TESK_CHANNEL_MAX) {
+    TESK_DEBUG(1, "tesk_channel_window::set_divert_channel() - %d channels already, text for '%s' goes to (all).\n",
+               channel_count, cut);
+    divert = all;
+  }
+  if (!divert)
+    divert = add_channel(cut, 0);
   return divert;
 }
 
@@ -321,6 +329,7 @@ void tesk_channel_window::remove_all_channels()
     n->display->Destroy();
     delete n;
   }
+  channel_count = 0;
   divert = nullptr;
   all = nullptr;
   show(visible != 0);

@@ -79,6 +79,8 @@ class tesk_channel_window : public tesk_layout_group {
   void layout(int x, int y, int width, int height) override;
   void refresh() override;
 
+  // The channel of a "chdiv": found, or added while fewer than
+  // TESK_CHANNEL_MAX exist, else "(all)".
   tesk_channel_node *set_divert_channel(const char *name);
   void clear_divert_channel();
   void display_socket_data(const char *text, int length);
@@ -100,6 +102,7 @@ class tesk_channel_window : public tesk_layout_group {
   int owns_display(const tesk_ansi_display *display);
 
   tesk_channel_node *channels;
+  int channel_count;
   tesk_channel_node *current;
   tesk_channel_node *other_current;
   tesk_channel_tab *blank_tab;

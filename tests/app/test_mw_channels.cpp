@@ -125,6 +125,30 @@ TEST_F(ChannelWing, DivertToAllIsShownOnce)
   EXPECT_EQ(text.find("only once"), text.rfind("only once"));
 }
 
+TEST_F(ChannelWing, AThousandChannelsMakeAtMostTheBound)
+{
+  debug_level_guard level(1);
+  size_t windows_before = mw->GetChildren().size();
+  std::string log = session_test::debug_log_of([&] {
+    for (int i = 0; i < 1000; i++)
+      divert(("chan" + std::to_string(i)).c_str(), ("said " + std::to_string(i) + "\n").c_str());
+  });
+  EXPECT_EQ(names().size(), (size_t)TESK_CHANNEL_MAX);
+  EXPECT_EQ(cw->channel_count, (int)TESK_CHANNEL_MAX);
+  // A tab (with its toggle box) and a display per channel, nothing more.
+  EXPECT_LE(mw->GetChildren().size(), windows_before + 2 * TESK_CHANNEL_MAX);
+  EXPECT_NE(log.find("channels already, text for 'chan"), std::string::npos);
+  // Text past the bound still reaches "(all)"; known channels still work.
+  EXPECT_NE(text_of(cw->all->display).find("said 999"), std::string::npos);
+  divert("chan0", "again\n");
+  EXPECT_NE(text_of(cw->find_channel("chan0")->display).find("again"), std::string::npos);
+  // Clearing makes room again.
+  mw->clear_channel_windows();
+  divert("fresh", "hello\n");
+  ASSERT_NE(cw->find_channel("fresh"), nullptr);
+  EXPECT_EQ(cw->channel_count, 2);
+}
+
 TEST_F(ChannelWing, MainDisplayByTheOptions)
 {
   struct row {

@@ -155,6 +155,33 @@ TEST_F(PopupWing, MenuOnlyAndTheSixteenItemLimit)
   EXPECT_TRUE(mw->popup_manager->find("bag")->target->IsShown());
 }
 
+TEST_F(PopupWing, AThousandDefinitionsMakeAtMostTheBound)
+{
+  debug_level_guard level(1);
+  size_t frames_before = wxTopLevelWindows.size();
+  size_t children_before = mw->GetChildren().size();
+  std::string log = session_test::debug_log_of([&] {
+    for (int i = 0; i < 1000; i++)
+      create("pop" + std::to_string(i), i % 2 ? "menuonly" : "");
+  });
+  EXPECT_EQ(mw->popup_manager->count(), (int)TESK_POPUP_MAX);
+  EXPECT_LE(wxTopLevelWindows.size(), frames_before + TESK_POPUP_MAX);
+  // Each popup: its frame and its button.
+  EXPECT_LE(mw->GetChildren().size(), children_before + 2 * TESK_POPUP_MAX);
+  EXPECT_NE(log.find("popups already, 'pop"), std::string::npos);
+  EXPECT_NE(mw->popup_manager->find("pop31"), nullptr);
+  EXPECT_EQ(mw->popup_manager->find("pop32"), nullptr);
+  // The places kept for the character are bounded as well.
+  EXPECT_LE(config->current()->popups.size(), (size_t)OV_CONFIG_MAX_POPUP_GEOMETRIES);
+  // Text for one past the bound falls back to the main display.
+  mw->process_tagged_data("divert", "pop500", 0);
+  EXPECT_EQ(mw->current_text_target, mw->main_display);
+  // After the connection's popups go, new ones can be made again.
+  mw->close_all_popups();
+  create("again");
+  EXPECT_EQ(mw->popup_manager->count(), 1);
+}
+
 TEST_F(PopupWing, OpenCloseAndTheScreenEdge)
 {
   create("inv");
