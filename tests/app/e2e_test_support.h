@@ -91,8 +91,9 @@ inline bool on_private_x() { return getenv("VANDREL_E2E_PRIVATE_X") != nullptr; 
 
 // Runs the current test again in a copy of this program on an X server of
 // its own, so that its windows neither cover nor are covered by those of
-// tests running at the same time; the copy's failures fail this test.
-inline void run_on_private_x(double seconds = 180)
+// tests running at the same time; the copy's failures fail this test. The
+// copy's terminal output goes to *output when given.
+inline void run_on_private_x(double seconds = 180, std::string *output = nullptr)
 {
   const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string filter = std::string(test->test_suite_name()) + "." + test->name();
@@ -105,6 +106,8 @@ inline void run_on_private_x(double seconds = 180)
   int status = copy.wait_exit(seconds);
   EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
       << "status " << status << " of the copy on " << display << ":\n" << copy.seen;
+  if (output)
+    *output = copy.seen;
 }
 
 inline std::string shown_text(tesk_mw *mw)
@@ -113,6 +116,15 @@ inline std::string shown_text(tesk_mw *mw)
   if (mw->main_display->line_length > 0)
     all.append(mw->main_display->line_buffer, (size_t)mw->main_display->line_length);
   return all;
+}
+
+// A main window at the client's start-up size, shown and laid out.
+inline tesk_mw *show_main_window()
+{
+  tesk_mw *mw = new tesk_mw("Vandrel", wxPoint(0, 0), wxSize(984, 728));
+  mw->Show();
+  mw->layout_panes();
+  return mw;
 }
 
 // Runs the event loop and the 20 ms tick until done() or the time is up.

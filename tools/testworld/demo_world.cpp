@@ -74,6 +74,18 @@ std::string quoted(const std::string &text)
 
 demo_session::demo_session(std::function<void(const std::string &)> send) : send_(std::move(send)) {}
 
+// The first text of an answer to a command starts on a line of its own (the
+// client's echo of the command may end in a separator line).
+void demo_session::say(const std::string &text)
+{
+  if (answering_) {
+    answering_ = false;
+    send_("\n" + text);
+    return;
+  }
+  send_(text);
+}
+
 uint32_t demo_session::random(uint32_t n)
 {
   seed_ = seed_ * 1103515245u + 12345u;
@@ -125,7 +137,7 @@ std::string demo_session::group_data() const
 std::string demo_session::room_text() const
 {
   const demo_room &r = demo_room_at(room_);
-  std::string text = std::string("\n") + bold + cyan + r.name + reset + "\n" + r.description + "\n" + green +
+  std::string text = std::string(bold) + cyan + r.name + reset + "\n" + r.description + "\n" + green +
                      "[Exits:";
   for (int d = 0; d < dir_count; d++)
     if (r.exits[d] >= 0)
@@ -177,12 +189,12 @@ void demo_session::refresh_popups()
   if (score_open_)
     out += popup("Score", score_text());
   if (!out.empty())
-    send_(out);
+    say(out);
 }
 
 void demo_session::channel(const char *name, const std::string &text)
 {
-  send_(tag("chdiv", name) + magenta + text + reset + "\n;tchudiv;");
+  say(tag("chdiv", name) + magenta + text + reset + "\n;tchudiv;");
 }
 
 void demo_session::start(int64_t now)
@@ -211,9 +223,9 @@ void demo_session::start(int64_t now)
   out += tag("b3", "Inventory\ninventory");
   out += tag("b7", "Recall\nrecall");
   out += tag("b8", "Help\nhelp");
-  send_(out);
+  say(out);
   arrive('@', 'A', now);
-  send_(std::string(green) + "Walk with n, e, s, w, u and d, the keypad, the direction pad or the arrows that\n" +
+  say(std::string(green) + "Walk with n, e, s, w, u and d, the keypad, the direction pad or the arrows that\n" +
         "appear when the pointer is over the map. A goblin lurks in the wood to the north;\n" + "type " + bold +
         "kill goblin" + reset + green + " when you find it. Type " + bold + "help" + reset + green +
         " for everything else." + reset + "\n");
@@ -228,7 +240,7 @@ void demo_session::arrive(char scroll, char mode, int64_t now)
   out += tag("skystate", sky_data(now));
   out += context_hint();
   out += room_text();
-  send_(out);
+  say(out);
 }
 
 void demo_session::walk(int direction, int64_t now)
@@ -237,18 +249,18 @@ void demo_session::walk(int direction, int64_t now)
   demo_direction d = (demo_direction)direction;
   if (r.exits[d] < 0) {
     int fail = demo_walkfail_number(d);
-    send_((fail >= 0 ? tag("walkfail", std::to_string(fail)) : std::string()) + "Alas, you cannot go that way.\n");
+    say((fail >= 0 ? tag("walkfail", std::to_string(fail)) : std::string()) + "Alas, you cannot go that way.\n");
     return;
   }
   if (moves_ < 2) {
-    send_("You are too exhausted to walk. Rest a moment.\n");
+    say("You are too exhausted to walk. Rest a moment.\n");
     return;
   }
   if (fighting_)
     stop_fight(std::string(yellow) + "You flee from the goblin!" + reset + "\n");
   moves_ -= 2;
   room_ = r.exits[d];
-  send_(tag("hp", hp_data()));
+  say(tag("hp", hp_data()));
   arrive(demo_scroll_letter(d), '@', now);
 }
 
@@ -257,7 +269,7 @@ void demo_session::recall(int64_t now)
   if (fighting_)
     stop_fight("");
   room_ = demo_start_room();
-  send_(std::string(cyan) + "You close your eyes and pray. The world spins around you..." + reset + "\n");
+  say(std::string(cyan) + "You close your eyes and pray. The world spins around you..." + reset + "\n");
   arrive('@', 'A', now);
 }
 
@@ -265,28 +277,28 @@ void demo_session::attack(const std::string &target, int64_t now)
 {
   std::string t = lowercase(target);
   if (t.empty() || !(std::string("goblin").compare(0, t.size(), t) == 0)) {
-    send_("Kill whom? There is nobody here by that name.\n");
+    say("Kill whom? There is nobody here by that name.\n");
     return;
   }
   if (room_ != demo_goblin_room() || !goblin_alive_) {
-    send_("There is no goblin here. It lives in the wood, north of the village and then west.\n");
+    say("There is no goblin here. It lives in the wood, north of the village and then west.\n");
     return;
   }
   if (fighting_) {
-    send_("You are doing the best you can!\n");
+    say("You are doing the best you can!\n");
     return;
   }
   fighting_ = true;
   goblin_hp_ = 100;
   next_round_ = now + round_time / 2;
-  send_(tag("combat", goblin_name) + tag("enemyhp", std::to_string(goblin_hp_) + " " + goblin_name) +
+  say(tag("combat", goblin_name) + tag("enemyhp", std::to_string(goblin_hp_) + " " + goblin_name) +
         context_hint() + red + bold + "You attack the scrawny goblin!" + reset + "\n");
 }
 
 void demo_session::stop_fight(const std::string &text)
 {
   fighting_ = false;
-  send_(tag("ncombat", "") + context_hint() + text);
+  say(tag("ncombat", "") + context_hint() + text);
 }
 
 void demo_session::combat_round(int64_t now)
@@ -315,7 +327,7 @@ void demo_session::combat_round(int64_t now)
            "You take " + std::to_string(coins) + " copper coins from the corpse." + reset + "\n" +
            tag("xpp", std::to_string(experience_) + " 0 0 0 0 0 0 0") +
            tag("map", demo_map_data(room_, '@', '@', -1));
-    send_(out);
+    say(out);
     refresh_popups();
     return;
   }
@@ -328,7 +340,7 @@ void demo_session::combat_round(int64_t now)
   } else {
     out += "The goblin lunges at you and misses.\n";
   }
-  send_(out);
+  say(out);
 }
 
 void demo_session::clock(int64_t now)
@@ -362,7 +374,7 @@ void demo_session::clock(int64_t now)
     weather_ = weather;
   }
   out += tag("skystate", sky_data(now));
-  send_(out);
+  say(out);
 }
 
 void demo_session::tick(int64_t now)
@@ -374,7 +386,7 @@ void demo_session::tick(int64_t now)
   if (!goblin_alive_ && now >= goblin_back_) {
     goblin_alive_ = true;
     if (room_ == demo_goblin_room())
-      send_(context_hint() + yellow + "A scrawny goblin creeps out of the bushes." + reset + "\n");
+      say(context_hint() + yellow + "A scrawny goblin creeps out of the bushes." + reset + "\n");
   }
   if (now >= next_clock_)
     clock(now);
@@ -389,7 +401,7 @@ void demo_session::tick(int64_t now)
       mana_ = mana_ + 2 > max_mana_ ? max_mana_ : mana_ + 2;
       moves_ = moves_ + 4 > max_moves_ ? max_moves_ : moves_ + 4;
     }
-    send_(tag("hp", hp_data()) + tag("group", group_data()));
+    say(tag("hp", hp_data()) + tag("group", group_data()));
   }
   if (now >= next_chatter_) {
     next_chatter_ = now + chatter_time;
@@ -401,8 +413,10 @@ void demo_session::tick(int64_t now)
 std::string demo_session::quit_check_note() const
 {
   if (fighting_)
-    return std::string(red) + "You are fighting! If you quit now, the goblin gets a free swing at you." + reset + "\n";
-  return std::string(yellow) + "You can quit safely here; your things will be kept until you return." + reset + "\n";
+    return std::string("\n") + red + "You are fighting! If you quit now, the goblin gets a free swing at you." + reset +
+           "\n";
+  return std::string("\n") + yellow + "You can quit safely here; your things will be kept until you return." + reset +
+         "\n";
 }
 
 bool demo_session::handle_line(const std::string &line, int64_t now)
@@ -412,6 +426,7 @@ bool demo_session::handle_line(const std::string &line, int64_t now)
     return true;
   if (word == "_orvex" || word == "ovclstatus")
     return false;
+  answering_ = word != "ovclwindow" && lowercase(rest) != "-popup";
   if (word == "ovclwindow") {
     std::string name, action = lowercase(first_word(rest, &name));
     bool open = action == "open";
@@ -432,11 +447,11 @@ bool demo_session::handle_line(const std::string &line, int64_t now)
   } else if (word == "out") {
     int out = demo_room_at(room_).out;
     if (out == dir_none)
-      send_("You are not inside anything.\n");
+      say("You are not inside anything.\n");
     else
       walk(out, now);
   } else if (word == "look" || word == "l") {
-    send_(room_text());
+    say(room_text());
   } else if (word == "scan") {
     std::string text = "You look around you.\n";
     const demo_room &r = demo_room_at(room_);
@@ -444,40 +459,40 @@ bool demo_session::handle_line(const std::string &line, int64_t now)
       if (r.exits[dir] >= 0)
         text += std::string("  ") + demo_direction_name((demo_direction)dir) + ": " + demo_room_at(r.exits[dir]).name +
                 "\n";
-    send_(text);
+    say(text);
   } else if (word == "kill" || word == "k" || word == "attack") {
     attack(rest, now);
   } else if (word == "flee") {
     if (fighting_)
       stop_fight(std::string(yellow) + "You run away from the goblin! It jeers at your back." + reset + "\n");
     else
-      send_("You are not fighting anybody.\n");
+      say("You are not fighting anybody.\n");
   } else if (word == "inventory" || word == "i" || word == "inv") {
     if (lowercase(rest) == "-popup")
-      send_(popup("Inventory", inventory_text()));
+      say(popup("Inventory", inventory_text()));
     else
-      send_(inventory_text());
+      say(inventory_text());
   } else if (word == "score" || word == "sc") {
     if (lowercase(rest) == "-popup")
-      send_(popup("Score", score_text()));
+      say(popup("Score", score_text()));
     else
-      send_(score_text());
+      say(score_text());
   } else if (word == "recall") {
     recall(now);
   } else if (word == "who") {
-    send_(std::string(bold) + "Players in Brenmoor:" + reset + "\n  Tester, a wandering adventurer\n" +
+    say(std::string(bold) + "Players in Brenmoor:" + reset + "\n  Tester, a wandering adventurer\n" +
           "  Aldra the hedge witch\n  Bram of the Iron Fist\n  Mirelle the trader (away)\n");
   } else if (word == "say") {
-    send_(std::string(cyan) + "You say, '" + quoted(rest) + "'" + reset + "\n");
+    say(std::string(cyan) + "You say, '" + quoted(rest) + "'" + reset + "\n");
   } else if (word == "gossip" || word == "newbie" || word == "auction") {
     if (rest.empty())
-      send_("What do you want to say on that channel?\n");
+      say("What do you want to say on that channel?\n");
     else
       channel(word.c_str(), "You " + word + ", '" + quoted(rest) + "'");
   } else if (word == "time") {
-    send_("It is " + time_text(minute(now)) + " in Brenmoor.\n");
+    say("It is " + time_text(minute(now)) + " in Brenmoor.\n");
   } else if (word == "help") {
-    send_(std::string(bold) + "What this demo world understands:" + reset + "\n" +
+    say(std::string(bold) + "What this demo world understands:" + reset + "\n" +
           "  n e s w u d (or north, east...), out    walk; the map and the exits follow\n"
           "  look, scan                               the room, and the rooms next to it\n"
           "  kill goblin, flee                        fight the goblin in the wood\n"
@@ -486,7 +501,8 @@ bool demo_session::handle_line(const std::string &line, int64_t now)
           "  who, time, recall, help                  and F1 to F8 and the hint buttons\n"
           "  quit                                     leave (the close box asks first)\n");
   } else {
-    send_("Huh? Type " + std::string(bold) + "help" + reset + " to see what this demo world understands.\n");
+    say("Huh? Type " + std::string(bold) + "help" + reset + " to see what this demo world understands.\n");
   }
+  answering_ = false;
   return true;
 }

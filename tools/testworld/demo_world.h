@@ -52,6 +52,9 @@ class demo_session {
   int last_minute_ = -1;
   int weather_ = 0; // 0 clear, 1 clouds, 2 storm
 
+  bool answering_ = false; // the next text answers a command
+
+  void say(const std::string &text);
   uint32_t random(uint32_t n);
   int minute(int64_t now) const;
   std::string tag(const char *name, const std::string &data) const;
