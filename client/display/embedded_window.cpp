@@ -40,7 +40,8 @@ tesk_embedded_window::tesk_embedded_window(wxWindow *parent, wxWindowID id, cons
       native(nullptr),
       native_dy(0),
       native_top(0),
-      native_bottom(0)
+      native_bottom(0),
+      redraw_due(0)
 {
   // Painted entirely by OnPaint; the background is never erased.
   SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -102,7 +103,15 @@ void tesk_embedded_window::force_layout() { on_resize(true); }
 
 void tesk_embedded_window::Refresh(bool erase_background, const wxRect *rect) { wxWindow::Refresh(erase_background, rect); }
 
-void tesk_embedded_window::redraw() { Refresh(false); }
+void tesk_embedded_window::redraw()
+{
+  // The next paint covers everything invalidated before it starts, and a
+  // window that is not on screen yet is painted whole when it gets there.
+  if (redraw_due)
+    return;
+  redraw_due = 1;
+  Refresh(false);
+}
 
 void tesk_embedded_window::note_scrolled(int dy)
 {
@@ -134,6 +143,7 @@ bool tesk_only_children_exposed(wxWindow *window, bool panes_only)
 // such copy.
 void tesk_embedded_window::OnPaint(wxPaintEvent &)
 {
+  redraw_due = 0;
   // Nothing to draw costs no drawing context (its set-up asks the theme for
   // the window's font each time).
   if (!IsShown() || tesk_only_children_exposed(this, false))

@@ -27,7 +27,9 @@ class tesk_embedded_window : public wxWindow {
 
   void Refresh(bool erase_background = true, const wxRect *rect = nullptr) override;
 
-  // Repaints the whole window without erasing the background.
+  // Repaints the whole window without erasing the background. While a
+  // repaint of the whole window is already due, asking again costs nothing:
+  // text arriving packet by packet makes one invalidation per paint.
   void redraw();
 
   void add_to_animation_list();
@@ -66,6 +68,7 @@ class tesk_embedded_window : public wxWindow {
  private:
   struct tesk_native_surface *native;  // screen-side copy of the backing bitmap
   int native_dy, native_top, native_bottom;  // changes not yet in it
+  int redraw_due;  // the whole window was invalidated and not painted since
 
   void replace_backing_if_resized(int width, int height, bool *replaced);
   void apply_size(int x, int y, int width, int height, int size_flags);
