@@ -2,28 +2,45 @@
 #include "text_stream.h"
 
 #include "client_debug_log.h"
+#include "byte_scan.h"
+#include "gathered_run.h"
 #include "process_values.h"
 
 #include <cstring>
 
 namespace {
 
+// The text run of one piece: routed when it holds TESK_RX_RUN_LIMIT bytes.
 struct text_run {
-  char buf[TESK_RX_RUN_SIZE];
-  int n = 0;
+  tesk_gathered_run<TESK_RX_RUN_LIMIT> bytes;
   tesk_rx_sink *sink;
   explicit text_run(tesk_rx_sink *s) : sink(s) {}
   void flush()
   {
-    if (n > 0)
-      sink->route_text(buf, n);
-    n = 0;
+    if (bytes.size() > 0)
+      sink->route_text(bytes.data(), bytes.size());
+    bytes.clear();
   }
   void add(char c)
   {
-    buf[n++] = c;
-    if (n >= TESK_RX_RUN_LIMIT)
+    bytes.add_byte(c);
+    if (bytes.full())
       flush();
+  }
+  // Plain bytes of the piece from p on, up to the first that needs the state
+  // machine: taken in place, in runs of the same lengths as byte by byte.
+  // Returns how many were taken.
+  int add_plain(const char *p, int length)
+  {
+    int plain = (int)tesk_find_any_of3(reinterpret_cast<const unsigned char *>(p), (size_t)length, 0xFF, 0x07, ';');
+    for (int taken = 0; taken < plain;) {
+      int n = plain - taken < bytes.room() ? plain - taken : bytes.room();
+      bytes.add_span(p + taken, n);
+      taken += n;
+      if (bytes.full())
+        flush();
+    }
+    return plain;
   }
 };
 
@@ -71,7 +88,7 @@ void tesk_rx_parse(tesk_rx_storage &f, const char *bytes, int length, tesk_rx_si
         run.flush();
         state = TESK_RXS_SEMICOLON;
       } else {
-        run.add((char)b);
+        i += run.add_plain(bytes + i, length - i) - 1;
       }
       break;
 

@@ -5,12 +5,15 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include <wx/string.h>
 
 #include "color.h"
 #include "random.h"
 #include "bitmap_log.h"
+#include "byte_scan.h"
+#include "gathered_run.h"
 #include "textctrl_store.h"
 
 int tesk_ansi_line_hook_running = 0;
@@ -72,8 +75,11 @@ void tesk_ansi_display_state::display_socket_data(const char *bytes, int length)
   if (!bytes || length <= 0)
     return;
   received_text = 1;
-  char run[run_limit];
-  int n = 0;
+  // One lock of the store for the whole piece, not one per colour run.
+  std::lock_guard<std::recursive_mutex> hold(textctrl->text_mutex);
+  // Runs point into the bytes while they are one stretch of them; a '.'
+  // for a high byte or bytes around a dropped one are copied.
+  tesk_gathered_run<run_limit> run;
   const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes);
   for (int i = 0; i < length; i++) {
     unsigned char c = p[i];
@@ -98,41 +104,38 @@ void tesk_ansi_display_state::display_socket_data(const char *bytes, int length)
       continue;
     }
     if (c == 0x1B) {
-      if (n > 0)
-        pass_run(run, n);
-      n = 0;
+      if (run.size() > 0)
+        pass_run(run.data(), run.size());
+      run.clear();
       parser_state = tesk_ansi_parse_escape;
       escape_step = 0;
       parameter = 0;
       continue;
     }
     if (c == '\n') {
-      run[n++] = '\n';
-      pass_run(run, n);
-      n = 0;
+      run.add_span(bytes + i, 1);
+      pass_run(run.data(), run.size());
+      run.clear();
       process_ansi_color();
       continue;
     }
     if ((c >= 0x1C && c <= 0x7E) || c == '\t') {
       // A stretch of plain bytes is taken at once.
-      int room = run_limit - n;
+      int room = run.room();
       int stop = length - i > room ? i + room : length;
-      int j = i + 1;
-      while (j < stop && ((p[j] >= 0x1C && p[j] <= 0x7E) || p[j] == '\t'))
-        j++;
-      memcpy(run + n, p + i, (size_t)(j - i));
-      n += j - i;
+      int j = i + 1 + (int)tesk_span_plain_text(p + i + 1, (size_t)(stop - i - 1));
+      run.add_span(bytes + i, j - i);
       i = j - 1;
     } else if (c >= 0x80)
-      run[n++] = '.';
+      run.add_byte('.');
     else
       continue;
-    if (n >= run_limit) {
-      pass_run(run, n);
-      n = 0;
+    if (run.full()) {
+      pass_run(run.data(), run.size());
+      run.clear();
     }
   }
-  pass_run(run, n);
+  pass_run(run.data(), run.size());
 }
 
 void tesk_ansi_display_state::escape_char(int c)

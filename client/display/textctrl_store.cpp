@@ -11,6 +11,7 @@
 #include "bitmap.h"
 #include "bitmap_font.h"
 #include "bitmap_log.h"
+#include "byte_scan.h"
 
 // Bytes 0x80..0xFF, sixteen per row.
 const char tesk_textctrl_high_byte_table[128] = {
@@ -265,7 +266,7 @@ void tesk_textctrl_store::append_run(const char *text, size_t length, uint32_t r
       shown++;
     at_start = 0;
   }
-  std::lock_guard<std::mutex> lock(text_mutex);
+  std::lock_guard<std::recursive_mutex> lock(text_mutex);
   // The stored form goes straight to the end of the text.
   char *buffer = reserve_text(tesk_textctrl_max_append);
   int n = 0;
@@ -274,11 +275,7 @@ void tesk_textctrl_store::append_run(const char *text, size_t length, uint32_t r
   const unsigned char *stop = reinterpret_cast<const unsigned char *>(end);
   // The usual text has no tab, NUL or byte above 0x7F and is stored as it
   // is; the column then counts from its last newline or carriage return.
-  size_t plain = 0;
-  if (length <= (size_t)tesk_textctrl_max_append) {
-    while (plain < length && p[plain] != '\t' && p[plain] != 0 && p[plain] < 0x80)
-      plain++;
-  }
+  size_t plain = length <= (size_t)tesk_textctrl_max_append ? tesk_span_low_ascii(p, length) : 0;
   if (plain == length && length > 0) {
     memcpy(buffer, text, length);
     n = (int)length;
@@ -468,7 +465,7 @@ void tesk_textctrl_store::clear()
 {
   reset_selection();
   store_redraw();
-  std::lock_guard<std::mutex> lock(text_mutex);
+  std::lock_guard<std::recursive_mutex> lock(text_mutex);
   current_line = 0;
   current_column = 0;
   view_line = 0;
@@ -489,7 +486,7 @@ void tesk_textctrl_store::rewrap_all()
 {
   reset_selection();
   store_redraw();
-  std::lock_guard<std::mutex> lock(text_mutex);
+  std::lock_guard<std::recursive_mutex> lock(text_mutex);
   current_line = 0;
   view_line = 0;
   content_generation++;
@@ -503,7 +500,7 @@ void tesk_textctrl_store::rewrap_all()
 void tesk_textctrl_store::rebuild(size_t from)
 {
   {
-    std::lock_guard<std::mutex> lock(text_mutex);
+    std::lock_guard<std::recursive_mutex> lock(text_mutex);
     if (from > text_used)
       from = text_used;
     if (from > 0) {
@@ -770,7 +767,7 @@ void tesk_textctrl_store::note_changed(int top, int bottom, int h)
 
 void tesk_textctrl_store::take_paint_changes(int *scrolled_dy, int *top, int *bottom)
 {
-  std::lock_guard<std::mutex> lock(text_mutex);
+  std::lock_guard<std::recursive_mutex> lock(text_mutex);
   *scrolled_dy = changes_dy;
   *top = changes_top;
   *bottom = changes_bottom;
@@ -918,7 +915,7 @@ void tesk_textctrl_store::repaint_internal(tesk_bitmap *target)
   }
   if (!target)
     return;
-  std::lock_guard<std::mutex> lock(text_mutex);
+  std::lock_guard<std::recursive_mutex> lock(text_mutex);
   int h = target->GetHeight();
   int lh = line_height;
   int rows = row_table ? row_count + 1 : 0;

@@ -112,7 +112,10 @@ class tesk_textctrl_store {
   // Bytes of memory the stored text and its records take.
   size_t held_bytes() const;
 
-  std::mutex text_mutex;
+  // Held while text is appended, cleared or re-wrapped and while the store
+  // paints. A writer that appends many runs at once (a packet of game text)
+  // takes it once around them all; the appends inside only count up.
+  std::recursive_mutex text_mutex;
   int scroll_lock;
   int autoscroll_speed;
   int url_click_latch;

@@ -191,3 +191,39 @@ TEST(TextStream, StateHandedInOutOfRangeIsTakenBackSafely)
   tesk_rx_parse(st, "n;", 2, sink);
   EXPECT_EQ(st.state, TESK_RXS_DATA);
 }
+
+// The runs routed are the pieces a byte-by-byte collector makes: cut at 2560
+// bytes, at a telnet command and at a semicolon, and not at a bell, whose
+// byte is left out of the run around it.
+TEST(TextStream, RoutedRunsKeepTheirBoundaries)
+{
+  struct pieces_sink : tesk_rx_sink {
+    std::vector<std::string> runs;
+    void route_text(const char *text, int length) override { runs.emplace_back(text, (size_t)length); }
+    void bell() override {}
+    void echo_off() override {}
+    void echo_on() override {}
+    void tagged_data(const char *, const char *, int) override {}
+  };
+  struct runs_case {
+    std::string in;
+    std::vector<std::string> runs;
+  };
+  const std::string a2559 = repeat('a', 2559), a2560 = repeat('a', 2560);
+  const std::vector<runs_case> cases = {
+      {"plain", {"plain"}},
+      {"ab\x07" "cd\x07", {"abcd"}},
+      {"ab;;cd", {"ab", ";cd"}},
+      {"1;x2", {"1", ";x2"}},
+      {std::string("ab\xff\xf0" "cd", 6), {"ab", "cd"}},
+      {a2559 + "\x07" "bc", {a2559 + "b", "c"}},
+      {a2560 + a2560 + "z", {a2560, a2560, "z"}},
+      {a2559 + ";;b", {a2559, ";b"}},
+  };
+  for (const runs_case &c : cases) {
+    tesk_rx_storage st;
+    pieces_sink sink;
+    tesk_rx_parse(st, c.in.data(), (int)c.in.size(), sink);
+    EXPECT_EQ(sink.runs, c.runs) << c.in.substr(0, 20);
+  }
+}
