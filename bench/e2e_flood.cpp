@@ -221,7 +221,11 @@ result run(long lines, const std::string &dir)
     waitpid(perf.pid, nullptr, 0);
     perf.pid = -1;
     r.paint = paint_share(perf_data);
-    unlink(perf_data.c_str());
+    // VANDREL_FLOOD_PERF_KEEP=dir keeps the samples there for a closer look.
+    const char *keep = getenv("VANDREL_FLOOD_PERF_KEEP");
+    std::string kept = keep ? std::string(keep) + "/perf-" + std::to_string(lines) + ".data" : std::string();
+    if (!keep || rename(perf_data.c_str(), kept.c_str()) != 0)
+      unlink(perf_data.c_str());
   }
   size_t after = world.seen.find(") ", world.seen.find("transaction answered"));
   r.seconds = after == std::string::npos ? -1 : atof(world.seen.c_str() + after + 2);
