@@ -13,7 +13,7 @@ OvConfig *OvConfig::instance()
 
 OvConfig::OvConfig()
 {
-  static ov_config_host no_window;
+  static ov_config_no_window no_window;
   host = &no_window;
 }
 

@@ -9,9 +9,11 @@
 #include "input_window.h"
 #include "launcher.h"
 #include "main_display.h"
+#include "ov_config.h"
 #include "process_values.h"
 #include "remote_server.h"
 #include "status_report.h"
+#include "textctrl_store.h"
 
 #include <cstring>
 
@@ -64,6 +66,7 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   if (input_window && input_window->line_edit)
     input_window->line_edit->apply_font();
   focus_input_line();
+  tesk_textctrl_compact_mode = OvConfig::instance()->get_compact_mode() ? 1 : 0;
   if (main_text_font)
     main_display->set_textctrl_font(main_text_font);
 

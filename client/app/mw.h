@@ -131,6 +131,8 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
   void page_main_up();
   void page_main_down();
   int is_main_display_live();
+  // The scroll-bar option on the main display, which then follows new text again.
+  void apply_main_scrollbar();
 
   // ==== Input line: the line editor, the input-line processor and the control commands (mw_input_line.cpp) ====
   tesk_input_window *input_window = nullptr;  // null until created
@@ -165,6 +167,9 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
   void remove_all_channels();
   void channel_window_change_font();
   void channel_window_relayout();
+  int is_channel_display_live();
+  void set_channel_display_live(int flag);
+  void clear_channel_selection();
   // The layout's place for the window; not placed: hidden.
   void place_channel_window(int placed, int x, int y, int width, int height);
   void tag_chdiv(const char *name, const char *data);
@@ -208,6 +213,10 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
   // At login: each panel and the sky shown by its option, the bar flags set.
   void show_status_panes();
   void set_status_display_bars(int hpbar, int exp, int enemy);
+  // The options' switches while logged in: the bar, the sky inside it, the vital bars.
+  void show_status_bar(int shown);
+  void show_sky_display(int shown);
+  void show_status_display(int shown);
   // The layout's places; a panel not placed keeps its place.
   void place_status_bar(int placed, int x, int y, int width, int height);
   void place_status_display(int placed, int x, int y, int width, int height);
@@ -250,6 +259,9 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
   // ==== Layout: pane geometry, size events, themes (mw_layout.cpp, pane_layout.cpp) ====
   int last_client_width = -1, last_client_height = -1;  // the last non-zero client size
 
+  // The pure layout for the current client size (the last one while it is 0
+  // by 0); 0 before there is a size.
+  int compute_layout(struct tesk_pane_layout *out);
   void layout_panes();
   void apply_theme(int rebuild_background);
 

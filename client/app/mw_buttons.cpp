@@ -9,6 +9,7 @@
 #include "fkey_buttons.h"
 #include "hint_buttons.h"
 #include "image_button.h"
+#include "popup_windows.h"
 #include "sound_effects.h"
 #include "tag_dispatch.h"
 
@@ -47,6 +48,9 @@ void tesk_mw::create_button_panes()
   direction_buttons = new tesk_direction_buttons(this, button_host);
   hint_buttons = new tesk_hint_buttons(this, button_host);
   fkey_buttons = new tesk_fkey_manager(this, button_host);
+  // The popup buttons are made later, one per "window_create"; each takes this host.
+  if (popup_manager)
+    popup_manager->button_host = button_host;
   direction_buttons->setup_labels();
   // Hidden until the layout places them.
   direction_buttons->set_visible(false);

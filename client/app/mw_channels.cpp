@@ -96,3 +96,19 @@ void tesk_mw::place_channel_window(int placed, int x, int y, int width, int heig
   channel_window->set_geometry(x, y, width, height);
   channel_window->set_visible(true);
 }
+
+// The current channel's display, for the input line's Escape and Control+Q.
+// Without a channel window there is nothing to return to live.
+int tesk_mw::is_channel_display_live() { return channel_window ? channel_window->current_display_is_live() : 1; }
+
+void tesk_mw::set_channel_display_live(int flag)
+{
+  if (channel_window)
+    channel_window->set_current_display_live(flag);
+}
+
+void tesk_mw::clear_channel_selection()
+{
+  if (channel_window)
+    channel_window->clear_current_selection();
+}

@@ -29,6 +29,11 @@ class mw_config_host : public ov_config_host {
   void set_automap_map_size(int size) override { mw->set_map_size(size); }
   void update_map_menu_items() override { mw->update_map_menu_items(); }
   void show_automap() override { mw->show_automap(); }
+  void apply_main_scrollbar() override { mw->apply_main_scrollbar(); }
+  void show_status_bar(int shown) override { mw->show_status_bar(shown); }
+  void show_sky_display(int shown) override { mw->show_sky_display(shown); }
+  void show_status_display(int shown) override { mw->show_status_display(shown); }
+  void hide_group_display() override { mw->hide_group_display(); }
   void set_status_display_bars(int hpbar, int exp, int enemy) override
   {
     mw->set_status_display_bars(hpbar, exp, enemy);
@@ -43,6 +48,8 @@ class mw_config_host : public ov_config_host {
     if (setting >= 0 && setting <= 3)
       tesk_ansi_set_color_table(setting);
   }
+  int start_audio() override { return ::start_audio(); }
+  void stop_audio() override { ::stop_audio(); }
 
  private:
   tesk_mw *mw;
@@ -61,7 +68,7 @@ void tesk_mw::remove_config_host()
 {
   OvConfig *store = OvConfig::instance();
   if (store->host == config_host) {
-    static ov_config_host no_window;
+    static ov_config_no_window no_window;
     store->host = &no_window;
   }
   delete config_host;

@@ -151,10 +151,9 @@ class mw_line_host : public tesk_line_host {
       mw->main_display->refresh();
     }
   }
-  // The channel window: always live and without a selection until it exists.
-  int channel_live() override { return 1; }
-  void set_channel_live() override {}
-  void clear_channel_selection() override {}
+  int channel_live() override { return mw->is_channel_display_live(); }
+  void set_channel_live() override { mw->set_channel_display_live(1); }
+  void clear_channel_selection() override { mw->clear_channel_selection(); }
   void send_break() override { mw->send_break(); }
   void send_suspend() override { mw->send_suspend(); }
   void control_command(int key, int shift) override { mw->control_key_command(key, shift); }

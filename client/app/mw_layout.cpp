@@ -8,6 +8,9 @@
 #include "debug_level.h"
 #include "input_window.h"
 #include "automap_window.h"
+#include "channel_window.h"
+#include "popup_windows.h"
+#include "status_display.h"
 #include "direction_buttons.h"
 #include "fkey_buttons.h"
 #include "group_display.h"
@@ -76,7 +79,7 @@ void switch_configured_themes()
   switch_button_theme(c->get_current_theme());
 }
 
-void tesk_mw::layout_panes()
+int tesk_mw::compute_layout(tesk_pane_layout *out)
 {
   wxSize size = GetClientSize();
   int w = size.GetWidth(), h = size.GetHeight();
@@ -85,9 +88,17 @@ void tesk_mw::layout_panes()
     h = last_client_height;
   }
   if (w <= 0 || h <= 0)
+    return 0;
+  *out = tesk_compute_pane_layout(layout_input(this, w, h));
+  return 1;
+}
+
+void tesk_mw::layout_panes()
+{
+  tesk_pane_layout out;
+  if (!compute_layout(&out))
     return;
   rebuild_background(0);
-  tesk_pane_layout out = tesk_compute_pane_layout(layout_input(this, w, h));
   const tesk_pane_place &map = out.automap;
   place_automap_pane(map.placed, out.map_frame.placed, map.x, map.y, map.width, map.height);
   const tesk_pane_place &pad = out.direction_buttons, &hints = out.hint_buttons;
@@ -135,7 +146,14 @@ void tesk_mw::apply_theme(int rebuild)
   switch_configured_themes();
   if (rebuild)
     rebuild_background(1);
+  button_groups_refresh();
+  if (popup_manager)
+    popup_manager->refresh();
   automap_colors_changed();
+  if (status_display)
+    status_display->refresh();
+  if (channel_window)
+    channel_window->refresh();
   layout_panes();
   Refresh();
 }

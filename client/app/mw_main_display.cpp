@@ -12,12 +12,11 @@
 namespace {
 
 // What the main display asks of the main window. The docked automap and the
-// group display come from their wings; the scroll-bar setting from the
-// display itself.
+// group display come from their wings.
 class mw_main_display_host : public mw_display_host<tesk_main_display_host> {
  public:
   using mw_display_host::mw_display_host;
-  int scrollbar_setting() override { return mw->main_display ? mw->main_display->scrollbar_shown : 1; }
+  int scrollbar_setting() override { return OvConfig::instance()->get_mw_scrollbar_enable(); }
   int automap_setting() override { return OvConfig::instance()->get_automap_display(); }
   int group_setting() override { return OvConfig::instance()->get_group_status_display(); }
   int login_state() override { return mw->login_state; }
@@ -114,3 +113,12 @@ void tesk_mw::page_main_down()
 }
 
 int tesk_mw::is_main_display_live() { return main_display ? main_display->following : 0; }
+
+void tesk_mw::apply_main_scrollbar()
+{
+  if (!main_display)
+    return;
+  main_display->show_scrollbar(OvConfig::instance()->get_mw_scrollbar_enable() ? 1 : 0);
+  main_display->unlock_scroll();
+  main_display->force_layout();
+}

@@ -28,6 +28,7 @@
 #include "net_settings.h"
 #include "ov_config.h"
 #include "process_values.h"
+#include "textctrl_store.h"
 #include "utf8_ascii.h"
 
 #define TESK_CLIENT_VERSION_TEXT "1.097-g64-rc2"
@@ -585,6 +586,8 @@ void tesk_mw::use_button_font(const wxFont &chosen)
 
 void tesk_mw::apply_main_font()
 {
+  // Compact Font takes a pixel off the line height of every text control the font reaches.
+  tesk_textctrl_compact_mode = config()->get_compact_mode() ? 1 : 0;
   if (main_display && main_text_font)
     main_display->set_font(main_text_font);
   if (input_window && input_window->line_edit)

@@ -87,6 +87,24 @@ void tesk_mw::set_status_display_bars(int hpbar, int exp, int enemy)
   status_display->values.enemy_shown = enemy != 0;
 }
 
+void tesk_mw::show_status_bar(int shown)
+{
+  if (status_bar)
+    status_bar->Show(shown != 0);
+}
+
+void tesk_mw::show_sky_display(int shown)
+{
+  if (status_bar && status_bar->sky)
+    status_bar->sky->Show(shown != 0);
+}
+
+void tesk_mw::show_status_display(int shown)
+{
+  if (status_display)
+    status_display->Show(shown != 0);
+}
+
 void tesk_mw::place_status_bar(int placed, int x, int y, int width, int height)
 {
   if (!status_bar || !placed)

@@ -46,39 +46,67 @@ struct single_config {
   std::vector<single_popup_window> popups;
 };
 
-// What the setters and syncs ask of the main window. This base does nothing,
-// which is what the setters do before the main window installs its own.
+// What the setters and syncs ask of the main window. Every operation is the
+// window's to carry out: a host that leaves one out does not compile. Until
+// the window installs its own, the store uses ov_config_no_window.
 struct ov_config_host {
   virtual ~ov_config_host() {}
-  virtual int login_state() { return 0; }
+  virtual int login_state() = 0;
   // Marks or unmarks a check or radio item; nothing while there is no menu bar.
-  virtual void check_menu_item(int, int) {}
-  virtual void status_due() {}
+  virtual void check_menu_item(int id, int checked) = 0;
+  virtual void status_due() = 0;
   // The pane layout, then a full repaint with background erase.
-  virtual void layout() {}
-  virtual void repaint() {}
-  virtual void relayout() {}
-  virtual void apply_theme(int) {}
-  virtual void apply_main_font() {}
-  virtual void apply_button_fonts() {}
-  virtual void apply_main_scrollbar() {}
-  virtual void show_status_bar(int) {}
-  virtual void show_sky_display(int) {}
-  virtual void show_status_display(int) {}
+  virtual void layout() = 0;
+  virtual void repaint() = 0;
+  virtual void relayout() = 0;
+  virtual void apply_theme(int rebuild_background) = 0;
+  virtual void apply_main_font() = 0;
+  virtual void apply_button_fonts() = 0;
+  virtual void apply_main_scrollbar() = 0;
+  virtual void show_status_bar(int shown) = 0;
+  virtual void show_sky_display(int shown) = 0;
+  virtual void show_status_display(int shown) = 0;
   // The status display's health, experience and enemy bar flags.
-  virtual void set_status_display_bars(int, int, int) {}
-  virtual void hide_group_display() {}
-  virtual void show_channel_window(int) {}
-  virtual void set_automap_map_size(int) {}
-  virtual void update_map_menu_items() {}
-  virtual void show_automap() {}
+  virtual void set_status_display_bars(int hpbar, int exp, int enemy) = 0;
+  virtual void hide_group_display() = 0;
+  virtual void show_channel_window(int shown) = 0;
+  virtual void set_automap_map_size(int size) = 0;
+  virtual void update_map_menu_items() = 0;
+  virtual void show_automap() = 0;
   // Selects the ANSI colour table for future text (0 default, 1 bright,
   // 2 ZMud-style, 3 GMud-style).
-  virtual void select_color_table(int) {}
-  // The sound switch's audio output (the mixer's stream): 1 when it runs
-  // afterwards. A host may replace them; by default they are the real ones.
-  virtual int start_audio() { return ::start_audio(); }
-  virtual void stop_audio() { ::stop_audio(); }
+  virtual void select_color_table(int setting) = 0;
+  // The sound switch's audio output (the mixer's stream): 1 when it runs afterwards.
+  virtual int start_audio() = 0;
+  virtual void stop_audio() = 0;
+};
+
+// The store's side while no main window exists: no menus or panes to bring
+// in line, logged out; the sound switch still starts and stops the real
+// audio output.
+struct ov_config_no_window : ov_config_host {
+  int login_state() override { return 0; }
+  void check_menu_item(int, int) override {}
+  void status_due() override {}
+  void layout() override {}
+  void repaint() override {}
+  void relayout() override {}
+  void apply_theme(int) override {}
+  void apply_main_font() override {}
+  void apply_button_fonts() override {}
+  void apply_main_scrollbar() override {}
+  void show_status_bar(int) override {}
+  void show_sky_display(int) override {}
+  void show_status_display(int) override {}
+  void set_status_display_bars(int, int, int) override {}
+  void hide_group_display() override {}
+  void show_channel_window(int) override {}
+  void set_automap_map_size(int) override {}
+  void update_map_menu_items() override {}
+  void show_automap() override {}
+  void select_color_table(int) override {}
+  int start_audio() override { return ::start_audio(); }
+  void stop_audio() override { ::stop_audio(); }
 };
 
 // One key of a single_config element, in file order.
@@ -253,7 +281,7 @@ class OvConfig {
   void sync_menus_and_panes();
   void reset_to_defaults();
 
-  // The main window's side; a host that does nothing until it installs itself.
+  // The main window's side; ov_config_no_window until the window installs itself.
   ov_config_host *host;
 
   // ---- installation values ----

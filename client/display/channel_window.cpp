@@ -11,6 +11,7 @@
 #include "bitmap_log.h"
 #include "color_theme.h"
 #include "debug_level.h"
+#include "textctrl.h"
 
 namespace {
 
@@ -360,6 +361,13 @@ void tesk_channel_window::set_current_display_live(int flag)
     d->unlock_scroll();
   else
     d->lock_scroll();
+}
+
+void tesk_channel_window::clear_current_selection()
+{
+  tesk_ansi_display *d = current ? current->display : blank_display;
+  if (d && d->text_window)
+    d->text_window->clear_selection();
 }
 
 void tesk_channel_window::select_channel(const char *name)

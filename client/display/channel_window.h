@@ -91,6 +91,7 @@ class tesk_channel_window : public tesk_layout_group {
   void change_font(tesk_bitmap_font *font);
   int current_display_is_live();
   void set_current_display_live(int flag);
+  void clear_current_selection();
 
   tesk_channel_node *find_channel(const char *name);
   tesk_channel_node *find_or_add_channel(const char *name, int combined);

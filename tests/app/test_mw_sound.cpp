@@ -16,9 +16,11 @@
 #include "debug_level_guard.h"
 #include "menu_ids.h"
 #include <wx/menu.h>
+#include "button_mouse.h"
 #include "mw_test_support.h"
 #include "ogg_fixture.h"
 #include "ov_config.h"
+#include "popup_windows.h"
 #include "session_test_support.h"
 #include "sound_mixer.h"
 #include "soundpack.h"
@@ -130,6 +132,35 @@ TEST_F(SoundWing, SwitchStopsAndStartsOutput)
   c->SetSystemAudio(1);
   EXPECT_TRUE(tesk_audio_is_enabled());
   EXPECT_EQ(c->get_system_audio(), 1);
+}
+
+// A popup button's press is heard: the click's noise reaches the device,
+// which had been given only silence.
+TEST_F(SoundWing, PopupButtonPressPlaysTheClick)
+{
+  ASSERT_TRUE(tesk_audio_is_enabled());
+  const char spec[] = "bag\nYour bag\n40 10\nlook bag\n";
+  mw->process_tagged_data("window_create", spec, (int)sizeof spec - 1);
+  tesk_popup_button *button = mw->popup_manager->buttons;
+  ASSERT_NE(button, nullptr);
+  int before = tesk_sound_active_count();
+  button->mouse(TESK_MOUSE_LEFT_DOWN);
+  EXPECT_EQ(tesk_sound_active_count(), before + 1);
+
+  bool heard = false;
+  std::ifstream out(home + "/out.raw", std::ios::binary);
+  std::vector<char> buffer(1 << 16);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!heard && std::chrono::steady_clock::now() < deadline) {
+    out.clear();
+    out.read(buffer.data(), (std::streamsize)buffer.size());
+    for (std::streamsize i = 0; i < out.gcount() && !heard; i++)
+      heard = buffer[(size_t)i] != 0;
+    if (out.gcount() == 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(heard);
+  mw->close_all_popups();
 }
 
 }  // namespace
