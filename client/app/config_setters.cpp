@@ -8,6 +8,7 @@
 #include "config_files.h"
 #include "debug_level.h"
 #include "menu_ids.h"
+#include "textctrl_selection.h"
 
 namespace {
 
@@ -94,7 +95,14 @@ SIMPLE_SETTER(set_automap_size, automap_size, ALWAYS, 0, 0)
 SIMPLE_SETTER(set_input_height, input_height, ALWAYS, 0, 0)
 SIMPLE_SETTER(set_channel_window_height, channel_window_height, ALWAYS, 0, 0)
 SIMPLE_SETTER(set_channel_window_dupe, channel_window_dupe, ALWAYS, 0, 1)
-SIMPLE_SETTER(set_colorflash_enable, colorflash_enable, ALWAYS, MENU_COLOR_FLASH, 1)
+SIMPLE_SETTER(store_colorflash_enable, colorflash_enable, ALWAYS, MENU_COLOR_FLASH, 1)
+
+// Turning flashes off also ends the ones running.
+void OvConfig::set_colorflash_enable(int value)
+{
+  store_colorflash_enable(value);
+  tesk_textctrl_color_flashes_allowed = option(&single_config::colorflash_enable) != 0;
+}
 
 // The setters whose change moves panes: store on change, mark, lay out, due.
 #define LAYOUT_SETTER(setter, field, item)                      \

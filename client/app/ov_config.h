@@ -300,6 +300,7 @@ class OvConfig {
   // Stores value in the current record; 0 when there is none, or when an
   // on-change setter (always 0) finds the value stored already.
   int store_option(int single_config::*field, int value, int always);
+  void store_colorflash_enable(int value);
   void mark(int item, int value);
   void vital_bar_changed(int item);
   void sync_option_marks();

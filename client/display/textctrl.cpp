@@ -53,7 +53,15 @@ bool tesk_textctrl::animation_callback(int elapsed_ms)
     flash_remaining--;
     flash_elapsed = elapsed_ms < flash_interval ? flash_elapsed - flash_interval : 0;
   }
-  if (!flashes.empty()) {
+  if (!flashes.empty() && !tesk_textctrl_color_flashes_allowed) {
+    // The player turned flashes off: the background is itself again.
+    flashes.clear();
+    effective_background = base_background;
+    reset_row_table();
+    if (autoscroll_speed == 0)
+      flash_remaining = 0;
+    redraw();
+  } else if (!flashes.empty()) {
     effective_background = flashes.step(base_background);
     reset_row_table();
   }

@@ -136,13 +136,18 @@ struct tesk_color_flash {
   size_t first;                        // steps before this are finished
 };
 
-tesk_color_flashes::~tesk_color_flashes()
+int tesk_textctrl_color_flashes_allowed = 1;
+
+tesk_color_flashes::~tesk_color_flashes() { clear(); }
+
+void tesk_color_flashes::clear()
 {
   while (head) {
     tesk_color_flash *f = head;
     head = f->next;
     delete f;
   }
+  count = 0;
 }
 
 namespace {
@@ -181,19 +186,38 @@ int tesk_color_flashes::parse(const char *text)
   tesk_color_flash *f = new tesk_color_flash();
   f->current = tesk_color_from_hex(w1);
   f->first = 0;
+  // Each step takes its frames + 1; the steps stop where the flash would
+  // outlast TESK_COLOR_FLASH_MAX_FRAMES.
+  int cut = 0;
+  auto frames_left = [&](long long used, int wanted) {
+    long long room = TESK_COLOR_FLASH_MAX_FRAMES - used - 1;
+    if (wanted > room) {
+      cut = 1;
+      return (int)(room > 0 ? room : 0);
+    }
+    return wanted;
+  };
+  frames = frames_left(0, frames);
   f->steps.push_back(tesk_flash_step{tesk_color_from_hex(w2), frames, 0});
   long long total = (long long)frames + 1;
-  for (const char *w = word_at(next_arg(w3)); w; w = word_at(next_arg(w))) {
+  for (const char *w = word_at(next_arg(w3)); w && !cut; w = word_at(next_arg(w))) {
     const char *n = word_at(next_arg(w));
     int more = 0;
     if (!count_of(n, &more)) {
       tesk_draw_log(2, "tesk_textctrl::parse_colorflash() - bad subsequent duration.\n");
       break;
     }
+    if (total >= TESK_COLOR_FLASH_MAX_FRAMES) {
+      cut = 1;
+      break;
+    }
+    more = frames_left(total, more);
     f->steps.push_back(tesk_flash_step{tesk_color_from_hex(w), more, 0});
     total += (long long)more + 1;
     w = n;
   }
+  if (cut)
+    tesk_draw_log(1, "tesk_textctrl::parse_colorflash() - flash longer than the frames allowed, cut short.\n");
   f->next = head;
   head = f;
   count++;

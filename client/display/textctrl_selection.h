@@ -42,7 +42,15 @@ struct tesk_color_flashes {
   // colour once no flash is left.
   tesk_color step(const tesk_color &base);
   bool empty() const { return head == nullptr; }
+  // Ends every flash at once.
+  void clear();
 };
 
-// More flashes at once than this are not started.
-enum { TESK_COLOR_FLASH_MAX = 32 };
+// More flashes at once than this are not started; one flash lasts at most
+// this many frames (about six seconds of animation ticks), its steps cut
+// short past it.
+enum { TESK_COLOR_FLASH_MAX = 32, TESK_COLOR_FLASH_MAX_FRAMES = 400 };
+
+// 0 while the player does not allow colour flashes: running flashes end at
+// the next animation tick. The configuration sets it.
+extern int tesk_textctrl_color_flashes_allowed;

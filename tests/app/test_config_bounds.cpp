@@ -10,6 +10,7 @@
 
 #include "config_test_support.h"
 #include "ov_config.h"
+#include "textctrl_selection.h"
 
 using config_test::config_home;
 using session_test::debug_log_of;
@@ -191,6 +192,17 @@ TEST(ConfigBounds, PopupPlacesPerCharacterAreBounded)
   ASSERT_EQ(again.current()->name, "Bob");
   EXPECT_EQ(again.current()->popups.size(), (size_t)OV_CONFIG_MAX_POPUP_GEOMETRIES);
   EXPECT_STREQ(again.current()->popups.front().name, "more49");
+}
+
+TEST(ConfigBounds, TurningFlashesOffEndsTheRunningOnes)
+{
+  config_home home;
+  OvConfig store;
+  store.load_system_config_file();
+  store.set_colorflash_enable(0);
+  EXPECT_EQ(tesk_textctrl_color_flashes_allowed, 0);
+  store.set_colorflash_enable(1);
+  EXPECT_EQ(tesk_textctrl_color_flashes_allowed, 1);
 }
 
 }  // namespace

@@ -150,6 +150,30 @@ TEST_F(display_fixture, frame_follows_lock_and_flash)
   EXPECT_EQ(at(1, 1), tesk_color::white);
 }
 
+// A flash that would run for a year ends after its bounded frames; turning
+// flashes off ends a running one at the next tick.
+TEST_F(display_fixture, colour_flashes_end)
+{
+  tesk_textctrl *tc = display->text_window;
+  tesk_color base = tc->base_background;
+  tc->parse_colorflash("000000 000001 2147483647");
+  int frames = 1;
+  while (tc->animation_callback(15) && frames < 10 * TESK_COLOR_FLASH_MAX_FRAMES)
+    frames++;
+  EXPECT_TRUE(tc->flashes.empty());
+  EXPECT_LE(frames, (int)TESK_COLOR_FLASH_MAX_FRAMES + 1);
+  EXPECT_EQ(tc->effective_background, base);
+
+  tc->parse_colorflash("ff0000 ff0000 300");
+  EXPECT_EQ(tc->effective_background, tesk_color::red);
+  EXPECT_TRUE(tc->animation_callback(15));
+  tesk_textctrl_color_flashes_allowed = 0;
+  EXPECT_FALSE(tc->animation_callback(15));
+  tesk_textctrl_color_flashes_allowed = 1;
+  EXPECT_TRUE(tc->flashes.empty());
+  EXPECT_EQ(tc->effective_background, base);
+}
+
 TEST_F(display_fixture, never_lock_ignores_lock_requests)
 {
   display->never_lock = 1;

@@ -147,6 +147,36 @@ TEST(ColorFlash, OverlappingFlashesShowTheMaximum)
   EXPECT_EQ(c.b, 0);
 }
 
+// However long the server asks for, a flash ends within its bound of frames;
+// the steps past the bound are cut (logged), the ones before it kept.
+TEST(ColorFlash, LengthIsBounded)
+{
+  log_lines.clear();
+  tesk_draw_log_sink old = tesk_set_draw_log_sink(textctrl_log_capture);
+  struct row {
+    const char *text;
+    int frames;
+  } rows[] = {
+      {"000000 000001 2147483647", TESK_COLOR_FLASH_MAX_FRAMES},
+      {"ff0000 000000 300 00ff00 300 0000ff 300", TESK_COLOR_FLASH_MAX_FRAMES},
+      {"ff0000 000000 398 00ff00 5", TESK_COLOR_FLASH_MAX_FRAMES},
+      {"ff0000 000000 100 00ff00 100", 202},
+  };
+  for (const row &r : rows) {
+    tesk_color_flashes f;
+    EXPECT_EQ(f.parse(r.text), r.frames) << r.text;
+    int steps = 0;
+    while (!f.empty() && steps < 10 * TESK_COLOR_FLASH_MAX_FRAMES) {
+      f.step(tesk_color::black);
+      steps++;
+    }
+    EXPECT_LE(steps, r.frames + 1) << r.text;
+  }
+  tesk_set_draw_log_sink(old);
+  EXPECT_EQ(log_lines.size(), 3u);
+  EXPECT_EQ(log_lines[0], "tesk_textctrl::parse_colorflash() - flash longer than the frames allowed, cut short.\n");
+}
+
 TEST(ColorFlash, BadDurations)
 {
   std::vector<std::string> seen;
