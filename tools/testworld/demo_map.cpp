@@ -28,7 +28,7 @@ const demo_room rooms[] = {
      "fallen trunk.",
      {N, N, 2, N, N, N, N, N, N, N}, dir_none, dir_none},
     {"Market Lane", "Brenmoor Village", 1, 0, 0, 28, 2, 2,
-     "Empty stalls line the lane; the traders will be back on market day. An old stone\n"
+     "Empty stalls line the lane, the traders will be back on market day. An old stone\n"
      "tower rises to the east.",
      {N, N, 5, N, N, N, 0, N, N, N}, dir_none, dir_none},
     {"Old Watchtower", "Old Watchtower", 2, 0, 0, 1, 0, 0,

@@ -28,7 +28,7 @@ const struct {
     {"newbie", "Bram tells the newbies, 'Walk with n, e, s and w, or click the arrows on the map.'"},
     {"auction", "Mirelle auctions a dented helmet. Minimum bid: 5 coins."},
     {"gossip", "Bram gossips, 'The goblin in the wood stole my lunch again.'"},
-    {"newbie", "Aldra tells the newbies, 'The buttons on the right are shortcuts; try them.'"},
+    {"newbie", "Aldra tells the newbies, 'The buttons on the right are shortcuts, try them.'"},
     {"gossip", "Mirelle gossips, 'Storm coming, I can feel it in my knees.'"},
     {"auction", "Mirelle auctions a jar of pickled eels. No takers."},
     {"newbie", "Bram tells the newbies, 'Type score or press F2 to see how you are doing.'"},
@@ -226,7 +226,7 @@ void demo_session::start(int64_t now)
   say(out);
   arrive('@', 'A', now);
   say(std::string(green) + "Walk with n, e, s, w, u and d, the keypad, the direction pad or the arrows that\n" +
-        "appear when the pointer is over the map. A goblin lurks in the wood to the north;\n" + "type " + bold +
+        "appear when the pointer is over the map. A goblin lurks in the wood to the north.\n" + "Type " + bold +
         "kill goblin" + reset + green + " when you find it. Type " + bold + "help" + reset + green +
         " for everything else." + reset + "\n");
 }
@@ -415,7 +415,7 @@ std::string demo_session::quit_check_note() const
   if (fighting_)
     return std::string("\n") + red + "You are fighting! If you quit now, the goblin gets a free swing at you." + reset +
            "\n";
-  return std::string("\n") + yellow + "You can quit safely here; your things will be kept until you return." + reset +
+  return std::string("\n") + yellow + "You can quit safely here. Your things will be kept until you return." + reset +
          "\n";
 }
 
@@ -493,11 +493,11 @@ bool demo_session::handle_line(const std::string &line, int64_t now)
     say("It is " + time_text(minute(now)) + " in Brenmoor.\n");
   } else if (word == "help") {
     say(std::string(bold) + "What this demo world understands:" + reset + "\n" +
-          "  n e s w u d (or north, east...), out    walk; the map and the exits follow\n"
+          "  n e s w u d (or north, east...), out    walk, the map and the exits follow\n"
           "  look, scan                               the room, and the rooms next to it\n"
           "  kill goblin, flee                        fight the goblin in the wood\n"
           "  inventory, score                         also in the popup buttons at the top\n"
-          "  say, gossip, newbie, auction TEXT        talk; channels get tabs of their own\n"
+          "  say, gossip, newbie, auction TEXT        talk, channels get tabs of their own\n"
           "  who, time, recall, help                  and F1 to F8 and the hint buttons\n"
           "  quit                                     leave (the close box asks first)\n");
   } else {
