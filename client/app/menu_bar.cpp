@@ -1,82 +1,284 @@
-// The menu bar table and its builder. Ids are fixed: the configuration's
-// setters mark items by them and saved settings never name them.
+// The menu bar's rows, their handlers and the builder. Ids are fixed: the
+// configuration's setters mark items by them and saved settings never name
+// them. Most items set an option through its setter; the others call into
+// the main window.
 #include "menu_bar.h"
 
 #include <wx/menu.h>
 
-#define MENU(label) {TESK_ITEM_MENU, 0, label}
-#define SUB(label) {TESK_ITEM_SUBMENU, 0, label}
-#define SUB_END {TESK_ITEM_SUBMENU_END, 0, nullptr}
-#define SEP {TESK_ITEM_SEPARATOR, 0, nullptr}
-#define ITEM(id, label) {TESK_ITEM_NORMAL, id, label}
-#define CHECK(id, label) {TESK_ITEM_CHECK, id, label}
-#define RADIO(id, label) {TESK_ITEM_RADIO, id, label}
-
-const tesk_menu_row tesk_menu_rows[] = {
-    MENU("&File"),
-    ITEM(1, "&Connect"), ITEM(2, "&Disconnect"), SEP, ITEM(3, "&Save Logfile"), SEP,
-    ITEM(6, "C&lear Scrollback"), SEP, ITEM(4, "Save and &Quit"),
-
-    MENU("&Preferences"),
-    SUB("Layout"), RADIO(7, "Embedded"), RADIO(8, "Left Top"), RADIO(9, "Left Bottom"), SUB_END,
-    SEP,
-    SUB("Group Display"), RADIO(19, "Off"), RADIO(21, "Vertical"), RADIO(20, "Horizontal"),
-    CHECK(22, "Bar Invert"), SUB_END,
-    CHECK(14, "&Status Bar"), CHECK(15, "S&ky Bar"), CHECK(16, "HP Bar"), CHECK(18, "Enemy HP Bar"),
-    CHECK(17, "E&xp Bar"), CHECK(25, "Show &Color Flash Events"), SEP,
-    CHECK(23, "Tabbed &Channel Window"), CHECK(24, "D&uplicate Channel Sends in Main Window"), SEP,
-    CHECK(10, "&Popup Buttons"), CHECK(13, "&Function Key Buttons"), CHECK(12, "&Direction Buttons"),
-    CHECK(11, "&Hint Buttons"), SEP,
-    CHECK(26, "Select &Last Command"), CHECK(28, "&Enable Local Echo"), CHECK(27, "Command Separator"),
-    CHECK(29, "Move Using &Number Pad"), SEP,
-    CHECK(30, "Main Scrollbar"), CHECK(31, "Locking Scrollback"), CHECK(32, "Enable URL Linking"), SEP,
-    CHECK(34, "Enable Sounds"), SEP,
-    ITEM(35, "Use Default Preferences"),
-
-    MENU("&Themes"),
-    SUB("Button Colors"), RADIO(45, "Red"), RADIO(46, "Brown"), RADIO(47, "Yellow"), RADIO(48, "YGreen"),
-    RADIO(49, "Green"), RADIO(50, "Cyan"), RADIO(51, "Blue"), RADIO(52, "Purple"), RADIO(53, "Grey"), SUB_END,
-    SUB("Background Colors"), RADIO(36, "Red"), RADIO(37, "Brown"), RADIO(38, "Yellow"), RADIO(39, "YGreen"),
-    RADIO(40, "Green"), RADIO(41, "Cyan"), RADIO(42, "Blue"), RADIO(43, "Purple"), RADIO(44, "Grey"), SUB_END,
-    SUB("Background Styles"), RADIO(54, "None"), RADIO(55, "Solid"), RADIO(56, "Maze1"), RADIO(57, "Maze2"),
-    RADIO(58, "Maze3"), RADIO(59, "Bubbles"), SUB_END,
-    ITEM(60, "Default Color/Background"), SEP,
-    SUB("Font Colors"), RADIO(61, "Default"), RADIO(62, "ZMud Font Colors"), RADIO(63, "GMud Font Colors"),
-    RADIO(64, "Bright Font Colors"), SUB_END,
-    ITEM(65, "Bigger Font"), ITEM(66, "Smaller Font"), CHECK(33, "Compact Font"), SEP,
-    ITEM(67, "Change &Font"), ITEM(68, "Change &Button/UI Font"),
-
-    MENU("&Popups"),
-    ITEM(110, "Not Connected"),
-
-    MENU("&Maps"),
-    ITEM(83, "&Online Maps"), SEP, CHECK(69, "&Automap"), CHECK(70, "Docked Map"), SEP,
-    ITEM(71, "Big Map"), ITEM(72, "Medium Map"), ITEM(73, "Small Map"), SEP,
-    ITEM(74, "Increase Map Size"), ITEM(75, "Decrease Map Size"),
-
-    MENU("Online &Info"),
-    ITEM(79, "Vandrel &Web Site"), ITEM(80, "Player &Forums"), ITEM(82, "&Help Search"), SEP,
-    ITEM(83, "&Maps"), ITEM(86, "&Quests"), ITEM(85, "S&pells and Skills"), ITEM(84, "&Shops and Stores"), SEP,
-    ITEM(88, "Game &Rules"), ITEM(89, "All &Commands"), ITEM(90, "S&ocials"), ITEM(91, "F.A.&Q."), SEP,
-    ITEM(92, "Recent &Changes"),
-
-    MENU("&Help"),
-    ITEM(76, "&Keyboard Shortcuts"), ITEM(77, "&Basic Commands"), ITEM(78, "&More Commands"), SEP,
-    ITEM(93, "&About"),
-
-    {-1, 0, nullptr},
-};
+#include "main_display.h"
+#include "menu_ids.h"
+#include "mw.h"
+#include "ov_config.h"
 
 namespace {
 
-wxString label_of(const char *text) { return wxString(text, wxConvISO8859_1); }
+using row_t = const tesk_menu_row &;
+
+OvConfig *config() { return OvConfig::instance(); }
+
+void toggle_option(tesk_mw &, row_t row) { (config()->*row.set)(!(config()->*row.get)()); }
+void choose_option(tesk_mw &, row_t row) { (config()->*row.set)(row.value); }
+
+void menu_connect(tesk_mw &mw, row_t)
+{
+  if (mw.is_connected()) {
+    mw.begin_client_message();
+    mw.print("\nYou are already connected to the server.\n");
+  } else {
+    mw.process_input_line("connect", 0, tesk_mw::LINE_CLIENT);
+  }
+  mw.refresh_main_display();
+}
+
+void menu_disconnect(tesk_mw &mw, row_t)
+{
+  if (!mw.is_connected()) {
+    mw.begin_client_message();
+    mw.print("\nYou are not connected to the server.\n");
+  } else if (mw.login_state == TESK_LOGIN_CREATING || mw.login_state == TESK_LOGIN_PLAYING) {
+    mw.verify_disconnect();
+  } else {
+    mw.process_input_line("//disconnect", 0, tesk_mw::LINE_CLIENT);
+  }
+  mw.refresh_main_display();
+}
+
+void clear_scrollback(tesk_mw &mw, row_t)
+{
+  if (mw.main_display)
+    mw.main_display->clear();
+  mw.remove_all_channels();
+  mw.begin_client_message();
+  mw.print("\n");
+  mw.print("\n");
+  mw.print("Scrollback cleared.\n");
+  mw.print("\n");
+  mw.refresh_main_display();
+}
+
+void default_colors(tesk_mw &, row_t)
+{
+  config()->set_current_theme(1);
+  config()->set_current_background_theme(2);
+  config()->set_theme_bg_setting(3);
+}
+
+void web_page(tesk_mw &mw, row_t row) { mw.open_web_page(row.id); }
+void font_colors(tesk_mw &mw, row_t row) { mw.select_font_colors(row.value); }
+
+void map_size(tesk_mw &mw, row_t row)
+{
+  mw.set_map_size(row.value);
+  mw.layout_and_repaint();
+}
+
+const auto layout = &OvConfig::get_current_layout;
+const auto set_layout = &OvConfig::set_current_layout;
+const auto group = &OvConfig::get_group_status_display;
+const auto set_group = &OvConfig::set_group_status_display;
+const auto theme = &OvConfig::get_current_theme;
+const auto set_theme = &OvConfig::set_current_theme;
+const auto background = &OvConfig::get_current_background_theme;
+const auto set_background = &OvConfig::set_current_background_theme;
+const auto style = &OvConfig::get_theme_bg_setting;
+const auto set_style = &OvConfig::set_theme_bg_setting;
+
+} // namespace
+
+#define MENU(label) {TESK_ITEM_MENU, 0, label, nullptr, nullptr, nullptr, nullptr, 0}
+#define SUB(label) {TESK_ITEM_SUBMENU, 0, label, nullptr, nullptr, nullptr, nullptr, 0}
+#define SUB_END {TESK_ITEM_SUBMENU_END, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0}
+#define SEP {TESK_ITEM_SEPARATOR, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0}
+// An item whose handler does the work (value: what it hands on).
+#define ITEM(id, label, run) {TESK_ITEM_NORMAL, id, label, nullptr, run, nullptr, nullptr, 0}
+#define ITEM_OF(id, label, run, value) {TESK_ITEM_NORMAL, id, label, nullptr, run, nullptr, nullptr, value}
+#define UNLISTED(id, run) {TESK_ITEM_UNLISTED, id, nullptr, nullptr, run, nullptr, nullptr, 0}
+// A check item that toggles an option and shows it.
+#define OPTION(id, label, get, set) {TESK_ITEM_CHECK, id, label, nullptr, toggle_option, get, set, 0}
+// A check item with a handler of its own, marked by get.
+#define CHECK(id, label, run, get) {TESK_ITEM_CHECK, id, label, nullptr, run, get, nullptr, 0}
+// A radio item that sets an option to value; RADIO hands value to its handler.
+#define CHOICE(id, label, get, set, value) {TESK_ITEM_RADIO, id, label, nullptr, choose_option, get, set, value}
+#define RADIO(id, label, run, get, value) {TESK_ITEM_RADIO, id, label, nullptr, run, get, nullptr, value}
+// The nine colour themes, in menu order, as radio items of one option.
+#define THEMES(first, get, set)                                                                              \
+  CHOICE(first, "Red", get, set, 2), CHOICE(first + 1, "Brown", get, set, 40),                              \
+      CHOICE(first + 2, "Yellow", get, set, 0), CHOICE(first + 3, "YGreen", get, set, 50),                  \
+      CHOICE(first + 4, "Green", get, set, 60), CHOICE(first + 5, "Cyan", get, set, 70),                    \
+      CHOICE(first + 6, "Blue", get, set, 1), CHOICE(first + 7, "Purple", get, set, 80),                    \
+      CHOICE(first + 8, "Grey", get, set, 90)
+
+const tesk_menu_row tesk_menu_rows[] = {
+    MENU("&File"),
+    ITEM(MENU_CONNECT, "&Connect", menu_connect),
+    ITEM(MENU_DISCONNECT, "&Disconnect", menu_disconnect),
+    SEP,
+    ITEM(MENU_SAVE_LOGFILE, "&Save Logfile", [](tesk_mw &mw, row_t) { mw.save_logfile(); }),
+    SEP,
+    ITEM(MENU_CLEAR_SCROLLBACK, "C&lear Scrollback", clear_scrollback),
+    SEP,
+    ITEM(MENU_SAVE_AND_QUIT, "Save and &Quit", [](tesk_mw &mw, row_t) { mw.menu_file_save_and_quit(); }),
+    UNLISTED(MENU_PROGRAM_EXIT, [](tesk_mw &mw, row_t) { mw.verify_program_exit(); }),
+
+    MENU("&Preferences"),
+    SUB("Layout"),
+    CHOICE(MENU_LAYOUT_EMBEDDED, "Embedded", layout, set_layout, 0),
+    CHOICE(MENU_LAYOUT_LEFT_TOP, "Left Top", layout, set_layout, 1),
+    CHOICE(MENU_LAYOUT_LEFT_BOTTOM, "Left Bottom", layout, set_layout, 2),
+    SUB_END,
+    SEP,
+    SUB("Group Display"),
+    CHOICE(MENU_GROUP_OFF, "Off", group, set_group, 0),
+    CHOICE(MENU_GROUP_VERTICAL, "Vertical", group, set_group, 1),
+    CHOICE(MENU_GROUP_HORIZONTAL, "Horizontal", group, set_group, 2),
+    OPTION(MENU_GROUP_BAR_INVERT, "Bar Invert", &OvConfig::get_group_status_inverted_bars,
+           &OvConfig::set_group_status_inverted_bars),
+    SUB_END,
+    OPTION(MENU_STATUS_BAR, "&Status Bar", &OvConfig::get_status_bar, &OvConfig::set_status_bar),
+    OPTION(MENU_SKY_BAR, "S&ky Bar", &OvConfig::get_sky_bar, &OvConfig::set_sky_bar),
+    OPTION(MENU_HP_BAR, "HP Bar", &OvConfig::get_hpbar_enable, &OvConfig::set_hpbar_enable),
+    OPTION(MENU_ENEMY_HP_BAR, "Enemy HP Bar", &OvConfig::get_enemy_hpbar_enable, &OvConfig::set_enemy_hpbar_enable),
+    OPTION(MENU_EXP_BAR, "E&xp Bar", &OvConfig::get_exp_display, &OvConfig::set_exp_display),
+    OPTION(MENU_COLOR_FLASH, "Show &Color Flash Events", &OvConfig::get_colorflash_enable,
+           &OvConfig::set_colorflash_enable),
+    SEP,
+    OPTION(MENU_CHANNEL_WINDOW, "Tabbed &Channel Window", &OvConfig::get_channel_window_enable,
+           &OvConfig::set_channel_window_enable),
+    OPTION(MENU_CHANNEL_DUPE, "D&uplicate Channel Sends in Main Window", &OvConfig::get_channel_window_dupe,
+           &OvConfig::set_channel_window_dupe),
+    SEP,
+    OPTION(MENU_POPUP_BUTTONS, "&Popup Buttons", &OvConfig::get_popup_display, &OvConfig::set_popup_display),
+    OPTION(MENU_FKEY_BUTTONS, "&Function Key Buttons", &OvConfig::get_fkey_button_display,
+           &OvConfig::set_fkey_button_display),
+    OPTION(MENU_DIRECTION_BUTTONS, "&Direction Buttons", &OvConfig::get_direction_button_enable,
+           &OvConfig::set_direction_button_enable),
+    OPTION(MENU_HINT_BUTTONS, "&Hint Buttons", &OvConfig::get_hint_button_enable, &OvConfig::set_hint_button_enable),
+    SEP,
+    OPTION(MENU_SELECT_LAST_COMMAND, "Select &Last Command", &OvConfig::get_cmd_pushthrough,
+           &OvConfig::set_cmd_pushthrough),
+    OPTION(MENU_LOCAL_ECHO, "&Enable Local Echo", &OvConfig::get_local_echo, &OvConfig::set_local_echo),
+    OPTION(MENU_COMMAND_SEPARATOR, "Command Separator", &OvConfig::get_cmd_separator, &OvConfig::set_cmd_separator),
+    OPTION(MENU_KEYPAD_WALKING, "Move Using &Number Pad", &OvConfig::get_keypad_walking,
+           &OvConfig::set_keypad_walking),
+    SEP,
+    OPTION(MENU_MAIN_SCROLLBAR, "Main Scrollbar", &OvConfig::get_mw_scrollbar_enable,
+           &OvConfig::set_mw_scrollbar_enable),
+    OPTION(MENU_LOCKING_SCROLLBACK, "Locking Scrollback", &OvConfig::get_locking_scrollback,
+           &OvConfig::set_locking_scrollback),
+    OPTION(MENU_URL_LINKING, "Enable URL Linking", &OvConfig::get_url_hotlinking, &OvConfig::set_url_hotlinking),
+    SEP,
+    OPTION(MENU_ENABLE_SOUNDS, "Enable Sounds", &OvConfig::get_system_audio, &OvConfig::SetSystemAudio),
+    SEP,
+    ITEM(MENU_DEFAULT_PREFERENCES, "Use Default Preferences", [](tesk_mw &, row_t) { config()->reset_to_defaults(); }),
+
+    MENU("&Themes"),
+    SUB("Button Colors"), THEMES(MENU_BUTTON_RED, theme, set_theme), SUB_END,
+    SUB("Background Colors"), THEMES(MENU_BACKGROUND_RED, background, set_background), SUB_END,
+    SUB("Background Styles"),
+    CHOICE(MENU_STYLE_NONE, "None", style, set_style, 0),
+    CHOICE(MENU_STYLE_SOLID, "Solid", style, set_style, 1),
+    CHOICE(MENU_STYLE_MAZE1, "Maze1", style, set_style, 2),
+    CHOICE(MENU_STYLE_MAZE2, "Maze2", style, set_style, 3),
+    CHOICE(MENU_STYLE_MAZE3, "Maze3", style, set_style, 5),
+    CHOICE(MENU_STYLE_BUBBLES, "Bubbles", style, set_style, 4),
+    SUB_END,
+    ITEM(MENU_DEFAULT_COLORS, "Default Color/Background", default_colors),
+    SEP,
+    SUB("Font Colors"),
+    RADIO(MENU_FONT_COLORS_DEFAULT, "Default", font_colors, &OvConfig::get_font_colors_setting, 0),
+    RADIO(MENU_FONT_COLORS_ZMUD, "ZMud Font Colors", font_colors, &OvConfig::get_font_colors_setting, 2),
+    RADIO(MENU_FONT_COLORS_GMUD, "GMud Font Colors", font_colors, &OvConfig::get_font_colors_setting, 3),
+    RADIO(MENU_FONT_COLORS_BRIGHT, "Bright Font Colors", font_colors, &OvConfig::get_font_colors_setting, 1),
+    SUB_END,
+    ITEM(MENU_FONT_BIGGER, "Bigger Font", [](tesk_mw &mw, row_t) { mw.font_bigger(); }),
+    ITEM(MENU_FONT_SMALLER, "Smaller Font", [](tesk_mw &mw, row_t) { mw.font_smaller(); }),
+    OPTION(MENU_COMPACT_FONT, "Compact Font", &OvConfig::get_compact_mode, &OvConfig::set_compact_mode),
+    SEP,
+    ITEM(MENU_CHANGE_FONT, "Change &Font", [](tesk_mw &mw, row_t) { mw.change_main_font(); }),
+    ITEM(MENU_CHANGE_BUTTON_FONT, "Change &Button/UI Font", [](tesk_mw &mw, row_t) { mw.change_button_font(); }),
+
+    MENU("&Popups"),
+    // The popup windows' items replace it; they have their own handler.
+    ITEM(MENU_POPUPS_NOT_CONNECTED, "Not Connected", nullptr),
+
+    MENU("&Maps"),
+    ITEM(MENU_MAPS_PAGE, "&Online Maps", web_page),
+    SEP,
+    CHECK(MENU_AUTOMAP, "&Automap", [](tesk_mw &mw, row_t) { mw.toggle_automap(); }, &OvConfig::get_automap_display),
+    CHECK(MENU_DOCKED_MAP, "Docked Map", [](tesk_mw &mw, row_t) { mw.toggle_docked_map(); },
+          &OvConfig::get_automap_docked),
+    SEP,
+    ITEM_OF(MENU_BIG_MAP, "Big Map", map_size, 13),
+    ITEM_OF(MENU_MEDIUM_MAP, "Medium Map", map_size, 9),
+    ITEM_OF(MENU_SMALL_MAP, "Small Map", map_size, 7),
+    SEP,
+    ITEM(MENU_INCREASE_MAP_SIZE, "Increase Map Size", [](tesk_mw &mw, row_t) { mw.increase_map_size(); }),
+    ITEM(MENU_DECREASE_MAP_SIZE, "Decrease Map Size", [](tesk_mw &mw, row_t) { mw.decrease_map_size(); }),
+
+    MENU("Online &Info"),
+    ITEM(MENU_WEB_SITE, "Vandrel &Web Site", web_page),
+    ITEM(MENU_FORUMS, "Player &Forums", web_page),
+    ITEM(MENU_HELP_SEARCH, "&Help Search", web_page),
+    SEP,
+    ITEM(MENU_MAPS_PAGE, "&Maps", web_page),
+    ITEM(MENU_QUESTS, "&Quests", web_page),
+    ITEM(MENU_SPELLS, "S&pells and Skills", web_page),
+    ITEM(MENU_SHOPS, "&Shops and Stores", web_page),
+    SEP,
+    ITEM(MENU_RULES, "Game &Rules", web_page),
+    ITEM(MENU_COMMANDS, "All &Commands", web_page),
+    ITEM(MENU_SOCIALS, "S&ocials", web_page),
+    ITEM(MENU_FAQ, "F.A.&Q.", web_page),
+    SEP,
+    ITEM(MENU_CHANGES, "Recent &Changes", web_page),
+    UNLISTED(MENU_GUIDES, web_page),
+    UNLISTED(MENU_AREAS, web_page),
+
+    MENU("&Help"),
+    ITEM(MENU_KEYBOARD_HELP, "&Keyboard Shortcuts", [](tesk_mw &mw, row_t) { mw.show_keyboard_help(); }),
+    ITEM(MENU_BASIC_COMMANDS, "&Basic Commands", [](tesk_mw &mw, row_t) { mw.show_in_game_help("help"); }),
+    ITEM(MENU_MORE_COMMANDS, "&More Commands", [](tesk_mw &mw, row_t) { mw.show_in_game_help("help me"); }),
+    SEP,
+    ITEM(MENU_ABOUT, "&About", [](tesk_mw &mw, row_t) { mw.show_version(); }),
+
+    {-1, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0},
+};
+
+const tesk_menu_row *tesk_menu_row_of(int id)
+{
+  if (id <= 0)
+    return nullptr;
+  for (const tesk_menu_row *row = tesk_menu_rows; row->kind >= 0; row++)
+    if (row->id == id)
+      return row;
+  return nullptr;
+}
+
+int tesk_menu_row_marked(const tesk_menu_row &row)
+{
+  if (!row.get)
+    return 0;
+  int value = (OvConfig::instance()->*row.get)();
+  return row.kind == TESK_ITEM_RADIO ? value == row.value : value != 0;
+}
+
+namespace {
+
+wxString label_of(const tesk_menu_row &row)
+{
+  wxString label(row.label, wxConvISO8859_1);
+  if (row.accelerator)
+    label += "\t" + wxString(row.accelerator, wxConvISO8859_1);
+  return label;
+}
 
 void append_item(wxMenu *menu, const tesk_menu_row &row)
 {
   switch (row.kind) {
-  case TESK_ITEM_NORMAL: menu->Append(row.id, label_of(row.label)); break;
-  case TESK_ITEM_CHECK: menu->AppendCheckItem(row.id, label_of(row.label)); break;
-  case TESK_ITEM_RADIO: menu->AppendRadioItem(row.id, label_of(row.label)); break;
+  case TESK_ITEM_NORMAL: menu->Append(row.id, label_of(row)); break;
+  case TESK_ITEM_CHECK: menu->AppendCheckItem(row.id, label_of(row)); break;
+  case TESK_ITEM_RADIO: menu->AppendRadioItem(row.id, label_of(row)); break;
   case TESK_ITEM_SEPARATOR: menu->AppendSeparator(); break;
   default: break;
   }
@@ -88,26 +290,26 @@ wxMenuBar *tesk_build_menu_bar()
 {
   wxMenuBar *bar = new wxMenuBar();
   wxMenu *menu = nullptr, *submenu = nullptr;
-  const char *menu_label = nullptr, *submenu_label = nullptr;
+  const tesk_menu_row *menu_row = nullptr, *submenu_row = nullptr;
   for (const tesk_menu_row *row = tesk_menu_rows;; row++) {
     if (row->kind == TESK_ITEM_MENU || row->kind < 0) {
       if (menu)
-        bar->Append(menu, label_of(menu_label));
+        bar->Append(menu, label_of(*menu_row));
       if (row->kind < 0)
         break;
       menu = new wxMenu();
-      menu_label = row->label;
+      menu_row = row;
     } else if (row->kind == TESK_ITEM_SUBMENU) {
       submenu = new wxMenu();
-      submenu_label = row->label;
+      submenu_row = row;
     } else if (row->kind == TESK_ITEM_SUBMENU_END) {
       if (menu && submenu)
-        menu->AppendSubMenu(submenu, label_of(submenu_label));
+        menu->AppendSubMenu(submenu, label_of(*submenu_row));
       submenu = nullptr;
     } else if (menu) {
       append_item(submenu ? submenu : menu, *row);
     }
   }
-  bar->Enable(TESK_MENU_POPUPS_NOT_CONNECTED, false);
+  bar->Enable(MENU_POPUPS_NOT_CONNECTED, false);
   return bar;
 }

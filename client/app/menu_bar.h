@@ -1,10 +1,13 @@
-// The main window's menu bar as one table: seven menus in bar order, their
-// submenus, items (id, label with its mnemonic, kind) and separators.
-// tesk_build_menu_bar turns the table into the toolkit's menus; the main
-// window's menu wing (mw_menus.cpp) binds the ids to its handlers and marks
-// the check and radio items from the configuration.
+// The main window's menu bar as one table of rows: the seven menus in bar
+// order with their submenus, separators and items. An item's row holds its
+// id, label (with "&" before the mnemonic), kind, accelerator, handler and,
+// for a check or radio item, the option getter its mark follows. The bar,
+// its marks and the dispatch of a chosen item all come from the rows;
+// adding an item is one row.
 #pragma once
 
+class OvConfig;
+class tesk_mw;
 class wxMenuBar;
 
 enum {
@@ -15,22 +18,32 @@ enum {
   TESK_ITEM_SUBMENU,      // starts a submenu: the following rows up to TESK_ITEM_SUBMENU_END
   TESK_ITEM_SUBMENU_END,
   TESK_ITEM_MENU,         // starts a menu of the bar
+  TESK_ITEM_UNLISTED,     // an id with a handler but no item in the bar
 };
 
 struct tesk_menu_row {
   int kind;
-  int id;             // 0 for separators, submenus and menus
-  const char *label;  // null for separators and ends
+  int id;                   // 0 for separators, submenus and menus
+  const char *label;        // null for separators and ends
+  const char *accelerator;  // null: none
+  // What the item does; null: nothing.
+  void (*run)(tesk_mw &mw, const tesk_menu_row &row);
+  // A check item is marked while get() is not 0, a radio item while get()
+  // equals value. The option handlers set it through set: a check item with
+  // the inverse of get(), a radio item with value.
+  int (OvConfig::*get)();
+  void (OvConfig::*set)(int);
+  int value;
 };
 
 // The whole bar, in order; ends with a row whose kind is -1.
 extern const tesk_menu_row tesk_menu_rows[];
 
-// Item ids the main window refers to by name.
-enum {
-  TESK_MENU_POPUPS_NOT_CONNECTED = 110,
-  TESK_MENU_HIGHEST_ID = 111,
-};
+// The first row with this id (an item or an unlisted id), or null.
+const tesk_menu_row *tesk_menu_row_of(int id);
+// 1 when the row's item is marked by the option's current value; 0 for rows
+// without a mark.
+int tesk_menu_row_marked(const tesk_menu_row &row);
 
-// Builds the bar from the table (the "Not Connected" popups item disabled).
+// Builds the bar from the rows (the "Not Connected" popups item disabled).
 wxMenuBar *tesk_build_menu_bar();

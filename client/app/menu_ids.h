@@ -1,5 +1,5 @@
-// The ids of the main window's menu items. Option setters mark their items
-// through these ids; the menu bar binds its handlers to the same ids.
+// The ids of the main window's menu items, fixed: the menu rows
+// (menu_bar.cpp) and the option setters name items by them.
 #pragma once
 
 enum tesk_menu_id {
@@ -47,12 +47,10 @@ enum tesk_menu_id {
   MENU_ENABLE_SOUNDS = 34,
   MENU_DEFAULT_PREFERENCES = 35,
 
-  // Themes: background colours 36..44, button colours 45..53 (in the order
-  // Red, Brown, Yellow, YGreen, Green, Cyan, Blue, Purple, Grey)
-  MENU_BACKGROUND_COLOR_FIRST = 36,
-  MENU_BACKGROUND_COLOR_LAST = 44,
-  MENU_BUTTON_COLOR_FIRST = 45,
-  MENU_BUTTON_COLOR_LAST = 53,
+  // Themes: the nine colours of each submenu, in the order Red, Brown,
+  // Yellow, YGreen, Green, Cyan, Blue, Purple, Grey: 36..44 and 45..53
+  MENU_BACKGROUND_RED = 36,
+  MENU_BUTTON_RED = 45,
 
   // Themes: background styles
   MENU_STYLE_NONE = 54,

@@ -356,7 +356,7 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
   // Builds the five dialogs and the menu bar, marks it from the configuration
   // and binds the menu ids.
   void create_menus();
-  void mark_menus_from_record();
+  void mark_menus();
   // Marks or unmarks a check or radio item (a radio item is never unmarked
   // directly); nothing without a menu bar or such an item.
   void check_item(int id, int on);

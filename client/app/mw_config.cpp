@@ -18,7 +18,8 @@ class mw_config_host : public ov_config_host {
  public:
   explicit mw_config_host(tesk_mw *w) : mw(w) {}
   int login_state() override { return mw->login_state; }
-  void check_menu_item(int id, int checked) override { mw->check_item(id, checked); }
+  // Every mark follows its row, whichever option changed.
+  void check_menu_item(int, int) override { mw->mark_menus(); }
   void status_due() override { mw->status_dirty = 1; }
   void layout() override { mw->layout_and_repaint(); }
   void repaint() override { mw->Refresh(true); }

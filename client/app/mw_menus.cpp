@@ -37,13 +37,6 @@ namespace {
 
 OvConfig *config() { return OvConfig::instance(); }
 
-// Theme codes of the nine colour items, in menu order.
-const int theme_codes[9] = {2, 40, 0, 50, 60, 70, 1, 80, 90};
-// Background styles of items 54..59.
-const int style_codes[6] = {0, 1, 2, 3, 5, 4};
-// Font colour settings of items 61..64.
-const int font_color_codes[4] = {0, 2, 3, 1};
-
 // The web pages: item, host (0 main, 1 database), path, text.
 struct web_page {
   int id;
@@ -124,14 +117,17 @@ std::string tesk_web_page_url(int id)
   return "";
 }
 
-// ---- building the bar ----
+// ---- the bar from its rows ----
 
 void tesk_mw::create_menus()
 {
   for (int kind = 0; kind < TESK_DIALOGS; kind++)
     confirm_dialogs[kind] = new tesk_confirm_dialog(this, kind);
   SetMenuBar(tesk_build_menu_bar());
-  mark_menus_from_record();
+  int colors = config()->get_font_colors_setting();
+  if (colors >= 0 && colors <= 3)
+    tesk_ansi_set_color_table(colors);
+  mark_menus();
   update_map_menu_items();
   Bind(wxEVT_MENU, &tesk_mw::on_menu, this, 1, MENU_ABOUT);
 }
@@ -151,71 +147,11 @@ void tesk_mw::check_item(int id, int on)
     item->Check(on != 0);
 }
 
-namespace {
-
-// The radio item of a group for a value, or 0 when the value marks nothing.
-int radio_item(const int *codes, int count, int first_id, int value)
+void tesk_mw::mark_menus()
 {
-  for (int i = 0; i < count; i++)
-    if (codes[i] == value)
-      return first_id + i;
-  return 0;
-}
-
-} // namespace
-
-void tesk_mw::mark_menus_from_record()
-{
-  OvConfig *c = config();
-  static const int layouts[3] = {0, 1, 2};
-  static const int groups[3] = {0, 2, 1};  // items 19, 20, 21
-  static const int font_colors[4] = {0, 2, 3, 1};
-  int marks[] = {
-      radio_item(layouts, 3, MENU_LAYOUT_EMBEDDED, c->get_current_layout()),
-      radio_item(groups, 3, MENU_GROUP_OFF, c->get_group_status_display()),
-      radio_item(theme_codes, 9, MENU_BUTTON_COLOR_FIRST, c->get_current_theme()),
-      radio_item(theme_codes, 9, MENU_BACKGROUND_COLOR_FIRST, c->get_current_background_theme()),
-      radio_item(style_codes, 6, MENU_STYLE_NONE, c->get_theme_bg_setting()),
-      radio_item(font_colors, 4, MENU_FONT_COLORS_DEFAULT, c->get_font_colors_setting()),
-  };
-  for (int id : marks)
-    if (id)
-      check_item(id, 1);
-  check_item(MENU_GROUP_BAR_INVERT, c->get_group_status_inverted_bars());
-  static const int table_of_setting[4] = {0, 1, 2, 3};
-  int fc = c->get_font_colors_setting();
-  if (fc >= 0 && fc <= 3)
-    tesk_ansi_set_color_table(table_of_setting[fc]);
-  struct {
-    int id;
-    int value;
-  } checks[] = {
-      {MENU_HINT_BUTTONS, c->get_hint_button_enable()},
-      {MENU_DIRECTION_BUTTONS, c->get_direction_button_enable()},
-      {MENU_FKEY_BUTTONS, c->get_fkey_button_display()},
-      {MENU_STATUS_BAR, c->get_status_bar()},
-      {MENU_SKY_BAR, c->get_sky_bar()},
-      {MENU_HP_BAR, c->get_hpbar_enable()},
-      {MENU_ENEMY_HP_BAR, c->get_enemy_hpbar_enable()},
-      {MENU_EXP_BAR, c->get_exp_display()},
-      {MENU_COLOR_FLASH, c->get_colorflash_enable()},
-      {MENU_CHANNEL_WINDOW, c->get_channel_window_enable()},
-      {MENU_CHANNEL_DUPE, c->get_channel_window_dupe()},
-      {MENU_POPUP_BUTTONS, c->get_popup_display()},
-      {MENU_SELECT_LAST_COMMAND, c->get_cmd_pushthrough()},
-      {MENU_COMMAND_SEPARATOR, c->get_cmd_separator()},
-      {MENU_LOCAL_ECHO, c->get_local_echo()},
-      {MENU_KEYPAD_WALKING, c->get_keypad_walking()},
-      {MENU_MAIN_SCROLLBAR, c->get_mw_scrollbar_enable()},
-      {MENU_LOCKING_SCROLLBACK, c->get_locking_scrollback()},
-      {MENU_URL_LINKING, c->get_url_hotlinking()},
-      {MENU_COMPACT_FONT, c->get_compact_mode()},
-      {MENU_ENABLE_SOUNDS, c->get_system_audio()},
-      {MENU_AUTOMAP, c->get_automap_display()},
-      {MENU_DOCKED_MAP, c->get_automap_docked()},
-  };
-  for (auto &check : checks)
-    check_item(check.id, check.value);
+  for (const tesk_menu_row *row = tesk_menu_rows; row->kind >= 0; row++)
+    if (row->get)
+      check_item(row->id, tesk_menu_row_marked(*row));
 }
 
 void tesk_mw::update_map_menu_items()
@@ -229,135 +165,22 @@ void tesk_mw::update_map_menu_items()
       bar->Enable(id, on != 0);
 }
 
-// ---- handlers ----
-
 void tesk_mw::on_menu(wxCommandEvent &event) { menu_command(event.GetId()); }
+
+void tesk_mw::menu_command(int id)
+{
+  const tesk_menu_row *row = tesk_menu_row_of(id);
+  if (!row || !row->run)
+    return;
+  row->run(*this, *row);
+  // Some options mark nothing when they change (the channel window's).
+  mark_menus();
+}
 
 void tesk_mw::layout_and_repaint()
 {
   layout_panes();
   Refresh(true);
-}
-
-void tesk_mw::menu_command(int id)
-{
-  OvConfig *c = config();
-  if (id >= MENU_BUTTON_COLOR_FIRST && id <= MENU_BUTTON_COLOR_LAST) {
-    c->set_current_theme(theme_codes[id - MENU_BUTTON_COLOR_FIRST]);
-    return;
-  }
-  if (id >= MENU_BACKGROUND_COLOR_FIRST && id <= MENU_BACKGROUND_COLOR_LAST) {
-    c->set_current_background_theme(theme_codes[id - MENU_BACKGROUND_COLOR_FIRST]);
-    return;
-  }
-  if (id >= MENU_STYLE_NONE && id <= MENU_STYLE_BUBBLES) {
-    c->set_theme_bg_setting(style_codes[id - MENU_STYLE_NONE]);
-    return;
-  }
-  if (id >= MENU_FONT_COLORS_DEFAULT && id <= MENU_FONT_COLORS_BRIGHT) {
-    select_font_colors(font_color_codes[id - MENU_FONT_COLORS_DEFAULT]);
-    return;
-  }
-  for (const web_page &page : web_pages)
-    if (page.id == id) {
-      open_web_page(id);
-      return;
-    }
-  switch (id) {
-  case MENU_CONNECT:
-    if (is_connected()) {
-      begin_client_message();
-      print("\nYou are already connected to the server.\n");
-    } else {
-      process_input_line("connect", 0, LINE_CLIENT);
-    }
-    refresh_main_display();
-    break;
-  case MENU_DISCONNECT:
-    if (!is_connected()) {
-      begin_client_message();
-      print("\nYou are not connected to the server.\n");
-    } else if (login_state == TESK_LOGIN_CREATING || login_state == TESK_LOGIN_PLAYING) {
-      verify_disconnect();
-    } else {
-      process_input_line("//disconnect", 0, LINE_CLIENT);
-    }
-    refresh_main_display();
-    break;
-  case MENU_SAVE_LOGFILE: save_logfile(); break;
-  case MENU_SAVE_AND_QUIT: menu_file_save_and_quit(); break;
-  case MENU_PROGRAM_EXIT: verify_program_exit(); break;
-  case MENU_CLEAR_SCROLLBACK:
-    if (main_display)
-      main_display->clear();
-    remove_all_channels();
-    begin_client_message();
-    print("\n");
-    print("\n");
-    print("Scrollback cleared.\n");
-    print("\n");
-    refresh_main_display();
-    break;
-  case MENU_LAYOUT_EMBEDDED: c->set_current_layout(0); break;
-  case MENU_LAYOUT_LEFT_TOP: c->set_current_layout(1); break;
-  case MENU_LAYOUT_LEFT_BOTTOM: c->set_current_layout(2); break;
-  case MENU_GROUP_OFF: c->set_group_status_display(0); break;
-  case MENU_GROUP_VERTICAL: c->set_group_status_display(1); break;
-  case MENU_GROUP_HORIZONTAL: c->set_group_status_display(2); break;
-  case MENU_GROUP_BAR_INVERT: c->set_group_status_inverted_bars(!c->get_group_status_inverted_bars()); break;
-  case MENU_STATUS_BAR: c->set_status_bar(!c->get_status_bar()); break;
-  case MENU_SKY_BAR: c->set_sky_bar(!c->get_sky_bar()); break;
-  case MENU_HP_BAR: c->set_hpbar_enable(!c->get_hpbar_enable()); break;
-  case MENU_ENEMY_HP_BAR: c->set_enemy_hpbar_enable(!c->get_enemy_hpbar_enable()); break;
-  case MENU_EXP_BAR: c->set_exp_display(!c->get_exp_display()); break;
-  case MENU_COLOR_FLASH: c->set_colorflash_enable(!c->get_colorflash_enable()); break;
-  case MENU_CHANNEL_WINDOW: c->set_channel_window_enable(!c->get_channel_window_enable()); break;
-  case MENU_CHANNEL_DUPE: c->set_channel_window_dupe(!c->get_channel_window_dupe()); break;
-  case MENU_POPUP_BUTTONS: c->set_popup_display(!c->get_popup_display()); break;
-  case MENU_FKEY_BUTTONS: c->set_fkey_button_display(!c->get_fkey_button_display()); break;
-  case MENU_DIRECTION_BUTTONS: c->set_direction_button_enable(!c->get_direction_button_enable()); break;
-  case MENU_HINT_BUTTONS: c->set_hint_button_enable(!c->get_hint_button_enable()); break;
-  case MENU_SELECT_LAST_COMMAND: c->set_cmd_pushthrough(!c->get_cmd_pushthrough()); break;
-  case MENU_LOCAL_ECHO: c->set_local_echo(!c->get_local_echo()); break;
-  case MENU_COMMAND_SEPARATOR: c->set_cmd_separator(!c->get_cmd_separator()); break;
-  case MENU_KEYPAD_WALKING: c->set_keypad_walking(!c->get_keypad_walking()); break;
-  case MENU_MAIN_SCROLLBAR: c->set_mw_scrollbar_enable(!c->get_mw_scrollbar_enable()); break;
-  case MENU_LOCKING_SCROLLBACK: c->set_locking_scrollback(!c->get_locking_scrollback()); break;
-  case MENU_URL_LINKING: c->set_url_hotlinking(!c->get_url_hotlinking()); break;
-  case MENU_ENABLE_SOUNDS: c->SetSystemAudio(!c->get_system_audio()); break;
-  case MENU_DEFAULT_PREFERENCES: c->reset_to_defaults(); break;
-  case MENU_DEFAULT_COLORS:
-    c->set_current_theme(1);
-    c->set_current_background_theme(2);
-    c->set_theme_bg_setting(3);
-    break;
-  case MENU_FONT_BIGGER: font_bigger(); break;
-  case MENU_FONT_SMALLER: font_smaller(); break;
-  case MENU_COMPACT_FONT: c->set_compact_mode(!c->get_compact_mode()); break;
-  case MENU_CHANGE_FONT: change_main_font(); break;
-  case MENU_CHANGE_BUTTON_FONT: change_button_font(); break;
-  case MENU_AUTOMAP: set_automap_display(!c->get_automap_display()); break;
-  case MENU_DOCKED_MAP: toggle_docked_map(); break;
-  case MENU_BIG_MAP:
-    set_map_size(13);
-    layout_and_repaint();
-    break;
-  case MENU_MEDIUM_MAP:
-    set_map_size(9);
-    layout_and_repaint();
-    break;
-  case MENU_SMALL_MAP:
-    set_map_size(7);
-    layout_and_repaint();
-    break;
-  case MENU_INCREASE_MAP_SIZE: increase_map_size(); break;
-  case MENU_DECREASE_MAP_SIZE: decrease_map_size(); break;
-  case MENU_KEYBOARD_HELP: show_keyboard_help(); break;
-  case MENU_BASIC_COMMANDS: show_in_game_help("help"); break;
-  case MENU_MORE_COMMANDS: show_in_game_help("help me"); break;
-  case MENU_ABOUT: show_version(); break;
-  default: break;
-  }
 }
 
 void tesk_mw::refresh_main_display()
@@ -617,7 +440,7 @@ void tesk_mw::set_automap_display(int flag)
 {
   OvConfig *c = config();
   c->set_automap_display(flag);
-  check_item(MENU_AUTOMAP, c->get_automap_display());
+  mark_menus();
   update_map_menu_items();
   show_automap();
   layout_panes();
@@ -633,7 +456,7 @@ void tesk_mw::toggle_docked_map()
     set_automap_display(1);
   }
   c->set_automap_docked(!c->get_automap_docked());
-  check_item(MENU_DOCKED_MAP, c->get_automap_docked());
+  mark_menus();
   place_automap();
   layout_and_repaint();
 }

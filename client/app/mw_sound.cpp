@@ -6,7 +6,6 @@
 
 #include "audio_output.h"
 #include "debug_level.h"
-#include "menu_ids.h"
 #include "ov_config.h"
 #include "soundpack.h"
 
@@ -17,7 +16,7 @@ void tesk_mw::start_audio_output()
     return;
   TESK_DEBUG(2, "Warning in tesk_mw::delayed_initialization() - unable to open audio path.  Disabling in config.\n");
   c->SetSystemAudio(0);
-  check_item(MENU_ENABLE_SOUNDS, c->get_system_audio());
+  mark_menus();
 }
 
 void tesk_mw::release_audio() { ::release_audio(); }

@@ -13,6 +13,7 @@
 #include <wx/menu.h>
 
 #include "bitmap_font.h"
+#include "menu_bar.h"
 #include "channel_window.h"
 #include "debug_level_guard.h"
 #include "menu_ids.h"
@@ -236,6 +237,55 @@ TEST_F(MenuWing, MarksFollowTheRecordWhenBuilt)
   // A radio item is never unmarked directly: its group keeps one mark.
   mw->check_item(layout_item, 0);
   EXPECT_TRUE(bar->FindItem(layout_item)->IsChecked());
+}
+
+// Every option item, chosen by its id, changes its option, and its mark
+// follows the option whether the menu or a setter changed it.
+TEST_F(MenuWing, EveryOptionItemFollowsItsSetting)
+{
+  debug_level_guard level(0);
+  wxMenuBar *bar = mw->GetMenuBar();
+  ASSERT_NE(bar, nullptr);
+  int options = 0;
+  for (const tesk_menu_row *r = tesk_menu_rows; r->kind >= 0; r++) {
+    if (!r->set)
+      continue;
+    options++;
+    wxMenuItem *item = bar->FindItem(r->id);
+    ASSERT_NE(item, nullptr) << r->id;
+    if (r->kind == TESK_ITEM_RADIO) {
+      mw->menu_command(r->id);
+      EXPECT_EQ((config->*r->get)(), r->value) << r->id;
+      EXPECT_TRUE(item->IsChecked()) << r->id;
+      continue;
+    }
+    // Sound cannot start without a sound card; its mark still follows. The
+    // channel window's two setters mark nothing themselves: their marks
+    // follow through the menu (and the syncs after a switch).
+    int steps = r->id == MENU_CHANNEL_WINDOW || r->id == MENU_CHANNEL_DUPE ? 2 : 4;
+    for (int step = 0; step < steps; step++) {
+      int before = (config->*r->get)();
+      if (step < 2)
+        mw->menu_command(r->id);
+      else
+        (config->*r->set)(!before);
+      if (r->id != MENU_ENABLE_SOUNDS) {
+        EXPECT_EQ((config->*r->get)() != 0, !before) << r->id << " step " << step;
+      }
+      EXPECT_EQ(item->IsChecked(), (config->*r->get)() != 0) << r->id << " step " << step;
+    }
+  }
+  EXPECT_GT(options, 40);
+  // The automap's own items.
+  for (int id : {MENU_AUTOMAP, MENU_DOCKED_MAP}) {
+    const tesk_menu_row *r = tesk_menu_row_of(id);
+    for (int step = 0; step < 2; step++) {
+      int before = (config->*r->get)();
+      mw->menu_command(id);
+      EXPECT_EQ((config->*r->get)() != 0, !before) << id;
+      EXPECT_EQ(bar->FindItem(id)->IsChecked(), !before) << id;
+    }
+  }
 }
 
 TEST_F(MenuWing, MarkingAnItemRaisesNoMenuEvent)
