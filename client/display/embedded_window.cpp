@@ -12,12 +12,20 @@
 
 namespace {
 
-// Scroll-bar widths must be real for the pane layout, so ask GTK for classic,
-// non-overlay scroll bars. This runs before main(), before GTK starts; a value
-// the user set explicitly is kept.
-struct classic_scrollbars {
-  classic_scrollbars() { setenv("GTK_OVERLAY_SCROLLING", "0", 0); }
-} classic_scrollbars_request;
+// Settings for GTK, made before main(), before GTK starts; a value the user set
+// explicitly is kept.
+// - Scroll-bar widths must be real for the pane layout: classic, non-overlay
+//   scroll bars.
+// - Every window is drawn in software: without OpenGL, GDK does not load the
+//   graphics library to probe it at start-up (tens of megabytes and a slower
+//   start for nothing the client draws).
+struct toolkit_environment {
+  toolkit_environment()
+  {
+    setenv("GTK_OVERLAY_SCROLLING", "0", 0);
+    setenv("GDK_GL", "disable", 0);
+  }
+} toolkit_environment_request;
 
 }  // namespace
 
