@@ -1,0 +1,203 @@
+// Start-up and idle: the real client under the current X display (run it
+// under xvfb-run) against tools/testworld over TLS on 127.0.0.1. Reported per
+// run: the time from exec until the X server first asks the main window to
+// paint (its first Expose) and until the world sees the login, then, connected
+// and idle, the client's CPU share over VANDREL_IDLE_SECONDS (60 by default)
+// and its resident memory at the end. VANDREL_STARTUP_RUNS runs (3 by default).
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <poll.h>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "child_process.h"
+
+namespace {
+
+using child_process::process;
+using child_process::start;
+using clock_type = std::chrono::steady_clock;
+
+std::string build_dir()
+{
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0)
+    return ".";
+  buf[n] = 0;
+  std::string path = buf;
+  path = path.substr(0, path.rfind('/'));
+  return path.substr(0, path.rfind('/'));
+}
+
+bool write_file(const std::string &path, const std::string &text)
+{
+  FILE *f = fopen(path.c_str(), "w");
+  if (!f)
+    return false;
+  bool ok = fwrite(text.data(), 1, text.size(), f) == text.size();
+  return fclose(f) == 0 && ok;
+}
+
+// Seconds on a CPU of all threads of a process (the scheduler's own count).
+double run_seconds(pid_t pid)
+{
+  std::string tasks = "/proc/" + std::to_string((int)pid) + "/task";
+  DIR *dir = opendir(tasks.c_str());
+  if (!dir)
+    return 0;
+  unsigned long long total = 0;
+  while (struct dirent *entry = readdir(dir)) {
+    if (entry->d_name[0] == '.')
+      continue;
+    FILE *f = fopen((tasks + "/" + entry->d_name + "/schedstat").c_str(), "r");
+    unsigned long long ns = 0;
+    if (f && fscanf(f, "%llu", &ns) == 1)
+      total += ns;
+    if (f)
+      fclose(f);
+  }
+  closedir(dir);
+  return (double)total / 1e9;
+}
+
+long resident_kb(pid_t pid)
+{
+  FILE *f = fopen(("/proc/" + std::to_string((int)pid) + "/status").c_str(), "r");
+  if (!f)
+    return 0;
+  char line[256];
+  long kb = 0;
+  while (fgets(line, sizeof line, f))
+    if (sscanf(line, "VmRSS: %ld", &kb) == 1)
+      break;
+  fclose(f);
+  return kb;
+}
+
+double seconds_since(clock_type::time_point t0) { return std::chrono::duration<double>(clock_type::now() - t0).count(); }
+
+// Waits for the first Expose of a top-level window created after the call
+// began; seconds since t0, or -1.
+double first_expose(Display *x, clock_type::time_point t0, double limit)
+{
+  int fd = ConnectionNumber(x);
+  while (seconds_since(t0) < limit) {
+    while (XPending(x)) {
+      XEvent e;
+      XNextEvent(x, &e);
+      if (e.type == CreateNotify && e.xcreatewindow.parent == DefaultRootWindow(x)) {
+        XSelectInput(x, e.xcreatewindow.window, ExposureMask);
+        XFlush(x);
+      } else if (e.type == Expose) {
+        return seconds_since(t0);
+      }
+    }
+    struct pollfd p = {fd, POLLIN, 0};
+    poll(&p, 1, 5);
+  }
+  return -1;
+}
+
+struct result {
+  double shown = -1, login = -1, idle_share = -1;
+  long rss_kb = 0;
+};
+
+result run(const std::string &dir, int index, double idle_seconds)
+{
+  result r;
+  std::string bin = build_dir();
+  std::string home = dir + "/home-" + std::to_string(index), config = home + "/.Vandrel";
+  mkdir(home.c_str(), 0700);
+  mkdir(config.c_str(), 0700);
+  std::string scenario = dir + "/idle.scenario", ca = config + "/world-ca.pem";
+  write_file(scenario, "wait quit*\n");
+  process world;
+  if (!start(&world, {bin + "/tools/testworld/testworld", "--port", "0", "--ca-out", ca, "--scenario", scenario},
+             {}) ||
+      !world.wait_for_text("port ", 30)) {
+    fprintf(stderr, "testworld did not start\n");
+    return r;
+  }
+  world.wait_for_text("\n", 5);
+  size_t at = world.seen.find("port ");
+  int port = atoi(world.seen.c_str() + at + 5);
+  write_file(config + "/server.cfg", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<server_config>\n"
+                                     "  <game_host>localhost</game_host>\n  <game_port>" +
+                                         std::to_string(port) +
+                                         "</game_port>\n  <tls_verify>1</tls_verify>\n  <tls_ca_file>" + ca +
+                                         "</tls_ca_file>\n</server_config>\n");
+  chmod((config + "/server.cfg").c_str(), 0600);
+
+  const char *display = getenv("DISPLAY");
+  Display *x = display ? XOpenDisplay(display) : nullptr;
+  if (!x) {
+    fprintf(stderr, "no X display (run under xvfb-run)\n");
+    return r;
+  }
+  XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
+  XSync(x, False);
+  process client;
+  auto t0 = clock_type::now();
+  if (!start(&client, {bin + "/vandrel"}, {"HOME=" + home, std::string("DISPLAY=") + display}, false)) {
+    XCloseDisplay(x);
+    fprintf(stderr, "the client did not start\n");
+    return r;
+  }
+  r.shown = first_expose(x, t0, 60);
+  XCloseDisplay(x);
+  if (!world.wait_for_text("login _orvex", 60)) {
+    fprintf(stderr, "the client did not log in:\n%s\n", world.seen.c_str());
+    return r;
+  }
+  r.login = seconds_since(t0);
+  // Settle after the login, then idle, connected.
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  double cpu0 = run_seconds(client.pid);
+  auto t1 = clock_type::now();
+  std::this_thread::sleep_for(std::chrono::duration<double>(idle_seconds));
+  r.idle_share = (run_seconds(client.pid) - cpu0) / seconds_since(t1);
+  r.rss_kb = resident_kb(client.pid);
+  return r;
+}
+
+}  // namespace
+
+int main()
+{
+  int runs = getenv("VANDREL_STARTUP_RUNS") ? atoi(getenv("VANDREL_STARTUP_RUNS")) : 3;
+  double idle_seconds = getenv("VANDREL_IDLE_SECONDS") ? atof(getenv("VANDREL_IDLE_SECONDS")) : 60;
+  char pattern[] = "/tmp/vandrel-startup-XXXXXX";
+  const char *base = mkdtemp(pattern);
+  if (!base) {
+    perror("mkdtemp");
+    return 1;
+  }
+  std::string dir = base;
+  bool ok = true;
+  for (int i = 0; i < runs; i++) {
+    result r = run(dir, i, idle_seconds);
+    if (r.idle_share < 0) {
+      ok = false;
+      continue;
+    }
+    printf("run %d: window shown (first expose) %.0f ms after exec, login %.0f ms; idle connected %.3f%% of a "
+           "core over %.0f s; resident %.1f MB\n",
+           i + 1, r.shown * 1000, r.login * 1000, r.idle_share * 100, idle_seconds, r.rss_kb / 1024.0);
+    fflush(stdout);
+  }
+  std::string cleanup = "rm -rf '" + dir + "'";
+  if (system(cleanup.c_str()) != 0) {
+  }
+  printf("targets: window within 300 ms of exec on a quiet machine, idle <= 0.3%% of a core, resident <= 80 MB\n");
+  return ok ? 0 : 1;
+}
