@@ -79,13 +79,17 @@ tesk_socket_buffer *tesk_server_socket_packet_base::get_outgoing_frame() { retur
 // Keeps reading while the socket has data, up to read_budget bytes in one
 // pass: one TLS record per pass would hold a fast server to 16 KB per tick,
 // and the budget keeps each pass short. The bytes go to the queue in order.
+// Stopping with input still waiting is noted, so that the main loop can run
+// another pass once the queue has been worked off.
 void tesk_server_socket_packet_base::read_data()
 {
   int taken = 0;
-  while (taken < read_budget && state == state_connected && close_time == 0) {
+  while (state == state_connected && close_time == 0) {
     int room = manager.unframer.incoming.get_remaining_space();
-    if (room == 0)
+    if (room == 0 || taken >= read_budget) {
+      note_input_left();
       return;
+    }
     if (room < 0 || room > max_read)
       room = max_read;
     int n = read_fd_raw(read_area, room);

@@ -32,6 +32,7 @@ int running = 0;
 int loop_time_current = 0;
 double stall_limit = 1.0;
 tesk_server_main_clock clock_function = nullptr;
+int read_time_us = TESK_SERVER_MAIN_READ_TIME_US;
 
 struct timing_accumulator {
   double minimum = 1e15, maximum = 0, total = 0;
@@ -106,6 +107,29 @@ void read_accumulator(timing_accumulator &acc, double *minimum, double *maximum,
   acc.reset();
 }
 
+long long monotonic_us()
+{
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return (long long)t.tv_sec * 1000000LL + t.tv_nsec / 1000;
+}
+
+// The read and command passes, again while a socket stopped reading with
+// input waiting and the iteration's read time is not used up: a fast peer is
+// read as fast as its input is worked off, and the loop still comes back to
+// its other work within about the read time.
+void read_and_run_commands()
+{
+  long long start = monotonic_us();
+  tesk_server_socket::take_input_left();
+  for (;;) {
+    tesk_server_socket::read_sockets();
+    tesk_server_socket::run_commands();
+    if (!tesk_server_socket::take_input_left() || monotonic_us() - start >= read_time_us)
+      return;
+  }
+}
+
 struct tm local_loop_time()
 {
   struct tm parts;
@@ -118,6 +142,7 @@ struct tm local_loop_time()
 } // namespace
 
 void tesk_server_main_set_clock(tesk_server_main_clock clock) { clock_function = clock; }
+void tesk_server_main_set_read_time(int microseconds) { read_time_us = microseconds > 0 ? microseconds : 0; }
 struct timeval tesk_server_main_get_loop_time() { return loop_time; }
 const char *tesk_server_main_get_current_time_string() { return current_time_text; }
 const char *tesk_server_main_get_boot_time_string() { return boot_time_text; }
@@ -163,8 +188,7 @@ void tesk_server_main_loop_iteration()
   loop_timing_measure();
   tesk_server_main_watchdog_counter = 0;
   main_loop_start_hook();
-  tesk_server_socket::read_sockets();
-  tesk_server_socket::run_commands();
+  read_and_run_commands();
   main_loop_post_parse_hook();
   time_t now = loop_time.tv_sec;
   if (now != last_second) {

@@ -38,6 +38,11 @@ struct timeval tesk_server_main_get_loop_time();
 typedef void (*tesk_server_main_clock)(struct timeval *now);
 void tesk_server_main_set_clock(tesk_server_main_clock clock);
 
+// An iteration repeats its read and command passes while a socket left input
+// waiting, until this much time went by (the first passes always run).
+enum { TESK_SERVER_MAIN_READ_TIME_US = 10000 };
+void tesk_server_main_set_read_time(int microseconds);
+
 // Main log file.
 void tesk_server_main_open_logfile(const char *path);
 void tesk_server_main_use_open_logfile(tesk_signal_safe_logfile *logfile);

@@ -14,6 +14,7 @@ namespace {
 tesk_server_socket *world = nullptr;          // newest first
 tesk_server_socket *destruct_chain = nullptr; // waiting for their references
 int destruct_guard = 0;                       // set while the world deletes a socket
+int input_left = 0;                           // a socket stopped reading with input waiting
 
 // Deletes a socket as the world's own destruction.
 void world_delete(tesk_server_socket *socket)
@@ -298,6 +299,24 @@ void tesk_server_socket::read_sockets()
     }
     socket = socket->next;
   }
+}
+
+void tesk_server_socket::note_input_left() { input_left = 1; }
+
+int tesk_server_socket::take_input_left()
+{
+  int left = input_left;
+  input_left = 0;
+  return left;
+}
+
+int tesk_server_socket::read_descriptors(int *fds, int max)
+{
+  int n = 0;
+  for (tesk_server_socket *socket = world; socket && n < max; socket = socket->next)
+    if (socket->close_time == 0 && selectable(socket->descriptor.fd))
+      fds[n++] = socket->descriptor.fd;
+  return n;
 }
 
 tesk_server_socket *tesk_server_socket::as_listening(tesk_server_socket *socket)

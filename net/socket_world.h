@@ -73,6 +73,14 @@ class tesk_server_socket {
   static void run_commands();
   static void tick_sockets();
   static void write_sockets();
+  // A socket stopped reading with input still waiting (its byte budget for
+  // one pass ran out, or its queue was full): another read pass takes more.
+  static void note_input_left();
+  // 1 when a socket noted input left since the last call; clears the note.
+  static int take_input_left();
+  // The descriptors the read pass polls (open sockets without a close
+  // time), at most max of them; returns how many were written.
+  static int read_descriptors(int *fds, int max);
 
   // Iterators over the two kinds, and conversions (the socket when it has the
   // kind bit, else none).

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "server_main.h"
+
 #include <arpa/inet.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -341,6 +343,52 @@ TEST_F(RemoteConnection, OneReadPassTakesWhatIsWaitingWithinItsBudget)
     int taken = reader->manager.unframer.incoming.get_stored_bytes();
     EXPECT_GE(taken, c.least);
     EXPECT_LE(taken, c.most);
+
+    ASSERT_TRUE(drive([&] { return client->texts.size() == sent.size(); }));
+    EXPECT_EQ(client->texts, sent);
+    client->close_connection("done");
+    ASSERT_TRUE(drive([&] { return tesk_server_socket::first_socket() == listener && !listener->next; }));
+    client->events.clear();
+    server->events.clear();
+  }
+}
+
+// An iteration runs more read and command passes while a socket stopped at
+// its budget with input waiting, as long as its read time lasts: everything
+// that waited is taken in one iteration. Without read time it runs one pass.
+TEST_F(RemoteConnection, AnIterationReadsOnWhileInputWaitsWithinItsReadTime)
+{
+  struct read_time_case {
+    int read_time_us;
+    bool takes_all;
+  };
+  for (read_time_case c : {read_time_case{0, false}, read_time_case{60 * 1000000, true}}) {
+    SCOPED_TRACE(c.read_time_us);
+    ASSERT_EQ(client->start_connection(), 1);
+    ASSERT_TRUE(drive([&] { return logged_in(); }));
+    tesk_server_socket_remote_connection *reader = client->socket;
+    reader->read_budget = 1;  // one read per pass
+    client->texts.clear();
+    std::vector<std::string> sent;
+    for (int i = 0; i < 30; i++) {
+      sent.push_back("4352:" + noisy_text(3000, (unsigned)i));
+      send_text(*server, sent.back().c_str() + 5);
+    }
+    // Only the write pass runs until the server has handed everything over.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((server->socket->manager.framer.has_outgoing_data() || server->socket->held_buffer) &&
+           std::chrono::steady_clock::now() < until)
+      tesk_server_socket::write_sockets();
+    ASSERT_FALSE(server->socket->manager.framer.has_outgoing_data());
+    ASSERT_GT(bytes_waiting(reader->descriptor.fd), 16384);
+
+    tesk_server_main_set_read_time(c.read_time_us);
+    tesk_server_main_loop_iteration();
+    tesk_server_main_set_read_time(TESK_SERVER_MAIN_READ_TIME_US);
+    if (c.takes_all)
+      EXPECT_EQ(client->texts, sent);
+    else
+      EXPECT_LT(client->texts.size(), sent.size());
 
     ASSERT_TRUE(drive([&] { return client->texts.size() == sent.size(); }));
     EXPECT_EQ(client->texts, sent);
