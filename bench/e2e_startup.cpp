@@ -18,56 +18,15 @@
 #include <unistd.h>
 #include <vector>
 
-#include "child_process.h"
+#include "e2e_common.h"
 
 namespace {
 
 using child_process::process;
 using child_process::start;
+using e2e::build_dir;
+using e2e::run_seconds;
 using clock_type = std::chrono::steady_clock;
-
-std::string build_dir()
-{
-  char buf[4096];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0)
-    return ".";
-  buf[n] = 0;
-  std::string path = buf;
-  path = path.substr(0, path.rfind('/'));
-  return path.substr(0, path.rfind('/'));
-}
-
-bool write_file(const std::string &path, const std::string &text)
-{
-  FILE *f = fopen(path.c_str(), "w");
-  if (!f)
-    return false;
-  bool ok = fwrite(text.data(), 1, text.size(), f) == text.size();
-  return fclose(f) == 0 && ok;
-}
-
-// Seconds on a CPU of all threads of a process (the scheduler's own count).
-double run_seconds(pid_t pid)
-{
-  std::string tasks = "/proc/" + std::to_string((int)pid) + "/task";
-  DIR *dir = opendir(tasks.c_str());
-  if (!dir)
-    return 0;
-  unsigned long long total = 0;
-  while (struct dirent *entry = readdir(dir)) {
-    if (entry->d_name[0] == '.')
-      continue;
-    FILE *f = fopen((tasks + "/" + entry->d_name + "/schedstat").c_str(), "r");
-    unsigned long long ns = 0;
-    if (f && fscanf(f, "%llu", &ns) == 1)
-      total += ns;
-    if (f)
-      fclose(f);
-  }
-  closedir(dir);
-  return (double)total / 1e9;
-}
 
 long resident_kb(pid_t pid)
 {
@@ -116,27 +75,10 @@ result run(const std::string &dir, int index, double idle_seconds)
 {
   result r;
   std::string bin = build_dir();
-  std::string home = dir + "/home-" + std::to_string(index), config = home + "/.Vandrel";
-  mkdir(home.c_str(), 0700);
-  mkdir(config.c_str(), 0700);
-  std::string scenario = dir + "/idle.scenario", ca = config + "/world-ca.pem";
-  write_file(scenario, "wait quit*\n");
+  std::string home = dir + "/home-" + std::to_string(index);
   process world;
-  if (!start(&world, {bin + "/tools/testworld/testworld", "--port", "0", "--ca-out", ca, "--scenario", scenario},
-             {}) ||
-      !world.wait_for_text("port ", 30)) {
-    fprintf(stderr, "testworld did not start\n");
+  if (!e2e::start_world(&world, dir, home, "wait quit*\n"))
     return r;
-  }
-  world.wait_for_text("\n", 5);
-  size_t at = world.seen.find("port ");
-  int port = atoi(world.seen.c_str() + at + 5);
-  write_file(config + "/server.cfg", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<server_config>\n"
-                                     "  <game_host>localhost</game_host>\n  <game_port>" +
-                                         std::to_string(port) +
-                                         "</game_port>\n  <tls_verify>1</tls_verify>\n  <tls_ca_file>" + ca +
-                                         "</tls_ca_file>\n</server_config>\n");
-  chmod((config + "/server.cfg").c_str(), 0600);
 
   const char *display = getenv("DISPLAY");
   Display *x = display ? XOpenDisplay(display) : nullptr;
