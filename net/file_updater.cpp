@@ -4,6 +4,7 @@
 #include "file_helpers.h"
 #include "own_file.h"
 #include "pointer_array.h"
+#include "sha256.h"
 #include "tagged_file.h"
 #include "tesk_hooks.h"
 #include "time_helpers.h"
@@ -241,7 +242,8 @@ tesk_file_updater::tesk_file_updater()
       file_progress_callback(nullptr), overall_progress_callback(nullptr), message_callback(nullptr),
       filter_callback(nullptr), manifest_entries_loaded(0), manifest_entries_kept(0), remote_records(0),
       files_skipped(0), files_to_update(0), files_updated(0), downloads_failed(0), files_not_stored(0),
-      total_bytes(0), done_bytes(0), progress_bytes(0), updated_bytes(0), http_port(80), save_failed(0)
+      total_bytes(0), done_bytes(0), progress_bytes(0), updated_bytes(0), http_port(80), save_failed(0),
+      max_file_bytes(TESK_UPDATE_MAX_FILE_BYTES), max_pack_bytes(TESK_UPDATE_MAX_PACK_BYTES), files_refused(0)
 {
 }
 
@@ -457,6 +459,64 @@ static void file_message(tesk_fixed_string *out, const char *before, const char 
   out->append(after);
 }
 
+// 1 when hash is a SHA-256 digest in lowercase hex.
+static int is_sha256_text(const char *hash)
+{
+  int n = 0;
+  for (; hash && hash[n]; n++)
+    if (!((hash[n] >= '0' && hash[n] <= '9') || (hash[n] >= 'a' && hash[n] <= 'f')))
+      return 0;
+  return n == 64;
+}
+
+// 1 when the file's SHA-256 is the hash text.
+static int file_has_sha256(const char *path, const char *hash)
+{
+  FILE *file = fopen(path, "rb");
+  if (!file)
+    return 0;
+  tesk_sha256_context context;
+  tesk_sha256_init(&context);
+  unsigned char buffer[65536];
+  size_t got;
+  while ((got = fread(buffer, 1, sizeof buffer, file)) > 0)
+    tesk_sha256_update(&context, buffer, (uint32_t)got);
+  int failed = ferror(file);
+  fclose(file);
+  uint8_t digest[32];
+  tesk_sha256_final(&context, digest);
+  static const char hex[] = "0123456789abcdef";
+  char text[65];
+  for (int i = 0; i < 32; i++) {
+    text[2 * i] = hex[digest[i] >> 4];
+    text[2 * i + 1] = hex[digest[i] & 15];
+  }
+  text[64] = 0;
+  return !failed && strcmp(text, hash) == 0;
+}
+
+int tesk_file_updater::within_bounds(const qal_file_manifest_entry *remote, const qal_file_manifest_entry *local,
+                                     long long *installed)
+{
+  tesk_fixed_string message;
+  const char *why = nullptr;
+  long long after = *installed - (local ? local->size : 0) + remote->size;
+  if (!is_sha256_text(remote->hash))
+    why = "' - the list gives no SHA-256 for it.";
+  else if (remote->size < 0 || remote->size > max_file_bytes)
+    why = "' - larger than a sound file may be.";
+  else if (after > max_pack_bytes)
+    why = "' - the pack would grow past its bound.";
+  if (why) {
+    file_message(&message, "Not updating file '", remote->name, why);
+    send_message(message.text());
+    files_refused++;
+    return 0;
+  }
+  *installed = after;
+  return 1;
+}
+
 int tesk_file_updater::update(const char *host, const char *remote_directory, const char *list_name)
 {
   tesk_fixed_string message;
@@ -497,6 +557,11 @@ int tesk_file_updater::update(const char *host, const char *remote_directory, co
   snprintf(text, sizeof text, "Retrieved %d records from remote server.", records);
   verbose_message(text);
 
+  // What the manifest records as installed; every download chosen keeps the
+  // whole within max_pack_bytes.
+  long long installed = 0;
+  for (const qal_file_manifest_entry *e = manifest.entries; e; e = e->next)
+    installed += e->size > 0 ? e->size : 0;
   tesk_pointer_array chosen;
   for (qal_file_manifest_entry *remote = fetcher.entries; remote; remote = remote->next) {
     if (on_exclude_list(remote->name)) {
@@ -526,6 +591,8 @@ int tesk_file_updater::update(const char *host, const char *remote_directory, co
       needed = 1;
     }
     if (needed && filter_callback && !filter_callback(remote->name))
+      needed = 0;
+    if (needed && !within_bounds(remote, local, &installed))
       needed = 0;
     if (needed)
       chosen.push(remote);
@@ -590,6 +657,11 @@ int tesk_file_updater::update(const char *host, const char *remote_directory, co
     verbose_message(text);
     if (!ok) {
       file_message(&message, "Unable to update file '", entry->name, "' - download failed.");
+      send_message(message.text());
+      downloads_failed++;
+    } else if (!file_has_sha256(temporary_file, entry->hash)) {
+      // Checked before anything is replaced: the old file stays as it was.
+      file_message(&message, "Unable to update file '", entry->name, "' - content does not match the list's hash.");
       send_message(message.text());
       downloads_failed++;
     } else if (unlink(target.text()) != 0 && errno != ENOENT) {

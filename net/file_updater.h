@@ -1,7 +1,9 @@
 // Keeps a local directory in step with a file list published on an HTTP
 // server: fetches the gzip-compressed remote list, compares it with the local
 // manifest of what was installed before, downloads what differs into a
-// temporary file, moves each download into place and records it. Every
+// temporary file, moves each download into place and records it. The list
+// gives each file's SHA-256 (64 lowercase hex digits); a download whose
+// content has another digest replaces nothing. Every
 // listed name passes the shared safe-path check before it touches the disk.
 #pragma once
 
@@ -28,6 +30,10 @@ enum {
   TESK_UPDATE_UNWRITEABLE = 5,
   TESK_UPDATE_SAVE_FAILED = 6 // the local manifest could not be saved; try again later
 };
+
+// Bounds of what a list may install: one file, and all the files the
+// manifest records together. Entries past them are not downloaded.
+enum { TESK_UPDATE_MAX_FILE_BYTES = 16 << 20, TESK_UPDATE_MAX_PACK_BYTES = 512 << 20 };
 
 // Bounds of one inflated remote list; a list past either fails the fetch.
 enum { TESK_REMOTE_LIST_MAX_BYTES = 8 << 20, TESK_REMOTE_LIST_MAX_ENTRIES = 65536 };
@@ -100,6 +106,9 @@ class tesk_file_updater {
   double updated_bytes;
   int http_port;             // port of the file server (80)
   int save_failed;           // a manifest save failed during this run
+  long long max_file_bytes;  // TESK_UPDATE_MAX_FILE_BYTES
+  long long max_pack_bytes;  // TESK_UPDATE_MAX_PACK_BYTES
+  int files_refused;         // listed entries over a bound or without a SHA-256
 
   tesk_file_updater();
   ~tesk_file_updater();
@@ -122,6 +131,9 @@ class tesk_file_updater {
   void verbose_message(const char *text);
   int on_exclude_list(const char *name);
   int download_file(const char *host, const char *remote_directory, const qal_file_manifest_entry *entry);
+  // 1 when the entry may be downloaded with the pack at installed bytes.
+  int within_bounds(const qal_file_manifest_entry *remote, const qal_file_manifest_entry *local,
+                    long long *installed);
   void progress_report();
   int periodic_save();
   int save_manifest();

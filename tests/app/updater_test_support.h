@@ -27,14 +27,13 @@ inline void publish(const std::string &web_root, const std::map<std::string, std
                     const std::map<std::string, std::string> &list_names = {})
 {
   std::string list;
-  unsigned seed = 1;
   for (const auto &f : files) {
     std::string path = web_root + "/soundpack/" + f.first;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     session_test::write_file(path, f.second);
     auto renamed = list_names.find(f.first);
     std::string name = renamed == list_names.end() ? f.first : renamed->second;
-    list += http_test_hash(seed++) + " " + std::to_string(f.second.size()) + " " + name + "\n";
+    list += http_test_sha256(f.second) + " " + std::to_string(f.second.size()) + " " + name + "\n";
   }
   std::filesystem::create_directories(web_root + "/soundpack");
   session_test::write_file(web_root + "/soundpack/file_manifest_audio.txt.gz", http_test_gzip(list));

@@ -5,6 +5,8 @@
 #include <string>
 #include <zlib.h>
 
+#include "sha256.h"
+
 inline std::string http_test_gzip(const std::string &text)
 {
   z_stream stream;
@@ -30,6 +32,23 @@ inline std::string http_test_hash(unsigned seed)
   for (int i = 0; i < 40; i++) {
     value = value * 1103515245u + 12345u;
     hash.push_back(digits[(value >> 16) & 15]);
+  }
+  return hash;
+}
+
+// The SHA-256 of content in lowercase hex: the hash a published list gives.
+inline std::string http_test_sha256(const std::string &content)
+{
+  tesk_sha256_context context;
+  tesk_sha256_init(&context);
+  tesk_sha256_update(&context, content.data(), (uint32_t)content.size());
+  uint8_t digest[32];
+  tesk_sha256_final(&context, digest);
+  static const char digits[] = "0123456789abcdef";
+  std::string hash;
+  for (uint8_t b : digest) {
+    hash.push_back(digits[b >> 4]);
+    hash.push_back(digits[b & 15]);
   }
   return hash;
 }

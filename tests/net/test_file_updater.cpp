@@ -21,7 +21,7 @@ struct remote_file {
   std::string name;
   std::string content; // served at /sp/<name>; empty string with serve = false: 404
   int listed_size;     // size written in the list (-1: the content's size)
-  unsigned hash_seed;
+  unsigned hash_seed;  // 0: the content's SHA-256 in the list, else a made-up hash
   bool serve;
 };
 
@@ -31,7 +31,8 @@ std::string list_text(const std::vector<remote_file> &files)
   for (const auto &f : files) {
     char line[2000];
     int size = f.listed_size >= 0 ? f.listed_size : (int)f.content.size();
-    snprintf(line, sizeof line, "%s %10d %s\n", http_test_hash(f.hash_seed).c_str(), size, f.name.c_str());
+    std::string hash = f.hash_seed ? http_test_hash(f.hash_seed) : http_test_sha256(f.content);
+    snprintf(line, sizeof line, "%s %10d %s\n", hash.c_str(), size, f.name.c_str());
     text += line;
   }
   return text;
@@ -131,8 +132,8 @@ class FileUpdater : public ::testing::Test {
 };
 
 static const std::vector<remote_file> two_files = {
-    {"a.ogg", "AAAA", -1, 1, true},
-    {"sub/b c.ogg", "BB BB", -1, 2, true},
+    {"a.ogg", "AAAA", -1, 0, true},
+    {"sub/b c.ogg", "BB BB", -1, 0, true},
 };
 
 TEST_F(FileUpdater, FirstRunThenUpToDate)
@@ -159,7 +160,8 @@ TEST_F(FileUpdater, FirstRunThenUpToDate)
             "# updater.  Changing or deleting it may cause your next\n"
             "# update to download far more things than it needs.\n"
             "\n" +
-                http_test_hash(2) + "          5 sub/b c.ogg\n" + http_test_hash(1) + "          4 a.ogg\n",
+                http_test_sha256("BB BB") + "          5 sub/b c.ogg\n" + http_test_sha256("AAAA") +
+                "          4 a.ogg\n",
             http_test_read_file(manifest));
 
   messages.clear();
@@ -223,7 +225,7 @@ TEST_F(FileUpdater, ExcludedAndFilteredNames)
   EXPECT_TRUE(said("Skipping file 'a.ogg'."));
 }
 
-TEST_F(FileUpdater, FailedDownloadKeepsTheOldFileAndEntry)
+TEST_F(FileUpdater, FailedOrMismatchedDownloadKeepsTheOldFileAndEntry)
 {
   publish(two_files);
   {
@@ -232,23 +234,49 @@ TEST_F(FileUpdater, FailedDownloadKeepsTheOldFileAndEntry)
     ASSERT_EQ(TESK_UPDATE_DONE, run(u));
   }
   std::string before = http_test_read_file(manifest);
-  // a.ogg changes on the list but can no longer be fetched; missing.ogg never could.
-  publish({{"a.ogg", "", 9, 7, false}, {"sub/b c.ogg", "BB BB", -1, 2, true}, {"missing.ogg", "", 3, 8, false}});
-  messages.clear();
-  tesk_file_updater u;
-  configure(u);
-  EXPECT_EQ(TESK_UPDATE_DONE, run(u));
-  EXPECT_TRUE(said("Unable to update file 'a.ogg' - download failed."));
-  EXPECT_TRUE(said("Unable to update file 'missing.ogg' - download failed."));
-  EXPECT_EQ(2, u.downloads_failed);
-  EXPECT_EQ(0, u.files_updated);
-  EXPECT_EQ("AAAA", http_test_read_file(dest + "/a.ogg"));
-  EXPECT_EQ(before, http_test_read_file(manifest));
+  struct phase {
+    const char *what;
+    std::function<void()> serve;
+    const char *second;  // the other file that is not installed
+    const char *why;
+  } phases[] = {
+      // a.ogg changes on the list but can no longer be fetched; missing.ogg never could.
+      {"failed",
+       [&] {
+         publish({{"a.ogg", "", 9, 0, false}, {"sub/b c.ogg", "BB BB", -1, 0, true}, {"missing.ogg", "", 3, 0, false}});
+       },
+       "missing.ogg", "' - download failed."},
+      // Content that misses the list's SHA-256, over an installed file or as a new one.
+      {"mismatched",
+       [&] {
+         std::lock_guard<std::mutex> lock(mutex);
+         served["/sp/files.gz"] =
+             http_test_gzip(http_test_sha256("BBBB") + " 4 a.ogg\n" + http_test_sha256("CCCC") + " 4 new.ogg\n");
+         served["/sp/a.ogg"] = "EVIL";
+         served["/sp/new.ogg"] = "EVIL";
+       },
+       "new.ogg", "' - content does not match the list's hash."},
+  };
+  for (const phase &p : phases) {
+    SCOPED_TRACE(p.what);
+    p.serve();
+    messages.clear();
+    tesk_file_updater u;
+    configure(u);
+    EXPECT_EQ(TESK_UPDATE_DONE, run(u));
+    EXPECT_TRUE(said(std::string("Unable to update file 'a.ogg") + p.why));
+    EXPECT_TRUE(said(std::string("Unable to update file '") + p.second + p.why));
+    EXPECT_EQ(2, u.downloads_failed);
+    EXPECT_EQ(0, u.files_updated);
+    EXPECT_EQ("AAAA", http_test_read_file(dest + "/a.ogg"));
+    EXPECT_FALSE(http_test_exists(dest + "/" + p.second));
+    EXPECT_EQ(before, http_test_read_file(manifest));
+  }
 }
 
 TEST_F(FileUpdater, SizeMismatchIsAFailedDownload)
 {
-  publish({{"short.ogg", "tiny", 100, 3, true}});
+  publish({{"short.ogg", "tiny", 100, 0, true}});
   tesk_file_updater u;
   configure(u);
   EXPECT_EQ(TESK_UPDATE_DONE, run(u));
@@ -259,13 +287,13 @@ TEST_F(FileUpdater, SizeMismatchIsAFailedDownload)
 
 TEST_F(FileUpdater, UnsafeNamesNeverTouchTheDisk)
 {
-  publish({{"../evil.ogg", "x", -1, 1, true},
-           {"sub/../../evil2.ogg", "x", -1, 2, true},
-           {"a\\..\\evil3.ogg", "x", -1, 3, true},
-           {"./dot.ogg", "x", -1, 4, true},
-           {"bell\x07.ogg", "x", -1, 5, true},
-           {"/rooted.ogg", "rooted", -1, 6, true},
-           {"ok.ogg", "fine", -1, 7, true}});
+  publish({{"../evil.ogg", "x", -1, 0, true},
+           {"sub/../../evil2.ogg", "x", -1, 0, true},
+           {"a\\..\\evil3.ogg", "x", -1, 0, true},
+           {"./dot.ogg", "x", -1, 0, true},
+           {"bell\x07.ogg", "x", -1, 0, true},
+           {"/rooted.ogg", "rooted", -1, 0, true},
+           {"ok.ogg", "fine", -1, 0, true}});
   tesk_file_updater u;
   configure(u);
   EXPECT_EQ(TESK_UPDATE_DONE, run(u));
@@ -325,6 +353,39 @@ TEST_F(FileUpdater, ConfigurationAndFetchErrors)
 
 // ---- hostile servers ----
 
+// A file over the per-file bound, one that would grow the pack past its
+// bound, and one listed without a SHA-256 are never requested; the bytes on
+// disk stay within the pack's bound.
+TEST_F(FileUpdater, FileAndPackBoundsAndHashlessEntries)
+{
+  publish({{"big.ogg", std::string(40, 'b'), -1, 0, true},
+           {"one.ogg", std::string(20, '1'), -1, 0, true},
+           {"two.ogg", std::string(20, '2'), -1, 0, true},
+           {"three.ogg", std::string(20, '3'), -1, 0, true},
+           {"nohash.ogg", "n", -1, 9, true}});
+  tesk_file_updater u;
+  configure(u);
+  u.max_file_bytes = 32;
+  u.max_pack_bytes = 30;
+  EXPECT_EQ(TESK_UPDATE_DONE, run(u));
+  EXPECT_TRUE(said("Not updating file 'big.ogg' - larger than a sound file may be."));
+  EXPECT_TRUE(said("Not updating file 'two.ogg' - the pack would grow past its bound."));
+  EXPECT_TRUE(said("Not updating file 'nohash.ogg' - the list gives no SHA-256 for it."));
+  EXPECT_TRUE(said("Not updating file 'three.ogg' - the pack would grow past its bound."));
+  EXPECT_EQ(4, u.files_refused);
+  EXPECT_EQ(1, u.files_updated);
+  EXPECT_EQ(0u, requests_for("/sp/big.ogg"));
+  EXPECT_EQ(0u, requests_for("/sp/two.ogg"));
+  EXPECT_EQ(0u, requests_for("/sp/three.ogg"));
+  EXPECT_EQ(0u, requests_for("/sp/nohash.ogg"));
+  long long on_disk = 0;
+  for (const char *name : {"big.ogg", "one.ogg", "two.ogg", "three.ogg", "nohash.ogg"})
+    if (http_test_exists(dest + "/" + name))
+      on_disk += (long long)http_test_read_file(dest + "/" + name).size();
+  EXPECT_LE(on_disk, u.max_pack_bytes);
+  EXPECT_EQ(std::string(20, '1'), http_test_read_file(dest + "/one.ogg"));
+}
+
 // A list bomb: a little gzip that inflates to far more entries, or far more
 // text, than any real list. The fetch stops at the bound and fails the run.
 TEST_F(FileUpdater, ListBombFailsTheRunAtItsBound)
@@ -375,7 +436,7 @@ TEST_F(FileUpdater, ListBombFailsTheRunAtItsBound)
 TEST(FileUpdaterHostile, DownloadStopsAtTheListedSize)
 {
   const std::string huge(4u << 20, 'z');
-  const std::string list = http_test_gzip(http_test_hash(3) + "         10 big.ogg\n");
+  const std::string list = http_test_gzip(http_test_sha256(std::string(10, 'z')) + "         10 big.ogg\n");
   for (bool announced : {true, false}) {
     SCOPED_TRACE(announced ? "announced length" : "until close");
     http_test_server server([&](int fd, const std::string &request) {
@@ -457,7 +518,8 @@ TEST(FileUpdaterRealServer, PythonHttpServer)
   mkdir(served.file("pack/rain").c_str(), 0700);
   http_test_write_file(served.file("pack/rain/drops.ogg"), std::string(3000, 'r'));
   http_test_write_file(served.file("pack/wind gust.ogg"), "whoosh");
-  std::string list = http_test_hash(10) + " 3000 rain/drops.ogg\n" + http_test_hash(11) + " 6 wind gust.ogg\n";
+  std::string list = http_test_sha256(std::string(3000, 'r')) + " 3000 rain/drops.ogg\n" + http_test_sha256("whoosh") +
+                     " 6 wind gust.ogg\n";
   http_test_write_file(served.file("pack/list.gz"), http_test_gzip(list));
 
   python_http_server python(served.path);
