@@ -1,5 +1,5 @@
 // The server's "config" commands: the target rows with their handlers, and
-// reading the two words.
+// reading the two words; the "config" tag's entry.
 #include "config_commands.h"
 
 #include "debug_level.h"
@@ -104,3 +104,5 @@ void tesk_config_cmd_process(tesk_mw &mw, const char *text)
   if (tesk_config_cmd_parse(text, &cmd))
     cmd.target->run(mw, cmd.action);
 }
+
+void tesk_mw::tag_config(const char *, const char *data) { tesk_config_cmd_process(*this, data); }

@@ -349,34 +349,35 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
   void tag_sound(const char *name, const char *data);
 
 
-  // ==== Menu bar, its handlers, the server's "config" commands and the
-  // confirmation dialogs (mw_menus.cpp) ====
-  class tesk_confirm_dialog *confirm_dialogs[5];
-
+  // ==== Menu bar: the rows of menu_bar.cpp on the frame (mw_menus.cpp) ====
   // Builds the five dialogs and the menu bar, marks it from the configuration
   // and binds the menu ids.
   void create_menus();
+  // Marks every check and radio item from its row's option.
   void mark_menus();
   // Marks or unmarks a check or radio item (a radio item is never unmarked
   // directly); nothing without a menu bar or such an item.
   void check_item(int id, int on);
   void update_map_menu_items();
   void on_menu(wxCommandEvent &event);
-  // What a menu item does, by id.
+  // Runs the row of the id, then marks the items again.
   void menu_command(int id);
-  void layout_and_repaint();
-  void relayout();
   void refresh_main_display();
+
+  // ==== Help, version and web-page texts (mw_help_texts.cpp) ====
   void print_rule();
   void show_keyboard_help();
   void show_in_game_help(const char *line);
   void show_version();
   void open_web_page(int id);
-  void select_font_colors(int value);
+
+  // ==== Log saving (mw_log_save.cpp) ====
   void save_logfile();
   // Writes the log to path (in the file system's encoding; path_utf8 is the
   // same path for the message) as plain text or HTML; 1 when saved.
   int save_logfile_to(const char *path, const char *path_utf8, int plain);
+
+  // ==== Fonts and font colours (mw_fonts.cpp) ====
   void font_bigger();
   void font_smaller();
   void change_main_font();
@@ -386,14 +387,22 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
   void use_button_font(const wxFont &font);
   void apply_main_font();
   void apply_button_fonts();
-  void set_automap_display(int flag);
+  void select_font_colors(int value);
+
+  // ==== Sizes and switches of panes, kept in their wings ====
+  void layout_and_repaint();       // mw_layout.cpp
+  void relayout();                 // mw_layout.cpp
+  void set_automap_display(int flag);  // mw_automap.cpp
   void toggle_automap();
   void toggle_docked_map();
-  void grow_input_window();
+  void grow_input_window();        // mw_input_line.cpp
   void shrink_input_window();
-  void grow_channel_window();
+  void grow_channel_window();      // mw_channels.cpp
   void shrink_channel_window();
-  void tag_config(const char *name, const char *data);
+  void tag_config(const char *name, const char *data);  // config_commands.cpp
+
+  // ==== Confirmation dialogs: which one a quit or disconnect raises (mw_dialogs.cpp) ====
+  class tesk_confirm_dialog *confirm_dialogs[5];
   void show_dialog(int kind);
   void verify_program_exit();
   void menu_file_save_and_quit();

@@ -1,7 +1,8 @@
 // The automap's wing of the main window: creating the panel and its floating
 // frame with the host they call back through, where the panel lives (in the
 // main display, in the frame's left column, or floating), showing and
-// resetting it, its size calls, theme and font calls, and its tags.
+// resetting it, its size calls, theme and font calls, its tags, and the
+// automap shown or hidden and docked or floating.
 #include "mw.h"
 
 #include <cstring>
@@ -201,4 +202,31 @@ void tesk_mw::tag_ncombat(const char *name, const char *)
   if (automap)
     automap->clear_combat();
   tag_enemyhp(name, "");
+}
+
+// ---- shown, hidden and docked: the Maps menu, Control+M and the server ----
+
+void tesk_mw::set_automap_display(int flag)
+{
+  OvConfig *c = OvConfig::instance();
+  c->set_automap_display(flag);
+  mark_menus();
+  update_map_menu_items();
+  show_automap();
+  layout_panes();
+}
+
+void tesk_mw::toggle_automap() { set_automap_display(!OvConfig::instance()->get_automap_display()); }
+
+void tesk_mw::toggle_docked_map()
+{
+  OvConfig *c = OvConfig::instance();
+  if (!c->get_automap_display()) {
+    c->set_automap_display(1);
+    set_automap_display(1);
+  }
+  c->set_automap_docked(!c->get_automap_docked());
+  mark_menus();
+  place_automap();
+  layout_and_repaint();
 }

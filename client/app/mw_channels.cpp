@@ -1,6 +1,6 @@
 // The channel window's wing of the main window: creating the window and its
 // hosts, routing diverted text, the "chdiv" and "chudiv" tags, clearing the
-// channels, fonts and the layout's place for it.
+// channels, fonts, the layout's place for it and its height steps.
 #include "mw.h"
 
 #include "bitmap_font.h"
@@ -111,4 +111,27 @@ void tesk_mw::clear_channel_selection()
 {
   if (channel_window)
     channel_window->clear_current_selection();
+}
+
+namespace {
+
+// The channel window's height steps stop at the sizes the configuration keeps.
+enum { CHANNEL_HEIGHT_MAX = 80, CHANNEL_HEIGHT_MIN = 10 };
+
+} // namespace
+
+void tesk_mw::grow_channel_window()
+{
+  OvConfig *c = OvConfig::instance();
+  int height = c->get_channel_window_height() + 5;
+  c->set_channel_window_height(height > CHANNEL_HEIGHT_MAX ? CHANNEL_HEIGHT_MAX : height);
+  layout_panes();
+}
+
+void tesk_mw::shrink_channel_window()
+{
+  OvConfig *c = OvConfig::instance();
+  int height = c->get_channel_window_height() - 5;
+  c->set_channel_window_height(height < CHANNEL_HEIGHT_MIN ? CHANNEL_HEIGHT_MIN : height);
+  layout_panes();
 }

@@ -1,6 +1,7 @@
 // The input line's wing: creating the input window and installing its host,
 // the input-line processor (local echo, then the "//" command's row, sending
-// or the offline words) and the replies of the control commands.
+// or the offline words), the replies of the control commands and the input
+// window's height steps.
 #include "input_line.h"
 
 #include "client_debug_log.h"
@@ -247,4 +248,27 @@ void tesk_mw::focus_input_line()
 {
   if (input_window)
     input_window->SetFocus();
+}
+
+namespace {
+
+// The input line's height steps stop at the sizes the configuration keeps.
+enum { INPUT_HEIGHT_MAX = 800, INPUT_HEIGHT_MIN = 24 };
+
+} // namespace
+
+void tesk_mw::shrink_input_window()
+{
+  OvConfig *c = OvConfig::instance();
+  int height = c->get_input_height() - 12;
+  c->set_input_height(height < INPUT_HEIGHT_MIN ? INPUT_HEIGHT_MIN : height);
+  layout_and_repaint();
+}
+
+void tesk_mw::grow_input_window()
+{
+  OvConfig *c = OvConfig::instance();
+  int height = c->get_input_height() + 12;
+  c->set_input_height(height > INPUT_HEIGHT_MAX ? INPUT_HEIGHT_MAX : height);
+  layout_and_repaint();
 }

@@ -1,5 +1,6 @@
 // The layout's wing of the main window: the pane geometry of pane_layout.h
-// applied to the panes that exist, the size handler, and the theme switch.
+// applied to the panes that exist, the size handler, the theme switch and
+// the full relayout after a layout change.
 // A pane's wing adds its own sizes to layout_input and its placement to
 // apply_layout when the pane becomes part of the client.
 #include "mw.h"
@@ -156,4 +157,18 @@ void tesk_mw::apply_theme(int rebuild)
     channel_window->refresh();
   layout_panes();
   Refresh();
+}
+
+void tesk_mw::relayout()
+{
+  place_automap();
+  place_group_display();
+  rebuild_background(1);
+  layout_and_repaint();
+}
+
+void tesk_mw::layout_and_repaint()
+{
+  layout_panes();
+  Refresh(true);
 }

@@ -1,0 +1,156 @@
+// The main and button fonts: a size step, the font dialogs and what the
+// chosen font does, handing the fonts on to the panes; and the ANSI colour
+// table future text uses.
+#include "mw.h"
+
+#include <wx/fontdlg.h>
+
+#include "ansi_display_colors.h"
+#include "bitmap_font.h"
+#include "input_window.h"
+#include "line_edit.h"
+#include "main_display.h"
+#include "ov_config.h"
+#include "textctrl_store.h"
+
+namespace {
+
+OvConfig *config() { return OvConfig::instance(); }
+
+// The largest font size the configuration reader keeps.
+enum { FONT_SIZE_MAX = 150, FONT_SIZE_MIN = 3 };
+
+// A chosen font held to the sizes the client keeps, so a saved size reads
+// back as the size shown.
+wxFont kept_font_size(const wxFont &font)
+{
+  wxFont kept(font);
+  int size = font.GetPointSize();
+  if (size > FONT_SIZE_MAX)
+    kept.SetPointSize(FONT_SIZE_MAX);
+  else if (size < FONT_SIZE_MIN)
+    kept.SetPointSize(FONT_SIZE_MIN);
+  return kept;
+}
+
+// The modal font dialog starting at initial; 1 with the chosen font on OK.
+int choose_font(wxWindow *parent, const wxFont &initial, wxFont *chosen)
+{
+  wxFontData data;
+  data.SetInitialFont(initial);
+  wxFontDialog dialog(parent, data);
+  if (dialog.ShowModal() != wxID_OK)
+    return 0;
+  *chosen = dialog.GetFontData().GetChosenFont();
+  return 1;
+}
+
+} // namespace
+
+void tesk_mw::font_bigger()
+{
+  if (tesk_main_font_size >= FONT_SIZE_MAX)
+    return;
+  tesk_main_font_size++;
+  if (main_text_font)
+    main_text_font->SetPointSize(tesk_main_font_size);
+  if (main_display)
+    main_display->unlock_scroll();
+  apply_main_font();
+}
+
+void tesk_mw::font_smaller()
+{
+  tesk_main_font_size--;
+  if (tesk_main_font_size < FONT_SIZE_MIN) {
+    tesk_main_font_size = FONT_SIZE_MIN;
+    return;
+  }
+  if (main_text_font)
+    main_text_font->SetPointSize(tesk_main_font_size);
+  if (main_display)
+    main_display->unlock_scroll();
+  apply_main_font();
+}
+
+void tesk_mw::change_main_font()
+{
+  wxFont chosen;
+  if (main_text_font && choose_font(this, *main_text_font, &chosen))
+    use_main_font(chosen);
+}
+
+void tesk_mw::use_main_font(const wxFont &chosen)
+{
+  if (!main_text_font || !chosen.IsOk())
+    return;
+  wxFont font = kept_font_size(chosen);
+  tesk_main_font_size = font.GetPointSize();
+  main_text_font->SetFamily(font.GetFamily());
+  main_text_font->copy_attributes(font);
+  apply_main_font();
+}
+
+void tesk_mw::change_button_font()
+{
+  wxFont chosen;
+  if (button_font && choose_font(this, *button_font, &chosen))
+    use_button_font(chosen);
+}
+
+void tesk_mw::use_button_font(const wxFont &chosen)
+{
+  if (!button_font || !chosen.IsOk())
+    return;
+  wxFont font = kept_font_size(chosen);
+  button_font->copy_attributes(font);
+  if (large_button_font) {
+    large_button_font->copy_attributes(font);
+    large_button_font->SetPointSize(font.GetPointSize() + 2);
+  }
+  apply_button_fonts();
+}
+
+void tesk_mw::apply_main_font()
+{
+  // Compact Font takes a pixel off the line height of every text control the font reaches.
+  tesk_textctrl_compact_mode = config()->get_compact_mode() ? 1 : 0;
+  if (main_display && main_text_font)
+    main_display->set_font(main_text_font);
+  if (input_window && input_window->line_edit)
+    input_window->line_edit->apply_font();
+  channel_window_change_font();
+  if (main_text_font)
+    config()->remember_main_font(*main_text_font);
+  popups_change_font();
+  automap_main_font_changed();
+}
+
+void tesk_mw::apply_button_fonts()
+{
+  if (button_font)
+    config()->remember_button_font(*button_font);
+  channel_window_relayout();
+  popups_refresh_all();
+  status_bars_relayout();
+  group_display_measure_font();
+  automap_ui_font_changed();
+  button_groups_refresh();
+}
+
+void tesk_mw::select_font_colors(int value)
+{
+  static const char *const names[4] = {"default", "bright", "ZMud-style", "GMud-style"};
+  config()->set_font_colors_setting(value);
+  if (value < 0 || value > 3)
+    return;
+  tesk_ansi_set_color_table(value);
+  begin_client_message();
+  print("\n");
+  print("\n");
+  print("Future text will now use ");
+  print(names[value]);
+  print(" ansi colors.\n");
+  print("\n");
+  refresh_main_display();
+}
