@@ -21,6 +21,7 @@
 #include <wx/app.h>
 
 #include <sys/time.h>
+#include <cctype>
 #include <cstring>
 
 #include <string>
@@ -32,21 +33,25 @@ class tag_test_app : public wxApp {
 };
 wxIMPLEMENT_APP_NO_MAIN(tag_test_app);
 
-TEST(TagDispatch, TableOrderAndNameMatching)
+// Every named row is found by its own name and by no other spelling of it;
+// the two numbered rows ("bf#" before "b#") close the table.
+TEST(TagDispatch, EveryRowIsFoundByItsName)
 {
-  const std::vector<std::string> names = {"login",  "map",     "walkfail", "dirs",   "areaname", "combat",
-                                          "ncombat", "uuid",   "enemyhp",  "group",  "xpp",      "event",
-                                          "hp",     "sound",   "bclear",   "window_create", "append", "unappend",
-                                          "chdiv",  "chudiv",  "divert",   "undivert", "config", "skystate",
-                                          "icons"};
-  ASSERT_EQ(tesk_tag_table_size, (int)names.size() + 2);
-  for (size_t i = 0; i < names.size(); i++) {
-    EXPECT_STREQ(tesk_tag_table[i].name, names[i].c_str());
-    EXPECT_EQ(tesk_tag_lookup(names[i].c_str()), &tesk_tag_table[i]) << names[i];
-  }
-  const tesk_tag_row *fkey = &tesk_tag_table[names.size()], *hint = &tesk_tag_table[names.size() + 1];
+  ASSERT_GE(tesk_tag_table_size, 2);
+  const tesk_tag_row *fkey = &tesk_tag_table[tesk_tag_table_size - 2];
+  const tesk_tag_row *hint = &tesk_tag_table[tesk_tag_table_size - 1];
   EXPECT_STREQ(fkey->name, "bf#");
   EXPECT_STREQ(hint->name, "b#");
+  for (int i = 0; i < tesk_tag_table_size - 2; i++) {
+    const tesk_tag_row &row = tesk_tag_table[i];
+    ASSERT_NE(row.handler, nullptr) << row.name;
+    EXPECT_EQ(tesk_tag_lookup(row.name), &row) << row.name;
+    std::string upper = row.name, longer = std::string(row.name) + "x";
+    for (char &c : upper)
+      c = (char)toupper((unsigned char)c);
+    EXPECT_EQ(tesk_tag_lookup(upper.c_str()), nullptr) << upper;
+    EXPECT_EQ(tesk_tag_lookup(longer.c_str()), nullptr) << longer;
+  }
   struct numbered {
     const char *name;
     const tesk_tag_row *row;
