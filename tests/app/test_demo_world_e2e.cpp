@@ -3,8 +3,8 @@
 // the demo character (direction pad and channel tabs on). It walks by the
 // pad, the map's compass and a typed word, fights the goblin and walks into
 // a wall; every pane shows (map, group, sky, vital and enemy bars, a channel
-// tab, popup buttons, hint and function-key labels) and a screenshot is
-// saved. The close box's "quit -check" leaves the player connected. Audio
+// tab, popup buttons, hint and function-key labels), a screenshot is saved
+// and the Score popup opens filled by the server. The close box's "quit -check" leaves the player connected. Audio
 // output starts as in the client, and the terminal stays free of the sound
 // libraries' probing.
 #include <gtest/gtest.h>
@@ -158,6 +158,16 @@ TEST(DemoWorldEndToEnd, EveryPaneShowsAndTheCloseBoxOnlyAsks)
   EXPECT_STREQ("Look around", mw->fkey_buttons->buttons[0]->text);
   EXPECT_TRUE(mw->fkey_buttons->buttons[0]->IsShown());
   EXPECT_TRUE(save_picture(mw, wxRect(wxPoint(0, 0), mw->GetClientSize()), "demo_world_e2e_window.png"));
+
+  // The Score button opens its window, which the server fills.
+  tesk_popup_button *score = mw->popup_manager->find("Score");
+  left_click(score);
+  ASSERT_TRUE(run_until(loop, mw, [&] {
+    return mw_test::display_lines(score->target->display).find("Goblins slain: 0") != std::string::npos;
+  }, 30)) << mw_test::display_lines(score->target->display) << "\nworld:\n" << world.seen;
+  EXPECT_TRUE(score->target->IsShown());
+  EXPECT_TRUE(saw("client: ovclwindow open Score\nclient: score -popup\n")) << world.seen;
+  EXPECT_FALSE(shows("Goblins slain")) << "the popup's text stays out of the main display";
 
   // The close box asks the server first; the note leaves the player
   // connected and logged in, with the log-off warning up.
