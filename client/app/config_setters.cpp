@@ -133,8 +133,7 @@ void OvConfig::set_status_bar(int value)
   if (!store_option(&single_config::status_bar, value, ON_CHANGE))
     return;
   mark(MENU_STATUS_BAR, value);
-  if (host->login_state() == LOGGED_IN)
-    host->show_status_bar(value);
+  host->option_changed(TESK_OPTION_STATUS_BAR);
   host->layout();
   host->status_due();
 }
@@ -144,8 +143,7 @@ void OvConfig::set_sky_bar(int value)
   if (!store_option(&single_config::sky_bar, value, ON_CHANGE))
     return;
   mark(MENU_SKY_BAR, value);
-  if (host->login_state() == LOGGED_IN)
-    host->show_sky_display(value);
+  host->option_changed(TESK_OPTION_SKY_BAR);
   host->layout();
   host->status_due();
 }
@@ -157,9 +155,7 @@ void OvConfig::vital_bar_changed(int item)
   const single_config *r = current_char_cfg;
   int value = item == MENU_EXP_BAR ? r->exp_display : item == MENU_HP_BAR ? r->hpbar_enable : r->enemy_hpbar_enable;
   mark(item, value);
-  host->set_status_display_bars(r->hpbar_enable, r->exp_display, r->enemy_hpbar_enable);
-  if (host->login_state() == LOGGED_IN)
-    host->show_status_display(r->exp_display || r->hpbar_enable || r->enemy_hpbar_enable);
+  host->option_changed(TESK_OPTION_VITAL_BARS);
   host->layout();
   host->status_due();
 }
@@ -187,7 +183,7 @@ void OvConfig::set_mw_scrollbar_enable(int value)
   if (!store_option(&single_config::mw_scrollbar_enable, value, ON_CHANGE))
     return;
   mark(MENU_MAIN_SCROLLBAR, value);
-  host->apply_main_scrollbar();
+  host->option_changed(TESK_OPTION_MAIN_SCROLLBAR);
   host->repaint();
 }
 
@@ -196,8 +192,7 @@ void OvConfig::set_group_status_display(int value)
   if (!store_option(&single_config::group_status_display, value, ON_CHANGE))
     return;
   mark(radio_item(group_items, value), 1);
-  if (value == 0)
-    host->hide_group_display();
+  host->option_changed(TESK_OPTION_GROUP_DISPLAY);
   host->layout();
   host->status_due();
 }
@@ -242,7 +237,7 @@ void OvConfig::set_channel_window_enable(int value)
 {
   if (!store_option(&single_config::channel_window_enable, value, ON_CHANGE))
     return;
-  host->show_channel_window(value);
+  host->option_changed(TESK_OPTION_CHANNEL_WINDOW);
   host->layout();
   host->status_due();
 }
@@ -302,14 +297,12 @@ void OvConfig::sync_menus_and_panes()
   mark(MENU_HP_BAR, r->hpbar_enable);
   mark(MENU_ENEMY_HP_BAR, r->enemy_hpbar_enable);
   mark(MENU_EXP_BAR, r->exp_display);
-  if (host->login_state() == LOGGED_IN) {
-    host->show_status_display(r->exp_display || r->hpbar_enable || r->enemy_hpbar_enable);
-    host->show_status_bar(r->status_bar);
-  }
+  host->option_changed(TESK_OPTION_VITAL_BARS);
+  host->option_changed(TESK_OPTION_STATUS_BAR);
   mark(MENU_COLOR_FLASH, r->colorflash_enable);
   mark(MENU_CHANNEL_WINDOW, r->channel_window_enable);
   mark(MENU_CHANNEL_DUPE, r->channel_window_dupe);
-  host->show_channel_window(r->channel_window_enable);
+  host->option_changed(TESK_OPTION_CHANNEL_WINDOW);
   mark(MENU_POPUP_BUTTONS, r->popup_display);
   mark(MENU_FKEY_BUTTONS, r->fkey_button_display);
   mark(MENU_DIRECTION_BUTTONS, r->direction_button_enable);
@@ -322,7 +315,7 @@ void OvConfig::sync_menus_and_panes()
   host->set_automap_map_size(r->automap_size);
   host->update_map_menu_items();
   host->show_automap();
-  host->apply_main_scrollbar();
+  host->option_changed(TESK_OPTION_MAIN_SCROLLBAR);
   host->relayout();
   host->status_due();
 }

@@ -58,7 +58,8 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   create_text_display_host();
   create_channel_window();
   create_popup_manager();
-  create_status_panes();
+  main_scrollback = make_main_scrollback();
+  create_panes();
   create_automap();
   current_text_target = main_display;
 
@@ -97,6 +98,7 @@ tesk_mw::~tesk_mw()
   autosave_timer.Stop();
   tesk_mw_constructed = 0;
   // The panes go with the frame; nothing may call back up through a host after this.
+  panes.clear();
   if (main_display)
     main_display->set_host(nullptr);
   destroy_channel_window();

@@ -9,12 +9,15 @@
 
 #include <wx/timer.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "background_pattern.h"
 #include "fixed_string.h"
 #include "idle_gate.h"
 #include "mw_ticks.h"
+#include "pane.h"
 #include "remote_server.h"
 #include "tesk_frame.h"
 #include "text_stream.h"
@@ -41,10 +44,25 @@ enum {
   TESK_LOGIN_LOGGING_OFF = 3,
 };
 
-class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sink {
+class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sink, public tesk_login_view {
  public:
   tesk_mw(const wxString &title, const wxPoint &position, const wxSize &size);
   ~tesk_mw() override;
+
+  // ==== Panes: the list the frame walks (mw_panes.cpp) ====
+  // The pane of class P, or null.
+  template <class P>
+  P *pane() const
+  {
+    for (const std::unique_ptr<tesk_pane> &p : panes)
+      if (P *found = dynamic_cast<P *>(p.get()))
+        return found;
+    return nullptr;
+  }
+  // Tells every pane; the panes not in the list yet are told by hand.
+  void option_changed(int option);
+  void fonts_changed(int which);
+  int current_login_state() const override { return login_state; }
 
   // ==== Frame: timers, the 20 ms tick, deferred work, reports (mw.cpp, mw_ticks.cpp) ====
   tesk_tick_timer tick_timer; // id 112, every 20 ms
@@ -133,6 +151,8 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
   int is_main_display_live();
   // The scroll-bar option on the main display, which then follows new text again.
   void apply_main_scrollbar();
+  // The main display as a scrollback other panes may page and unlock.
+  std::unique_ptr<tesk_scrollback> make_main_scrollback();
 
   // ==== Input line: the line editor, the input-line processor and the control commands (mw_input_line.cpp) ====
   tesk_input_window *input_window = nullptr;  // null until created
@@ -203,34 +223,9 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
   void popup_menu_command(int n);
   void on_popup_menu(wxCommandEvent &event);
 
-  // ==== Status bar and vital bars: the strip along the bottom and the bars above the input line (mw_status.cpp) ====
-  class tesk_status_bar *status_bar = nullptr;          // "main status bar"
-  class tesk_status_display *status_display = nullptr;  // "main status display"
-  struct tesk_status_host *status_host = nullptr;        // installed on both
-
-  // Creates both panels, hidden, and installs their host; once only.
-  void create_status_panes();
-  // At login: each panel and the sky shown by its option, the bar flags set.
-  void show_status_panes();
-  void set_status_display_bars(int hpbar, int exp, int enemy);
-  // The options' switches while logged in: the bar, the sky inside it, the vital bars.
-  void show_status_bar(int shown);
-  void show_sky_display(int shown);
-  void show_status_display(int shown);
-  // The layout's places; a panel not placed keeps its place.
-  void place_status_bar(int placed, int x, int y, int width, int height);
-  void place_status_display(int placed, int x, int y, int width, int height);
-  void reset_status_bar();
-  void reset_status_display();
-  void show_ping_time();
+  // ==== Scroll lock and the vital bars' flash, for the displays' host and the server's commands ====
   void show_scroll_lock(tesk_ansi_display *display, int locked);
-  void tag_skystate(const char *name, const char *data);
-  void tag_icons(const char *name, const char *data);
-  void tag_hp(const char *name, const char *data);
-  void tag_xpp(const char *name, const char *data);
-  void tag_enemyhp(const char *name, const char *data);
   void flash_status_display();
-  void status_bars_relayout();
 
   // ==== Text selection, web-address clicks and colour flashes (mw_selection.cpp) ====
   // What the channel and popup displays ask of the window.
@@ -423,6 +418,11 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
 
 
  private:
+  // Registers the panes in creation order and creates each.
+  void create_panes();
+  std::vector<std::unique_ptr<tesk_pane>> panes;
+  std::unique_ptr<tesk_scrollback> main_scrollback;  // the main display, for the panes
+
   wxDECLARE_EVENT_TABLE();
 };
 

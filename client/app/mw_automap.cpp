@@ -12,6 +12,7 @@
 #include "main_display.h"
 #include "map_frame.h"
 #include "ov_config.h"
+#include "pane_status.h"
 #include "sound_effects.h"
 #include "textctrl.h"
 
@@ -201,7 +202,8 @@ void tesk_mw::tag_ncombat(const char *name, const char *)
 {
   if (automap)
     automap->clear_combat();
-  tag_enemyhp(name, "");
+  if (status_pane *status = pane<status_pane>())
+    status->tag_enemyhp(name, "");
 }
 
 // ---- shown, hidden and docked: the Maps menu, Control+M and the server ----

@@ -30,20 +30,7 @@ class mw_config_host : public ov_config_host {
   void set_automap_map_size(int size) override { mw->set_map_size(size); }
   void update_map_menu_items() override { mw->update_map_menu_items(); }
   void show_automap() override { mw->show_automap(); }
-  void apply_main_scrollbar() override { mw->apply_main_scrollbar(); }
-  void show_status_bar(int shown) override { mw->show_status_bar(shown); }
-  void show_sky_display(int shown) override { mw->show_sky_display(shown); }
-  void show_status_display(int shown) override { mw->show_status_display(shown); }
-  void hide_group_display() override { mw->hide_group_display(); }
-  void set_status_display_bars(int hpbar, int exp, int enemy) override
-  {
-    mw->set_status_display_bars(hpbar, exp, enemy);
-  }
-  void show_channel_window(int shown) override
-  {
-    if (mw->channel_window)
-      mw->channel_window->set_visible(shown != 0);
-  }
+  void option_changed(int option) override { mw->option_changed(option); }
   void select_color_table(int setting) override
   {
     if (setting >= 0 && setting <= 3)

@@ -132,7 +132,7 @@ void tesk_mw::apply_button_fonts()
     config()->remember_button_font(*button_font);
   channel_window_relayout();
   popups_refresh_all();
-  status_bars_relayout();
+  fonts_changed(TESK_FONT_BUTTONS);
   group_display_measure_font();
   automap_ui_font_changed();
   button_groups_refresh();

@@ -11,7 +11,6 @@
 #include "automap_window.h"
 #include "channel_window.h"
 #include "popup_windows.h"
-#include "status_display.h"
 #include "direction_buttons.h"
 #include "fkey_buttons.h"
 #include "group_display.h"
@@ -57,12 +56,6 @@ tesk_layout_input layout_input(tesk_mw *mw, int width, int height)
     in.group_status_display = c->get_group_status_display();
     in.group_height = mw->group_display->get_height();
   }
-  in.status_bar = mw->status_bar ? c->get_status_bar() : 0;
-  if (mw->status_display) {
-    in.hpbar_enable = c->get_hpbar_enable();
-    in.exp_display = c->get_exp_display();
-    in.enemy_hpbar_enable = c->get_enemy_hpbar_enable();
-  }
   in.popup_display = mw->popup_manager ? c->get_popup_display() : 0;
   in.input_height = c->get_input_height();
   in.channel_window_enable = mw->channel_window ? c->get_channel_window_enable() : 0;
@@ -90,7 +83,10 @@ int tesk_mw::compute_layout(tesk_pane_layout *out)
   }
   if (w <= 0 || h <= 0)
     return 0;
-  *out = tesk_compute_pane_layout(layout_input(this, w, h));
+  tesk_layout_input in = layout_input(this, w, h);
+  for (const std::unique_ptr<tesk_pane> &p : panes)
+    p->measure(&in);
+  *out = tesk_compute_pane_layout(in);
   return 1;
 }
 
@@ -110,15 +106,11 @@ void tesk_mw::layout_panes()
     place_group_in_column(group.x, group.y, group.width, group.height);
   const tesk_pane_place &fkeys = out.fkey_buttons;
   place_fkey_buttons(out.fkeys_visible, fkeys.x, fkeys.y, fkeys.width, fkeys.height);
-  const tesk_pane_place &bar = out.status_bar;
-  place_status_bar(bar.placed, bar.x, bar.y, bar.width, bar.height);
   const tesk_pane_place &popups = out.popup_buttons;
   place_popup_buttons(out.popups_visible, popups.x, popups.y, popups.width, popups.height);
   set_geometry(input_window, out.input_window);
-  OvConfig *c = OvConfig::instance();
-  set_status_display_bars(c->get_hpbar_enable(), c->get_exp_display(), c->get_enemy_hpbar_enable());
-  const tesk_pane_place &vitals = out.status_display;
-  place_status_display(vitals.placed, vitals.x, vitals.y, vitals.width, vitals.height);
+  for (const std::unique_ptr<tesk_pane> &p : panes)
+    p->place(out);
   const tesk_pane_place &channel = out.channel_window;
   place_channel_window(out.channel_visible, channel.x, channel.y, channel.width, channel.height);
   set_geometry(main_display, out.main_display);
@@ -147,12 +139,12 @@ void tesk_mw::apply_theme(int rebuild)
   switch_configured_themes();
   if (rebuild)
     rebuild_background(1);
+  for (const std::unique_ptr<tesk_pane> &p : panes)
+    p->theme_changed(OvConfig::instance()->get_current_theme());
   button_groups_refresh();
   if (popup_manager)
     popup_manager->refresh();
   automap_colors_changed();
-  if (status_display)
-    status_display->refresh();
   if (channel_window)
     channel_window->refresh();
   layout_panes();

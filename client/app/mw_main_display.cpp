@@ -27,7 +27,30 @@ class mw_main_display_host : public mw_display_host<tesk_main_display_host> {
   int group_height(tesk_group_display *group) override { return group ? group->get_height() : 1; }
 };
 
+// The main display as the other panes page, lock and unlock it.
+class main_display_scrollback : public tesk_scrollback {
+ public:
+  explicit main_display_scrollback(tesk_mw *owner) : mw(owner) {}
+  int live() override { return mw->is_main_display_live(); }
+  void lock() override { mw->lock_main_display(); }
+  void unlock() override { mw->unlock_main_display(); }
+  void page_up() override { mw->page_main_up(); }
+  void page_down() override { mw->page_main_down(); }
+  void scroll_up(int lines) override { mw->scroll_main_up(lines); }
+  void scroll_down(int lines) override { mw->scroll_main_down(lines); }
+  int has_selection() override { return mw->main_display_has_selection(); }
+  void clear_selection() override { mw->clear_main_display_selection(); }
+
+ private:
+  tesk_mw *mw;
+};
+
 } // namespace
+
+std::unique_ptr<tesk_scrollback> tesk_mw::make_main_scrollback()
+{
+  return std::make_unique<main_display_scrollback>(this);
+}
 
 void tesk_mw::create_main_display()
 {

@@ -8,6 +8,7 @@
 #include "input_window.h"
 #include "main_display.h"
 #include "net_settings.h"
+#include "pane_status.h"
 #include "process_values.h"
 #include "remote_connection.h"
 #include "remote_server.h"
@@ -102,8 +103,8 @@ void tesk_mw::handle_disconnected(const char *reason)
   SetTitle("Vandrel");
   show_automap();
   set_fkeys_active(0);
-  reset_status_bar();
-  reset_status_display();
+  for (const std::unique_ptr<tesk_pane> &p : panes)
+    p->disconnected();
   clear_group_display();
   if (main_display) {
     main_display->set_colors(sgr_normal, sgr_white);
@@ -229,7 +230,8 @@ void tesk_mw::tag_login(const char *, const char *data)
   input_history_bank(2);
   show_automap();
   set_fkeys_active(1);
-  show_status_panes();
+  for (const std::unique_ptr<tesk_pane> &p : panes)
+    p->logged_in();
   if (input_window)
     input_window->line_edit->end_hidden_input();
   layout_panes();
@@ -251,7 +253,8 @@ void tesk_mw::tag_event(const char *, const char *data)
     }
     ping_sent_time = 0;
     tesk_mw_tag_values().last_ping_ms = ms > 2147483647LL ? 2147483647 : (int)ms;
-    show_ping_time();
+    if (status_pane *status = pane<status_pane>())
+      status->show_ping_time();
     break;
   }
   case TESK_EVENT_NEWCREATE:

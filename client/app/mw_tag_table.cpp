@@ -3,38 +3,39 @@
 #include "mw_tag_table.h"
 
 #include "debug_level.h"
+#include "pane_status.h"
 #include "tag_dispatch.h"
 
 #include <cstring>
 
 const tesk_tag_row tesk_tag_table[] = {
-    {"login", &tesk_mw::tag_login},              // session: mw_session.cpp
-    {"map", &tesk_mw::tag_map},                  // automap: mw_automap.cpp
-    {"walkfail", &tesk_mw::tag_walkfail},        // automap
-    {"dirs", &tesk_mw::tag_dirs},                // direction buttons: mw_buttons.cpp
-    {"areaname", &tesk_mw::tag_areaname},        // automap
-    {"combat", &tesk_mw::tag_combat},            // automap
-    {"ncombat", &tesk_mw::tag_ncombat},          // automap, then the enemy bar
-    {"uuid", &tesk_mw::tag_uuid},                // configuration: mw_config.cpp
-    {"enemyhp", &tesk_mw::tag_enemyhp},          // vital bars: mw_status.cpp
-    {"group", &tesk_mw::tag_group},              // group display: mw_group.cpp
-    {"xpp", &tesk_mw::tag_xpp},                  // vital bars
-    {"event", &tesk_mw::tag_event},              // session
-    {"hp", &tesk_mw::tag_hp},                    // vital bars
-    {"sound", &tesk_mw::tag_sound},              // sound: mw_sound.cpp
-    {"bclear", &tesk_mw::tag_bclear},            // hint buttons: mw_buttons.cpp
-    {"window_create", &tesk_mw::tag_window_create}, // popup windows: mw_popups.cpp
-    {"append", &tesk_mw::tag_append},            // popup windows
-    {"unappend", &tesk_mw::tag_unappend},        // popup windows
-    {"chdiv", &tesk_mw::tag_chdiv},              // channel window: mw_channels.cpp
-    {"chudiv", &tesk_mw::tag_chudiv},            // channel window
-    {"divert", &tesk_mw::tag_divert},            // popup windows
-    {"undivert", &tesk_mw::tag_undivert},        // popup windows
-    {"config", &tesk_mw::tag_config},            // menus and panes: mw_menus.cpp
-    {"skystate", &tesk_mw::tag_skystate},        // status bar: mw_status.cpp
-    {"icons", &tesk_mw::tag_icons},              // status bar
-    {"bf#", &tesk_mw::tag_fkey_button},          // function-key buttons: mw_buttons.cpp
-    {"b#", &tesk_mw::tag_hint_button},           // hint buttons
+    {"login", &tesk_frame_tag<&tesk_mw::tag_login>},                        // session: mw_session.cpp
+    {"map", &tesk_frame_tag<&tesk_mw::tag_map>},                            // automap: mw_automap.cpp
+    {"walkfail", &tesk_frame_tag<&tesk_mw::tag_walkfail>},                  // automap
+    {"dirs", &tesk_frame_tag<&tesk_mw::tag_dirs>},                          // direction buttons: mw_buttons.cpp
+    {"areaname", &tesk_frame_tag<&tesk_mw::tag_areaname>},                  // automap
+    {"combat", &tesk_frame_tag<&tesk_mw::tag_combat>},                      // automap
+    {"ncombat", &tesk_frame_tag<&tesk_mw::tag_ncombat>},                    // automap, then the enemy bar
+    {"uuid", &tesk_frame_tag<&tesk_mw::tag_uuid>},                          // configuration: mw_config.cpp
+    {"enemyhp", &tesk_pane_tag<status_pane, &status_pane::tag_enemyhp>},    // vital bars: pane_status.cpp
+    {"group", &tesk_frame_tag<&tesk_mw::tag_group>},                        // group display: mw_group.cpp
+    {"xpp", &tesk_pane_tag<status_pane, &status_pane::tag_xpp>},            // vital bars
+    {"event", &tesk_frame_tag<&tesk_mw::tag_event>},                        // session
+    {"hp", &tesk_pane_tag<status_pane, &status_pane::tag_hp>},              // vital bars
+    {"sound", &tesk_frame_tag<&tesk_mw::tag_sound>},                        // sound: mw_sound.cpp
+    {"bclear", &tesk_frame_tag<&tesk_mw::tag_bclear>},                      // hint buttons: mw_buttons.cpp
+    {"window_create", &tesk_frame_tag<&tesk_mw::tag_window_create>},        // popup windows: mw_popups.cpp
+    {"append", &tesk_frame_tag<&tesk_mw::tag_append>},                      // popup windows
+    {"unappend", &tesk_frame_tag<&tesk_mw::tag_unappend>},                  // popup windows
+    {"chdiv", &tesk_frame_tag<&tesk_mw::tag_chdiv>},                        // channel window: mw_channels.cpp
+    {"chudiv", &tesk_frame_tag<&tesk_mw::tag_chudiv>},                      // channel window
+    {"divert", &tesk_frame_tag<&tesk_mw::tag_divert>},                      // popup windows
+    {"undivert", &tesk_frame_tag<&tesk_mw::tag_undivert>},                  // popup windows
+    {"config", &tesk_frame_tag<&tesk_mw::tag_config>},                      // menus and panes: mw_menus.cpp
+    {"skystate", &tesk_pane_tag<status_pane, &status_pane::tag_skystate>},  // status bar: pane_status.cpp
+    {"icons", &tesk_pane_tag<status_pane, &status_pane::tag_icons>},        // status bar
+    {"bf#", &tesk_frame_tag<&tesk_mw::tag_fkey_button>},                    // function-key buttons: mw_buttons.cpp
+    {"b#", &tesk_frame_tag<&tesk_mw::tag_hint_button>},                     // hint buttons
 };
 const int tesk_tag_table_size = (int)(sizeof tesk_tag_table / sizeof tesk_tag_table[0]);
 
@@ -73,5 +74,5 @@ void tesk_mw::process_tagged_data(const char *name, const char *data, int)
     TESK_DEBUG(2, "Warning in tesk_mw::process_tagged_data(), no handler for tag '%s'.\n", name);
     return;
   }
-  (this->*row->handler)(name, data ? data : "");
+  row->handler(this, name, data ? data : "");
 }

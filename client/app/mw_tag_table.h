@@ -9,8 +9,22 @@ struct tesk_tag_row {
   // Exact and case-sensitive; "bf#" and "b#" stand for the prefix followed
   // by a number above 0.
   const char *name;
-  void (tesk_mw::*handler)(const char *name, const char *data);
+  void (*handler)(tesk_mw *mw, const char *name, const char *data);
 };
+
+// A row's handler: a method of the frame, or of one of its panes (nothing
+// without that pane).
+template <void (tesk_mw::*method)(const char *, const char *)>
+void tesk_frame_tag(tesk_mw *mw, const char *name, const char *data)
+{
+  (mw->*method)(name, data);
+}
+template <class Pane, void (Pane::*method)(const char *, const char *)>
+void tesk_pane_tag(tesk_mw *mw, const char *name, const char *data)
+{
+  if (Pane *pane = mw->pane<Pane>())
+    (pane->*method)(name, data);
+}
 
 extern const tesk_tag_row tesk_tag_table[];
 extern const int tesk_tag_table_size;

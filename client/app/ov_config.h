@@ -46,6 +46,18 @@ struct single_config {
   std::vector<single_popup_window> popups;
 };
 
+// The options the settings publish to the panes (ov_config_host::option_changed);
+// the others reach the panes through the layout or need nothing.
+enum {
+  TESK_OPTION_STATUS_BAR,      // status_bar
+  TESK_OPTION_SKY_BAR,         // sky_bar
+  TESK_OPTION_VITAL_BARS,      // hpbar_enable, exp_display, enemy_hpbar_enable
+  TESK_OPTION_GROUP_DISPLAY,   // group_status_display
+  TESK_OPTION_MAIN_SCROLLBAR,  // mw_scrollbar_enable
+  TESK_OPTION_CHANNEL_WINDOW,  // channel_window_enable
+  TESK_OPTION_COUNT
+};
+
 // What the setters and syncs ask of the main window. Every operation is the
 // window's to carry out: a host that leaves one out does not compile. Until
 // the window installs its own, the store uses ov_config_no_window.
@@ -62,14 +74,9 @@ struct ov_config_host {
   virtual void apply_theme(int rebuild_background) = 0;
   virtual void apply_main_font() = 0;
   virtual void apply_button_fonts() = 0;
-  virtual void apply_main_scrollbar() = 0;
-  virtual void show_status_bar(int shown) = 0;
-  virtual void show_sky_display(int shown) = 0;
-  virtual void show_status_display(int shown) = 0;
-  // The status display's health, experience and enemy bar flags.
-  virtual void set_status_display_bars(int hpbar, int exp, int enemy) = 0;
-  virtual void hide_group_display() = 0;
-  virtual void show_channel_window(int shown) = 0;
+  // One of the options below changed: the window tells its panes, each of
+  // which shows, hides or redraws itself by the option and the login state.
+  virtual void option_changed(int option) = 0;
   virtual void set_automap_map_size(int size) = 0;
   virtual void update_map_menu_items() = 0;
   virtual void show_automap() = 0;
@@ -94,13 +101,7 @@ struct ov_config_no_window : ov_config_host {
   void apply_theme(int) override {}
   void apply_main_font() override {}
   void apply_button_fonts() override {}
-  void apply_main_scrollbar() override {}
-  void show_status_bar(int) override {}
-  void show_sky_display(int) override {}
-  void show_status_display(int) override {}
-  void set_status_display_bars(int, int, int) override {}
-  void hide_group_display() override {}
-  void show_channel_window(int) override {}
+  void option_changed(int) override {}
   void set_automap_map_size(int) override {}
   void update_map_menu_items() override {}
   void show_automap() override {}

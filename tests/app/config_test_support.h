@@ -42,16 +42,12 @@ struct recording_host : ov_config_host {
   void apply_theme(int rebuild) override { add("theme " + n(rebuild)); }
   void apply_main_font() override { add("main font"); }
   void apply_button_fonts() override { add("button fonts"); }
-  void apply_main_scrollbar() override { add("scrollbar"); }
-  void show_status_bar(int shown) override { add("status bar " + n(shown)); }
-  void show_sky_display(int shown) override { add("sky " + n(shown)); }
-  void show_status_display(int shown) override { add("status display " + n(shown)); }
-  void set_status_display_bars(int hp, int exp, int enemy) override
+  void option_changed(int option) override
   {
-    add("bars " + n(hp) + " " + n(exp) + " " + n(enemy));
+    static const char *const names[TESK_OPTION_COUNT] = {"status bar", "sky",    "vital bars",
+                                                         "group",      "scroll", "channel"};
+    add(std::string("option ") + (option >= 0 && option < TESK_OPTION_COUNT ? names[option] : "?"));
   }
-  void hide_group_display() override { add("hide group"); }
-  void show_channel_window(int shown) override { add("channel " + n(shown)); }
   void set_automap_map_size(int size) override { add("map size " + n(size)); }
   void update_map_menu_items() override { add("map items"); }
   void show_automap() override { add("show automap"); }

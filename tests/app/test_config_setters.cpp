@@ -69,26 +69,27 @@ TEST(ConfigSetters, TableOfSetters)
       {"hint buttons", 0, nullptr, [](OvConfig &c) { c.set_hint_button_enable(0); }, "check 11 0; layout; due"},
       {"function keys", 0, nullptr, [](OvConfig &c) { c.set_fkey_button_display(0); }, "check 13 0; layout; due"},
       {"popup buttons", 0, nullptr, [](OvConfig &c) { c.set_popup_display(0); }, "check 10 0; layout; due"},
-      {"status bar offline", 0, nullptr, [](OvConfig &c) { c.set_status_bar(0); }, "check 14 0; layout; due"},
-      {"status bar logged in", 2, nullptr, [](OvConfig &c) { c.set_status_bar(0); },
-       "check 14 0; status bar 0; layout; due"},
-      {"sky logged in", 2, nullptr, [](OvConfig &c) { c.set_sky_bar(0); }, "check 15 0; sky 0; layout; due"},
-      {"sky creating", 1, nullptr, [](OvConfig &c) { c.set_sky_bar(0); }, "check 15 0; layout; due"},
-      {"exp off, health bar still on", 2, nullptr, [](OvConfig &c) { c.set_exp_display(0); },
-       "check 17 0; bars 1 0 1; status display 1; layout; due"},
+      {"status bar", 0, nullptr, [](OvConfig &c) { c.set_status_bar(0); },
+       "check 14 0; option status bar; layout; due"},
+      {"sky", 1, nullptr, [](OvConfig &c) { c.set_sky_bar(0); }, "check 15 0; option sky; layout; due"},
+      {"exp off", 2, nullptr, [](OvConfig &c) { c.set_exp_display(0); },
+       "check 17 0; option vital bars; layout; due"},
       {"last vital bar off", 2,
        [](OvConfig &c) {
          c.set_hpbar_enable(0);
          c.set_exp_display(0);
        },
-       [](OvConfig &c) { c.set_enemy_hpbar_enable(0); }, "check 18 0; bars 0 0 0; status display 0; layout; due"},
-      {"health bar offline", 0, nullptr, [](OvConfig &c) { c.set_hpbar_enable(0); },
-       "check 16 0; bars 0 1 1; layout; due"},
-      {"scroll bar", 0, nullptr, [](OvConfig &c) { c.set_mw_scrollbar_enable(0); }, "check 30 0; scrollbar; repaint"},
+       [](OvConfig &c) { c.set_enemy_hpbar_enable(0); }, "check 18 0; option vital bars; layout; due"},
+      {"health bar", 0, nullptr, [](OvConfig &c) { c.set_hpbar_enable(0); },
+       "check 16 0; option vital bars; layout; due"},
+      {"scroll bar", 0, nullptr, [](OvConfig &c) { c.set_mw_scrollbar_enable(0); },
+       "check 30 0; option scroll; repaint"},
       {"group off", 0, nullptr, [](OvConfig &c) { c.set_group_status_display(0); },
-       "check 19 1; hide group; layout; due"},
-      {"group horizontal", 0, nullptr, [](OvConfig &c) { c.set_group_status_display(2); }, "check 20 1; layout; due"},
-      {"group 3 marks nothing", 0, nullptr, [](OvConfig &c) { c.set_group_status_display(3); }, "layout; due"},
+       "check 19 1; option group; layout; due"},
+      {"group horizontal", 0, nullptr, [](OvConfig &c) { c.set_group_status_display(2); },
+       "check 20 1; option group; layout; due"},
+      {"group 3 marks nothing", 0, nullptr, [](OvConfig &c) { c.set_group_status_display(3); },
+       "option group; layout; due"},
       {"layout", 0, nullptr, [](OvConfig &c) { c.set_current_layout(0); }, "check 7 1; relayout; due"},
       {"layout 5", 0, nullptr, [](OvConfig &c) { c.set_current_layout(5); }, "relayout; due"},
       {"button theme", 0, nullptr, [](OvConfig &c) { c.set_current_theme(40); }, "check 46 1; theme 0; due"},
@@ -100,7 +101,8 @@ TEST(ConfigSetters, TableOfSetters)
       {"background style maze3", 0, nullptr, [](OvConfig &c) { c.set_theme_bg_setting(5); },
        "check 58 1; theme 1; due"},
       {"background style 6", 0, nullptr, [](OvConfig &c) { c.set_theme_bg_setting(6); }, "theme 1; due"},
-      {"channel window", 0, nullptr, [](OvConfig &c) { c.set_channel_window_enable(1); }, "channel 1; layout; due"},
+      {"channel window", 0, nullptr, [](OvConfig &c) { c.set_channel_window_enable(1); },
+       "option channel; layout; due"},
       {"sound off", 0, nullptr, [](OvConfig &c) { c.SetSystemAudio(0); }, "due; stop audio; check 34 0"},
       {"sound unchanged", 0, nullptr, [](OvConfig &c) { c.SetSystemAudio(1); }, ""},
       {"sound on", 0, [](OvConfig &c) { c.SetSystemAudio(0); }, [](OvConfig &c) { c.SetSystemAudio(1); },
@@ -186,10 +188,10 @@ TEST(ConfigSetters, CharacterSwitchSyncsEveryMark)
   EXPECT_EQ(joined(host.calls),
             "check 49 1; check 38 1; check 55 1; theme 0; due; "
             "check 8 1; check 20 1; check 14 1; check 15 1; check 16 1; check 18 1; check 17 1; "
-            "status display 1; status bar 1; check 25 1; check 23 0; check 24 1; channel 0; "
+            "option vital bars; option status bar; check 25 1; check 23 0; check 24 1; option channel; "
             "check 10 1; check 13 1; check 12 0; check 11 1; check 30 1; check 33 0; check 69 1; check 70 1; "
             "check 22 1; check 26 0; check 27 1; check 28 0; check 29 1; check 31 0; check 32 1; check 62 1; "
-            "colors 2; map size 13; map items; show automap; scrollbar; relayout; due; main font; button fonts");
+            "colors 2; map size 13; map items; show automap; option scroll; relayout; due; main font; button fonts");
 }
 
 TEST(ConfigSetters, ResetToDefaultsKeepsNameFontsAndPopups)

@@ -25,6 +25,7 @@
 #include "hint_buttons.h"
 #include "image_button.h"
 #include "ov_config.h"
+#include "pane_status.h"
 #include "popup_windows.h"
 #include "session_test_support.h"
 #include "status_bar.h"
@@ -127,12 +128,12 @@ TEST(DemoWorldEndToEnd, EveryPaneShowsAndTheCloseBoxOnlyAsks)
   // A fight: combat in the map's title, the enemy bar going down; a walk
   // into the clearing's northern wall is refused.
   mw->process_input_line("kill goblin", 1, tesk_mw::LINE_TYPED);
-  tesk_vitals &vitals = mw->status_display->values;
+  tesk_vitals &vitals = mw->pane<status_pane>()->vitals()->values;
   ASSERT_TRUE(run_until(loop, mw, [&] { return vitals.enemy_health > 0 && vitals.enemy_health < 100; }, 30))
       << shown_text(mw);
   EXPECT_STREQ("a scrawny goblin", vitals.enemy_name.text());
   EXPECT_EQ(1, mw->automap->combat);
-  EXPECT_TRUE(mw->status_display->IsShown());
+  EXPECT_TRUE(mw->pane<status_pane>()->vitals()->IsShown());
   mw->process_input_line("north", 1, tesk_mw::LINE_TYPED);
   ASSERT_TRUE(await("Alas, you cannot go that way.")) << shown_text(mw);
 
@@ -145,10 +146,10 @@ TEST(DemoWorldEndToEnd, EveryPaneShowsAndTheCloseBoxOnlyAsks)
   EXPECT_TRUE(mw->automap->IsShown());
   EXPECT_TRUE(mw->group_display->IsShown());
   EXPECT_EQ(3, mw->group_display->rows.count());
-  EXPECT_TRUE(mw->status_bar->IsShown());
-  EXPECT_TRUE(mw->status_bar->sky->IsShown());
-  EXPECT_EQ(1, mw->status_bar->sky->state.sky_visible);
-  EXPECT_GE(mw->status_bar->sky->state.minute, 330);
+  EXPECT_TRUE(mw->pane<status_pane>()->bar()->IsShown());
+  EXPECT_TRUE(mw->pane<status_pane>()->bar()->sky->IsShown());
+  EXPECT_EQ(1, mw->pane<status_pane>()->bar()->sky->state.sky_visible);
+  EXPECT_GE(mw->pane<status_pane>()->bar()->sky->state.minute, 330);
   ASSERT_NE(mw->popup_manager->find("Inventory"), nullptr);
   ASSERT_NE(mw->popup_manager->find("Score"), nullptr);
   EXPECT_TRUE(mw->popup_manager->find("Score")->IsShown());

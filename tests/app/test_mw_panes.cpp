@@ -23,7 +23,9 @@
 #include "line_edit.h"
 #include "main_display.h"
 #include "mw_test_support.h"
+#include "pane_status.h"
 #include "pane_layout.h"
+#include "pane_status.h"
 #include "popup_windows.h"
 #include "status_bar.h"
 #include "status_display.h"
@@ -85,8 +87,8 @@ std::vector<std::pair<std::string, wxRect>> shown_panes(tesk_mw *mw)
     if (w && w->IsShown() && w->GetParent() == mw)
       panes.push_back({name, rect_of(w)});
   };
-  add("status bar", mw->status_bar);
-  add("status display", mw->status_display);
+  add("status bar", mw->pane<status_pane>()->bar());
+  add("status display", mw->pane<status_pane>()->vitals());
   add("input window", mw->input_window);
   add("main display", mw->main_display);
   add("group display", mw->group_display);
@@ -117,10 +119,10 @@ TEST_F(MainWindowPanes, DisplayOptionsWhileLoggedIn)
     wxWindow *(*pane)(tesk_mw *);
     tesk_pane_place tesk_pane_layout::*place;  // null: no place of its own
   } rows[] = {
-      {"status bar", &OvConfig::set_status_bar, [](tesk_mw *m) -> wxWindow * { return m->status_bar; },
+      {"status bar", &OvConfig::set_status_bar, [](tesk_mw *m) -> wxWindow * { return m->pane<status_pane>()->bar(); },
        &tesk_pane_layout::status_bar},
-      {"sky", &OvConfig::set_sky_bar, [](tesk_mw *m) -> wxWindow * { return m->status_bar->sky; }, nullptr},
-      {"hp bar", &OvConfig::set_hpbar_enable, [](tesk_mw *m) -> wxWindow * { return m->status_display; },
+      {"sky", &OvConfig::set_sky_bar, [](tesk_mw *m) -> wxWindow * { return m->pane<status_pane>()->bar()->sky; }, nullptr},
+      {"hp bar", &OvConfig::set_hpbar_enable, [](tesk_mw *m) -> wxWindow * { return m->pane<status_pane>()->vitals(); },
        &tesk_pane_layout::status_display},
       {"main scroll bar", &OvConfig::set_mw_scrollbar_enable,
        [](tesk_mw *m) -> wxWindow * { return m->main_display->scrollbar; }, nullptr},
@@ -145,6 +147,23 @@ TEST_F(MainWindowPanes, DisplayOptionsWhileLoggedIn)
   }
 }
 
+// Before a login the options change the settings and the layout only: the
+// status panes stay hidden until the login shows them.
+TEST_F(MainWindowPanes, StatusOptionsBeforeLoginLeaveThePanesHidden)
+{
+  status_pane *status = mw->pane<status_pane>();
+  ASSERT_NE(status, nullptr);
+  config->set_status_bar(0);
+  config->set_status_bar(1);
+  config->set_hpbar_enable(0);
+  config->set_hpbar_enable(1);
+  EXPECT_FALSE(status->bar()->IsShown());
+  EXPECT_FALSE(status->vitals()->IsShown());
+  log_in();
+  EXPECT_TRUE(status->bar()->IsShown());
+  EXPECT_TRUE(status->vitals()->IsShown());
+}
+
 // With every vital bar off at login the panel is hidden; one bar brings it
 // back, one line high, where the layout made room for it.
 TEST_F(MainWindowPanes, VitalBarAfterAllWereOffAtLogin)
@@ -153,22 +172,22 @@ TEST_F(MainWindowPanes, VitalBarAfterAllWereOffAtLogin)
   config->set_hpbar_enable(0);
   config->set_exp_display(0);
   config->set_enemy_hpbar_enable(0);
-  EXPECT_FALSE(mw->status_display->IsShown());
+  EXPECT_FALSE(mw->pane<status_pane>()->vitals()->IsShown());
   // Logging in again with the bars off in the character's settings.
   log_in();
-  EXPECT_FALSE(mw->status_display->IsShown());
+  EXPECT_FALSE(mw->pane<status_pane>()->vitals()->IsShown());
   const struct {
     void (OvConfig::*set)(int);
   } bars[] = {{&OvConfig::set_hpbar_enable}, {&OvConfig::set_exp_display}, {&OvConfig::set_enemy_hpbar_enable}};
   for (const auto &bar : bars) {
     (config->*bar.set)(1);
-    ASSERT_TRUE(mw->status_display->IsShown());
-    EXPECT_EQ(mw->status_display->GetSize().GetHeight(), 21);
-    EXPECT_EQ(rect_of(mw->status_display), rect_of(layout().status_display));
+    ASSERT_TRUE(mw->pane<status_pane>()->vitals()->IsShown());
+    EXPECT_EQ(mw->pane<status_pane>()->vitals()->GetSize().GetHeight(), 21);
+    EXPECT_EQ(rect_of(mw->pane<status_pane>()->vitals()), rect_of(layout().status_display));
     EXPECT_EQ(mw->main_display->GetPosition().y + mw->main_display->GetSize().GetHeight(),
-              mw->status_display->GetPosition().y);
+              mw->pane<status_pane>()->vitals()->GetPosition().y);
     (config->*bar.set)(0);
-    EXPECT_FALSE(mw->status_display->IsShown());
+    EXPECT_FALSE(mw->pane<status_pane>()->vitals()->IsShown());
   }
 }
 

@@ -16,6 +16,7 @@
 #include "main_display.h"
 #include "mw.h"
 #include "mw_test_support.h"
+#include "pane_status.h"
 #include "net_settings.h"
 #include "process_values.h"
 #include "embedded_images.h"
@@ -183,11 +184,11 @@ TEST(StreamEndToEnd, ClientHalf)
   EXPECT_EQ(mw->GetTitle(), "Vandrel - Player Tester");
   EXPECT_EQ(tesk_mw_tag_values().hp, 95);
   // The status panes got the scenario's sky, vitals, experience, enemy and icons.
-  EXPECT_STREQ(mw->status_bar->time_text.text(), "7:10 pm");
-  EXPECT_EQ(mw->status_bar->sky->state.minute, 1150);
-  EXPECT_EQ(mw->status_display->values.exp[0], 750);
-  EXPECT_STREQ(mw->status_display->values.enemy_name.text(), "a large rat");
-  EXPECT_EQ(mw->status_bar->icon_flags[2], 1);
+  EXPECT_STREQ(mw->pane<status_pane>()->bar()->time_text.text(), "7:10 pm");
+  EXPECT_EQ(mw->pane<status_pane>()->bar()->sky->state.minute, 1150);
+  EXPECT_EQ(mw->pane<status_pane>()->vitals()->values.exp[0], 750);
+  EXPECT_STREQ(mw->pane<status_pane>()->vitals()->values.enemy_name.text(), "a large rat");
+  EXPECT_EQ(mw->pane<status_pane>()->bar()->icon_flags[2], 1);
   std::string shown = shown_text(mw);
   EXPECT_NE(shown.find("Red dragon, green grass, blue sky, yellow sun; purple"), std::string::npos) << shown;
   EXPECT_NE(shown.find("hiddentext"), std::string::npos) << "the tagged block is cut out: " << shown;
@@ -218,7 +219,7 @@ TEST(StreamEndToEnd, ClientHalf)
   {
     wxScreenDC dc;
     wxSize size = mw->GetClientSize();
-    int top = mw->status_display->GetPosition().y;
+    int top = mw->pane<status_pane>()->vitals()->GetPosition().y;
     wxPoint origin = mw->ClientToScreen(wxPoint(0, top));
     wxBitmap shot(size.GetWidth(), size.GetHeight() - top);
     wxMemoryDC memory(shot);

@@ -1,0 +1,58 @@
+// The frame's list of panes: registering them in creation order, and the
+// fan-outs that walk it (options, fonts). Panes not yet in the list are
+// told by hand after it.
+#include "mw.h"
+
+#include "channel_window.h"
+#include "group_display.h"
+#include "main_display.h"
+#include "ov_config.h"
+#include "pane_status.h"
+
+void tesk_mw::create_panes()
+{
+  panes.push_back(std::make_unique<status_pane>(*this, *main_scrollback));
+  for (const std::unique_ptr<tesk_pane> &p : panes)
+    p->create(this);
+}
+
+void tesk_mw::option_changed(int option)
+{
+  for (const std::unique_ptr<tesk_pane> &p : panes)
+    p->option_changed(option);
+  OvConfig *c = OvConfig::instance();
+  switch (option) {
+  case TESK_OPTION_GROUP_DISPLAY:
+    if (c->get_group_status_display() == 0)
+      hide_group_display();
+    break;
+  case TESK_OPTION_MAIN_SCROLLBAR:
+    apply_main_scrollbar();
+    break;
+  case TESK_OPTION_CHANNEL_WINDOW:
+    if (channel_window)
+      channel_window->set_visible(c->get_channel_window_enable() != 0);
+    break;
+  default:
+    break;
+  }
+}
+
+void tesk_mw::fonts_changed(int which)
+{
+  for (const std::unique_ptr<tesk_pane> &p : panes)
+    p->fonts_changed(which);
+}
+
+void tesk_mw::show_scroll_lock(tesk_ansi_display *display, int)
+{
+  status_pane *status = pane<status_pane>();
+  if (status && display && display == main_display)
+    status->scroll_lock_changed();
+}
+
+void tesk_mw::flash_status_display()
+{
+  if (status_pane *status = pane<status_pane>())
+    status->flash_vitals();
+}

@@ -1,0 +1,54 @@
+// tesk_pane: what the main window asks of every pane. A pane is one class
+// that privately owns its widgets, the hosts they call up through and its
+// state; the frame keeps the panes in a list, in creation order, and makes,
+// measures, places, re-fonts, re-themes, tells option changes, logins and
+// disconnects by walking it. What a pane needs of a sibling comes through a
+// small interface handed to it at construction, never through the frame.
+#pragma once
+
+class wxWindow;
+struct tesk_layout_input;
+struct tesk_pane_layout;
+
+// Which fonts changed.
+enum { TESK_FONT_MAIN = 0, TESK_FONT_BUTTONS = 1 };
+
+struct tesk_pane {
+  virtual ~tesk_pane() = default;
+  // Makes the widgets as children of parent and installs their hosts; once.
+  virtual void create(wxWindow *parent) = 0;
+  // Adds the pane's options and sizes to the layout's input.
+  virtual void measure(tesk_layout_input *in) = 0;
+  // Takes its rectangle from the pure layout, or hides.
+  virtual void place(const tesk_pane_layout &layout) = 0;
+  // TESK_FONT_MAIN or TESK_FONT_BUTTONS.
+  virtual void fonts_changed(int which) = 0;
+  // The colour themes now in force (theme: the button theme's id).
+  virtual void theme_changed(int theme) = 0;
+  // An option the settings publish (TESK_OPTION_*, ov_config.h) changed.
+  virtual void option_changed(int option) = 0;
+  virtual void logged_in() = 0;
+  virtual void disconnected() = 0;
+};
+
+// The player's login state (TESK_LOGIN_*, mw.h) as the panes read it.
+struct tesk_login_view {
+  virtual ~tesk_login_view() = default;
+  virtual int current_login_state() const = 0;
+};
+
+// A text display another pane may page, lock, unlock and clear the selection
+// of: the main display, or the channel window's current display.
+struct tesk_scrollback {
+  virtual ~tesk_scrollback() = default;
+  // 1 while the display follows the newest text.
+  virtual int live() = 0;
+  virtual void lock() = 0;
+  virtual void unlock() = 0;
+  virtual void page_up() = 0;
+  virtual void page_down() = 0;
+  virtual void scroll_up(int lines) = 0;
+  virtual void scroll_down(int lines) = 0;
+  virtual int has_selection() = 0;
+  virtual void clear_selection() = 0;
+};
