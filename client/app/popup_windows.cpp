@@ -23,6 +23,8 @@ namespace {
 // sizes never overflow.
 enum { MAX_CHARS = 1000 };
 
+static_assert(sizeof(tesk_text_button::label) == TESK_POPUP_NAME_MAX + 1, "a label holds a whole popup name");
+
 int clamp_chars(int n) { return n < 1 ? 1 : n > MAX_CHARS ? MAX_CHARS : n; }
 
 // Notices and the popup's command are game text from the server's own
@@ -219,9 +221,11 @@ tesk_popup_button *tesk_popup_manager::find(const char *name)
 {
   if (!name)
     return nullptr;
+  // Labels hold names cut to TESK_POPUP_NAME_MAX; a looked-up name is cut
+  // the same way.
   for (tesk_popup_button *list : {buttons, menu_only})
     for (tesk_popup_button *b = list; b; b = b->next)
-      if (b->target && strcmp(b->label, name) == 0)
+      if (b->target && strncmp(b->label, name, TESK_POPUP_NAME_MAX) == 0)
         return b;
   return nullptr;
 }

@@ -220,6 +220,31 @@ TEST_F(PopupWing, ControlDigitTogglesItsWindowWhilePlaying)
   EXPECT_FALSE(b->target->IsShown());
 }
 
+// A name longer than a label holds is cut when the popup is made; the same
+// name given to divert and append is cut the same way and finds it.
+TEST_F(PopupWing, OverlongNamesFindTheirPopup)
+{
+  std::string name(450, 'n');
+  create(name);
+  tesk_popup_button *b = mw->popup_manager->buttons;
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(strlen(b->label), 400u);
+  mw->process_tagged_data("divert", name.c_str(), 0);
+  EXPECT_EQ(mw->current_text_target, b->target->display);
+  mw->process_tagged_data("undivert", "", 0);
+  mw->process_tagged_data("append", name.c_str(), 0);
+  EXPECT_EQ(mw->current_text_target, b->target->display);
+  mw->process_tagged_data("undivert", "", 0);
+  // Made again under its long name, it is the same popup.
+  create(name);
+  EXPECT_EQ(b->next, nullptr);
+  // A name that only starts like the label is another name.
+  mw->process_tagged_data("divert", std::string(399, 'n').c_str(), 0);
+  EXPECT_EQ(mw->current_text_target, mw->main_display);
+  EXPECT_NE(mw_test::display_lines(mw).find("Sorry, no popup window by that name has been defined."),
+            std::string::npos);
+}
+
 TEST_F(PopupWing, DestroyAllSavesPositionsAndLongNamesComeBack)
 {
   std::string name(120, 'w');
