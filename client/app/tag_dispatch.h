@@ -40,8 +40,9 @@ enum {
 int tesk_tag_store_enemyhp(tesk_tag_values *v, const char *data, int *redraw);
 
 // "dirs": *onoff 1 for "on", 0 for "off", -1 for any other first word;
-// returns 1 with *exits set when a well-formed exits word follows (two
-// letters in 'A'..'`'), 0 when there is none, -1 when it is malformed.
+// returns 1 with *exits set (cut to the ten exits) when an exits word of at
+// least two characters follows, 0 when there is none, -1 when it has one
+// character only.
 int tesk_tag_parse_dirs(const char *data, int *onoff, int *exits);
 
 // "event" words.

@@ -2,6 +2,7 @@
 // (see tag_dispatch.h).
 #include "tag_dispatch.h"
 
+#include "button_panels.h"
 #include "words.h"
 
 #include <cerrno>
@@ -146,11 +147,12 @@ int tesk_tag_parse_dirs(const char *data, int *onoff, int *exits)
   const char *w = next_arg(d);
   if (!w || !*w)
     return 0;
-  unsigned char a = (unsigned char)w[0], b = (unsigned char)w[1];
-  // Two letters of five bits each, 'A' .. '`'.
-  if (a < 'A' || a > '`' || b < 'A' || b > '`')
+  // A word of one character has no second letter and is ignored.
+  if (!w[1])
     return -1;
-  *exits = ((a - 'A') << 5) | (b - 'A');
+  // Two letters of five bits each, 'A' = 0; other characters are taken the
+  // same way and the mask cut to the ten exits.
+  *exits = (int)tesk_pad_exit_mask((unsigned char)w[0], (unsigned char)w[1]);
   return 1;
 }
 

@@ -118,10 +118,20 @@ TEST_F(PanelWings, DirsTagsDriveThePad)
   feed(";sdirs;on QA;edirs;");
   EXPECT_EQ(pad->buttons[9]->highlight, 0);
   EXPECT_EQ(pad->buttons[10]->highlight, 1);
+  // Lower-case letters count from 'A' too and the mask keeps ten bits: "ab"
+  // gives 33, north and southwest.
+  feed(";sdirs;on ab;edirs;");
+  EXPECT_EQ(tesk_mw_exits, 33);
+  for (int i = 0; i < TESK_PAD_BUTTONS; i++)
+    EXPECT_EQ(pad->buttons[i]->highlight, i == 1 || i == 6 || i == TESK_PAD_OUT) << i;
   tesk_debug_level = 2;
   std::string log = session_test::debug_log_of([&] { feed(";sdirs;sideways zz;edirs;"); });
   EXPECT_NE(log.find("bad dirs string 'sideways zz'."), std::string::npos) << log;
-  EXPECT_EQ(pad->buttons[10]->highlight, 1) << "a malformed exits word changes nothing";
+  EXPECT_EQ(tesk_mw_exits, 825) << "the exits still apply after a bad first word";
+  EXPECT_EQ(pad->buttons[10]->highlight, 1);
+  log = session_test::debug_log_of([&] { feed(";sdirs;on Q;edirs;"); });
+  EXPECT_NE(log.find("bad dirs string 'on Q'."), std::string::npos) << log;
+  EXPECT_EQ(tesk_mw_exits, 825) << "a one-letter exits word is ignored";
 }
 
 TEST_F(PanelWings, HintAndFunctionKeyTags)

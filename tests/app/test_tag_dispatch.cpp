@@ -127,7 +127,9 @@ TEST(TagDispatch, DirsWords)
   };
   const dirs_case cases[] = {
       {"on BC", 1, 1, 34},   {"off AA", 0, 1, 0},  {"ON ``", 1, 1, 1023}, {"on", 1, 0, -7},
-      {"maybe BC", -1, 1, 34}, {"on B", 1, -1, -7}, {"on a1", 1, -1, -7}, {"on Ba", 1, -1, -7},
+      {"maybe BC", -1, 1, 34}, {"on B", 1, -1, -7},
+      // Characters outside 'A'..'`' still give a mask, cut to the ten exits.
+      {"on ab", 1, 1, 33}, {"on a1", 1, 1, 1008}, {"on Ba", 1, 1, 32}, {"off zz", 0, 1, 825},
       {"", -1, 0, -7},
   };
   for (const dirs_case &c : cases) {
@@ -237,9 +239,11 @@ TEST_F(TagDispatchWindow, ValuesTagsReachTheStore)
   feed(";sdirs;on BC;edirs;");
   EXPECT_EQ(tesk_mw_exits, 34);
   tesk_debug_level = 2;
-  std::string log = session_test::debug_log_of([&] { feed(";sdirs;on zz;edirs;"); });
-  EXPECT_NE(log.find("bad dirs string 'on zz'."), std::string::npos) << log;
-  EXPECT_EQ(tesk_mw_exits, 34) << "a malformed exits word sets nothing";
+  std::string log = session_test::debug_log_of([&] { feed(";sdirs;on z;edirs;"); });
+  EXPECT_NE(log.find("bad dirs string 'on z'."), std::string::npos) << log;
+  EXPECT_EQ(tesk_mw_exits, 34) << "a one-letter exits word sets nothing";
+  feed(";sdirs;on zz;edirs;");
+  EXPECT_EQ(tesk_mw_exits, 825) << "other letters are masked to the ten exits";
 }
 
 TEST_F(TagDispatchWindow, DivertToAMissingPopupTellsTheUser)
