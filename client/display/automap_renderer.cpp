@@ -5,6 +5,7 @@
 
 #include "automap_host.h"
 #include "automap_picture.h"
+#include "bitmap.h"
 #include "bitmap_log.h"
 #include "random.h"
 #include "words.h"
@@ -84,10 +85,21 @@ void tesk_automap_renderer::walkfail(const char *text)
   active = 1;
 }
 
+int tesk_automap_largest_cell_size()
+{
+  int n = TESK_AUTOMAP_MAX_SIZE;
+  while (n > TESK_AUTOMAP_MIN_SIZE && !tesk_bitmap_size_allowed(23 * n + 1, 23 * n + 1))
+    n -= 2;
+  return n;
+}
+
 void tesk_automap_renderer::apply_cell_size(int n)
 {
-  if (n > TESK_AUTOMAP_MAX_SIZE)
-    n = TESK_AUTOMAP_MAX_SIZE;
+  // A size beyond what the picture can be is held at the largest it can be,
+  // so a saved size too large for it still gives the largest map.
+  static const int largest = tesk_automap_largest_cell_size();
+  if (n > largest)
+    n = largest;
   if (n < 1)
     n = 1;
   int side = 23 * n + 1;

@@ -18,7 +18,8 @@ enum {
   TESK_AUTOMAP_NODE_CHARS = 4079,  // a queued update keeps at most this many characters
   TESK_AUTOMAP_QUEUE_LIMIT = 512,  // queued updates kept; the oldest goes first
   TESK_AUTOMAP_MIN_SIZE = 5,       // smallest cell size grow/shrink and the start keep
-  TESK_AUTOMAP_MAX_SIZE = 399,     // largest cell size (the configuration keeps up to 400)
+  TESK_AUTOMAP_MAX_SIZE = 399,     // largest cell size asked for (the configuration keeps up to 400);
+                                   // the picture's own limit is lower (tesk_automap_largest_cell_size)
 };
 
 // Mouse events the view hands on.
@@ -85,6 +86,10 @@ class tesk_automap_renderer {
   bool logged_in() const;
   void draw_compass(tesk_bitmap *target, tesk_bitmap_font *font) const;
 };
+
+// The largest odd cell size whose (23 s + 1) square picture a bitmap may
+// hold, at most TESK_AUTOMAP_MAX_SIZE.
+int tesk_automap_largest_cell_size();
 
 // The word a click on direction n (1..10) sends; null for others.
 const char *tesk_automap_direction_word(int n);

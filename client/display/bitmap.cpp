@@ -171,10 +171,15 @@ tesk_bitmap &tesk_bitmap::operator=(const tesk_bitmap &other)
 
 tesk_bitmap::~tesk_bitmap() { release(); }
 
+int tesk_bitmap_size_allowed(int w, int h)
+{
+  return w > 0 && h > 0 && w <= max_side && h <= max_side && (long long)w * h <= max_pixels;
+}
+
 void tesk_bitmap::allocate(int w, int h)
 {
   release();
-  if (w <= 0 || h <= 0 || w > max_side || h > max_side || (long long)w * h > max_pixels)
+  if (!tesk_bitmap_size_allowed(w, h))
     return;
   size_t bytes = (size_t)w * (size_t)h * 4;
   pixels = new (std::nothrow) uint8_t[bytes];

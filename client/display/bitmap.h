@@ -27,6 +27,10 @@ struct tesk_point {
 // [add_top, add_bottom) as well.
 void tesk_add_row_band(int *top, int *bottom, int add_top, int add_bottom);
 
+// 1 when a bitmap of width x height is within the sizes one is made with
+// (each side and the pixel count are bounded).
+int tesk_bitmap_size_allowed(int width, int height);
+
 class tesk_bitmap {
  public:
   // 16 x 16, opaque.

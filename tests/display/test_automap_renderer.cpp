@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "automap_renderer.h"
+#include "bitmap.h"
 #include "automap_test_support.h"
 #include "draw_test_support.h"
 
@@ -248,18 +249,32 @@ TEST(AutomapRenderer, CellSizeOddClampedAndKept)
   }
 }
 
-TEST(AutomapRenderer, SizeBeyondThePictureLimitKeepsTheOldMap)
+// Sizes the configuration keeps (up to 400) beyond what the picture can be
+// give the largest map there is, at start-up and later, and that size is
+// what the configuration keeps.
+TEST(AutomapRenderer, SizeBeyondThePictureLimitGivesTheLargestMap)
 {
+  EXPECT_EQ(355, tesk_automap_largest_cell_size());
+  EXPECT_TRUE(tesk_bitmap_size_allowed(23 * 355 + 1, 23 * 355 + 1));
+  EXPECT_FALSE(tesk_bitmap_size_allowed(23 * 357 + 1, 23 * 357 + 1));
+  for (int saved : {357, 400}) {
+    recording_host host;
+    tesk_automap_renderer r(&host, saved);
+    EXPECT_EQ(355, r.cell_size()) << saved;
+    EXPECT_EQ(8166, r.picture->GetWidth()) << saved;
+    EXPECT_EQ(355, host.stored_sizes.back()) << saved;
+  }
   recording_host host;
   tesk_automap_renderer r(&host, 9);
-  size_t stored = host.stored_sizes.size();
-  draw_log_recorder log;
-  // 400 is cut to 399, whose 9178-pixel picture is more than a bitmap may hold.
   r.set_cell_size(400);
-  EXPECT_TRUE(log.has(1, "tesk_automap_renderer: no memory for a 9178 x 9178 map, keeping cell size 9.\n"));
-  EXPECT_EQ(9, r.cell_size());
-  EXPECT_EQ(208, r.picture->GetWidth());
-  EXPECT_EQ(stored, host.stored_sizes.size()) << "the configuration keeps the old size too";
+  EXPECT_EQ(355, r.cell_size());
+  EXPECT_EQ(355, host.stored_sizes.back());
+  r.grow();
+  EXPECT_EQ(355, r.cell_size());
+  r.shrink();
+  EXPECT_EQ(353, r.cell_size());
+  EXPECT_EQ(353, host.stored_sizes.back());
+  EXPECT_EQ(1, r.active);
 }
 
 TEST(AutomapRenderer, ResetEmptiesMapAndQueueButKeepsExitsAndMode)
