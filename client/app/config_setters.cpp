@@ -254,7 +254,15 @@ void OvConfig::SetSystemAudio(int value)
     TESK_DEBUG(1, "OvConfig::SetSystemAudio() - unable to start audio.  Disabling.\n");
     SetSystemAudio(0);
   }
+  system_audio_saved = system_audio_enable;
   mark(MENU_ENABLE_SOUNDS, system_audio_enable);
+}
+
+void OvConfig::audio_unavailable_this_run()
+{
+  int saved = system_audio_saved;
+  SetSystemAudio(0);
+  system_audio_saved = saved;
 }
 
 void OvConfig::sync_theme_menus()

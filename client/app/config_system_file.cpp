@@ -119,6 +119,7 @@ void OvConfig::load_xml_system_config(tesk_xml_reader *reader, std::string *prev
         *previous = text;
     } else if (!strcasecmp(tag, "system_audio_enable")) {
       reader->read_data(&system_audio_enable);
+      system_audio_saved = system_audio_enable;
     } else if (!strcasecmp(tag, "uuid")) {
       if (reader->read_data(text, sizeof text)) {
         if (!uuid_is_clean(text)) {
@@ -182,7 +183,7 @@ void OvConfig::write_system_config_xml(tesk_xml_writer *writer)
   config_write_int_leaf(writer, "uuid_create_time", uuid_create_time);
   if (current_char_cfg && !current_char_cfg->name.empty())
     config_write_leaf(writer, "curr_config", current_char_cfg->name.c_str());
-  config_write_int_leaf(writer, "system_audio_enable", system_audio_enable);
+  config_write_int_leaf(writer, "system_audio_enable", system_audio_saved);
   config_write_int_leaf(writer, "last_voting_time", last_voting_time);
   config_write_int_leaf(writer, "last_voting_reminder_time", last_voting_reminder_time);
   config_write_int_leaf(writer, "voting_reminders", voting_reminders);

@@ -15,7 +15,7 @@ void tesk_mw::start_audio_output()
   if (!c->get_system_audio() || ::start_audio())
     return;
   TESK_DEBUG(2, "Warning in tesk_mw::delayed_initialization() - unable to open audio path.  Disabling in config.\n");
-  c->SetSystemAudio(0);
+  c->audio_unavailable_this_run();
   mark_menus();
 }
 

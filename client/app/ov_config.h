@@ -278,6 +278,9 @@ class OvConfig {
   void set_channel_window_dupe(int value);
   void set_colorflash_enable(int value);
   void SetSystemAudio(int value);
+  // Audio output could not start with the window: sound is off for this run,
+  // while the saved choice stays as it was.
+  void audio_unavailable_this_run();
   void sync_theme_menus();
   void sync_menus_and_panes();
   void reset_to_defaults();
@@ -287,6 +290,8 @@ class OvConfig {
 
   // ---- installation values ----
   int system_audio_enable = 1;
+  // What the system file keeps: the switch as last loaded or set.
+  int system_audio_saved = 1;
   char uuid[34] = {0};  // at most 33 characters
   int uuid_create_time = 0, last_voting_time = 0, last_voting_reminder_time = 0;
   int voting_reminders = 1;

@@ -121,6 +121,20 @@ TEST_F(SoundWing, OutputThatCannotStartTurnsTheSwitchOff)
       << log;
   EXPECT_EQ(OvConfig::instance()->get_system_audio(), 0);
   EXPECT_FALSE(mw->GetMenuBar()->IsChecked(MENU_ENABLE_SOUNDS));
+  // Off for this run only: the saved choice stays on, so the next start
+  // with a device has sound again.
+  ASSERT_TRUE(OvConfig::instance()->save_system_config_file());
+  std::string saved = read_file(cfg + "/vandrel.cfg");
+  EXPECT_NE(saved.find("<system_audio_enable>1</system_audio_enable>"), std::string::npos) << saved;
+  OvConfig next;
+  next.load_system_config_file();
+  EXPECT_EQ(next.get_system_audio(), 1);
+  // Switched off by the player, it is saved off.
+  OvConfig::instance()->SetSystemAudio(1);
+  OvConfig::instance()->SetSystemAudio(0);
+  ASSERT_TRUE(OvConfig::instance()->save_system_config_file());
+  saved = read_file(cfg + "/vandrel.cfg");
+  EXPECT_NE(saved.find("<system_audio_enable>0</system_audio_enable>"), std::string::npos) << saved;
 }
 
 TEST_F(SoundWing, SwitchStopsAndStartsOutput)
