@@ -17,6 +17,8 @@
 
 #include "automap_window.h"
 #include "channel_window.h"
+#include "client_debug_log.h"
+#include "debug_level_guard.h"
 #include "confirm_dialogs.h"
 #include "direction_buttons.h"
 #include "e2e_test_support.h"
@@ -89,6 +91,15 @@ TEST(DemoWorldEndToEnd, EveryPaneShowsAndTheCloseBoxOnlyAsks)
     world.read_some();
     return world.seen.find(text) != std::string::npos;
   };
+
+  // The debug log at level 2, where the client reports what it could not
+  // make sense of: the demo's tags must give it nothing to report.
+  std::string log = dir.path + "/debug_log.txt";
+  if (tesk_client_debug_logfile_is_open())
+    tesk_client_debug_logfile_close();
+  tesk_client_set_debug_logfile_name(log.c_str());
+  tesk_client_try_open_debug_logfile();
+  debug_level_guard level(2);
 
   make_start_up_looks();
   OvConfig::instance()->setup_default_config(nullptr);
@@ -189,6 +200,15 @@ TEST(DemoWorldEndToEnd, EveryPaneShowsAndTheCloseBoxOnlyAsks)
   ASSERT_TRUE(await("in Brenmoor.")) << shown_text(mw);
   EXPECT_TRUE(mw->is_connected());
   EXPECT_FALSE(saw("closed _orvex")) << world.seen;
+
+  tesk_client_debug_logfile_close();
+  std::string log_text = read_all(log);
+  // The reports of the stream parser, the tag table and the tags' panes.
+  for (const char *complaint :
+       {"socket_process_rx_text", "process_tagged_data", "display_socket_data", "walkfail", "parse_update_line",
+        "update_sky_display", "create_window", "setup_button", "parse_colorflash", "clear_divert_channel",
+        "Sorry, no popup"})
+    EXPECT_EQ(log_text.find(complaint), std::string::npos) << complaint << " in:\n" << log_text;
 
   fflush(stderr);
   std::string stderr_text = read_all(errors);
