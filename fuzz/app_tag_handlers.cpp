@@ -1,7 +1,9 @@
 // Fuzz target: what the tag handlers do with a tag's data once the
 // dispatcher has picked them: the table lookup of the name (the first line
-// of the input) and the plain parsers of the vital values, exits, events and
-// login name over the data (the rest), which come from the game server.
+// of the input) and the plain parsers of the vital values, exits, events,
+// login name and "config" command over the data (the rest), which come from
+// the game server.
+#include "config_commands.h"
 #include "mw_tag_table.h"
 #include "tag_dispatch.h"
 
@@ -38,6 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   tesk_fixed_string login;
   tesk_tag_login_name(body.c_str(), &login);
   if (strchr(login.text(), '\n'))
+    abort();
+  tesk_config_cmd cmd;
+  int taken = tesk_config_cmd_parse(body.c_str(), &cmd);
+  if (cmd.target && (cmd.target < tesk_config_targets || cmd.target >= tesk_config_targets + tesk_config_target_count))
+    abort();
+  if (taken && !(cmd.target && (cmd.target->takes & cmd.action)))
     abort();
   return 0;
 }

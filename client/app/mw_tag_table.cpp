@@ -31,7 +31,7 @@ const tesk_tag_row tesk_tag_table[] = {
     {"chudiv", &tesk_frame_tag<&tesk_mw::tag_chudiv>},                      // channel window
     {"divert", &tesk_frame_tag<&tesk_mw::tag_divert>},                      // popup windows
     {"undivert", &tesk_frame_tag<&tesk_mw::tag_undivert>},                  // popup windows
-    {"config", &tesk_frame_tag<&tesk_mw::tag_config>},                      // menus and panes: mw_menus.cpp
+    {"config", &tesk_frame_tag<&tesk_mw::tag_config>},                      // server config commands: config_commands.cpp
     {"skystate", &tesk_pane_tag<status_pane, &status_pane::tag_skystate>},  // status bar: pane_status.cpp
     {"icons", &tesk_pane_tag<status_pane, &status_pane::tag_icons>},        // status bar
     {"bf#", &tesk_frame_tag<&tesk_mw::tag_fkey_button>},                    // function-key buttons: mw_buttons.cpp
