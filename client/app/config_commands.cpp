@@ -7,6 +7,7 @@
 #include "main_display.h"
 #include "mw.h"
 #include "ov_config.h"
+#include "pane_status.h"
 #include "words.h"
 
 namespace {
@@ -27,13 +28,26 @@ int action_of(const char *word)
   return TESK_CFG_NO_ACTION;
 }
 
+// Where a row's action goes: a pane in the frame's list, or the frame.
+template <class P>
+P *owner(tesk_mw &mw)
+{
+  return mw.pane<P>();
+}
+template <>
+tesk_mw *owner<tesk_mw>(tesk_mw &mw)
+{
+  return &mw;
+}
+
 // The option's setter with the action's value; a flash also flashes the pane.
-template <void (OvConfig::*set)(int), void (tesk_mw::*flash)() = nullptr>
+template <void (OvConfig::*set)(int), class P = tesk_mw, void (P::*flash)() = nullptr>
 void switch_option(tesk_mw &mw, int action)
 {
   (config()->*set)(on(action));
   if (flash && action == TESK_CFG_FLASH)
-    (mw.*flash)();
+    if (P *target = owner<P>(mw))
+      (target->*flash)();
 }
 
 } // namespace
@@ -48,13 +62,13 @@ const tesk_config_target tesk_config_targets[] = {
          mw.flash_automap();
      }},
     {"hint_buttons", "parse_cmd_hint_buttons", ALL,
-     switch_option<&OvConfig::set_hint_button_enable, &tesk_mw::flash_hint_buttons>},
+     switch_option<&OvConfig::set_hint_button_enable, tesk_mw, &tesk_mw::flash_hint_buttons>},
     {"fkey_buttons", "parse_cmd_fkey_buttons", SWITCH, switch_option<&OvConfig::set_fkey_button_display>},
     // The status display's health bar, not the bottom status bar.
     {"status_bar", "parse_cmd_status_bar", ALL,
-     switch_option<&OvConfig::set_hpbar_enable, &tesk_mw::flash_status_display>},
+     switch_option<&OvConfig::set_hpbar_enable, status_pane, &status_pane::flash_vitals>},
     {"popup_buttons", "parse_cmd_popup_display", ALL,
-     switch_option<&OvConfig::set_popup_display, &tesk_mw::flash_popup_buttons>},
+     switch_option<&OvConfig::set_popup_display, tesk_mw, &tesk_mw::flash_popup_buttons>},
     {"main_window", "parse_cmd_main_display", TESK_CFG_FLASH,
      [](tesk_mw &mw, int) {
        if (mw.main_display)

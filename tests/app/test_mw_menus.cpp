@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 
@@ -15,6 +16,14 @@
 #include "bitmap_font.h"
 #include "menu_bar.h"
 #include "channel_window.h"
+#include "config_commands.h"
+#include "embedded_window.h"
+#include "hint_buttons.h"
+#include "input_window.h"
+#include "main_display.h"
+#include "automap_window.h"
+#include "pane_status.h"
+#include "status_display.h"
 #include "debug_level_guard.h"
 #include "menu_ids.h"
 #include "mw_test_support.h"
@@ -216,6 +225,34 @@ TEST_F(MenuWing, ServerConfigCommandsSetOptions)
   mw->process_tagged_data("config", "automap enable", 0);
   EXPECT_TRUE(mw->GetMenuBar()->IsEnabled(MENU_DECREASE_MAP_SIZE));
   EXPECT_TRUE(mw->GetMenuBar()->FindItem(MENU_AUTOMAP)->IsChecked());
+}
+
+// Every "config" row that takes "flash" starts its pane's border flash (the
+// popup buttons have no buttons offline); a row without a pane here fails.
+TEST_F(MenuWing, EveryConfigFlashReachesItsPane)
+{
+  debug_level_guard level(0);
+  mw->create_input_window();
+  ASSERT_NE(mw->hint_buttons, nullptr);
+  ASSERT_NE(mw->pane<status_pane>(), nullptr);
+  const std::map<std::string, tesk_embedded_window *> faces = {
+      {"automap", mw->automap},
+      {"hint_buttons", mw->hint_buttons->buttons[0]},
+      {"status_bar", mw->pane<status_pane>()->vitals()},
+      {"main_window", mw->main_display},
+      {"input_window", mw->input_window},
+  };
+  for (int i = 0; i < tesk_config_target_count; i++) {
+    const tesk_config_target &row = tesk_config_targets[i];
+    if (!(row.takes & TESK_CFG_FLASH) || std::string(row.word) == "popup_buttons")
+      continue;
+    auto face = faces.find(row.word);
+    ASSERT_NE(face, faces.end()) << row.word;
+    ASSERT_NE(face->second, nullptr) << row.word;
+    face->second->flash_remaining = 0;
+    mw->process_tagged_data("config", (std::string(row.word) + " flash").c_str(), 0);
+    EXPECT_GT(face->second->flash_remaining, 0) << row.word;
+  }
 }
 
 TEST_F(MenuWing, MarksFollowTheRecordWhenBuilt)
