@@ -20,8 +20,12 @@ if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
 # Only what runs here: the client and the test game server.
-cmake --build "$build" --target vandrel testworld | grep -v -e '^ninja: no work to do\.$' -e 'Re-checking globbed directories' || true
-[ -x "$build/vandrel" ] && [ -x "$build/tools/testworld/testworld" ] || { echo "the build failed" >&2; exit 1; }
+# (ninja's lines for a build with nothing to do are left out).
+if ! cmake --build "$build" --target vandrel testworld |
+  { grep -v -e '^ninja: no work to do\.$' -e 'Re-checking globbed directories' || true; }; then
+  echo "the build failed" >&2
+  exit 1
+fi
 
 demo="$top/$build/demo-home"
 config="$demo/.Vandrel"
