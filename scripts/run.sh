@@ -32,7 +32,7 @@ config="$demo/.Vandrel"
 mkdir -p "$config"
 chmod 700 "$demo" "$config"
 log="$demo/testworld.log"
-sh tools/testworld/make_sounds.sh "$config"
+sh tools/testworld/make_sounds.sh "$config" || echo "run.sh: the demo sounds could not be made (sox); the demo runs without them" >&2
 chars="$config/char_configs"
 if [ ! -e "$chars/Tester.cfg" ]; then
   mkdir -p "$chars"
