@@ -226,9 +226,9 @@ void demo_session::start(int64_t now)
   say(out);
   arrive('@', 'A', now);
   say(std::string(green) + "Walk with n, e, s, w, u and d, the keypad, the direction pad or the arrows that\n" +
-        "appear when the pointer is over the map. A goblin lurks in the wood to the north.\n" + "Type " + bold +
-        "kill goblin" + reset + green + " when you find it. Type " + bold + "help" + reset + green +
-        " for everything else." + reset + "\n");
+      "appear when the pointer is over the map. A goblin lurks in the wood to the north.\n" + "Type " + bold +
+      "kill goblin" + reset + green + " when you find it. Type " + bold + "help" + reset + green +
+      " for everything else." + reset + "\n");
 }
 
 void demo_session::arrive(char scroll, char mode, int64_t now)
@@ -292,7 +292,7 @@ void demo_session::attack(const std::string &target, int64_t now)
   goblin_hp_ = 100;
   next_round_ = now + round_time / 2;
   say(tag("combat", goblin_name) + tag("enemyhp", std::to_string(goblin_hp_) + " " + goblin_name) +
-        context_hint() + red + bold + "You attack the scrawny goblin!" + reset + "\n");
+      context_hint() + red + bold + "You attack the scrawny goblin!" + reset + "\n");
 }
 
 void demo_session::stop_fight(const std::string &text)
@@ -481,7 +481,7 @@ bool demo_session::handle_line(const std::string &line, int64_t now)
     recall(now);
   } else if (word == "who") {
     say(std::string(bold) + "Players in Brenmoor:" + reset + "\n  Tester, a wandering adventurer\n" +
-          "  Aldra the hedge witch\n  Bram of the Iron Fist\n  Mirelle the trader (away)\n");
+        "  Aldra the hedge witch\n  Bram of the Iron Fist\n  Mirelle the trader (away)\n");
   } else if (word == "say") {
     say(std::string(cyan) + "You say, '" + quoted(rest) + "'" + reset + "\n");
   } else if (word == "gossip" || word == "newbie" || word == "auction") {
@@ -493,13 +493,13 @@ bool demo_session::handle_line(const std::string &line, int64_t now)
     say("It is " + time_text(minute(now)) + " in Brenmoor.\n");
   } else if (word == "help") {
     say(std::string(bold) + "What this demo world understands:" + reset + "\n" +
-          "  n e s w u d (or north, east...), out    walk, the map and the exits follow\n"
-          "  look, scan                               the room, and the rooms next to it\n"
-          "  kill goblin, flee                        fight the goblin in the wood\n"
-          "  inventory, score                         also in the popup buttons at the top\n"
-          "  say, gossip, newbie, auction TEXT        talk, channels get tabs of their own\n"
-          "  who, time, recall, help                  and F1 to F8 and the hint buttons\n"
-          "  quit                                     leave (the close box asks first)\n");
+        "  n e s w u d (or north, east...), out    walk, the map and the exits follow\n"
+        "  look, scan                               the room, and the rooms next to it\n"
+        "  kill goblin, flee                        fight the goblin in the wood\n"
+        "  inventory, score                         also the Inventory and Score buttons\n"
+        "  say, gossip, newbie, auction TEXT        talk, channels get tabs of their own\n"
+        "  who, time, recall, help                  and F1 to F8 and the hint buttons\n"
+        "  quit                                     leave (the close box asks first)\n");
   } else {
     say("Huh? Type " + std::string(bold) + "help" + reset + " to see what this demo world understands.\n");
   }
