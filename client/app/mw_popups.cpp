@@ -172,9 +172,14 @@ void tesk_mw::add_popup_menu_item(tesk_popup_button *button)
     return;
   }
   int id = MENU_POPUP_FIRST + popup_menu_count;
-  // The label is the popup's name as given; a '&' in it is shown, not a mnemonic.
+  // The label is the popup's name as given; a '&' in it is shown, not a
+  // mnemonic, and a tab does not start an accelerator. An item needs some
+  // label: an empty name shows as a space.
   wxString label(button->label, wxConvISO8859_1);
   label.Replace("&", "&&");
+  label.Replace("\t", " ");
+  if (label.empty())
+    label = " ";
   menu->InsertCheckItem(0, id, label);
   popup_menu_buttons[popup_menu_count] = button;
   popup_menu_count++;

@@ -182,6 +182,20 @@ TEST_F(PopupWing, AThousandDefinitionsMakeAtMostTheBound)
   EXPECT_EQ(mw->popup_manager->count(), 1);
 }
 
+// A tab in a server's popup name would start an accelerator and leave the
+// item without a label: it is shown as a space, and so is an empty name.
+TEST_F(PopupWing, TabInANameStartsNoAccelerator)
+{
+  create("\tspells");
+  wxMenuItem *item = menu()->FindItemByPosition(0);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->GetItemLabel(), " spells");
+  EXPECT_NE(mw->popup_manager->find("\tspells"), nullptr);
+  create("");
+  item = menu()->FindItemByPosition(0);
+  EXPECT_EQ(item->GetItemLabel(), " ");
+}
+
 TEST_F(PopupWing, OpenCloseAndTheScreenEdge)
 {
   create("inv");
