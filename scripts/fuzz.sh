@@ -4,7 +4,8 @@
 #                             of run time in all (default 240), as many at once
 #                             as there are cores: what the test command runs
 #   scripts/fuzz.sh --long    by hand: each target runs FUZZ_SECONDS (default 600)
-# A target with a seed folder fuzz/corpus/<name>/ starts from a copy of it.
+# A target with a seed folder fuzz/corpus/<name>/ (or seeds the build makes,
+# build-fuzz/fuzz/seeds/<name>/) starts from a copy of it.
 # Any report of either sanitizer fails the target.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,6 +38,7 @@ run_one() {
   corpus="build-fuzz/corpus/$name"
   rm -rf "$corpus"; mkdir -p "$corpus"
   if [ -d "fuzz/corpus/$name" ]; then cp -R "fuzz/corpus/$name/." "$corpus/"; fi
+  if [ -d "build-fuzz/fuzz/seeds/$name" ]; then cp -R "build-fuzz/fuzz/seeds/$name/." "$corpus/"; fi
   if "$f" -max_total_time="$seconds" "$corpus" >"$f.log" 2>&1; then
     echo "pass $f"
   else
