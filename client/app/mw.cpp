@@ -58,8 +58,6 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   create_text_display_host();
   create_channel_window();
   create_popup_manager();
-  main_scrollback = make_main_scrollback();
-  create_panes();
   create_automap();
   current_text_target = main_display;
 
@@ -74,10 +72,11 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   create_background();
   create_menus();
   create_button_panes();
-  create_group_display();
+  main_scrollback = make_main_scrollback();
+  main_embedding = make_main_embedding();
+  create_panes();
 
   place_automap();
-  place_group_display();
   show_automap();
   layout_panes();
   Refresh();
@@ -108,7 +107,6 @@ tesk_mw::~tesk_mw()
   destroy_background();
   remove_config_host();
   destroy_button_panes();
-  destroy_group_host();
   destroy_automap_host();
   if (main_window == this)
     main_window = nullptr;

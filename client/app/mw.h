@@ -153,6 +153,7 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
   void apply_main_scrollbar();
   // The main display as a scrollback other panes may page and unlock.
   std::unique_ptr<tesk_scrollback> make_main_scrollback();
+  std::unique_ptr<tesk_display_embedding> make_main_embedding();
 
   // ==== Input line: the line editor, the input-line processor and the control commands (mw_input_line.cpp) ====
   tesk_input_window *input_window = nullptr;  // null until created
@@ -288,25 +289,6 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
   void tag_fkey_button(const char *name, const char *data);
   void tag_hint_button(const char *name, const char *data);
 
-  // ==== Group display (mw_group.cpp) ====
-  class tesk_group_display *group_display = nullptr;
-  struct tesk_group_host *group_host = nullptr;
-
-  // Creates the group display ("main group display"), hidden; once only.
-  void create_group_display();
-  // Its host goes; the display itself goes with its parent window.
-  void destroy_group_host();
-  // Layout 0: a child of the main display's text area, which places it;
-  // layouts 1 and 2: a child of the frame.
-  void place_group_display();
-  // The layout's place for it in layouts 1 and 2 (redrawn there).
-  void place_group_in_column(int x, int y, int width, int height);
-  void clear_group_display();
-  void hide_group_display();
-  // Row heights after a button-font change.
-  void group_display_measure_font();
-  void tag_group(const char *name, const char *data);
-
   // ==== Automap: the map panel, its floating frame and its tags (mw_automap.cpp, map_frame.cpp) ====
   class tesk_automap_window *automap = nullptr;  // "main automap"; null until created
   class tesk_map_frame *map_frame = nullptr;     // "Vandrel Map", the panel's floating home
@@ -422,6 +404,7 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
   void create_panes();
   std::vector<std::unique_ptr<tesk_pane>> panes;
   std::unique_ptr<tesk_scrollback> main_scrollback;  // the main display, for the panes
+  std::unique_ptr<tesk_display_embedding> main_embedding;
 
   wxDECLARE_EVENT_TABLE();
 };

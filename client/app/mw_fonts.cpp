@@ -133,7 +133,6 @@ void tesk_mw::apply_button_fonts()
   channel_window_relayout();
   popups_refresh_all();
   fonts_changed(TESK_FONT_BUTTONS);
-  group_display_measure_font();
   automap_ui_font_changed();
   button_groups_refresh();
 }

@@ -13,7 +13,6 @@
 #include "popup_windows.h"
 #include "direction_buttons.h"
 #include "fkey_buttons.h"
-#include "group_display.h"
 #include "hint_buttons.h"
 #include "main_display.h"
 #include "ov_config.h"
@@ -51,10 +50,6 @@ tesk_layout_input layout_input(tesk_mw *mw, int width, int height)
   if (mw->fkey_buttons) {
     in.fkey_button_display = c->get_fkey_button_display();
     in.fkey_width = mw->fkey_buttons->get_width(TESK_LAYOUT_BUTTON_ROW);
-  }
-  if (mw->group_display) {
-    in.group_status_display = c->get_group_status_display();
-    in.group_height = mw->group_display->get_height();
   }
   in.popup_display = mw->popup_manager ? c->get_popup_display() : 0;
   in.input_height = c->get_input_height();
@@ -101,9 +96,6 @@ void tesk_mw::layout_panes()
   const tesk_pane_place &pad = out.direction_buttons, &hints = out.hint_buttons;
   place_direction_buttons(out.direction_visible, pad.x, pad.y, pad.width, pad.height);
   place_hint_buttons(out.hints_visible, hints.x, hints.y, hints.width, hints.height);
-  const tesk_pane_place &group = out.group_display;
-  if (group.placed)
-    place_group_in_column(group.x, group.y, group.width, group.height);
   const tesk_pane_place &fkeys = out.fkey_buttons;
   place_fkey_buttons(out.fkeys_visible, fkeys.x, fkeys.y, fkeys.width, fkeys.height);
   const tesk_pane_place &popups = out.popup_buttons;
@@ -154,7 +146,7 @@ void tesk_mw::apply_theme(int rebuild)
 void tesk_mw::relayout()
 {
   place_automap();
-  place_group_display();
+  option_changed(TESK_OPTION_CURRENT_LAYOUT);
   rebuild_background(1);
   layout_and_repaint();
 }

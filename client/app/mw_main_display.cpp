@@ -8,6 +8,7 @@
 #include "main_display.h"
 #include "mw_display_host.h"
 #include "ov_config.h"
+#include "textctrl.h"
 
 namespace {
 
@@ -45,7 +46,27 @@ class main_display_scrollback : public tesk_scrollback {
   tesk_mw *mw;
 };
 
+// The main display's text area, where layout 0 embeds the group display.
+class main_display_embedding : public tesk_display_embedding {
+ public:
+  explicit main_display_embedding(tesk_mw *owner) : mw(owner) {}
+  wxWindow *text_area() override { return mw->main_display ? mw->main_display->text_window : nullptr; }
+  void embed_group(tesk_group_display *group) override
+  {
+    if (mw->main_display)
+      mw->main_display->group_display = group;
+  }
+
+ private:
+  tesk_mw *mw;
+};
+
 } // namespace
+
+std::unique_ptr<tesk_display_embedding> tesk_mw::make_main_embedding()
+{
+  return std::make_unique<main_display_embedding>(this);
+}
 
 std::unique_ptr<tesk_scrollback> tesk_mw::make_main_scrollback()
 {

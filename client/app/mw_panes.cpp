@@ -4,14 +4,15 @@
 #include "mw.h"
 
 #include "channel_window.h"
-#include "group_display.h"
 #include "main_display.h"
 #include "ov_config.h"
+#include "pane_group.h"
 #include "pane_status.h"
 
 void tesk_mw::create_panes()
 {
   panes.push_back(std::make_unique<status_pane>(*this, *main_scrollback));
+  panes.push_back(std::make_unique<group_pane>(*main_embedding));
   for (const std::unique_ptr<tesk_pane> &p : panes)
     p->create(this);
 }
@@ -22,10 +23,6 @@ void tesk_mw::option_changed(int option)
     p->option_changed(option);
   OvConfig *c = OvConfig::instance();
   switch (option) {
-  case TESK_OPTION_GROUP_DISPLAY:
-    if (c->get_group_status_display() == 0)
-      hide_group_display();
-    break;
   case TESK_OPTION_MAIN_SCROLLBAR:
     apply_main_scrollbar();
     break;

@@ -105,7 +105,6 @@ void tesk_mw::handle_disconnected(const char *reason)
   set_fkeys_active(0);
   for (const std::unique_ptr<tesk_pane> &p : panes)
     p->disconnected();
-  clear_group_display();
   if (main_display) {
     main_display->set_colors(sgr_normal, sgr_white);
     print("\n");

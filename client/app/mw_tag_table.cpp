@@ -3,6 +3,7 @@
 #include "mw_tag_table.h"
 
 #include "debug_level.h"
+#include "pane_group.h"
 #include "pane_status.h"
 #include "tag_dispatch.h"
 
@@ -18,7 +19,7 @@ const tesk_tag_row tesk_tag_table[] = {
     {"ncombat", &tesk_frame_tag<&tesk_mw::tag_ncombat>},                    // automap, then the enemy bar
     {"uuid", &tesk_frame_tag<&tesk_mw::tag_uuid>},                          // configuration: mw_config.cpp
     {"enemyhp", &tesk_pane_tag<status_pane, &status_pane::tag_enemyhp>},    // vital bars: pane_status.cpp
-    {"group", &tesk_frame_tag<&tesk_mw::tag_group>},                        // group display: mw_group.cpp
+    {"group", &tesk_pane_tag<group_pane, &group_pane::tag_group>},          // group display: pane_group.cpp
     {"xpp", &tesk_pane_tag<status_pane, &status_pane::tag_xpp>},            // vital bars
     {"event", &tesk_frame_tag<&tesk_mw::tag_event>},                        // session
     {"hp", &tesk_pane_tag<status_pane, &status_pane::tag_hp>},              // vital bars

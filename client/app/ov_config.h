@@ -55,6 +55,7 @@ enum {
   TESK_OPTION_GROUP_DISPLAY,   // group_status_display
   TESK_OPTION_MAIN_SCROLLBAR,  // mw_scrollbar_enable
   TESK_OPTION_CHANNEL_WINDOW,  // channel_window_enable
+  TESK_OPTION_CURRENT_LAYOUT,  // current_layout (the window's relayout tells it)
   TESK_OPTION_COUNT
 };
 

@@ -37,6 +37,14 @@ struct tesk_login_view {
   virtual int current_login_state() const = 0;
 };
 
+// The main display's text area, where layout 0 embeds the group display.
+struct tesk_display_embedding {
+  virtual ~tesk_display_embedding() = default;
+  // Null until the main display exists.
+  virtual wxWindow *text_area() = 0;
+  virtual void embed_group(class tesk_group_display *group) = 0;
+};
+
 // A text display another pane may page, lock, unlock and clear the selection
 // of: the main display, or the channel window's current display.
 struct tesk_scrollback {

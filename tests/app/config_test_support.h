@@ -44,8 +44,8 @@ struct recording_host : ov_config_host {
   void apply_button_fonts() override { add("button fonts"); }
   void option_changed(int option) override
   {
-    static const char *const names[TESK_OPTION_COUNT] = {"status bar", "sky",    "vital bars",
-                                                         "group",      "scroll", "channel"};
+    static const char *const names[TESK_OPTION_COUNT] = {"status bar", "sky",     "vital bars", "group",
+                                                         "scroll",     "channel", "layout"};
     add(std::string("option ") + (option >= 0 && option < TESK_OPTION_COUNT ? names[option] : "?"));
   }
   void set_automap_map_size(int size) override { add("map size " + n(size)); }

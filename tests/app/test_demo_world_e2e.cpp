@@ -27,6 +27,7 @@
 #include "hint_buttons.h"
 #include "image_button.h"
 #include "ov_config.h"
+#include "pane_group.h"
 #include "pane_status.h"
 #include "popup_windows.h"
 #include "session_test_support.h"
@@ -155,8 +156,8 @@ TEST(DemoWorldEndToEnd, EveryPaneShowsAndTheCloseBoxOnlyAsks)
   EXPECT_TRUE(cw->visible);
   EXPECT_TRUE(cw->find_channel("gossip")->tab->IsShown());
   EXPECT_TRUE(mw->automap->IsShown());
-  EXPECT_TRUE(mw->group_display->IsShown());
-  EXPECT_EQ(3, mw->group_display->rows.count());
+  EXPECT_TRUE(mw->pane<group_pane>()->display()->IsShown());
+  EXPECT_EQ(3, mw->pane<group_pane>()->display()->rows.count());
   EXPECT_TRUE(mw->pane<status_pane>()->bar()->IsShown());
   EXPECT_TRUE(mw->pane<status_pane>()->bar()->sky->IsShown());
   EXPECT_EQ(1, mw->pane<status_pane>()->bar()->sky->state.sky_visible);

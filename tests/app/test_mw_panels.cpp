@@ -18,6 +18,7 @@
 #include "mw.h"
 #include "mw_test_support.h"
 #include "ov_config.h"
+#include "pane_group.h"
 #include "session_test_support.h"
 #include "tag_dispatch.h"
 #include "textctrl.h"
@@ -70,9 +71,9 @@ TEST_F(PanelWings, PanesExistFromTheStart)
   ASSERT_NE(mw->direction_buttons, nullptr);
   ASSERT_NE(mw->hint_buttons, nullptr);
   ASSERT_NE(mw->fkey_buttons, nullptr);
-  ASSERT_NE(mw->group_display, nullptr);
-  EXPECT_EQ(mw->group_display->GetName(), "main group display");
-  EXPECT_FALSE(mw->group_display->IsShown());
+  ASSERT_NE(mw->pane<group_pane>()->display(), nullptr);
+  EXPECT_EQ(mw->pane<group_pane>()->display()->GetName(), "main group display");
+  EXPECT_FALSE(mw->pane<group_pane>()->display()->IsShown());
   for (tesk_command_button *b : mw->direction_buttons->buttons)
     EXPECT_EQ(b->look.state, TESK_BUTTON_DISABLED);
   EXPECT_STREQ(mw->direction_buttons->buttons[TESK_PAD_OUT]->label, "Out");
@@ -186,8 +187,8 @@ TEST_F(PanelWings, LoginAndDisconnectHooks)
   EXPECT_STREQ(mw->hint_buttons->buttons[0]->command, "connect");
   EXPECT_EQ(mw->hint_buttons->buttons[0]->origin, TESK_COMMAND_FROM_CLIENT);
   EXPECT_STREQ(mw->hint_buttons->buttons[11]->label, "Quit");
-  EXPECT_EQ(mw->group_display->rows.count(), 0);
-  EXPECT_FALSE(mw->group_display->IsShown());
+  EXPECT_EQ(mw->pane<group_pane>()->display()->rows.count(), 0);
+  EXPECT_FALSE(mw->pane<group_pane>()->display()->IsShown());
 }
 
 TEST_F(PanelWings, GroupDisplayPlacesPerLayout)
@@ -195,13 +196,12 @@ TEST_F(PanelWings, GroupDisplayPlacesPerLayout)
   OvConfig *c = OvConfig::instance();
   c->set_group_status_display(1);
   c->set_current_layout(0);
-  mw->place_group_display();
-  EXPECT_EQ(mw->group_display->GetParent(), mw->main_display->text_window);
-  EXPECT_EQ(mw->main_display->group_display, mw->group_display);
-  EXPECT_EQ(mw->group_display->placement, TESK_GROUP_IN_DISPLAY);
+  EXPECT_EQ(mw->pane<group_pane>()->display()->GetParent(), mw->main_display->text_window);
+  EXPECT_EQ(mw->main_display->group_display, mw->pane<group_pane>()->display());
+  EXPECT_EQ(mw->pane<group_pane>()->display()->placement, TESK_GROUP_IN_DISPLAY);
   feed(";sgroup;10 20 5 10 30 40 Bob\n10 20 5 10 30 40 -Rex;egroup;");
-  EXPECT_EQ(mw->group_display->rows.count(), 2);
-  EXPECT_TRUE(mw->group_display->IsShown());
+  EXPECT_EQ(mw->pane<group_pane>()->display()->rows.count(), 2);
+  EXPECT_TRUE(mw->pane<group_pane>()->display()->IsShown());
   // The main display's layout keeps it in the corner of its text area, in
   // the docked automap's column: at the map's top while the map is hidden
   // (not logged in), two cells in from the edges.
@@ -209,20 +209,19 @@ TEST_F(PanelWings, GroupDisplayPlacesPerLayout)
   wxSize text = mw->main_display->text_window->GetClientSize();
   ASSERT_EQ(mw->main_display->automap, mw->automap);
   int gap = 2 * mw->automap->view->map.cell_size();
-  EXPECT_EQ(mw->group_display->GetPosition(), wxPoint(text.x - mw->automap->client_width() - gap, gap));
-  EXPECT_EQ(mw->group_display->GetSize().y, mw->group_display->get_height());
-  EXPECT_TRUE(mw->group_display->IsShown());
+  EXPECT_EQ(mw->pane<group_pane>()->display()->GetPosition(), wxPoint(text.x - mw->automap->client_width() - gap, gap));
+  EXPECT_EQ(mw->pane<group_pane>()->display()->GetSize().y, mw->pane<group_pane>()->display()->get_height());
+  EXPECT_TRUE(mw->pane<group_pane>()->display()->IsShown());
   feed(";sgroup;;egroup;");
-  EXPECT_FALSE(mw->group_display->IsShown());
+  EXPECT_FALSE(mw->pane<group_pane>()->display()->IsShown());
 
   c->set_current_layout(1);
-  mw->place_group_display();
-  EXPECT_EQ(mw->group_display->GetParent(), (wxWindow *)mw);
-  EXPECT_EQ(mw->group_display->placement, TESK_GROUP_IN_FRAME);
+  EXPECT_EQ(mw->pane<group_pane>()->display()->GetParent(), (wxWindow *)mw);
+  EXPECT_EQ(mw->pane<group_pane>()->display()->placement, TESK_GROUP_IN_FRAME);
   c->set_current_layout(0);
   c->set_group_status_display(0);
   feed(";sgroup;1 1 1 1 1 1 Solo;egroup;");
-  EXPECT_FALSE(mw->group_display->IsShown()) << "the group option is off";
+  EXPECT_FALSE(mw->pane<group_pane>()->display()->IsShown()) << "the group option is off";
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "line_edit.h"
 #include "main_display.h"
 #include "mw_test_support.h"
+#include "pane_group.h"
 #include "pane_status.h"
 #include "pane_layout.h"
 #include "pane_status.h"
@@ -91,7 +92,7 @@ std::vector<std::pair<std::string, wxRect>> shown_panes(tesk_mw *mw)
   add("status display", mw->pane<status_pane>()->vitals());
   add("input window", mw->input_window);
   add("main display", mw->main_display);
-  add("group display", mw->group_display);
+  add("group display", mw->pane<group_pane>()->display());
   add("automap", (wxWindow *)mw->automap);
   for (tesk_command_button *b : mw->hint_buttons->buttons)
     add("hint button", b);
@@ -197,9 +198,9 @@ TEST_F(MainWindowPanes, GroupDisplayOffHidesIt)
   config->set_group_status_display(1);
   log_in();
   tag("group", "1\nWalda 100 100 100 100 100 100 .\n");
-  mw->group_display->Show();
+  mw->pane<group_pane>()->display()->Show();
   config->set_group_status_display(0);
-  EXPECT_FALSE(mw->group_display->IsShown());
+  EXPECT_FALSE(mw->pane<group_pane>()->display()->IsShown());
   expect_no_overlaps(mw, "group off");
   config->set_current_layout(0);
 }

@@ -19,6 +19,7 @@
 #include "hint_buttons.h"
 #include "image_button.h"
 #include "ov_config.h"
+#include "pane_group.h"
 #include "session_test_support.h"
 
 class panels_e2e_app : public wxApp {
@@ -81,7 +82,7 @@ TEST(PanelsEndToEnd, ButtonsSendTheirCommandsAndTheGroupShows)
   mw->layout_panes();
   ASSERT_TRUE(run_until(loop, mw, [&] { return shown_text(mw).find("Panels sent.") != std::string::npos; }, 60))
       << shown_text(mw) << "\nworld:\n" << world.seen;
-  ASSERT_TRUE(run_until(loop, mw, [&] { return mw->group_display->IsShown(); }, 30));
+  ASSERT_TRUE(run_until(loop, mw, [&] { return mw->pane<group_pane>()->display()->IsShown(); }, 30));
 
   // The tags reached their panels, and the layout shows them.
   tesk_command_button *look = mw->hint_buttons->buttons[0], *debug = mw->hint_buttons->buttons[1];
@@ -103,11 +104,11 @@ TEST(PanelsEndToEnd, ButtonsSendTheirCommandsAndTheGroupShows)
   tesk_fkey_button *f1 = mw->fkey_buttons->buttons[0];
   EXPECT_STREQ("Heal", f1->text);
   EXPECT_EQ(1, f1->has_text);
-  EXPECT_EQ(2, mw->group_display->rows.count());
-  EXPECT_EQ(mw, mw->group_display->GetParent()) << "layout 2 keeps the group display in the frame's column";
-  EXPECT_EQ(mw->group_display->get_height(), mw->group_display->GetClientSize().y);
+  EXPECT_EQ(2, mw->pane<group_pane>()->display()->rows.count());
+  EXPECT_EQ(mw, mw->pane<group_pane>()->display()->GetParent()) << "layout 2 keeps the group display in the frame's column";
+  EXPECT_EQ(mw->pane<group_pane>()->display()->get_height(), mw->pane<group_pane>()->display()->GetClientSize().y);
 
-  wxRect group = mw->group_display->GetRect();
+  wxRect group = mw->pane<group_pane>()->display()->GetRect();
   EXPECT_TRUE(save_picture(mw, group, "panels_e2e_group.png"));
   EXPECT_TRUE(save_picture(mw, wxRect(wxPoint(0, 0), mw->GetClientSize()), "panels_e2e_window.png"));
 
