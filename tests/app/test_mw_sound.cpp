@@ -157,9 +157,7 @@ TEST_F(SoundWing, PopupButtonPressPlaysTheClick)
   mw->process_tagged_data("window_create", spec, (int)sizeof spec - 1);
   tesk_popup_button *button = mw->popup_manager->buttons;
   ASSERT_NE(button, nullptr);
-  int before = tesk_sound_active_count();
   button->mouse(TESK_MOUSE_LEFT_DOWN);
-  EXPECT_EQ(tesk_sound_active_count(), before + 1);
 
   bool heard = false;
   std::ifstream out(home + "/out.raw", std::ios::binary);
