@@ -86,21 +86,30 @@ const auto set_style = &OvConfig::set_theme_bg_setting;
 
 } // namespace
 
-#define MENU(label) {TESK_ITEM_MENU, 0, label, nullptr, nullptr, nullptr, nullptr, 0}
-#define SUB(label) {TESK_ITEM_SUBMENU, 0, label, nullptr, nullptr, nullptr, nullptr, 0}
-#define SUB_END {TESK_ITEM_SUBMENU_END, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0}
-#define SEP {TESK_ITEM_SEPARATOR, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0}
+// Every row: kind, id, label, no accelerator, handler, mark getter, option
+// setter, value, web page.
+#define ROW(kind, id, label, run, get, set, value, path, text) \
+  {kind, id, label, nullptr, run, get, set, value, path, text}
+#define MENU(label) ROW(TESK_ITEM_MENU, 0, label, nullptr, nullptr, nullptr, 0, nullptr, nullptr)
+#define SUB(label) ROW(TESK_ITEM_SUBMENU, 0, label, nullptr, nullptr, nullptr, 0, nullptr, nullptr)
+#define SUB_END ROW(TESK_ITEM_SUBMENU_END, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr)
+#define SEP ROW(TESK_ITEM_SEPARATOR, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr)
 // An item whose handler does the work (value: what it hands on).
-#define ITEM(id, label, run) {TESK_ITEM_NORMAL, id, label, nullptr, run, nullptr, nullptr, 0}
-#define ITEM_OF(id, label, run, value) {TESK_ITEM_NORMAL, id, label, nullptr, run, nullptr, nullptr, value}
-#define UNLISTED(id, run) {TESK_ITEM_UNLISTED, id, nullptr, nullptr, run, nullptr, nullptr, 0}
+#define ITEM(id, label, run) ROW(TESK_ITEM_NORMAL, id, label, run, nullptr, nullptr, 0, nullptr, nullptr)
+#define ITEM_OF(id, label, run, value) ROW(TESK_ITEM_NORMAL, id, label, run, nullptr, nullptr, value, nullptr, nullptr)
+#define UNLISTED(id, run) ROW(TESK_ITEM_UNLISTED, id, nullptr, run, nullptr, nullptr, 0, nullptr, nullptr)
+// A web page item, and a page on no item.
+#define WEB(id, label, host, path, text) ROW(TESK_ITEM_NORMAL, id, label, web_page, nullptr, nullptr, host, path, text)
+#define UNLISTED_WEB(id, host, path, text) \
+  ROW(TESK_ITEM_UNLISTED, id, nullptr, web_page, nullptr, nullptr, host, path, text)
 // A check item that toggles an option and shows it.
-#define OPTION(id, label, get, set) {TESK_ITEM_CHECK, id, label, nullptr, toggle_option, get, set, 0}
+#define OPTION(id, label, get, set) ROW(TESK_ITEM_CHECK, id, label, toggle_option, get, set, 0, nullptr, nullptr)
 // A check item with a handler of its own, marked by get.
-#define CHECK(id, label, run, get) {TESK_ITEM_CHECK, id, label, nullptr, run, get, nullptr, 0}
+#define CHECK(id, label, run, get) ROW(TESK_ITEM_CHECK, id, label, run, get, nullptr, 0, nullptr, nullptr)
 // A radio item that sets an option to value; RADIO hands value to its handler.
-#define CHOICE(id, label, get, set, value) {TESK_ITEM_RADIO, id, label, nullptr, choose_option, get, set, value}
-#define RADIO(id, label, run, get, value) {TESK_ITEM_RADIO, id, label, nullptr, run, get, nullptr, value}
+#define CHOICE(id, label, get, set, value) \
+  ROW(TESK_ITEM_RADIO, id, label, choose_option, get, set, value, nullptr, nullptr)
+#define RADIO(id, label, run, get, value) ROW(TESK_ITEM_RADIO, id, label, run, get, nullptr, value, nullptr, nullptr)
 // The nine colour themes, in menu order, as radio items of one option.
 #define THEMES(first, get, set)                                                                              \
   CHOICE(first, "Red", get, set, 2), CHOICE(first + 1, "Brown", get, set, 40),                              \
@@ -203,7 +212,8 @@ const tesk_menu_row tesk_menu_rows[] = {
     ITEM(MENU_POPUPS_NOT_CONNECTED, "Not Connected", nullptr),
 
     MENU("&Maps"),
-    ITEM(MENU_MAPS_PAGE, "&Online Maps", web_page),
+    WEB(MENU_MAPS_PAGE, "&Online Maps", TESK_WEB_MAIN, "/maps?ov",
+        "\nOpening the Vandrel Maps page in your web browser..."),
     SEP,
     CHECK(MENU_AUTOMAP, "&Automap", [](tesk_mw &mw, row_t) { mw.toggle_automap(); }, &OvConfig::get_automap_display),
     CHECK(MENU_DOCKED_MAP, "Docked Map", [](tesk_mw &mw, row_t) { mw.toggle_docked_map(); },
@@ -217,23 +227,35 @@ const tesk_menu_row tesk_menu_rows[] = {
     ITEM(MENU_DECREASE_MAP_SIZE, "Decrease Map Size", [](tesk_mw &mw, row_t) { mw.decrease_map_size(); }),
 
     MENU("Online &Info"),
-    ITEM(MENU_WEB_SITE, "Vandrel &Web Site", web_page),
-    ITEM(MENU_FORUMS, "Player &Forums", web_page),
-    ITEM(MENU_HELP_SEARCH, "&Help Search", web_page),
+    WEB(MENU_WEB_SITE, "Vandrel &Web Site", TESK_WEB_MAIN, "/?ov",
+        "\nOpening the main Vandrel web page in your browser..."),
+    WEB(MENU_FORUMS, "Player &Forums", TESK_WEB_MAIN, "/forum",
+        "\nOpening the Vandrel Player Forums in your browser..."),
+    WEB(MENU_HELP_SEARCH, "&Help Search", TESK_WEB_DATABASE, "/help",
+        "\nOpening the help page search engine in your browser..."),
     SEP,
-    ITEM(MENU_MAPS_PAGE, "&Maps", web_page),
-    ITEM(MENU_QUESTS, "&Quests", web_page),
-    ITEM(MENU_SPELLS, "S&pells and Skills", web_page),
-    ITEM(MENU_SHOPS, "&Shops and Stores", web_page),
+    ITEM(MENU_MAPS_PAGE, "&Maps", web_page),  // the page of "&Online Maps"
+    WEB(MENU_QUESTS, "&Quests", TESK_WEB_MAIN, "/quests?ov",
+        "\nOpening the Vandrel Quest Guides in your web browser..."),
+    WEB(MENU_SPELLS, "S&pells and Skills", TESK_WEB_DATABASE, "/spells",
+        "\nOpening the Vandrel Spells and Skills page in your web browser..."),
+    WEB(MENU_SHOPS, "&Shops and Stores", TESK_WEB_DATABASE, "/shops",
+        "\nOpening the Vandrel Stores and Shops page in your web browser..."),
     SEP,
-    ITEM(MENU_RULES, "Game &Rules", web_page),
-    ITEM(MENU_COMMANDS, "All &Commands", web_page),
-    ITEM(MENU_SOCIALS, "S&ocials", web_page),
-    ITEM(MENU_FAQ, "F.A.&Q.", web_page),
+    WEB(MENU_RULES, "Game &Rules", TESK_WEB_DATABASE, "/rules",
+        "\nOpening the Vandrel Rules in your web browser..."),
+    WEB(MENU_COMMANDS, "All &Commands", TESK_WEB_DATABASE, "/commands",
+        "\nOpening the Vandrel Command list in your web browser..."),
+    WEB(MENU_SOCIALS, "S&ocials", TESK_WEB_DATABASE, "/socials",
+        "\nOpening the Vandrel Social list in your web browser..."),
+    WEB(MENU_FAQ, "F.A.&Q.", TESK_WEB_DATABASE, "/faq",
+        "\nOpening the Vandrel FAQ in your web browser..."),
     SEP,
-    ITEM(MENU_CHANGES, "Recent &Changes", web_page),
-    UNLISTED(MENU_GUIDES, web_page),
-    UNLISTED(MENU_AREAS, web_page),
+    WEB(MENU_CHANGES, "Recent &Changes", TESK_WEB_DATABASE, "/changes",
+        "\nOpening the Vandrel Changelog in your web browser..."),
+    UNLISTED_WEB(MENU_GUIDES, TESK_WEB_MAIN, "/guides?ov",
+                 "\nOpening the Vandrel Player Guides page in your browser..."),
+    UNLISTED_WEB(MENU_AREAS, TESK_WEB_DATABASE, "/areas", "\nOpening the Vandrel Area list in your web browser..."),
 
     MENU("&Help"),
     ITEM(MENU_KEYBOARD_HELP, "&Keyboard Shortcuts", [](tesk_mw &mw, row_t) { mw.show_keyboard_help(); }),
@@ -242,7 +264,7 @@ const tesk_menu_row tesk_menu_rows[] = {
     SEP,
     ITEM(MENU_ABOUT, "&About", [](tesk_mw &mw, row_t) { mw.show_version(); }),
 
-    {-1, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0},
+    ROW(-1, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr),
 };
 
 const tesk_menu_row *tesk_menu_row_of(int id)

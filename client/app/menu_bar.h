@@ -1,7 +1,8 @@
 // The main window's menu bar as one table of rows: the seven menus in bar
 // order with their submenus, separators and items. An item's row holds its
 // id, label (with "&" before the mnemonic), kind, accelerator, handler and,
-// for a check or radio item, the option getter its mark follows. The bar,
+// for a check or radio item, the option getter its mark follows; a web page
+// item also its page. The bar,
 // its marks and the dispatch of a chosen item all come from the rows;
 // adding an item is one row.
 #pragma once
@@ -34,7 +35,14 @@ struct tesk_menu_row {
   int (OvConfig::*get)();
   void (OvConfig::*set)(int);
   int value;
+  // A web page item: its path on the host value names (TESK_WEB_MAIN or
+  // TESK_WEB_DATABASE) and the line printed once the browser has started.
+  // An id on two items keeps its page on the first.
+  const char *path;
+  const char *text;
 };
+
+enum { TESK_WEB_MAIN = 0, TESK_WEB_DATABASE = 1 };
 
 // The whole bar, in order; ends with a row whose kind is -1.
 extern const tesk_menu_row tesk_menu_rows[];

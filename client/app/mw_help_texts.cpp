@@ -1,5 +1,5 @@
 // The texts the help menu and the "//help" and "//version" commands print
-// into the main display, and the game's web pages the Online Info items open
+// into the main display, and opening a web page item's page (menu_bar.cpp)
 // in the browser.
 #include "mw.h"
 
@@ -7,38 +7,13 @@
 
 #include "client_config_dir.h"
 #include "main_display.h"
-#include "menu_ids.h"
+#include "menu_bar.h"
 #include "net_settings.h"
 #include "process_values.h"
 
 #define TESK_CLIENT_VERSION_TEXT "1.097-g64-rc2"
 
 namespace {
-
-// The web pages: item, host (0 main, 1 database), path, text.
-struct web_page {
-  int id;
-  int database;
-  const char *path;
-  const char *text;
-};
-
-const web_page web_pages[] = {
-    {MENU_WEB_SITE, 0, "/?ov", "\nOpening the main Vandrel web page in your browser..."},
-    {MENU_FORUMS, 0, "/forum", "\nOpening the Vandrel Player Forums in your browser..."},
-    {MENU_GUIDES, 0, "/guides?ov", "\nOpening the Vandrel Player Guides page in your browser..."},
-    {MENU_HELP_SEARCH, 1, "/help", "\nOpening the help page search engine in your browser..."},
-    {MENU_MAPS_PAGE, 0, "/maps?ov", "\nOpening the Vandrel Maps page in your web browser..."},
-    {MENU_QUESTS, 0, "/quests?ov", "\nOpening the Vandrel Quest Guides in your web browser..."},
-    {MENU_SPELLS, 1, "/spells", "\nOpening the Vandrel Spells and Skills page in your web browser..."},
-    {MENU_SHOPS, 1, "/shops", "\nOpening the Vandrel Stores and Shops page in your web browser..."},
-    {MENU_AREAS, 1, "/areas", "\nOpening the Vandrel Area list in your web browser..."},
-    {MENU_RULES, 1, "/rules", "\nOpening the Vandrel Rules in your web browser..."},
-    {MENU_COMMANDS, 1, "/commands", "\nOpening the Vandrel Command list in your web browser..."},
-    {MENU_SOCIALS, 1, "/socials", "\nOpening the Vandrel Social list in your web browser..."},
-    {MENU_FAQ, 1, "/faq", "\nOpening the Vandrel FAQ in your web browser..."},
-    {MENU_CHANGES, 1, "/changes", "\nOpening the Vandrel Changelog in your web browser..."},
-};
 
 // The keyboard help, one line each; F1-F12 only while logged in.
 const struct {
@@ -67,17 +42,13 @@ const struct {
     {"\nUp/Down           - look through previous commands", 0},
 };
 
-std::string web_page_url(int id)
+// A page row's address on its host.
+std::string web_page_url(const tesk_menu_row &page)
 {
   const tesk_net_settings &s = tesk_net_settings_get();
-  for (const web_page &page : web_pages) {
-    if (page.id != id)
-      continue;
-    if (page.database)
-      return std::string("http://") + s.web_db_host + ":" + std::to_string(s.web_db_port) + page.path;
-    return std::string("http://") + s.web_host + page.path;
-  }
-  return "";
+  if (page.value == TESK_WEB_DATABASE)
+    return std::string("http://") + s.web_db_host + ":" + std::to_string(s.web_db_port) + page.path;
+  return std::string("http://") + s.web_host + page.path;
 }
 
 } // namespace
@@ -155,17 +126,14 @@ void tesk_mw::show_version()
 
 void tesk_mw::open_web_page(int id)
 {
-  std::string url = web_page_url(id);
-  for (const web_page &page : web_pages) {
-    if (page.id != id)
-      continue;
-    if (!launch_browser(url.c_str()))
-      return;
-    begin_client_message();
-    print("\n");
-    print(page.text);
-    print("\n");
-    refresh_main_display();
+  const tesk_menu_row *page = tesk_menu_row_of(id);
+  if (!page || !page->path || !page->text)
     return;
-  }
+  if (!launch_browser(web_page_url(*page).c_str()))
+    return;
+  begin_client_message();
+  print("\n");
+  print(page->text);
+  print("\n");
+  refresh_main_display();
 }

@@ -34,13 +34,16 @@ TEST(MenuBar, EveryRowIsItsItem)
     if (r->run) {
       EXPECT_LE(r->id, MENU_ABOUT) << "the ids the main window binds";
     }
-    // The same page under two menus: one handler, the first row found.
+    // The same page under two menus: one handler, the first row found with
+    // the page.
     if (first_of.count(r->id)) {
       EXPECT_EQ(tesk_menu_row_of(r->id), first_of[r->id]) << r->id;
       EXPECT_EQ(first_of[r->id]->run, r->run) << r->id;
       continue;
     }
     first_of.emplace(r->id, r);
+    // A web page item has its page and the line shown when it opens.
+    EXPECT_EQ(r->path != nullptr, r->text != nullptr) << r->id;
     EXPECT_EQ(tesk_menu_row_of(r->id), r) << r->id;
     wxMenuItem *item = bar->FindItem(r->id);
     if (r->kind == TESK_ITEM_UNLISTED) {
