@@ -390,6 +390,9 @@ TEST_F(MenuWing, WebItemsStartTheBrowserWithTheExactAddress)
       {MENU_FORUMS, "http://127.0.0.1/forum\n", "Opening the Vandrel Player Forums in your browser..."},
       {MENU_FAQ, "http://127.0.0.1:8080/faq\n", "Opening the Vandrel FAQ in your web browser..."},
       {MENU_WEB_SITE, "http://127.0.0.1/?ov\n", "Opening the main Vandrel web page in your browser..."},
+      // An id on no item, and the id the Maps and Online Info menus share.
+      {MENU_AREAS, "http://127.0.0.1:8080/areas\n", "Opening the Vandrel Area list in your web browser..."},
+      {MENU_MAPS_PAGE, "http://127.0.0.1/maps?ov\n", "Opening the Vandrel Maps page in your web browser..."},
   };
   for (const row &r : rows) {
     unlink(args.c_str());
