@@ -6,10 +6,10 @@
 
 #include "client_debug_log.h"
 #include "control_commands.h"
-#include "mw_control_table.h"
 #include "input_window.h"
 #include "main_display.h"
 #include "mw.h"
+#include "mw_control_table.h"
 #include "process_values.h"
 #include "ov_config.h"
 #include "textctrl_store.h"
