@@ -39,11 +39,15 @@ void take_font(tesk_bitmap_font *target, const std::string &description, int siz
 {
   if (!target)
     return;
+  // Each change draws the font's glyphs anew: a record with the fonts in
+  // use already (another character of the same player) changes nothing.
   wxFont font = described_font(description, size);
   if (font.IsOk()) {
+    if (target->IsOk() && target->GetNativeFontInfoDesc() == font.GetNativeFontInfoDesc())
+      return;
     target->SetFamily(font.GetFamily());
     target->copy_attributes(font);
-  } else {
+  } else if (target->GetPointSize() != size) {
     target->SetPointSize(size);
   }
 }

@@ -11,6 +11,9 @@
 #include "menu_ids.h"
 #include "mw_test_support.h"
 #include "ov_config.h"
+#include "bitmap_font.h"
+#include "main_display.h"
+#include "textctrl.h"
 #include "status_report.h"
 
 using session_test::read_file;
@@ -44,6 +47,28 @@ TEST_F(MainWindowConfig, LoginTagSwitchesCharacterAndTitle)
   EXPECT_STREQ(mw->system_uuid(), "0123456789abcdef0123456789abcdef");
   EXPECT_NE(read_file(home.path("vandrel.cfg")).find("<curr_config>Walda</curr_config>"), std::string::npos);
   EXPECT_NE(read_file(home.path("char_configs/Walda.cfg")).find("<name>Walda</name>"), std::string::npos);
+}
+
+// A burst of "login" tags for the character playing switches nothing: the
+// record, the fonts' glyphs and the wrapped text stay; another character with
+// the same fonts draws no glyph anew either.
+TEST_F(MainWindowConfig, RepeatedLoginIsNoSwitch)
+{
+  OvConfig *store = OvConfig::instance();
+  if (!main_text_font)
+    main_text_font = new tesk_bitmap_font(8, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+  mw->process_tagged_data("login", "Walda", 5);
+  single_config *walda = store->current();
+  const tesk_bitmap *glyph = main_text_font->get_glyph('a');
+  mw->main_display->text_window->selection_active = 1;
+  for (int i = 0; i < 200; i++)
+    mw->process_tagged_data("login", "Walda", 5);
+  EXPECT_EQ(store->current(), walda);
+  EXPECT_EQ(main_text_font->get_glyph('a'), glyph);
+  EXPECT_EQ(mw->main_display->text_window->selection_active, 1);  // no re-wrap cleared it
+  mw->process_tagged_data("login", "Brand", 5);
+  EXPECT_EQ(store->current()->name, "Brand");
+  EXPECT_EQ(main_text_font->get_glyph('a'), glyph);
 }
 
 TEST_F(MainWindowConfig, StatusReportAndControlToggles)
