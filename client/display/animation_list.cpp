@@ -65,3 +65,11 @@ void tesk_embedded_window::animate_all(int elapsed_ms)
   walk_next = nullptr;
   walk_current = nullptr;
 }
+
+bool tesk_embedded_window::animations_running()
+{
+  for (tesk_embedded_window *w = animation_head; w; w = w->next)
+    if (w->animating())
+      return true;
+  return false;
+}

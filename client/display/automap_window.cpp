@@ -98,6 +98,11 @@ bool tesk_automap_window::animation_callback(int elapsed_ms)
   return true;
 }
 
+bool tesk_automap_window::animating() const
+{
+  return view->map.active || flash_remaining > 0 || flash_remaining != flash_shown;
+}
+
 void tesk_automap_window::set_map_size(int n)
 {
   view->map.set_cell_size(n);

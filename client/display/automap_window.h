@@ -37,6 +37,9 @@ class tesk_automap_window : public tesk_embedded_window {
   void render(tesk_bitmap *target) override;
   // Drives the map's animation and the outline flash; stays in the list.
   bool animation_callback(int elapsed_ms) override;
+  // The window stays in the animation list; it animates while the map moves
+  // or its border flashes.
+  bool animating() const override;
 
   int client_width() const;
   int client_height() const;

@@ -5,7 +5,9 @@
 #include <wx/dcclient.h>
 #include <wx/display.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "bitmap_log.h"
 #include "bitmap_wx.h"
@@ -26,6 +28,14 @@ struct toolkit_environment {
     setenv("GDK_GL", "disable", 0);
   }
 } toolkit_environment_request;
+
+bool redraws_on_hold = false;
+std::vector<tesk_embedded_window *> held_redraws;  // windows with redraw_held set
+
+void drop_held(tesk_embedded_window *window)
+{
+  held_redraws.erase(std::remove(held_redraws.begin(), held_redraws.end(), window), held_redraws.end());
+}
 
 }  // namespace
 
@@ -49,7 +59,8 @@ tesk_embedded_window::tesk_embedded_window(wxWindow *parent, wxWindowID id, cons
       native_dy(0),
       native_top(0),
       native_bottom(0),
-      redraw_due(0)
+      redraw_due(0),
+      redraw_held(0)
 {
   // Painted entirely by OnPaint; the background is never erased.
   SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -61,6 +72,8 @@ tesk_embedded_window::~tesk_embedded_window()
 {
   // A window must never stay linked in the animation list once it is gone.
   remove_from_animation_list();
+  if (redraw_held)
+    drop_held(this);
   tesk_native_surface_free(native);
   native = nullptr;
   delete backing;
@@ -117,9 +130,30 @@ void tesk_embedded_window::redraw()
   // window that is not on screen yet is painted whole when it gets there.
   if (redraw_due)
     return;
+  if (redraws_on_hold) {
+    if (!redraw_held) {
+      redraw_held = 1;
+      held_redraws.push_back(this);
+    }
+    return;
+  }
   redraw_due = 1;
   Refresh(false);
 }
+
+void tesk_embedded_window::hold_redraws(bool hold) { redraws_on_hold = hold; }
+
+void tesk_embedded_window::release_redraws()
+{
+  std::vector<tesk_embedded_window *> windows;
+  windows.swap(held_redraws);
+  for (tesk_embedded_window *w : windows)
+    w->redraw_held = 0;
+  for (tesk_embedded_window *w : windows)
+    w->redraw();
+}
+
+bool tesk_embedded_window::redraws_waiting() { return !held_redraws.empty(); }
 
 void tesk_embedded_window::note_scrolled(int dy)
 {
@@ -152,6 +186,11 @@ bool tesk_only_children_exposed(wxWindow *window, bool panes_only)
 void tesk_embedded_window::OnPaint(wxPaintEvent &)
 {
   redraw_due = 0;
+  // This paint shows what a held redraw was waiting for.
+  if (redraw_held) {
+    redraw_held = 0;
+    drop_held(this);
+  }
   // Nothing to draw costs no drawing context (its set-up asks the theme for
   // the window's font each time).
   if (!IsShown() || tesk_only_children_exposed(this, false))

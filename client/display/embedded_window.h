@@ -31,12 +31,25 @@ class tesk_embedded_window : public wxWindow {
   // repaint of the whole window is already due, asking again costs nothing:
   // text arriving packet by packet makes one invalidation per paint.
   void redraw();
+  // While held, whole-window redraws are only noted; release_redraws asks
+  // for them all at once. The main window holds them during network passes
+  // between its ticks, so that text arriving any number of times between two
+  // ticks makes at most one invalidation per tick.
+  static void hold_redraws(bool hold);
+  static void release_redraws();
+  static bool redraws_waiting();
 
   void add_to_animation_list();
   void remove_from_animation_list();
   // Advances every window in the animation list by elapsed_ms; the main window
   // calls it once per 20 ms tick.
   static void animate_all(int elapsed_ms);
+  // True while a window of the animation list has an effect running, so that
+  // the next steps are due on the coming ticks.
+  static bool animations_running();
+  // A window in the animation list is running an effect; a window that stays
+  // in the list while it waits says so here.
+  virtual bool animating() const { return true; }
 
   // Starts the 16-frame border flash.
   void start_flash();
@@ -68,7 +81,8 @@ class tesk_embedded_window : public wxWindow {
  private:
   struct tesk_native_surface *native;  // screen-side copy of the backing bitmap
   int native_dy, native_top, native_bottom;  // changes not yet in it
-  int redraw_due;  // the whole window was invalidated and not painted since
+  int redraw_due;   // the whole window was invalidated and not painted since
+  int redraw_held;  // a redraw waits for release_redraws
 
   void replace_backing_if_resized(int width, int height, bool *replaced);
   void apply_size(int x, int y, int width, int height, int size_flags);

@@ -3,6 +3,8 @@
 // walk), the 16-frame border flash, and the two window-centring utilities.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
@@ -97,6 +99,81 @@ TEST(ClassicScrollBars, AreRequestedBeforeTheGuiLibraryStarts)
   const char *value = getenv("GTK_OVERLAY_SCROLLING");
   ASSERT_NE(nullptr, value);
   EXPECT_STREQ("0", value);
+}
+
+TEST(SoftwareDrawing, IsRequestedBeforeTheGuiLibraryStarts)
+{
+  const char *value = getenv("GDK_GL");
+  ASSERT_NE(nullptr, value);
+  EXPECT_STREQ("disable", value);
+}
+
+namespace {
+
+// A window that counts the invalidations it asks of the toolkit.
+struct counting_window : probe_window {
+  using probe_window::probe_window;
+  void Refresh(bool erase_background, const wxRect *rect) override
+  {
+    refreshes++;
+    probe_window::Refresh(erase_background, rect);
+  }
+  int refreshes = 0;
+};
+
+// Runs the loop until w was rendered once more; false when that did not come.
+bool painted_again(probe_window *w)
+{
+  int before = w->renders;
+  wxGUIEventLoop loop;
+  wxEventLoopActivator activate(&loop);
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (w->renders == before && std::chrono::steady_clock::now() < end) {
+    while (loop.Pending())
+      loop.Dispatch();
+    loop.YieldFor(wxEVT_CATEGORY_ALL);
+    wxMilliSleep(2);
+  }
+  return w->renders > before;
+}
+
+}  // namespace
+
+// Redraws of the whole window ask the toolkit once until the paint comes;
+// while held they wait, and the release asks once for each window.
+TEST_F(EmbeddedWindow, RedrawsAskOncePerPaintAndWaitWhileHeld)
+{
+  counting_window *w = new counting_window(frame, wxSize(20, 10));
+  w->set_geometry(0, 0, 20, 10);
+  run_pending_events();
+  w->refreshes = 0;
+  w->redraw();
+  w->redraw();
+  w->redraw();
+  EXPECT_EQ(w->refreshes, 1);
+  ASSERT_TRUE(painted_again(w));
+  w->redraw();
+  EXPECT_EQ(w->refreshes, 2);
+  ASSERT_TRUE(painted_again(w));
+
+  tesk_embedded_window::hold_redraws(true);
+  w->redraw();
+  w->redraw();
+  tesk_embedded_window::hold_redraws(false);
+  EXPECT_EQ(w->refreshes, 2);
+  EXPECT_TRUE(tesk_embedded_window::redraws_waiting());
+  tesk_embedded_window::release_redraws();
+  EXPECT_EQ(w->refreshes, 3);
+  EXPECT_FALSE(tesk_embedded_window::redraws_waiting());
+  ASSERT_TRUE(painted_again(w));
+
+  // A window that goes while its redraw is held leaves nothing behind.
+  tesk_embedded_window::hold_redraws(true);
+  w->redraw();
+  tesk_embedded_window::hold_redraws(false);
+  delete w;
+  EXPECT_FALSE(tesk_embedded_window::redraws_waiting());
+  tesk_embedded_window::release_redraws();
 }
 
 TEST_F(EmbeddedWindow, ConstructionMakesAnOpaqueBackingBitmap)
