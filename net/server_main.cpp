@@ -33,6 +33,7 @@ int loop_time_current = 0;
 double stall_limit = 1.0;
 tesk_server_main_clock clock_function = nullptr;
 int read_time_us = TESK_SERVER_MAIN_READ_TIME_US;
+int input_left = 0;  // the last iteration's read time ran out with input waiting
 
 struct timing_accumulator {
   double minimum = 1e15, maximum = 0, total = 0;
@@ -125,7 +126,8 @@ void read_and_run_commands()
   for (;;) {
     tesk_server_socket::read_sockets();
     tesk_server_socket::run_commands();
-    if (!tesk_server_socket::take_input_left() || monotonic_us() - start >= read_time_us)
+    input_left = tesk_server_socket::take_input_left();
+    if (!input_left || monotonic_us() - start >= read_time_us)
       return;
   }
 }
@@ -143,6 +145,7 @@ struct tm local_loop_time()
 
 void tesk_server_main_set_clock(tesk_server_main_clock clock) { clock_function = clock; }
 void tesk_server_main_set_read_time(int microseconds) { read_time_us = microseconds > 0 ? microseconds : 0; }
+int tesk_server_main_input_left() { return input_left; }
 struct timeval tesk_server_main_get_loop_time() { return loop_time; }
 const char *tesk_server_main_get_current_time_string() { return current_time_text; }
 const char *tesk_server_main_get_boot_time_string() { return boot_time_text; }

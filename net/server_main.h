@@ -42,6 +42,8 @@ void tesk_server_main_set_clock(tesk_server_main_clock clock);
 // waiting, until this much time went by (the first passes always run).
 enum { TESK_SERVER_MAIN_READ_TIME_US = 10000 };
 void tesk_server_main_set_read_time(int microseconds);
+// 1 when the last iteration's read time ran out with input still waiting.
+int tesk_server_main_input_left();
 
 // Main log file.
 void tesk_server_main_open_logfile(const char *path);

@@ -136,4 +136,12 @@ tesk_event_queue &tesk_global_event_queue()
 
 void tesk_post_event(tesk_event_base *event, int delay_ms) { tesk_global_event_queue().post(event, delay_ms); }
 
+bool tesk_event_queue::has_events()
+{
+  std::lock_guard<std::mutex> hold(run_lock);
+  std::lock_guard<std::mutex> hold_pending(pending_lock);
+  return run_head || pending_head;
+}
+
 void tesk_run_events() { tesk_global_event_queue().run(); }
+bool tesk_events_waiting() { return tesk_global_event_queue().has_events(); }

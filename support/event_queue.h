@@ -68,6 +68,8 @@ public:
   void post(tesk_event_base *event, int delay_ms);
   // Runs and destroys every due event.
   void run();
+  // True while any event waits, due or not.
+  bool has_events();
 
 private:
   tesk_event_base *run_head = nullptr;
@@ -81,3 +83,5 @@ private:
 tesk_event_queue &tesk_global_event_queue();
 void tesk_post_event(tesk_event_base *event, int delay_ms);
 void tesk_run_events();
+// True while the process-wide queue holds an event.
+bool tesk_events_waiting();
