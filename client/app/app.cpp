@@ -10,6 +10,7 @@
 #include "fixed_string.h"
 #include "idle_gate.h"
 #include "mw.h"
+#include "mw_ticks.h"
 #include "ov_config.h"
 #include "process_values.h"
 #include "server_config.h"
@@ -146,5 +147,8 @@ void tesk_app::WakeUpIdle()
 bool tesk_app::ProcessIdle()
 {
   tesk_idle_gate_instance().pass_ran();
+  // Whatever ran since (input, menus, the other timers, other threads' events)
+  // may have left work for the tick: it comes back to its full rate.
+  tesk_mw_pace_tick();
   return wxApp::ProcessIdle();
 }

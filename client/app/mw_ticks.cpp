@@ -3,10 +3,13 @@
 #include "mw_ticks.h"
 
 #include "client_debug_log.h"
+#include "event_queue.h"
 #include "main_display.h"
 #include "mw.h"
+#include "network_wake.h"
 #include "ov_config.h"
 #include "process_values.h"
+#include "remote_connection.h"
 #include "remote_server.h"
 #include "server_main.h"
 
@@ -54,6 +57,26 @@ int tesk_run_tick(tesk_tick_steps &steps, tesk_tick_counters &counters)
   }
   if (counters.shutdown_countdown == 1)
     steps.requested_exit();
+  counters.in_tick = 0;
+  return 1;
+}
+
+int tesk_tick_period(tesk_tick_steps &steps, const tesk_tick_counters &counters, int busy)
+{
+  if (busy || counters.shutdown_countdown > 0 || !steps.constructed())
+    return TESK_TICK_MS;
+  if (steps.focus_pending() || steps.status_report_wanted() || steps.text_queued() || steps.url_pending() ||
+      steps.has_partial_line())
+    return TESK_TICK_MS;
+  return TESK_IDLE_TICK_MS;
+}
+
+int tesk_run_network_wake(tesk_tick_steps &steps, tesk_tick_counters &counters)
+{
+  if (counters.in_tick || !steps.constructed())
+    return 0;
+  counters.in_tick = 1;
+  steps.network_pass();
   counters.in_tick = 0;
   return 1;
 }
@@ -136,13 +159,62 @@ class mw_tick_steps : public tesk_tick_steps {
   tesk_mw *mw;
 };
 
+// 1 while the game connection needs the loop soon: lines queued, a connect
+// or handshake under way, output not yet written, or a close under way.
+int session_busy(remote_server *session)
+{
+  if (!session)
+    return 0;
+  if (session->used > 0)
+    return 1;
+  tesk_server_socket_remote_connection *s = session->socket;
+  if (!s)
+    return 0;
+  return s->state != tesk_server_socket_writeable::state_connected || s->close_time != 0 || s->held_buffer ||
+         s->manager.framer.has_outgoing_data();
+}
+
+int wake_pass()
+{
+  tesk_mw *mw = main_window;
+  if (!mw || !tesk_mw_constructed)
+    return 0;
+  mw_tick_steps steps(mw);
+  // What the pass shows is painted after the next tick.
+  tesk_embedded_window::hold_redraws(true);
+  int ran = tesk_run_network_wake(steps, mw->ticks);
+  tesk_embedded_window::hold_redraws(false);
+  if (ran)
+    tesk_mw_pace_tick();
+  return ran;
+}
+
 } // namespace
+
+void tesk_mw_pace_tick()
+{
+  tesk_mw *mw = main_window;
+  if (!mw || !tesk_mw_constructed || mw->ticks.in_tick)
+    return;
+  mw_tick_steps steps(mw);
+  int busy = tesk_embedded_window::animations_running() || tesk_embedded_window::redraws_waiting() ||
+             session_busy(mw->session) || tesk_events_waiting();
+  int period = tesk_tick_period(steps, mw->ticks, busy);
+  // A stopped timer stays stopped.
+  if (mw->tick_timer.IsRunning() && mw->tick_timer.GetInterval() != period)
+    mw->tick_timer.Start(period);
+  tesk_network_wake_sync(wake_pass);
+}
 
 void tesk_mw::OnTimer(wxTimerEvent &)
 {
   mw_tick_steps steps(this);
-  tesk_run_tick(steps, ticks);
+  int ran = tesk_run_tick(steps, ticks);
   save_config_if_due();
+  if (!ran)
+    return;
+  tesk_embedded_window::release_redraws();
+  tesk_mw_pace_tick();
 }
 
 void tesk_mw::send_ping(wxTimerEvent &) { send_ping(); }

@@ -15,6 +15,7 @@ enum {
   TESK_SHUTDOWN_TICKS = 10,     // a countdown starts here
   TESK_PARTIAL_LINE_TICKS = 2,  // an unterminated line is handed on after more ticks than this
   TESK_TICK_MS = 20,
+  TESK_IDLE_TICK_MS = 250,  // the tick's period while nothing waits for it
 };
 
 // The steps of one tick, in the order they run.
@@ -43,6 +44,25 @@ class tesk_tick_steps {
 // Runs one tick. A tick that starts while another is still running (a nested
 // event loop inside a step) does nothing and returns 0; else 1.
 int tesk_run_tick(tesk_tick_steps &steps, tesk_tick_counters &counters);
+
+// The tick timer's period after a tick or a network pass: TESK_TICK_MS while
+// the tick has work waiting (construction not finished, the focus, a status
+// report, queued text, a web link, a partial line, a shutdown countdown) or
+// busy is set (an animation, output or a connection under way, a timed
+// event); else TESK_IDLE_TICK_MS, so that an idle client does not wake fifty
+// times a second. The network library's once-a-second work still comes
+// within a quarter of a second of its second.
+int tesk_tick_period(tesk_tick_steps &steps, const tesk_tick_counters &counters, int busy);
+
+// A network pass between ticks, when incoming data woke the loop: the steps'
+// network pass alone, unless a tick or another pass is running (a nested
+// event loop inside a step); 1 when it ran, else 0.
+int tesk_run_network_wake(tesk_tick_steps &steps, tesk_tick_counters &counters);
+
+// Sets the main window's tick period from what waits (tesk_tick_period) and
+// the watched descriptors from the socket world; after every tick, network
+// pass and toolkit idle pass. Does nothing without a constructed main window.
+void tesk_mw_pace_tick();
 
 // Starts (or restarts) the shutdown countdown.
 void tesk_start_shutdown_countdown(tesk_tick_counters &counters);

@@ -328,3 +328,54 @@ TEST_F(MainWindowTicks, FocusTransferFromAPaneOfTheMainWindow)
 }
 
 }  // namespace
+
+// The tick's period: the full rate while anything waits for the tick or the
+// caller reports work under way, the idle rate otherwise.
+TEST(Ticks, PeriodFollowsWhatWaits)
+{
+  struct period_case {
+    const char *what;
+    void (*set)(recording_steps &, tesk_tick_counters &, int &);
+    int period;
+  };
+  const period_case cases[] = {
+      {"nothing waits", [](recording_steps &, tesk_tick_counters &, int &) {}, TESK_IDLE_TICK_MS},
+      {"busy", [](recording_steps &, tesk_tick_counters &, int &busy) { busy = 1; }, TESK_TICK_MS},
+      {"not constructed", [](recording_steps &s, tesk_tick_counters &, int &) { s.is_constructed = 0; }, TESK_TICK_MS},
+      {"focus", [](recording_steps &s, tesk_tick_counters &, int &) { s.focus = 1; }, TESK_TICK_MS},
+      {"status report", [](recording_steps &s, tesk_tick_counters &, int &) { s.status_wanted = 1; }, TESK_TICK_MS},
+      {"queued text", [](recording_steps &s, tesk_tick_counters &, int &) { s.queued = 1; }, TESK_TICK_MS},
+      {"web link", [](recording_steps &s, tesk_tick_counters &, int &) { s.url = 1; }, TESK_TICK_MS},
+      {"partial line", [](recording_steps &s, tesk_tick_counters &, int &) { s.partial = 1; }, TESK_TICK_MS},
+      {"countdown", [](recording_steps &, tesk_tick_counters &c, int &) { c.shutdown_countdown = 3; }, TESK_TICK_MS},
+  };
+  for (const period_case &k : cases) {
+    recording_steps s;
+    tesk_tick_counters c = fresh();
+    int busy = 0;
+    k.set(s, c, busy);
+    EXPECT_EQ(tesk_tick_period(s, c, busy), k.period) << k.what;
+    EXPECT_TRUE(s.ran.empty()) << k.what << ": choosing the period runs no step";
+  }
+}
+
+// A network pass between ticks runs only the network step, and nothing while
+// a tick runs (a nested loop inside one of its steps) or before construction.
+TEST(Ticks, NetworkWakeRunsOnlyTheNetworkPass)
+{
+  recording_steps s;
+  tesk_tick_counters c = fresh();
+  EXPECT_EQ(tesk_run_network_wake(s, c), 1);
+  EXPECT_EQ(s.ran, std::vector<std::string>{"network"});
+  EXPECT_EQ(c.in_tick, 0);
+
+  s.ran.clear();
+  c.in_tick = 1;
+  EXPECT_EQ(tesk_run_network_wake(s, c), 0);
+  EXPECT_TRUE(s.ran.empty());
+
+  c.in_tick = 0;
+  s.is_constructed = 0;
+  EXPECT_EQ(tesk_run_network_wake(s, c), 0);
+  EXPECT_TRUE(s.ran.empty());
+}
