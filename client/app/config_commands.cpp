@@ -7,6 +7,7 @@
 #include "main_display.h"
 #include "mw.h"
 #include "ov_config.h"
+#include "pane_buttons.h"
 #include "pane_status.h"
 #include "words.h"
 
@@ -62,7 +63,7 @@ const tesk_config_target tesk_config_targets[] = {
          mw.flash_automap();
      }},
     {"hint_buttons", "parse_cmd_hint_buttons", ALL,
-     switch_option<&OvConfig::set_hint_button_enable, tesk_mw, &tesk_mw::flash_hint_buttons>},
+     switch_option<&OvConfig::set_hint_button_enable, hint_pane, &hint_pane::flash>},
     {"fkey_buttons", "parse_cmd_fkey_buttons", SWITCH, switch_option<&OvConfig::set_fkey_button_display>},
     // The status display's health bar, not the bottom status bar.
     {"status_bar", "parse_cmd_status_bar", ALL,

@@ -51,6 +51,9 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   ping_sent_time = 0;
   channel_divert = 0;
   main_window = this;
+  main_scrollback = make_main_scrollback();
+  main_embedding = make_main_embedding();
+  popup_button_host = std::make_unique<app_button_host>(*this, *main_scrollback, *this);
   install_config_host();
 
   create_input_window();
@@ -71,9 +74,6 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
 
   create_background();
   create_menus();
-  create_button_panes();
-  main_scrollback = make_main_scrollback();
-  main_embedding = make_main_embedding();
   create_panes();
 
   place_automap();
@@ -106,7 +106,11 @@ tesk_mw::~tesk_mw()
   delete main_display_host;
   destroy_background();
   remove_config_host();
-  destroy_button_panes();
+  // No popup button may call up once the popups' host is gone.
+  for (wxWindowList::compatibility_iterator n = GetChildren().GetFirst(); n; n = n->GetNext())
+    if (tesk_image_button *b = dynamic_cast<tesk_image_button *>(n->GetData()))
+      if (b->host == popup_button_host.get())
+        b->host = nullptr;
   destroy_automap_host();
   if (main_window == this)
     main_window = nullptr;

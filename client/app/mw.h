@@ -16,6 +16,7 @@
 #include "background_pattern.h"
 #include "fixed_string.h"
 #include "idle_gate.h"
+#include "button_host.h"
 #include "mw_ticks.h"
 #include "pane.h"
 #include "remote_server.h"
@@ -44,7 +45,12 @@ enum {
   TESK_LOGIN_LOGGING_OFF = 3,
 };
 
-class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sink, public tesk_login_view {
+class tesk_mw : public tesk_frame,
+               public tesk_session_owner,
+               public tesk_rx_sink,
+               public tesk_login_view,
+               public tesk_line_sink,
+               public tesk_exits_sink {
  public:
   tesk_mw(const wxString &title, const wxPoint &position, const wxSize &size);
   ~tesk_mw() override;
@@ -63,6 +69,8 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
   void option_changed(int option);
   void fonts_changed(int which);
   int current_login_state() const override { return login_state; }
+  void run_line(const char *line, int echo, int origin) override { process_input_line(line, echo, origin); }
+  void exits_changed(int mask) override { automap_exits(mask); }
 
   // ==== Frame: timers, the 20 ms tick, deferred work, reports (mw.cpp, mw_ticks.cpp) ====
   tesk_tick_timer tick_timer; // id 112, every 20 ms
@@ -261,34 +269,6 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
   void layout_panes();
   void apply_theme(int rebuild_background);
 
-  // ==== Buttons: the direction pad, the hint column and the function-key row (mw_buttons.cpp) ====
-  class tesk_direction_buttons *direction_buttons = nullptr;
-  class tesk_hint_buttons *hint_buttons = nullptr;
-  class tesk_fkey_manager *fkey_buttons = nullptr;
-  struct tesk_button_host *button_host = nullptr;  // installed on every button
-
-  // Creates the three panels, the pad set up and disabled; once only.
-  void create_button_panes();
-  // The panels and their host go; the buttons themselves go with the frame.
-  void destroy_button_panes();
-  void reset_hint_buttons();
-  void show_offline_hint_buttons();
-  void disable_direction_buttons();
-  void set_fkeys_active(int active);
-  // The layout's places for the three panels (placed 0: hidden). The pad's
-  // size is its own; the function-key row takes its height from the place.
-  void place_direction_buttons(int placed, int x, int y, int width, int height);
-  void place_hint_buttons(int placed, int x, int y, int width, int height);
-  void place_fkey_buttons(int placed, int x, int y, int width, int height);
-  // After a theme or button-font change.
-  void button_groups_refresh();
-  // The server's "hint_buttons flash".
-  void flash_hint_buttons();
-  void tag_dirs(const char *name, const char *data);
-  void tag_bclear(const char *name, const char *data);
-  void tag_fkey_button(const char *name, const char *data);
-  void tag_hint_button(const char *name, const char *data);
-
   // ==== Automap: the map panel, its floating frame and its tags (mw_automap.cpp, map_frame.cpp) ====
   class tesk_automap_window *automap = nullptr;  // "main automap"; null until created
   class tesk_map_frame *map_frame = nullptr;     // "Vandrel Map", the panel's floating home
@@ -405,6 +385,7 @@ class tesk_mw : public tesk_frame, public tesk_session_owner, public tesk_rx_sin
   std::vector<std::unique_ptr<tesk_pane>> panes;
   std::unique_ptr<tesk_scrollback> main_scrollback;  // the main display, for the panes
   std::unique_ptr<tesk_display_embedding> main_embedding;
+  std::unique_ptr<app_button_host> popup_button_host;  // installed on every popup button
 
   wxDECLARE_EVENT_TABLE();
 };

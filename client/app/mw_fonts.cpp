@@ -134,7 +134,6 @@ void tesk_mw::apply_button_fonts()
   popups_refresh_all();
   fonts_changed(TESK_FONT_BUTTONS);
   automap_ui_font_changed();
-  button_groups_refresh();
 }
 
 void tesk_mw::select_font_colors(int value)

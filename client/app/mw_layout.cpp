@@ -11,9 +11,6 @@
 #include "automap_window.h"
 #include "channel_window.h"
 #include "popup_windows.h"
-#include "direction_buttons.h"
-#include "fkey_buttons.h"
-#include "hint_buttons.h"
 #include "main_display.h"
 #include "ov_config.h"
 #include "pane_layout.h"
@@ -40,16 +37,6 @@ tesk_layout_input layout_input(tesk_mw *mw, int width, int height)
   if (mw->automap) {
     in.automap_width = mw->automap->client_width();
     in.automap_height = mw->automap->client_height();
-  }
-  if (mw->direction_buttons) {
-    in.direction_button_enable = c->get_direction_button_enable();
-    in.direction_width = mw->direction_buttons->get_width();
-    in.direction_height = mw->direction_buttons->get_height();
-  }
-  in.hint_button_enable = mw->hint_buttons ? c->get_hint_button_enable() : 0;
-  if (mw->fkey_buttons) {
-    in.fkey_button_display = c->get_fkey_button_display();
-    in.fkey_width = mw->fkey_buttons->get_width(TESK_LAYOUT_BUTTON_ROW);
   }
   in.popup_display = mw->popup_manager ? c->get_popup_display() : 0;
   in.input_height = c->get_input_height();
@@ -93,11 +80,6 @@ void tesk_mw::layout_panes()
   rebuild_background(0);
   const tesk_pane_place &map = out.automap;
   place_automap_pane(map.placed, out.map_frame.placed, map.x, map.y, map.width, map.height);
-  const tesk_pane_place &pad = out.direction_buttons, &hints = out.hint_buttons;
-  place_direction_buttons(out.direction_visible, pad.x, pad.y, pad.width, pad.height);
-  place_hint_buttons(out.hints_visible, hints.x, hints.y, hints.width, hints.height);
-  const tesk_pane_place &fkeys = out.fkey_buttons;
-  place_fkey_buttons(out.fkeys_visible, fkeys.x, fkeys.y, fkeys.width, fkeys.height);
   const tesk_pane_place &popups = out.popup_buttons;
   place_popup_buttons(out.popups_visible, popups.x, popups.y, popups.width, popups.height);
   set_geometry(input_window, out.input_window);
@@ -133,7 +115,6 @@ void tesk_mw::apply_theme(int rebuild)
     rebuild_background(1);
   for (const std::unique_ptr<tesk_pane> &p : panes)
     p->theme_changed(OvConfig::instance()->get_current_theme());
-  button_groups_refresh();
   if (popup_manager)
     popup_manager->refresh();
   automap_colors_changed();

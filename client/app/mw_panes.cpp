@@ -6,11 +6,16 @@
 #include "channel_window.h"
 #include "main_display.h"
 #include "ov_config.h"
+#include "pane_buttons.h"
 #include "pane_group.h"
 #include "pane_status.h"
 
 void tesk_mw::create_panes()
 {
+  const button_pane_needs buttons = {*this, *main_scrollback, *this};
+  panes.push_back(std::make_unique<direction_pad_pane>(buttons, *this));
+  panes.push_back(std::make_unique<hint_pane>(buttons));
+  panes.push_back(std::make_unique<fkey_pane>(buttons));
   panes.push_back(std::make_unique<status_pane>(*this, *main_scrollback));
   panes.push_back(std::make_unique<group_pane>(*main_embedding));
   for (const std::unique_ptr<tesk_pane> &p : panes)

@@ -14,8 +14,10 @@
 
 void tesk_mw::create_popup_manager()
 {
-  if (!popup_manager)
+  if (!popup_manager) {
     popup_manager = new tesk_popup_manager(this);
+    popup_manager->button_host = popup_button_host.get();
+  }
   Bind(wxEVT_MENU, &tesk_mw::on_popup_menu, this, MENU_POPUP_FIRST, MENU_POPUP_LAST);
   Bind(wxEVT_MENU, &tesk_mw::on_popup_menu, this, MENU_POPUP_EXTRA);
 }

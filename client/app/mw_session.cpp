@@ -8,6 +8,7 @@
 #include "input_window.h"
 #include "main_display.h"
 #include "net_settings.h"
+#include "pane_buttons.h"
 #include "pane_status.h"
 #include "process_values.h"
 #include "remote_connection.h"
@@ -49,7 +50,8 @@ void tesk_mw::connect(int port)
   const tesk_net_settings &settings = tesk_net_settings_get();
   if (port <= 0)
     port = settings.game_port;
-  reset_hint_buttons();
+  if (hint_pane *hints = pane<hint_pane>())
+    hints->reset();
   begin_client_message();
   print("\n");
   print("Connecting to server...\n");
@@ -102,7 +104,6 @@ void tesk_mw::handle_disconnected(const char *reason)
   login_state = TESK_LOGIN_NONE;
   SetTitle("Vandrel");
   show_automap();
-  set_fkeys_active(0);
   for (const std::unique_ptr<tesk_pane> &p : panes)
     p->disconnected();
   if (main_display) {
@@ -124,9 +125,6 @@ void tesk_mw::handle_disconnected(const char *reason)
     print("\n");
     main_display->refresh();
   }
-  disable_direction_buttons();
-  reset_hint_buttons();
-  show_offline_hint_buttons();
   reset_automap();
   close_all_popups();
   text_target_popups_destroyed();
@@ -228,7 +226,6 @@ void tesk_mw::tag_login(const char *, const char *data)
   login_state = TESK_LOGIN_PLAYING;
   input_history_bank(2);
   show_automap();
-  set_fkeys_active(1);
   for (const std::unique_ptr<tesk_pane> &p : panes)
     p->logged_in();
   if (input_window)

@@ -3,6 +3,7 @@
 #include "mw_tag_table.h"
 
 #include "debug_level.h"
+#include "pane_buttons.h"
 #include "pane_group.h"
 #include "pane_status.h"
 #include "tag_dispatch.h"
@@ -10,33 +11,33 @@
 #include <cstring>
 
 const tesk_tag_row tesk_tag_table[] = {
-    {"login", &tesk_frame_tag<&tesk_mw::tag_login>},                        // session: mw_session.cpp
-    {"map", &tesk_frame_tag<&tesk_mw::tag_map>},                            // automap: mw_automap.cpp
-    {"walkfail", &tesk_frame_tag<&tesk_mw::tag_walkfail>},                  // automap
-    {"dirs", &tesk_frame_tag<&tesk_mw::tag_dirs>},                          // direction buttons: mw_buttons.cpp
-    {"areaname", &tesk_frame_tag<&tesk_mw::tag_areaname>},                  // automap
-    {"combat", &tesk_frame_tag<&tesk_mw::tag_combat>},                      // automap
-    {"ncombat", &tesk_frame_tag<&tesk_mw::tag_ncombat>},                    // automap, then the enemy bar
-    {"uuid", &tesk_frame_tag<&tesk_mw::tag_uuid>},                          // configuration: mw_config.cpp
-    {"enemyhp", &tesk_pane_tag<status_pane, &status_pane::tag_enemyhp>},    // vital bars: pane_status.cpp
-    {"group", &tesk_pane_tag<group_pane, &group_pane::tag_group>},          // group display: pane_group.cpp
-    {"xpp", &tesk_pane_tag<status_pane, &status_pane::tag_xpp>},            // vital bars
-    {"event", &tesk_frame_tag<&tesk_mw::tag_event>},                        // session
-    {"hp", &tesk_pane_tag<status_pane, &status_pane::tag_hp>},              // vital bars
-    {"sound", &tesk_frame_tag<&tesk_mw::tag_sound>},                        // sound: mw_sound.cpp
-    {"bclear", &tesk_frame_tag<&tesk_mw::tag_bclear>},                      // hint buttons: mw_buttons.cpp
-    {"window_create", &tesk_frame_tag<&tesk_mw::tag_window_create>},        // popup windows: mw_popups.cpp
-    {"append", &tesk_frame_tag<&tesk_mw::tag_append>},                      // popup windows
-    {"unappend", &tesk_frame_tag<&tesk_mw::tag_unappend>},                  // popup windows
-    {"chdiv", &tesk_frame_tag<&tesk_mw::tag_chdiv>},                        // channel window: mw_channels.cpp
-    {"chudiv", &tesk_frame_tag<&tesk_mw::tag_chudiv>},                      // channel window
-    {"divert", &tesk_frame_tag<&tesk_mw::tag_divert>},                      // popup windows
-    {"undivert", &tesk_frame_tag<&tesk_mw::tag_undivert>},                  // popup windows
-    {"config", &tesk_frame_tag<&tesk_mw::tag_config>},                      // server config commands: config_commands.cpp
-    {"skystate", &tesk_pane_tag<status_pane, &status_pane::tag_skystate>},  // status bar: pane_status.cpp
-    {"icons", &tesk_pane_tag<status_pane, &status_pane::tag_icons>},        // status bar
-    {"bf#", &tesk_frame_tag<&tesk_mw::tag_fkey_button>},                    // function-key buttons: mw_buttons.cpp
-    {"b#", &tesk_frame_tag<&tesk_mw::tag_hint_button>},                     // hint buttons
+    {"login", &tesk_frame_tag<&tesk_mw::tag_login>},                              // session: mw_session.cpp
+    {"map", &tesk_frame_tag<&tesk_mw::tag_map>},                                  // automap: mw_automap.cpp
+    {"walkfail", &tesk_frame_tag<&tesk_mw::tag_walkfail>},                        // automap
+    {"dirs", &tesk_pane_tag<direction_pad_pane, &direction_pad_pane::tag_dirs>},  // direction buttons: pane_buttons.cpp
+    {"areaname", &tesk_frame_tag<&tesk_mw::tag_areaname>},                        // automap
+    {"combat", &tesk_frame_tag<&tesk_mw::tag_combat>},                            // automap
+    {"ncombat", &tesk_frame_tag<&tesk_mw::tag_ncombat>},                          // automap, then the enemy bar
+    {"uuid", &tesk_frame_tag<&tesk_mw::tag_uuid>},                                // configuration: mw_config.cpp
+    {"enemyhp", &tesk_pane_tag<status_pane, &status_pane::tag_enemyhp>},          // vital bars: pane_status.cpp
+    {"group", &tesk_pane_tag<group_pane, &group_pane::tag_group>},                // group display: pane_group.cpp
+    {"xpp", &tesk_pane_tag<status_pane, &status_pane::tag_xpp>},                  // vital bars
+    {"event", &tesk_frame_tag<&tesk_mw::tag_event>},                              // session
+    {"hp", &tesk_pane_tag<status_pane, &status_pane::tag_hp>},                    // vital bars
+    {"sound", &tesk_frame_tag<&tesk_mw::tag_sound>},                              // sound: mw_sound.cpp
+    {"bclear", &tesk_pane_tag<hint_pane, &hint_pane::tag_bclear>},                // hint buttons: pane_buttons.cpp
+    {"window_create", &tesk_frame_tag<&tesk_mw::tag_window_create>},              // popup windows: mw_popups.cpp
+    {"append", &tesk_frame_tag<&tesk_mw::tag_append>},                            // popup windows
+    {"unappend", &tesk_frame_tag<&tesk_mw::tag_unappend>},                        // popup windows
+    {"chdiv", &tesk_frame_tag<&tesk_mw::tag_chdiv>},                              // channel window: mw_channels.cpp
+    {"chudiv", &tesk_frame_tag<&tesk_mw::tag_chudiv>},                            // channel window
+    {"divert", &tesk_frame_tag<&tesk_mw::tag_divert>},                            // popup windows
+    {"undivert", &tesk_frame_tag<&tesk_mw::tag_undivert>},                        // popup windows
+    {"config", &tesk_frame_tag<&tesk_mw::tag_config>},                            // server config commands: config_commands.cpp
+    {"skystate", &tesk_pane_tag<status_pane, &status_pane::tag_skystate>},        // status bar: pane_status.cpp
+    {"icons", &tesk_pane_tag<status_pane, &status_pane::tag_icons>},              // status bar
+    {"bf#", &tesk_pane_tag<fkey_pane, &fkey_pane::tag_fkey_button>},              // function-key buttons: pane_buttons.cpp
+    {"b#", &tesk_pane_tag<hint_pane, &hint_pane::tag_hint_button>},               // hint buttons
 };
 const int tesk_tag_table_size = (int)(sizeof tesk_tag_table / sizeof tesk_tag_table[0]);
 

@@ -27,6 +27,7 @@
 #include "hint_buttons.h"
 #include "image_button.h"
 #include "ov_config.h"
+#include "pane_buttons.h"
 #include "pane_group.h"
 #include "pane_status.h"
 #include "popup_windows.h"
@@ -119,10 +120,10 @@ TEST(DemoWorldEndToEnd, EveryPaneShowsAndTheCloseBoxOnlyAsks)
   EXPECT_EQ("Vandrel - Player Tester", mw->GetTitle());
 
   // Walking: the pad's north, the compass's north arrow, then a typed word.
-  tesk_command_button *north = mw->direction_buttons->buttons[1];
+  tesk_command_button *north = mw->pane<direction_pad_pane>()->pad()->buttons[1];
   EXPECT_TRUE(north->IsShown());
   EXPECT_EQ(1, north->highlight) << "the square has an exit north";
-  EXPECT_EQ(0, mw->direction_buttons->buttons[0]->highlight) << "and none to the north-west";
+  EXPECT_EQ(0, mw->pane<direction_pad_pane>()->pad()->buttons[0]->highlight) << "and none to the north-west";
   left_click(north);
   ASSERT_TRUE(await("North Gate")) << shown_text(mw);
   tesk_automap_renderer &map = mw->automap->view->map;
@@ -165,11 +166,11 @@ TEST(DemoWorldEndToEnd, EveryPaneShowsAndTheCloseBoxOnlyAsks)
   ASSERT_NE(mw->popup_manager->find("Inventory"), nullptr);
   ASSERT_NE(mw->popup_manager->find("Score"), nullptr);
   EXPECT_TRUE(mw->popup_manager->find("Score")->IsShown());
-  EXPECT_STREQ("Look", mw->hint_buttons->buttons[0]->label);
-  EXPECT_TRUE(mw->hint_buttons->buttons[0]->IsShown());
-  EXPECT_STREQ("Flee", mw->hint_buttons->buttons[4]->label) << "the fight's own hint";
-  EXPECT_STREQ("Look around", mw->fkey_buttons->buttons[0]->text);
-  EXPECT_TRUE(mw->fkey_buttons->buttons[0]->IsShown());
+  EXPECT_STREQ("Look", mw->pane<hint_pane>()->hints()->buttons[0]->label);
+  EXPECT_TRUE(mw->pane<hint_pane>()->hints()->buttons[0]->IsShown());
+  EXPECT_STREQ("Flee", mw->pane<hint_pane>()->hints()->buttons[4]->label) << "the fight's own hint";
+  EXPECT_STREQ("Look around", mw->pane<fkey_pane>()->fkeys()->buttons[0]->text);
+  EXPECT_TRUE(mw->pane<fkey_pane>()->fkeys()->buttons[0]->IsShown());
   EXPECT_TRUE(save_picture(mw, wxRect(wxPoint(0, 0), mw->GetClientSize()), "demo_world_e2e_window.png"));
 
   // The Score button opens its window, which the server fills.

@@ -28,6 +28,7 @@
 #include "menu_ids.h"
 #include "mw_test_support.h"
 #include "ov_config.h"
+#include "pane_buttons.h"
 #include "session_test_support.h"
 
 namespace {
@@ -233,11 +234,11 @@ TEST_F(MenuWing, EveryConfigFlashReachesItsPane)
 {
   debug_level_guard level(0);
   mw->create_input_window();
-  ASSERT_NE(mw->hint_buttons, nullptr);
+  ASSERT_NE(mw->pane<hint_pane>()->hints(), nullptr);
   ASSERT_NE(mw->pane<status_pane>(), nullptr);
   const std::map<std::string, tesk_embedded_window *> faces = {
       {"automap", mw->automap},
-      {"hint_buttons", mw->hint_buttons->buttons[0]},
+      {"hint_buttons", mw->pane<hint_pane>()->hints()->buttons[0]},
       {"status_bar", mw->pane<status_pane>()->vitals()},
       {"main_window", mw->main_display},
       {"input_window", mw->input_window},

@@ -18,7 +18,9 @@
 #include "mw.h"
 #include "mw_test_support.h"
 #include "ov_config.h"
+#include "pane_buttons.h"
 #include "pane_group.h"
+#include "pane_layout.h"
 #include "session_test_support.h"
 #include "tag_dispatch.h"
 #include "textctrl.h"
@@ -68,41 +70,47 @@ class PanelWings : public ::testing::Test {
 
 TEST_F(PanelWings, PanesExistFromTheStart)
 {
-  ASSERT_NE(mw->direction_buttons, nullptr);
-  ASSERT_NE(mw->hint_buttons, nullptr);
-  ASSERT_NE(mw->fkey_buttons, nullptr);
+  ASSERT_NE(mw->pane<direction_pad_pane>()->pad(), nullptr);
+  ASSERT_NE(mw->pane<hint_pane>()->hints(), nullptr);
+  ASSERT_NE(mw->pane<fkey_pane>()->fkeys(), nullptr);
   ASSERT_NE(mw->pane<group_pane>()->display(), nullptr);
   EXPECT_EQ(mw->pane<group_pane>()->display()->GetName(), "main group display");
   EXPECT_FALSE(mw->pane<group_pane>()->display()->IsShown());
-  for (tesk_command_button *b : mw->direction_buttons->buttons)
+  for (tesk_command_button *b : mw->pane<direction_pad_pane>()->pad()->buttons)
     EXPECT_EQ(b->look.state, TESK_BUTTON_DISABLED);
-  EXPECT_STREQ(mw->direction_buttons->buttons[TESK_PAD_OUT]->label, "Out");
+  EXPECT_STREQ(mw->pane<direction_pad_pane>()->pad()->buttons[TESK_PAD_OUT]->label, "Out");
 }
 
 TEST_F(PanelWings, PanelsAreHiddenUntilTheLayoutPlacesThem)
 {
-  for (tesk_command_button *b : mw->direction_buttons->buttons)
+  for (tesk_command_button *b : mw->pane<direction_pad_pane>()->pad()->buttons)
     EXPECT_FALSE(b->IsShown());
   feed(";sb1;Look\nlook;eb1;");
   // The hint column is on for a new character, so the layout placed it when
   // the window was made: the button shows as soon as it is in use.
-  EXPECT_TRUE(mw->hint_buttons->buttons[0]->IsShown());
-  mw->place_direction_buttons(1, 600, 2, 97, 130);
-  mw->place_hint_buttons(1, 600, 136, 97, 300);
-  mw->place_fkey_buttons(1, 0, 500, 310, 46);
-  EXPECT_TRUE(mw->direction_buttons->buttons[10]->IsShown());
-  EXPECT_EQ(mw->direction_buttons->buttons[10]->GetPosition(), wxPoint(600, 2));
-  EXPECT_TRUE(mw->hint_buttons->buttons[0]->IsShown());
-  EXPECT_EQ(mw->hint_buttons->buttons[0]->GetPosition(), wxPoint(600, 152));
-  EXPECT_FALSE(mw->hint_buttons->buttons[1]->IsShown());
-  EXPECT_EQ(mw->fkey_buttons->buttons[0]->GetPosition(), wxPoint(3, 503));
-  mw->place_hint_buttons(0, 0, 0, 0, 0);
-  EXPECT_FALSE(mw->hint_buttons->buttons[0]->IsShown());
+  EXPECT_TRUE(mw->pane<hint_pane>()->hints()->buttons[0]->IsShown());
+  tesk_pane_layout places = {};
+  places.direction_visible = places.hints_visible = places.fkeys_visible = 1;
+  places.direction_buttons = {1, 600, 2, 97, 130};
+  places.hint_buttons = {1, 600, 136, 97, 300};
+  places.fkey_buttons = {1, 0, 500, 310, 46};
+  mw->pane<direction_pad_pane>()->place(places);
+  mw->pane<hint_pane>()->place(places);
+  mw->pane<fkey_pane>()->place(places);
+  EXPECT_TRUE(mw->pane<direction_pad_pane>()->pad()->buttons[10]->IsShown());
+  EXPECT_EQ(mw->pane<direction_pad_pane>()->pad()->buttons[10]->GetPosition(), wxPoint(600, 2));
+  EXPECT_TRUE(mw->pane<hint_pane>()->hints()->buttons[0]->IsShown());
+  EXPECT_EQ(mw->pane<hint_pane>()->hints()->buttons[0]->GetPosition(), wxPoint(600, 152));
+  EXPECT_FALSE(mw->pane<hint_pane>()->hints()->buttons[1]->IsShown());
+  EXPECT_EQ(mw->pane<fkey_pane>()->fkeys()->buttons[0]->GetPosition(), wxPoint(3, 503));
+  places.hints_visible = 0;
+  mw->pane<hint_pane>()->place(places);
+  EXPECT_FALSE(mw->pane<hint_pane>()->hints()->buttons[0]->IsShown());
 }
 
 TEST_F(PanelWings, DirsTagsDriveThePad)
 {
-  tesk_direction_buttons *pad = mw->direction_buttons;
+  tesk_direction_buttons *pad = mw->pane<direction_pad_pane>()->pad();
   feed(";sdirs;on AB;edirs;");
   for (int i = 0; i < TESK_PAD_BUTTONS; i++) {
     EXPECT_EQ(pad->buttons[i]->look.state, TESK_BUTTON_UP) << i;
@@ -138,7 +146,7 @@ TEST_F(PanelWings, DirsTagsDriveThePad)
 TEST_F(PanelWings, HintAndFunctionKeyTags)
 {
   feed(";sb3;Look\nlook around;eb3;");
-  tesk_command_button *b3 = mw->hint_buttons->buttons[2];
+  tesk_command_button *b3 = mw->pane<hint_pane>()->hints()->buttons[2];
   EXPECT_STREQ(b3->label, "Look");
   EXPECT_STREQ(b3->command, "look around");
   EXPECT_EQ(b3->look.state, TESK_BUTTON_UP);
@@ -147,7 +155,7 @@ TEST_F(PanelWings, HintAndFunctionKeyTags)
   EXPECT_EQ(b3->look.state, TESK_BUTTON_DISABLED);
   EXPECT_STREQ(b3->command, "");
   feed(";sbf4;Heal\nnot shown;ebf4;");
-  EXPECT_STREQ(mw->fkey_buttons->buttons[3]->text, "Heal");
+  EXPECT_STREQ(mw->pane<fkey_pane>()->fkeys()->buttons[3]->text, "Heal");
   tesk_debug_level = 2;
   std::string log = session_test::debug_log_of([&] { feed(";sb13;X\nx;eb13;;sbf13;X;ebf13;"); });
   EXPECT_NE(log.find("requested button number 13 is bogus.  Ignoring."), std::string::npos) << log;
@@ -166,7 +174,7 @@ TEST_F(PanelWings, ServerHintCommandNeverMovesTheDebugLog)
   tesk_client_try_open_debug_logfile();
   std::string tag = ";sb1;Debug\n//debugfilename " + target + ";eb1;";
   feed(tag);
-  click(mw->hint_buttons->buttons[0]);
+  click(mw->pane<hint_pane>()->hints()->buttons[0]);
   EXPECT_STREQ(tesk_client_get_debug_logfile_name(), log.c_str());
   EXPECT_NE(access(target.c_str(), F_OK), 0);
   tesk_client_debug_logfile_close();
@@ -176,17 +184,17 @@ TEST_F(PanelWings, LoginAndDisconnectHooks)
 {
   feed(";sdirs;on AB;edirs;;sb3;Look\nlook;eb3;;sbf1;Heal;ebf1;;sgroup;1 2 3 4 5 6 Bob;egroup;");
   feed(";slogin;Tester;elogin;");
-  EXPECT_EQ(mw->fkey_buttons->buttons[0]->has_text, 1);
+  EXPECT_EQ(mw->pane<fkey_pane>()->fkeys()->buttons[0]->has_text, 1);
   mw->handle_disconnected("Gone.");
-  for (tesk_command_button *b : mw->direction_buttons->buttons)
+  for (tesk_command_button *b : mw->pane<direction_pad_pane>()->pad()->buttons)
     EXPECT_EQ(b->look.state, TESK_BUTTON_DISABLED);
-  EXPECT_EQ(mw->fkey_buttons->buttons[0]->has_text, 0);
-  EXPECT_STREQ(mw->fkey_buttons->buttons[0]->text, "Heal") << "the text stays";
-  EXPECT_STREQ(mw->hint_buttons->buttons[2]->label, "");
-  EXPECT_STREQ(mw->hint_buttons->buttons[0]->label, "Connect");
-  EXPECT_STREQ(mw->hint_buttons->buttons[0]->command, "connect");
-  EXPECT_EQ(mw->hint_buttons->buttons[0]->origin, TESK_COMMAND_FROM_CLIENT);
-  EXPECT_STREQ(mw->hint_buttons->buttons[11]->label, "Quit");
+  EXPECT_EQ(mw->pane<fkey_pane>()->fkeys()->buttons[0]->has_text, 0);
+  EXPECT_STREQ(mw->pane<fkey_pane>()->fkeys()->buttons[0]->text, "Heal") << "the text stays";
+  EXPECT_STREQ(mw->pane<hint_pane>()->hints()->buttons[2]->label, "");
+  EXPECT_STREQ(mw->pane<hint_pane>()->hints()->buttons[0]->label, "Connect");
+  EXPECT_STREQ(mw->pane<hint_pane>()->hints()->buttons[0]->command, "connect");
+  EXPECT_EQ(mw->pane<hint_pane>()->hints()->buttons[0]->origin, TESK_COMMAND_FROM_CLIENT);
+  EXPECT_STREQ(mw->pane<hint_pane>()->hints()->buttons[11]->label, "Quit");
   EXPECT_EQ(mw->pane<group_pane>()->display()->rows.count(), 0);
   EXPECT_FALSE(mw->pane<group_pane>()->display()->IsShown());
 }

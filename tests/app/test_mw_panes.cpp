@@ -24,8 +24,10 @@
 #include "main_display.h"
 #include "mw_test_support.h"
 #include "pane_group.h"
+#include "pane_buttons.h"
 #include "pane_status.h"
 #include "pane_layout.h"
+#include "pane_buttons.h"
 #include "pane_status.h"
 #include "popup_windows.h"
 #include "status_bar.h"
@@ -94,9 +96,9 @@ std::vector<std::pair<std::string, wxRect>> shown_panes(tesk_mw *mw)
   add("main display", mw->main_display);
   add("group display", mw->pane<group_pane>()->display());
   add("automap", (wxWindow *)mw->automap);
-  for (tesk_command_button *b : mw->hint_buttons->buttons)
+  for (tesk_command_button *b : mw->pane<hint_pane>()->hints()->buttons)
     add("hint button", b);
-  for (tesk_command_button *b : mw->direction_buttons->buttons)
+  for (tesk_command_button *b : mw->pane<direction_pad_pane>()->pad()->buttons)
     add("direction button", b);
   return panes;
 }
@@ -254,18 +256,18 @@ TEST_F(MainWindowPanes, ThemeReachesEveryButtonFace)
   ASSERT_NE(mw->channel_window->channels, nullptr);
   const int themes[] = {40, 2, 90, 50, 60, 70, 1, 80, 0};
   config->set_current_theme(0);
-  tesk_color last = shown_face_pixel(mw->hint_buttons->buttons[0]);
+  tesk_color last = shown_face_pixel(mw->pane<hint_pane>()->hints()->buttons[0]);
   for (int theme : themes) {
     config->set_current_theme(theme);
     ASSERT_EQ(current_button_theme, find_button_theme(theme));
-    expect_face_in_theme(mw->hint_buttons->buttons[0], "hint button");
-    expect_face_in_theme(mw->direction_buttons->buttons[0], "direction button");
-    expect_face_in_theme(mw->fkey_buttons->buttons[0], "function key");
+    expect_face_in_theme(mw->pane<hint_pane>()->hints()->buttons[0], "hint button");
+    expect_face_in_theme(mw->pane<direction_pad_pane>()->pad()->buttons[0], "direction button");
+    expect_face_in_theme(mw->pane<fkey_pane>()->fkeys()->buttons[0], "function key");
     expect_face_in_theme(mw->popup_manager->buttons, "popup button");
     for (tesk_channel_node *n = mw->channel_window->channels; n; n = n->next)
       expect_face_in_theme(n->tab, "channel tab");
     // The themes differ where the test looks.
-    tesk_color hint = shown_face_pixel(mw->hint_buttons->buttons[0]);
+    tesk_color hint = shown_face_pixel(mw->pane<hint_pane>()->hints()->buttons[0]);
     EXPECT_FALSE(hint.r == last.r && hint.g == last.g && hint.b == last.b) << theme;
     last = hint;
   }

@@ -19,6 +19,7 @@
 #include "hint_buttons.h"
 #include "image_button.h"
 #include "ov_config.h"
+#include "pane_buttons.h"
 #include "pane_group.h"
 #include "session_test_support.h"
 
@@ -85,23 +86,23 @@ TEST(PanelsEndToEnd, ButtonsSendTheirCommandsAndTheGroupShows)
   ASSERT_TRUE(run_until(loop, mw, [&] { return mw->pane<group_pane>()->display()->IsShown(); }, 30));
 
   // The tags reached their panels, and the layout shows them.
-  tesk_command_button *look = mw->hint_buttons->buttons[0], *debug = mw->hint_buttons->buttons[1];
+  tesk_command_button *look = mw->pane<hint_pane>()->hints()->buttons[0], *debug = mw->pane<hint_pane>()->hints()->buttons[1];
   EXPECT_STREQ("Look", look->label);
   EXPECT_STREQ("Debug", debug->label);
   EXPECT_TRUE(look->IsShown());
   EXPECT_TRUE(debug->IsShown());
-  EXPECT_FALSE(mw->hint_buttons->buttons[2]->IsShown()) << "unused hint buttons take no room";
+  EXPECT_FALSE(mw->pane<hint_pane>()->hints()->buttons[2]->IsShown()) << "unused hint buttons take no room";
   // The right column: the pad at the top right, the hint buttons below it.
   int right = mw->GetClientSize().x - 97 - 2;
-  EXPECT_EQ(wxPoint(right + 49, 2), mw->direction_buttons->buttons[9]->GetPosition());
+  EXPECT_EQ(wxPoint(right + 49, 2), mw->pane<direction_pad_pane>()->pad()->buttons[9]->GetPosition());
   EXPECT_EQ(wxPoint(right, 130 + 4 + 16), look->GetPosition());
-  tesk_command_button *north = mw->direction_buttons->buttons[1];
+  tesk_command_button *north = mw->pane<direction_pad_pane>()->pad()->buttons[1];
   EXPECT_STREQ("N", north->label);
   EXPECT_TRUE(north->IsShown());
   EXPECT_EQ(TESK_BUTTON_UP, north->look.state) << "the dirs tag enabled the pad";
   EXPECT_EQ(1, north->highlight);
-  EXPECT_EQ(0, mw->direction_buttons->buttons[0]->highlight) << "no exit to the northwest";
-  tesk_fkey_button *f1 = mw->fkey_buttons->buttons[0];
+  EXPECT_EQ(0, mw->pane<direction_pad_pane>()->pad()->buttons[0]->highlight) << "no exit to the northwest";
+  tesk_fkey_button *f1 = mw->pane<fkey_pane>()->fkeys()->buttons[0];
   EXPECT_STREQ("Heal", f1->text);
   EXPECT_EQ(1, f1->has_text);
   EXPECT_EQ(2, mw->pane<group_pane>()->display()->rows.count());

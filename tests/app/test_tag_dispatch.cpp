@@ -13,6 +13,7 @@
 #include "mw.h"
 #include "mw_tag_table.h"
 #include "mw_test_support.h"
+#include "pane_buttons.h"
 #include "process_values.h"
 #include "session_test_support.h"
 #include "tag_dispatch.h"
@@ -275,7 +276,7 @@ TEST_F(TagDispatchWindow, UnknownTagsAreLoggedAtLevelTwoOnly)
   std::string log = session_test::debug_log_of([&] { feed(";sbf0;x;ebf0;;tbx;;sbf3;F3;ebf3;;tb12;;tmap;"); });
   EXPECT_NE(log.find("no handler for tag 'bf0'."), std::string::npos) << log;
   EXPECT_NE(log.find("no handler for tag 'bx'."), std::string::npos) << log;
-  EXPECT_STREQ(mw->fkey_buttons->buttons[2]->text, "F3") << "bf3 reaches the function keys";
+  EXPECT_STREQ(mw->pane<fkey_pane>()->fkeys()->buttons[2]->text, "F3") << "bf3 reaches the function keys";
   // Every tag the server sends has its pane now: nothing is left unwired.
   EXPECT_EQ(log.find("no handler yet"), std::string::npos) << log;
   tesk_debug_level = 1;

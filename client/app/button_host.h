@@ -1,0 +1,35 @@
+// What every button asks of the rest of the client: the click sound, its
+// command through the input-line processor, the focus back to the input line
+// with the main display live again, and the login state. The button panes
+// and the popup buttons each install one.
+#pragma once
+
+#include "image_button.h"
+#include "pane.h"
+
+// The input-line processor, as the buttons send their commands through it.
+struct tesk_line_sink {
+  virtual ~tesk_line_sink() = default;
+  // origin: TESK_LINE_* (input_line.h).
+  virtual void run_line(const char *line, int echo, int origin) = 0;
+};
+
+class app_button_host : public tesk_button_host {
+ public:
+  app_button_host(tesk_line_sink &lines, tesk_scrollback &main, const tesk_login_view &login);
+  void play_click() override;
+  void run_command(const char *command, int echo, int origin) override;
+  void return_focus(wxWindow *from) override;
+  int login_state() const override;
+
+ private:
+  tesk_line_sink &lines;
+  tesk_scrollback &main;
+  const tesk_login_view &login;
+};
+
+// What the direction pad's exits tell the automap's compass.
+struct tesk_exits_sink {
+  virtual ~tesk_exits_sink() = default;
+  virtual void exits_changed(int mask) = 0;
+};
