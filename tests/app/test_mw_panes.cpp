@@ -1,7 +1,8 @@
 // What fans out to the panes, on a real main window logged in: every display
-// option toggled shows or hides its pane where the layout puts it, with no
-// two panes overlapping; a theme switch repaints every button face; Escape
-// and Control+Q reach a scroll-locked channel display.
+// option set shows or hides its pane where the layout puts it, with no two
+// panes overlapping; every theme reaches every button face and the panels'
+// frames; Compact Font changes the line height; Escape and Control+Q reach a
+// scroll-locked channel display.
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -22,12 +23,11 @@
 #include "input_window.h"
 #include "line_edit.h"
 #include "main_display.h"
+#include "map_frame.h"
 #include "mw_test_support.h"
+#include "pane_buttons.h"
 #include "pane_group.h"
-#include "pane_buttons.h"
-#include "pane_status.h"
 #include "pane_layout.h"
-#include "pane_buttons.h"
 #include "pane_status.h"
 #include "popup_windows.h"
 #include "status_bar.h"
@@ -100,6 +100,13 @@ std::vector<std::pair<std::string, wxRect>> shown_panes(tesk_mw *mw)
     add("hint button", b);
   for (tesk_command_button *b : mw->pane<direction_pad_pane>()->pad()->buttons)
     add("direction button", b);
+  for (tesk_fkey_button *b : mw->pane<fkey_pane>()->fkeys()->buttons)
+    add("function key", b);
+  for (tesk_popup_button *b = mw->popup_manager->buttons; b; b = b->next)
+    add("popup button", b);
+  tesk_channel_window *cw = mw->channel_window;
+  if (cw->visible)
+    panes.push_back({"channel window", wxRect(cw->x, cw->y, cw->width, cw->height)});
   return panes;
 }
 
@@ -112,41 +119,111 @@ void expect_no_overlaps(tesk_mw *mw, const std::string &what)
           << what << ": " << panes[i].first << " overlaps " << panes[j].first;
 }
 
-// Each row switches one option off and on again while logged in; the pane
-// follows, and where it is shown it stands where the layout puts it.
+// What a row looks at: whether the pane shows, and where it stands.
+struct pane_view {
+  bool shown;
+  wxRect rect;
+};
+pane_view view_of(wxWindow *w) { return {w->IsShown(), rect_of(w)}; }
+pane_view view_of(const tesk_layout_group *g) { return {g->visible != 0, wxRect(g->x, g->y, g->width, g->height)}; }
+
+// Each step sets one display option while logged in; the pane shows or
+// hides by it and, shown, stands where the layout puts it. The steps run in
+// order, each on the window the ones before it left.
 TEST_F(MainWindowPanes, DisplayOptionsWhileLoggedIn)
 {
-  struct row {
+  struct step {
     const char *name;
-    void (OvConfig::*set)(int);
-    wxWindow *(*pane)(tesk_mw *);
+    int value;
+    bool shown;
+    void (*set)(tesk_mw *, OvConfig *, int);
+    pane_view (*look)(tesk_mw *);
     tesk_pane_place tesk_pane_layout::*place;  // null: no place of its own
-  } rows[] = {
-      {"status bar", &OvConfig::set_status_bar, [](tesk_mw *m) -> wxWindow * { return m->pane<status_pane>()->bar(); },
-       &tesk_pane_layout::status_bar},
-      {"sky", &OvConfig::set_sky_bar, [](tesk_mw *m) -> wxWindow * { return m->pane<status_pane>()->bar()->sky; }, nullptr},
-      {"hp bar", &OvConfig::set_hpbar_enable, [](tesk_mw *m) -> wxWindow * { return m->pane<status_pane>()->vitals(); },
-       &tesk_pane_layout::status_display},
-      {"main scroll bar", &OvConfig::set_mw_scrollbar_enable,
-       [](tesk_mw *m) -> wxWindow * { return m->main_display->scrollbar; }, nullptr},
+  };
+  auto status_bar = [](tesk_mw *m) { return view_of(m->pane<status_pane>()->bar()); };
+  auto sky = [](tesk_mw *m) { return view_of(m->pane<status_pane>()->bar()->sky); };
+  auto vitals = [](tesk_mw *m) { return view_of(m->pane<status_pane>()->vitals()); };
+  auto scroll_bar = [](tesk_mw *m) { return view_of(m->main_display->scrollbar); };
+  auto pad = [](tesk_mw *m) { return view_of(m->pane<direction_pad_pane>()->pad()); };
+  auto hints = [](tesk_mw *m) { return view_of(m->pane<hint_pane>()->hints()); };
+  auto fkeys = [](tesk_mw *m) { return view_of(m->pane<fkey_pane>()->fkeys()); };
+  auto popups = [](tesk_mw *m) { return view_of(m->popup_manager); };
+  auto channels = [](tesk_mw *m) { return view_of(m->channel_window); };
+  auto group = [](tesk_mw *m) { return view_of(m->pane<group_pane>()->display()); };
+  auto automap = [](tesk_mw *m) { return view_of((wxWindow *)m->automap); };
+  auto map_frame = [](tesk_mw *m) { return pane_view{((wxWindow *)m->map_frame)->IsShown(), wxRect()}; };
+  auto group_mode = [](tesk_mw *m, OvConfig *c, int v) {
+    c->set_group_status_display(v);
+    // A mode shows the display with the next "group" tag.
+    const char members[] = "10 20 5 10 30 40 Walda\n10 20 5 10 30 40 -Rex";
+    m->process_tagged_data("group", members, (int)sizeof members - 1);
+  };
+  auto docked = [](tesk_mw *m, OvConfig *c, int v) {
+    if (c->get_automap_docked() != v)
+      m->toggle_docked_map();
+  };
+  using P = tesk_pane_layout;
+  const step steps[] = {
+      {"status bar", 0, false, [](tesk_mw *, OvConfig *c, int v) { c->set_status_bar(v); }, status_bar, nullptr},
+      {"status bar", 1, true, [](tesk_mw *, OvConfig *c, int v) { c->set_status_bar(v); }, status_bar, &P::status_bar},
+      {"sky", 0, false, [](tesk_mw *, OvConfig *c, int v) { c->set_sky_bar(v); }, sky, nullptr},
+      {"sky", 1, true, [](tesk_mw *, OvConfig *c, int v) { c->set_sky_bar(v); }, sky, nullptr},
+      {"health bar", 0, false, [](tesk_mw *, OvConfig *c, int v) { c->set_hpbar_enable(v); }, vitals, nullptr},
+      {"health bar", 1, true, [](tesk_mw *, OvConfig *c, int v) { c->set_hpbar_enable(v); }, vitals, &P::status_display},
+      {"enemy bar", 1, true, [](tesk_mw *, OvConfig *c, int v) { c->set_enemy_hpbar_enable(v); }, vitals,
+       &P::status_display},
+      {"experience bar", 1, true, [](tesk_mw *, OvConfig *c, int v) { c->set_exp_display(v); }, vitals,
+       &P::status_display},
+      {"main scroll bar", 0, false, [](tesk_mw *, OvConfig *c, int v) { c->set_mw_scrollbar_enable(v); }, scroll_bar,
+       nullptr},
+      {"main scroll bar", 1, true, [](tesk_mw *, OvConfig *c, int v) { c->set_mw_scrollbar_enable(v); }, scroll_bar,
+       nullptr},
+      {"direction pad", 0, false, [](tesk_mw *, OvConfig *c, int v) { c->set_direction_button_enable(v); }, pad, nullptr},
+      {"direction pad", 1, true, [](tesk_mw *, OvConfig *c, int v) { c->set_direction_button_enable(v); }, pad,
+       &P::direction_buttons},
+      {"hint buttons", 0, false, [](tesk_mw *, OvConfig *c, int v) { c->set_hint_button_enable(v); }, hints, nullptr},
+      {"hint buttons", 1, true, [](tesk_mw *, OvConfig *c, int v) { c->set_hint_button_enable(v); }, hints,
+       &P::hint_buttons},
+      {"function keys", 0, false, [](tesk_mw *, OvConfig *c, int v) { c->set_fkey_button_display(v); }, fkeys, nullptr},
+      {"function keys", 1, true, [](tesk_mw *, OvConfig *c, int v) { c->set_fkey_button_display(v); }, fkeys,
+       &P::fkey_buttons},
+      {"popup buttons", 0, false, [](tesk_mw *, OvConfig *c, int v) { c->set_popup_display(v); }, popups, nullptr},
+      {"popup buttons", 1, true, [](tesk_mw *, OvConfig *c, int v) { c->set_popup_display(v); }, popups,
+       &P::popup_buttons},
+      {"channel window", 0, false, [](tesk_mw *, OvConfig *c, int v) { c->set_channel_window_enable(v); }, channels,
+       nullptr},
+      {"channel window", 1, true, [](tesk_mw *, OvConfig *c, int v) { c->set_channel_window_enable(v); }, channels,
+       &P::channel_window},
+      {"layout 1", 1, true, [](tesk_mw *, OvConfig *c, int v) { c->set_current_layout(v); }, pad, &P::direction_buttons},
+      {"group display off", 0, false, group_mode, group, nullptr},
+      {"group display vertical", 1, true, group_mode, group, &P::group_display},
+      {"group display horizontal", 2, true, group_mode, group, &P::group_display},
+      {"automap docked", 1, true, [](tesk_mw *m, OvConfig *, int v) { m->set_automap_display(v); }, automap, &P::automap},
+      {"automap floating", 0, true, docked, map_frame, nullptr},
+      {"automap docked again", 1, true, docked, automap, &P::automap},
+      {"automap off", 0, false, [](tesk_mw *m, OvConfig *, int v) { m->set_automap_display(v); }, automap, nullptr},
+      {"layout 2", 2, true, [](tesk_mw *, OvConfig *c, int v) { c->set_current_layout(v); }, group, &P::group_display},
+      {"layout 0", 0, true, [](tesk_mw *, OvConfig *c, int v) { c->set_current_layout(v); }, pad, &P::direction_buttons},
   };
   log_in();
-  // Only the health bar among the vital bars, so that its row alone decides.
+  tag("window_create", "bag\nYour bag\n40 10\nlook bag\n");
+  tag("chdiv", "gossip");
+  tag("chudiv", "");
   config->set_exp_display(0);
   config->set_enemy_hpbar_enable(0);
-  for (const row &r : rows) {
-    (config->*r.set)(0);
-    EXPECT_FALSE(r.pane(mw)->IsShown()) << r.name << " off";
-    expect_no_overlaps(mw, std::string(r.name) + " off");
-    (config->*r.set)(1);
-    EXPECT_TRUE(r.pane(mw)->IsShown()) << r.name << " on";
-    if (r.place) {
-      tesk_pane_place p = layout().*r.place;
-      EXPECT_TRUE(p.placed) << r.name;
-      EXPECT_EQ(rect_of(r.pane(mw)), rect_of(p)) << r.name;
+  for (const step &st : steps) {
+    std::string what = std::string(st.name) + " " + std::to_string(st.value);
+    st.set(mw, config, st.value);
+    pane_view v = st.look(mw);
+    EXPECT_EQ(v.shown, st.shown) << what;
+    if (st.place) {
+      tesk_pane_place p = layout().*st.place;
+      EXPECT_TRUE(p.placed) << what;
+      EXPECT_EQ(v.rect, rect_of(p)) << what;
     }
-    EXPECT_EQ(rect_of(mw->main_display), rect_of(layout().main_display)) << r.name;
-    expect_no_overlaps(mw, std::string(r.name) + " on");
+    EXPECT_EQ(rect_of(mw->main_display), rect_of(layout().main_display)) << what;
+    EXPECT_EQ(rect_of(mw->input_window), rect_of(layout().input_window)) << what;
+    expect_no_overlaps(mw, what);
   }
 }
 
@@ -244,7 +321,7 @@ void expect_face_in_theme(Button *b, const char *what)
       << what << " in theme " << OvConfig::instance()->get_current_theme();
 }
 
-TEST_F(MainWindowPanes, ThemeReachesEveryButtonFace)
+TEST_F(MainWindowPanes, ThemeReachesEveryPaneFace)
 {
   log_in();
   config->set_popup_display(1);
@@ -254,6 +331,12 @@ TEST_F(MainWindowPanes, ThemeReachesEveryButtonFace)
   tag("chudiv", "");
   ASSERT_NE(mw->popup_manager->buttons, nullptr);
   ASSERT_NE(mw->channel_window->channels, nullptr);
+  // The group display in the left column, drawn with the panel frame's colour.
+  config->set_current_layout(1);
+  config->set_group_status_display(1);
+  tag("group", "10 20 5 10 30 40 Walda");
+  tesk_group_display *group = mw->pane<group_pane>()->display();
+  ASSERT_TRUE(group->IsShown());
   const int themes[] = {40, 2, 90, 50, 60, 70, 1, 80, 0};
   config->set_current_theme(0);
   tesk_color last = shown_face_pixel(mw->pane<hint_pane>()->hints()->buttons[0]);
@@ -266,11 +349,16 @@ TEST_F(MainWindowPanes, ThemeReachesEveryButtonFace)
     expect_face_in_theme(mw->popup_manager->buttons, "popup button");
     for (tesk_channel_node *n = mw->channel_window->channels; n; n = n->next)
       expect_face_in_theme(n->tab, "channel tab");
+    group->render(group->backing);
+    const uint8_t *edge = group->backing->GetData() + 4;  // (1, 0), on the frame
+    const tesk_color &frame = current_button_theme->colors[TESK_THEME_PANEL_FRAME];
+    EXPECT_TRUE(edge[0] == frame.r && edge[1] == frame.g && edge[2] == frame.b) << "group display in theme " << theme;
     // The themes differ where the test looks.
     tesk_color hint = shown_face_pixel(mw->pane<hint_pane>()->hints()->buttons[0]);
     EXPECT_FALSE(hint.r == last.r && hint.g == last.g && hint.b == last.b) << theme;
     last = hint;
   }
+  config->set_current_layout(0);
 }
 
 // Escape and Control+Q return a scroll-locked channel display to live once
