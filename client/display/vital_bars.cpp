@@ -4,6 +4,7 @@
 #include "vital_bars.h"
 
 #include <cstdio>
+#include <string>
 
 #include "bitmap_font.h"
 #include "color_theme.h"
@@ -81,6 +82,23 @@ const tesk_color enemy_fill(128, 64, 32), enemy_edge(255, 128, 64);
 void draw_label(tesk_bitmap *target, tesk_bitmap_font *font, const char *text, int x, int y)
 {
   target->DrawTextTransparent(font, text, x, y, tesk_color::white);
+}
+
+// A label with only the whole glyphs that end before x = right.
+void draw_label_before(tesk_bitmap *target, tesk_bitmap_font *font, const char *text, int x, int y, int right)
+{
+  if (!font || !text)
+    return;
+  long long end = x;
+  size_t n = 0;
+  for (; text[n]; n++) {
+    const tesk_bitmap *glyph = font->get_glyph((unsigned char)text[n] & 0x7F);
+    int w = glyph ? glyph->GetWidth() : 0;
+    if (end + w > right)
+      break;
+    end += w;
+  }
+  draw_label(target, font, std::string(text, n).c_str(), x, y);
 }
 
 }  // namespace
@@ -283,7 +301,10 @@ void tesk_vital_bars_render(tesk_bitmap *target, int W, int H, const tesk_vitals
     tesk_fixed_string name;
     name.assign(" ");
     name.append(v.enemy_name.text());
-    draw_label(target, font, name.text(), tesk_clamp_int((long long)l.column1_x + bw + 1), l.enemy_text_y);
+    // The name stays clear of the experience bar, which shares its row.
+    int right = v.exp_shown ? tesk_clamp_int((long long)l.exp_x - 1) : W;
+    draw_label_before(target, font, name.text(), tesk_clamp_int((long long)l.column1_x + bw + 1), l.enemy_text_y,
+                      right);
   }
   if (v.bars_shown) {
     const int columns[3] = {l.column1_x, l.column2_x, l.column3_x};

@@ -289,6 +289,34 @@ TEST(VitalBars, EnemyBarAndName)
   EXPECT_EQ(px_at(over, 110, 9), white);
 }
 
+// A long enemy name stops before the experience bar that shares its row:
+// only whole glyphs that end before the bar's left end are drawn, and
+// everything from there on looks as it does with a short name.
+TEST(VitalBars, LongEnemyNameStopsBeforeTheExperienceBar)
+{
+  std::unique_ptr<tesk_bitmap_font> font(make_synthetic_font(6, 13));
+  tesk_vitals v;
+  v.enemy_shown = v.exp_shown = 1;
+  v.enemy_health = 50;
+  v.exp[0] = 1000;
+  tesk_vital_layout l = fixed_layout();
+  l.enemy_text_y = 1;
+  l.label_style = TESK_LABELS_LONG;
+  v.enemy_name.assign("rat");
+  tesk_bitmap short_name = render(v, l, font.get());
+  v.enemy_name.assign(std::string(80, 'W').c_str());
+  tesk_bitmap long_name = render(v, l, font.get());
+  // The name starts at 111; 43 glyphs of 6 end at 369, the bar's left end.
+  EXPECT_EQ(px_at(long_name, 111 + 6 * 42, 3), rgb(254, 254, 254));
+  for (int y = 0; y < 40; y++)
+    for (int x = 369; x < 500; x++)
+      ASSERT_EQ(px_at(long_name, x, y), px_at(short_name, x, y)) << x << "," << y;
+  // Without the experience bar the name runs on to the panel's edge.
+  v.exp_shown = 0;
+  tesk_bitmap alone = render(v, l, font.get());
+  EXPECT_EQ(px_at(alone, 111 + 6 * 50, 3), rgb(254, 254, 254));
+}
+
 struct layout_case {
   int width, bars, exp, enemy;
   int style, bar_width, c1, c2, c3, exp_x;
