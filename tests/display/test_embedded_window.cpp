@@ -11,6 +11,7 @@
 #include <wx/evtloop.h>
 #include <wx/frame.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -66,16 +67,36 @@ struct plain_window : tesk_embedded_window {
   void render(tesk_bitmap *) override {}
 };
 
-void run_pending_events()
+// Runs the GUI events until done() holds; false when 30 s (room for a
+// loaded machine) pass first.
+bool run_events_until(const std::function<bool()> &done)
 {
   wxGUIEventLoop loop;
   wxEventLoopActivator activate(&loop);
-  for (int i = 0; i < 20; i++) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
     while (loop.Pending())
       loop.Dispatch();
     loop.YieldFor(wxEVT_CATEGORY_ALL);
-    wxMilliSleep(5);
+    if (done())
+      return true;
+    if (std::chrono::steady_clock::now() >= until)
+      return false;
+    wxMilliSleep(2);
   }
+}
+
+// The window's top-left w x h pixels as the screen shows them.
+wxImage grab_screen(wxWindow *window, int w, int h)
+{
+  wxPoint on_screen = window->ClientToScreen(wxPoint(0, 0));
+  wxBitmap grab(w, h, 24);
+  {
+    wxScreenDC screen;
+    wxMemoryDC grabbed(grab);
+    grabbed.Blit(0, 0, w, h, &screen, on_screen.x, on_screen.y);
+  }
+  return grab.ConvertToImage();
 }
 
 class EmbeddedWindow : public testing::Test {
@@ -232,22 +253,18 @@ TEST_F(EmbeddedWindow, PaintRendersIntoTheBackingBitmapAndShowsIt)
   w->set_geometry(0, 0, 20, 10);
   w->face = tesk_color(0, 200, 100);
   w->mark = true;  // a red 5 x 5 square at the top left
-  run_pending_events();
+  ASSERT_TRUE(run_events_until([&] { return w->IsShownOnScreen(); }));
   w->redraw();
   w->Update();
-  run_pending_events();
-  EXPECT_GT(w->renders, 0);
+  ASSERT_TRUE(run_events_until([&] { return w->renders > 0; }));
   EXPECT_EQ((draw_px{0, 200, 100, 255}), px_at(*w->backing, 19, 9));
 
-  // What reached the screen.
-  wxPoint on_screen = w->ClientToScreen(wxPoint(0, 0));
-  wxBitmap grab(20, 10, 24);
-  {
-    wxScreenDC screen;
-    wxMemoryDC grabbed(grab);
-    grabbed.Blit(0, 0, 20, 10, &screen, on_screen.x, on_screen.y);
-  }
-  wxImage shot = grab.ConvertToImage();
+  // What reached the screen, once the corners show the face and the mark.
+  wxImage shot;
+  run_events_until([&] {
+    shot = grab_screen(w, 20, 10);
+    return shot.GetRed(0, 0) == 255 && shot.GetGreen(19, 9) == 200;
+  });
   for (int y = 0; y < 10; y++)
     for (int x = 0; x < 20; x++) {
       bool red = x <= 4 && y <= 4;
@@ -281,15 +298,17 @@ TEST_F(EmbeddedWindow, OnlyChildrenExposedCountsPanesAndOtherChildren)
   probe_window *pane = new probe_window(area, wxSize(100, 50));
   pane->set_geometry(10, 10, 100, 50);
   new wxWindow(area, wxID_ANY, wxPoint(150, 10), wxSize(100, 50));
-  run_pending_events();
+  ASSERT_TRUE(run_events_until([&] { return pane->IsShownOnScreen(); }));
   auto expose = [&](const wxRect &rect) {
     got = answers();
     got.asked = rect;
-    for (int attempt = 0; attempt < 5 && !got.paints; attempt++) {
+    run_events_until([&] {
+      if (got.paints)
+        return true;
       area->RefreshRect(rect, false);
       area->Update();
-      run_pending_events();
-    }
+      return got.paints > 0;
+    });
   };
   const struct {
     const char *name;

@@ -11,6 +11,8 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <chrono>
+#include <poll.h>
 #include <openssl/evp.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -125,6 +127,13 @@ class listening_socket : public tesk_server_socket {
   const char *get_type_name() override { return "listening socket"; }
   void read_fd() override { reads++; }
 };
+
+// Waits (at most 15 s, room for a loaded machine) until events are there on fd.
+bool wait_for_fd(int fd, short events)
+{
+  struct pollfd p = {fd, events, 0};
+  return poll(&p, 1, 15000) == 1 && (p.revents & events) != 0;
+}
 
 bool in_world(tesk_server_socket *s)
 {
@@ -355,7 +364,7 @@ TEST_F(SocketWorld, ExceptionBitsSkipReadAndFailWrite)
   test_socket *a = new test_socket("a", server, client);
   tesk_server_socket::add_to_world(a);
   ASSERT_EQ(send(client, "!", 1, MSG_OOB), 1);
-  usleep(20000);
+  ASSERT_TRUE(wait_for_fd(server, POLLPRI));
   tesk_server_socket::read_sockets();
   EXPECT_EQ(a->reads, 0);
   tesk_server_socket::write_sockets();
@@ -540,19 +549,23 @@ TEST_F(SocketWorld, PendingTlsBytesAreReadWithoutReadableDescriptor)
   a->ssl = SSL_new(client_ctx);
   SSL_set_fd(a->ssl, a->descriptor.fd);
   int client_done = 0, server_done = 0;
-  for (int i = 0; i < 1000 && !(client_done && server_done); i++) {
+  // Both ends are non-blocking: each step runs until it waits for the other
+  // end's bytes, which the next step waits for (at most 15 s in all).
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (!(client_done && server_done) && std::chrono::steady_clock::now() < until) {
     if (!client_done)
       client_done = SSL_connect(a->ssl) == 1;
     if (!server_done)
       server_done = SSL_accept(server) == 1;
-    usleep(1000);
+    struct pollfd ends[2] = {{a->descriptor.fd, POLLIN, 0}, {peer, POLLIN, 0}};
+    poll(ends, 2, 10);
   }
   ASSERT_TRUE(client_done && server_done);
 
   tesk_server_socket::add_to_world(a);
   std::string message(100, 'm');
   ASSERT_EQ(SSL_write(server, message.data(), (int)message.size()), 100);
-  usleep(20000);
+  ASSERT_TRUE(wait_for_fd(a->descriptor.fd, POLLIN));
   a->read_size = 10;
   tesk_server_socket::read_sockets();
   EXPECT_EQ(a->reads, 1);

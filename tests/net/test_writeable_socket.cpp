@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <deque>
 #include <netinet/tcp.h>
 #include <unistd.h>
@@ -184,7 +185,9 @@ TEST_F(WriteableSocket, PartialWritesResumeBeforeNewBuffers)
 
   std::string got;
   char buf[65536];
-  while (got.size() < expected.size()) {
+  // Until everything has arrived, or 15 s (room for a loaded machine) pass.
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (got.size() < expected.size() && std::chrono::steady_clock::now() < until) {
     tesk_server_socket::write_sockets();
     ssize_t n = recv(peer, buf, sizeof buf, MSG_DONTWAIT);
     if (n > 0)
@@ -192,6 +195,7 @@ TEST_F(WriteableSocket, PartialWritesResumeBeforeNewBuffers)
     else
       usleep(1000);
   }
+  ASSERT_EQ(got.size(), expected.size());
   EXPECT_EQ(got, expected);
 
   // Reading, then the peer's close is a transport failure.
