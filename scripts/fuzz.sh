@@ -31,18 +31,23 @@ else
   [ "$seconds" -ge 2 ] || seconds=2
 fi
 
-# One run: the target's name, its time; its output goes to <target>.log.
+# One run: the target's name, its time; its output goes to <target>.log. Each
+# target has a temporary directory of its own, which must be empty at the end.
 run_one() {
-  local f=$1 seconds=$2 name corpus
+  local f=$1 seconds=$2 name corpus tmp
   name=$(basename "$f"); name=${name#fuzz_}
   corpus="build-fuzz/corpus/$name"
-  rm -rf "$corpus"; mkdir -p "$corpus"
+  tmp="$PWD/build-fuzz/tmp/$name"
+  rm -rf "$corpus" "$tmp"; mkdir -p "$corpus" "$tmp"
   if [ -d "fuzz/corpus/$name" ]; then cp -R "fuzz/corpus/$name/." "$corpus/"; fi
   if [ -d "build-fuzz/fuzz/seeds/$name" ]; then cp -R "build-fuzz/fuzz/seeds/$name/." "$corpus/"; fi
-  if "$f" -max_total_time="$seconds" "$corpus" >"$f.log" 2>&1; then
-    echo "pass $f"
-  else
+  if ! TMPDIR="$tmp" "$f" -max_total_time="$seconds" "$corpus" >"$f.log" 2>&1; then
     echo "FAIL $f"
+  elif [ -n "$(ls -A "$tmp")" ]; then
+    echo "left files in its temporary directory: $(ls -A "$tmp" | head -5 | tr '\n' ' ')" >>"$f.log"
+    echo "FAIL $f"
+  else
+    echo "pass $f"
   fi
 }
 export -f run_one

@@ -5,13 +5,17 @@
 // path), and the web items starting a stub browser with the exact address.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 #include <sys/stat.h>
 
 #include <wx/app.h>
 #include <wx/menu.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include "bitmap_font.h"
 #include "menu_bar.h"
@@ -377,6 +381,43 @@ TEST_F(MenuWing, SaveLogInBothFormats)
   EXPECT_NE(shown().find("Error - unable to open file '" + missing + "'.\nLogfile was not saved!\n"),
             std::string::npos)
       << shown();
+}
+
+// The logo's link in the frame's corner, clicked with the real pointer: the
+// right and middle buttons start nothing, the left button the browser once.
+TEST_F(MenuWing, LogoLinkAnswersTheLeftButtonOnly)
+{
+  session_test::browser_stub browser;
+  mw->Show();
+  mw->Raise();
+  auto settle_until = [&](const std::function<bool()> &done) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && std::chrono::steady_clock::now() < until) {
+      wxTheApp->ProcessPendingEvents();
+      wxYield();
+      wxMilliSleep(2);
+    }
+    return done();
+  };
+  mw->Refresh();
+  ASSERT_TRUE(settle_until([&] { return mw->IsShownOnScreen() && mw->logo_link.link_width > 0; }));
+  wxPoint centre(mw->logo_link.link_x + mw->logo_link.link_width / 2,
+                 mw->logo_link.link_y + mw->logo_link.link_height / 2);
+  wxUIActionSimulator pointer;
+  pointer.MouseMove(mw->ClientToScreen(centre));
+  ASSERT_TRUE(settle_until([&] { return mw->ScreenToClient(wxGetMousePosition()) == centre; }));
+  const char opening[] = "Opening the main Vandrel web page in your browser...";
+  pointer.MouseClick(wxMOUSE_BTN_RIGHT);
+  pointer.MouseClick(wxMOUSE_BTN_MIDDLE);
+  pointer.MouseClick(wxMOUSE_BTN_LEFT);
+  ASSERT_TRUE(settle_until([&] { return !read_file(browser.args).empty(); })) << shown();
+  EXPECT_EQ(read_file(browser.args), "http://127.0.0.1/?ov\n");
+  // The two other buttons came first: had they started it, the text would
+  // be there more than once.
+  std::string text = shown();
+  EXPECT_EQ(text.find(opening), text.rfind(opening)) << text;
+  EXPECT_NE(text.find(opening), std::string::npos) << text;
+  mw->Hide();
 }
 
 TEST_F(MenuWing, WebItemsStartTheBrowserWithTheExactAddress)

@@ -209,6 +209,21 @@ TEST_F(updater_test_case, UnsafeAndOwnNamesAreRefused)
   EXPECT_FALSE(file_exists(pack + "update_exclude.lst"));
 }
 
+// A listed name with a leading slash is the pack's own: "/etc/x" is fetched
+// from the pack's folder on the server and lands inside the pack, never at
+// the absolute path.
+TEST_F(updater_test_case, AbsoluteNameLandsInsideThePack)
+{
+  bool etc_x_before = file_exists("/etc/x");
+  updater_test::publish(web.path, {{"etc/x", "INSIDE"}}, {{"etc/x", "/etc/x"}});
+  python_http_server server(web.path, web.path + "/requests.log");
+  std::string log;
+  EXPECT_EQ(cycle(server.port, &log), tesk_soundpack::UPDATER_SUCCESS_WAIT_MS) << log;
+  EXPECT_EQ(read_file(pack + "etc/x"), "INSIDE") << log;
+  EXPECT_EQ(file_exists("/etc/x"), etc_x_before);
+  EXPECT_EQ(server.gets_of("/soundpack/etc/x"), 1) << log;
+}
+
 TEST_F(updater_test_case, LocalFailuresRetryInTenMinutes)
 {
   updater_test::publish(web.path, {{"a.ogg", "aaaa"}});
