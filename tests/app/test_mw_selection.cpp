@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "bitmap_font.h"
+#include "control_commands.h"
 #include "main_display.h"
 #include "mw_test_support.h"
 #include "ov_config.h"
@@ -91,6 +92,27 @@ TEST_F(SelectionWing, HotLinkingOffOnlySelects)
   EXPECT_EQ(text->select_end_offset, 7);
   press_at(3, wxEVT_LEFT_UP);
   EXPECT_EQ(text->mouse_captured, 0);
+}
+
+// A drag leaves the dragged text in the X primary selection, where another
+// program (or a middle-click paste) reads it; set something else there first
+// so only the drag can have put it.
+TEST_F(SelectionWing, DraggedTextIsThePrimarySelection)
+{
+  config->set_url_hotlinking(0);
+  set_clipboard_data("before the drag");
+  ASSERT_EQ(get_clipboard_data(), "before the drag");
+  show("the quick brown fox\n");
+  press_at(4);
+  int cw = 0, lh = 0;
+  text->get_font_metrics(&cw, &lh);
+  wxMouseEvent drag(wxEVT_MOTION);
+  drag.m_x = 8 * cw + cw / 2;
+  drag.m_y = lh / 2;
+  drag.m_leftDown = true;
+  text->mouse(drag);
+  press_at(8, wxEVT_LEFT_UP);
+  EXPECT_EQ(get_clipboard_data(), "quick");
 }
 
 TEST_F(SelectionWing, TheBrowserGetsTheLiteralAddress)
