@@ -63,7 +63,12 @@ void tesk_ansi_display::on_resize(bool)
   wxSize size = GetClientSize();
   int sbw = scrollbar->GetSize().x;
   tesk_ansi_display_geometry g = tesk_ansi_display_layout(size.x, size.y, sbw, scrollbar_shown, framed);
-  scrollbar->SetSize(g.scrollbar.x, g.scrollbar.y, g.scrollbar.width, g.scrollbar.height);
+  // The toolkit cannot lay out a scroll bar shorter than its own smallest
+  // height (its arrows and thumb): a display that short (before the first
+  // layout, or in a tiny window) clips a scroll bar of that height instead.
+  int least = scrollbar->GetBestSize().y;
+  int height = g.scrollbar.height < least ? least : g.scrollbar.height;
+  scrollbar->SetSize(g.scrollbar.x, g.scrollbar.y, g.scrollbar.width, height);
   if (!following)
     unlock_scroll();
   scrollbar->Show(scrollbar_shown != 0);

@@ -8,7 +8,11 @@
 #include <wx/frame.h>
 #include <wx/utils.h>
 
+#include <functional>
 #include <string>
+#include <unistd.h>
+
+#include <wx/scrolbar.h>
 
 #include "ansi_display.h"
 #include "ansi_display_layout.h"
@@ -96,6 +100,52 @@ TEST_F(display_fixture, scroll_bar_follows_text)
   EXPECT_EQ(display->scrollbar->GetRange(), 100);
   EXPECT_EQ(display->scrollbar->GetThumbSize(), 40);
   EXPECT_EQ(display->scrollbar_position(), 60);
+}
+
+// What the toolkit writes to standard error while body runs.
+std::string stderr_of(const std::function<void()> &body)
+{
+  char path[] = "/tmp/vandrel-stderr-XXXXXX";
+  int file = mkstemp(path);
+  if (file < 0)
+    return "(no temporary file)";
+  fflush(stderr);
+  int saved = dup(2);
+  dup2(file, 2);
+  body();
+  fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  std::string text;
+  char buf[4096];
+  lseek(file, 0, SEEK_SET);
+  for (ssize_t n; (n = read(file, buf, sizeof buf)) > 0;)
+    text.append(buf, (size_t)n);
+  close(file);
+  unlink(path);
+  return text;
+}
+
+// A display shorter than the scroll bar's own smallest height (a tiny
+// window, or before the first layout under a window manager) gives the
+// scroll bar that height, clipped, so the toolkit never lays it out with a
+// negative size.
+TEST_F(display_fixture, a_short_display_keeps_its_scroll_bar_whole)
+{
+  frame->Show();
+  wxScrollBar *bar = display->scrollbar;
+  int least = bar->GetBestSize().y;
+  ASSERT_GT(least, 1);
+  std::string errors = stderr_of([&] {
+    for (int h : {1, 3, least - 1, 404}) {
+      display->set_geometry(0, 0, 600, h);
+      wxYield();
+      EXPECT_GE(bar->GetSize().y, least) << h;
+      EXPECT_GE(bar->GetSize().y, h) << h;
+      EXPECT_EQ(display->text_window->GetSize().y, h > 4 ? h - 4 : 1) << h;
+    }
+  });
+  EXPECT_EQ(errors.find("Gtk-CRITICAL"), std::string::npos) << errors;
 }
 
 TEST_F(display_fixture, wheel_and_right_button_through_text_control)
