@@ -14,9 +14,9 @@
 
 #include <wx/app.h>
 #include <wx/menu.h>
-#include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include "background_pattern.h"
 #include "bitmap_font.h"
 #include "menu_bar.h"
 #include "channel_window.h"
@@ -383,41 +383,41 @@ TEST_F(MenuWing, SaveLogInBothFormats)
       << shown();
 }
 
-// The logo's link in the frame's corner, clicked with the real pointer: the
-// right and middle buttons start nothing, the left button the browser once.
+// The logo's link in the frame's corner answers the left button only: the
+// frame's own mouse events, sent where the link is, start the browser once.
 TEST_F(MenuWing, LogoLinkAnswersTheLeftButtonOnly)
 {
   session_test::browser_stub browser;
-  mw->Show();
-  mw->Raise();
-  auto settle_until = [&](const std::function<bool()> &done) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done() && std::chrono::steady_clock::now() < until) {
-      wxTheApp->ProcessPendingEvents();
-      wxYield();
-      wxMilliSleep(2);
-    }
-    return done();
-  };
-  mw->Refresh();
-  ASSERT_TRUE(settle_until([&] { return mw->IsShownOnScreen() && mw->logo_link.link_width > 0; }));
+  wxSize size = mw->GetClientSize();
+  mw->logo_link = place_logo(config->get_current_layout(), size.x, size.y, 100, 14, 172, 43);
   wxPoint centre(mw->logo_link.link_x + mw->logo_link.link_width / 2,
                  mw->logo_link.link_y + mw->logo_link.link_height / 2);
-  wxUIActionSimulator pointer;
-  pointer.MouseMove(mw->ClientToScreen(centre));
-  ASSERT_TRUE(settle_until([&] { return mw->ScreenToClient(wxGetMousePosition()) == centre; }));
+  auto press = [&](wxEventType type, wxPoint at) {
+    wxMouseEvent event(type);
+    event.SetEventObject(mw);
+    event.m_x = at.x;
+    event.m_y = at.y;
+    event.m_leftDown = type == wxEVT_LEFT_DOWN;
+    event.m_rightDown = type == wxEVT_RIGHT_DOWN;
+    event.m_middleDown = type == wxEVT_MIDDLE_DOWN;
+    mw->GetEventHandler()->ProcessEvent(event);
+  };
   const char opening[] = "Opening the main Vandrel web page in your browser...";
-  pointer.MouseClick(wxMOUSE_BTN_RIGHT);
-  pointer.MouseClick(wxMOUSE_BTN_MIDDLE);
-  pointer.MouseClick(wxMOUSE_BTN_LEFT);
-  ASSERT_TRUE(settle_until([&] { return !read_file(browser.args).empty(); })) << shown();
-  EXPECT_EQ(read_file(browser.args), "http://127.0.0.1/?ov\n");
-  // The two other buttons came first: had they started it, the text would
-  // be there more than once.
+  press(wxEVT_RIGHT_DOWN, centre);
+  press(wxEVT_MIDDLE_DOWN, centre);
+  press(wxEVT_RIGHT_DCLICK, centre);
+  press(wxEVT_LEFT_DOWN, wxPoint(mw->logo_link.link_x, centre.y));  // on the edge: outside
+  press(wxEVT_LEFT_DOWN, centre);
+  std::string got;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while ((got = read_file(browser.args)).empty() && std::chrono::steady_clock::now() < until)
+    wxMilliSleep(10);
+  EXPECT_EQ(got, "http://127.0.0.1/?ov\n");
+  // The other presses came first: had any of them started the browser, the
+  // text would be there more than once.
   std::string text = shown();
-  EXPECT_EQ(text.find(opening), text.rfind(opening)) << text;
   EXPECT_NE(text.find(opening), std::string::npos) << text;
-  mw->Hide();
+  EXPECT_EQ(text.find(opening), text.rfind(opening)) << text;
 }
 
 TEST_F(MenuWing, WebItemsStartTheBrowserWithTheExactAddress)
