@@ -166,7 +166,7 @@ TEST_F(EmbeddedWindow, RedrawsAskOncePerPaintAndWaitWhileHeld)
 {
   counting_window *w = new counting_window(frame, wxSize(20, 10));
   w->set_geometry(0, 0, 20, 10);
-  run_pending_events();
+  ASSERT_TRUE(run_events_until([&] { return w->IsShownOnScreen() && w->renders > 0; }));
   w->refreshes = 0;
   w->redraw();
   w->redraw();
