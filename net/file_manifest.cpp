@@ -4,9 +4,9 @@
 #include "file_helpers.h"
 #include "fixed_string.h"
 #include "hash_functions.h"
+#include "library_log.h"
 #include "safe_path.h"
 #include "tagged_file.h"
-#include "tesk_hooks.h"
 
 #include <cerrno>
 #include <climits>
@@ -74,11 +74,7 @@ static int is_separator(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 static int syntax_error(const char *context, const char *what, const char *line)
 {
-  tesk_fixed_string message;
-  message.assign("Syntax error in ");
-  message.append(context);
-  message.append(what);
-  library_log(message.text(), 16, manifest_log_category);
+  TESK_LOG(16, manifest_log_category, "Syntax error in %s%s", context, what);
   library_log(line, 16, manifest_log_category);
   return 0;
 }
@@ -237,11 +233,7 @@ int qal_file_manifest::load_file(const char *path)
 
 static void log_save_failed(const char *path)
 {
-  tesk_fixed_string message;
-  message.assign("Error in qal_file_manifest::save_file() - unable to save file '");
-  message.append(path);
-  message.append("'.");
-  library_log(message.text(), 16, manifest_log_category);
+  TESK_LOG(16, manifest_log_category, "Error in qal_file_manifest::save_file() - unable to save file '%s'.", path);
 }
 
 int qal_file_manifest::save_file(const char *path)
@@ -258,15 +250,8 @@ int qal_file_manifest::save_file(const char *path)
     const char *hash = e->hash ? e->hash : "";
     int hash_length = (int)strlen(hash);
     if (hash_length < 20) {
-      char number[32];
-      snprintf(number, sizeof number, "%d", hash_length);
-      tesk_fixed_string message;
-      message.assign("Error in qal_file_manifest::save_file(), file '");
-      message.append(e->name);
-      message.append("' had short hash len of ");
-      message.append(number);
-      message.append(".\n");
-      library_log(message.text(), 32, manifest_log_category);
+      TESK_LOG(32, manifest_log_category,
+               "Error in qal_file_manifest::save_file(), file '%s' had short hash len of %d.\n", e->name, hash_length);
     }
     fprintf(file, "%s %10d %s\n", hash, e->size, e->name);
   }

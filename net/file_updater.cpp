@@ -2,11 +2,11 @@
 #include "file_updater.h"
 
 #include "file_helpers.h"
+#include "library_log.h"
 #include "own_file.h"
 #include "pointer_array.h"
 #include "sha256.h"
 #include "tagged_file.h"
-#include "tesk_hooks.h"
 #include "time_helpers.h"
 
 #include <cerrno>
@@ -81,11 +81,9 @@ int http_fetch_remote_manifest_data::take_line()
   }
   if (entry && count >= TESK_REMOTE_LIST_MAX_ENTRIES) {
     qal_manifest_entry_free(entry);
-    char text[160];
-    snprintf(text, sizeof text,
+    TESK_LOG(2, manifest_log_category,
              "Error in http_fetch_remote_manifest_data::download_data_callback(), list has more than %d entries.",
              (int)TESK_REMOTE_LIST_MAX_ENTRIES);
-    library_log(text, 2, manifest_log_category);
     free_entries();
     return 0;
   }
@@ -134,11 +132,9 @@ int http_fetch_remote_manifest_data::download_data_callback(const unsigned char 
     int produced = inflate_buffer_size - (int)stream.avail_out;
     inflated_bytes += produced;
     if (inflated_bytes > TESK_REMOTE_LIST_MAX_BYTES) {
-      char text[160];
-      snprintf(text, sizeof text,
+      TESK_LOG(2, manifest_log_category,
                "Error in http_fetch_remote_manifest_data::download_data_callback(), list is longer than %d bytes.",
                (int)TESK_REMOTE_LIST_MAX_BYTES);
-      library_log(text, 2, manifest_log_category);
       ok = 0;
       break;
     }

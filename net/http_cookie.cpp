@@ -2,7 +2,7 @@
 #include "http_cookie.h"
 
 #include "fixed_string.h"
-#include "tesk_hooks.h"
+#include "library_log.h"
 #include "words.h"
 
 #include <cstdio>
@@ -20,19 +20,16 @@ static int set_cookie_text(char *dest, int size, const char *text, const char *w
     return 1;
   }
   size_t length = strlen(text);
-  char message[200];
   if (length >= (size_t)size) {
-    snprintf(message, sizeof message, "Error in tesk_http_cookie::%s() - incoming string of %zu characters too long.",
-             what, length);
-    library_log(message, cookie_log_level, cookie_log_category);
+    TESK_LOG(cookie_log_level, cookie_log_category,
+             "Error in tesk_http_cookie::%s() - incoming string of %zu characters too long.", what, length);
     return 0;
   }
   for (size_t i = 0; i < length; i++) {
     if (text[i] == '\r' || text[i] == '\n' || (semicolon_forbidden && text[i] == ';')) {
-      snprintf(message, sizeof message,
-               "Error in tesk_http_cookie::%s() - incoming string of %zu characters holds a forbidden character.",
-               what, length);
-      library_log(message, cookie_log_level, cookie_log_category);
+      TESK_LOG(cookie_log_level, cookie_log_category,
+               "Error in tesk_http_cookie::%s() - incoming string of %zu characters holds a forbidden character.", what,
+               length);
       return 0;
     }
   }
@@ -85,11 +82,9 @@ tesk_http_cookie *tesk_http_cookie_store(tesk_http_cookie **list, const char *ke
   tesk_http_cookie *cookie = tesk_http_cookie_find(*list, key);
   if (!cookie) {
     if (key_has_forbidden_byte(key)) {
-      char message[200];
-      snprintf(message, sizeof message,
+      TESK_LOG(cookie_log_level, cookie_log_category,
                "Error in tesk_http_cookie::set_key() - incoming string of %zu characters holds a forbidden character.",
                strlen(key));
-      library_log(message, cookie_log_level, cookie_log_category);
       return nullptr;
     }
     cookie = new tesk_http_cookie;

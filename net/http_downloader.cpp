@@ -2,8 +2,8 @@
 #include "http_downloader.h"
 
 #include "http_processor.h"
+#include "library_log.h"
 #include "own_file.h"
-#include "tesk_hooks.h"
 
 #include <chrono>
 #include <climits>
@@ -12,8 +12,6 @@
 #include <unistd.h>
 
 enum { download_log_category = 11 };
-
-static void download_log(const char *text, int level) { library_log(text, level, download_log_category); }
 
 static long long steady_ms()
 {
@@ -39,7 +37,7 @@ tesk_http_downloader::~tesk_http_downloader()
 int tesk_http_downloader::set_connection(const char *host, int port_number, int ssl)
 {
   if (!host) {
-    download_log("Error in tesk_http_downloader::set_connection(), NULL host name.", 4);
+    library_log("Error in tesk_http_downloader::set_connection(), NULL host name.", 4, download_log_category);
     return 0;
   }
   use_ssl = ssl;
@@ -52,11 +50,11 @@ int tesk_http_downloader::set_connection(const char *host, int port_number, int 
 static int check_host_and_path(const char *host, const char *path)
 {
   if (!host) {
-    download_log("Error in tesk_http_downloader::download(), NULL host.", 4);
+    library_log("Error in tesk_http_downloader::download(), NULL host.", 4, download_log_category);
     return 0;
   }
   if (!path) {
-    download_log("Error in tesk_http_downloader::download(), NULL path.", 4);
+    library_log("Error in tesk_http_downloader::download(), NULL path.", 4, download_log_category);
     return 0;
   }
   return 1;
@@ -67,11 +65,13 @@ int tesk_http_downloader::download(const char *host, const char *path, const cha
   if (!check_host_and_path(host, path))
     return 0;
   if (!destination) {
-    download_log("Error in tesk_http_downloader::download(), NULL destination file name.", 4);
+    library_log("Error in tesk_http_downloader::download(), NULL destination file name.", 4, download_log_category);
     return 0;
   }
   if (data_callback) {
-    download_log("Error in tesk_http_downloader::download(), attempt to do file based download after setting data callback.", 4);
+    library_log(
+        "Error in tesk_http_downloader::download(), attempt to do file based download after setting data callback.", 4,
+        download_log_category);
     return 0;
   }
   file_name.assign(destination);
@@ -124,7 +124,9 @@ void tesk_http_downloader::attach(tesk_http_data_processor_oline *processor)
 int tesk_http_downloader::run(const char *host, const char *path)
 {
   if (!file_name.length() && !data_callback) {
-    download_log("Error in tesk_http_downloader::download(), NULL destination file name and NULL download data callback.", 4);
+    library_log(
+        "Error in tesk_http_downloader::download(), NULL destination file name and NULL download data callback.", 4,
+        download_log_category);
     return 0;
   }
   output = nullptr;
@@ -142,7 +144,7 @@ int tesk_http_downloader::run(const char *host, const char *path)
     socket.disable_ssl();
   }
   if (socket.blocking_connect(&address, port, wait_ms) < 1) {
-    download_log("Error in tesk_http_downloader::download(), connect failed.", 128);
+    library_log("Error in tesk_http_downloader::download(), connect failed.", 128, download_log_category);
     socket.close();
     return 0;
   }
@@ -151,7 +153,7 @@ int tesk_http_downloader::run(const char *host, const char *path)
     tesk_http_data_processor_oline processor;
     attach(&processor);
     if (!processor.start_http_GET(host, path)) {
-      download_log("Error in tesk_http_downloader::download(), unable to start HTTP GET?", 2);
+      library_log("Error in tesk_http_downloader::download(), unable to start HTTP GET?", 2, download_log_category);
       result = 0;
     } else {
       result = exchange(&processor);
@@ -170,7 +172,8 @@ int tesk_http_downloader::idle_too_long(int *idle)
 {
   if (++*idle < max_idle_waits)
     return 0;
-  download_log("Error in tesk_http_downloader::download(), no progress from the server for too long.", 2);
+  library_log("Error in tesk_http_downloader::download(), no progress from the server for too long.", 2,
+              download_log_category);
   return 1;
 }
 
@@ -179,10 +182,8 @@ int tesk_http_downloader::past_deadline()
 {
   if (steady_ms() <= deadline_ms)
     return 0;
-  char text[160];
-  snprintf(text, sizeof text, "Error in tesk_http_downloader::download(), not finished within %d seconds.",
+  TESK_LOG(2, download_log_category, "Error in tesk_http_downloader::download(), not finished within %d seconds.",
            max_seconds);
-  download_log(text, 2);
   return 1;
 }
 
@@ -199,7 +200,7 @@ int tesk_http_downloader::exchange(tesk_http_data_processor_oline *processor)
     while (sent < n) {
       int written = socket.blocking_write(buffer + sent, n - sent, wait_ms);
       if (written < 0) {
-        download_log("Error in tesk_http_downloader::download(), blocking write failed.", 2);
+        library_log("Error in tesk_http_downloader::download(), blocking write failed.", 2, download_log_category);
         return 0;
       }
       if (past_deadline())
@@ -230,7 +231,7 @@ int tesk_http_downloader::exchange(tesk_http_data_processor_oline *processor)
     if (n > 0) {
       int processed = processor->process_incoming_data(buffer, n);
       if (processed < 0) {
-        download_log("Error in tesk_http_downloader::download(), http data fetch failed.", 2);
+        library_log("Error in tesk_http_downloader::download(), http data fetch failed.", 2, download_log_category);
         return 0;
       }
       if (processed == 0)
@@ -255,9 +256,12 @@ int tesk_http_downloader::failed_read()
 {
   if (!progress_callback) {
     if (received_length == expected_length) {
-      download_log("Error in tesk_http_downloader::download(), blocking read failed but file seems ok.  Keeping file.", 2);
+      library_log("Error in tesk_http_downloader::download(), blocking read failed but file seems ok.  Keeping file.",
+                  2, download_log_category);
     } else {
-      download_log("Error in tesk_http_downloader::download(), blocking read failed, unknown file state.  Deleting file.", 2);
+      library_log(
+          "Error in tesk_http_downloader::download(), blocking read failed, unknown file state.  Deleting file.", 2,
+          download_log_category);
       if (output)
         fclose(output);
       output = nullptr;
@@ -266,9 +270,11 @@ int tesk_http_downloader::failed_read()
         unlink(file_name.text());
     }
   } else if (received_length == expected_length) {
-    download_log("Error in tesk_http_downloader::download(), blocking read failed but all data received.", 2);
+    library_log("Error in tesk_http_downloader::download(), blocking read failed but all data received.", 2,
+                download_log_category);
   } else {
-    download_log("Error in tesk_http_downloader::download(), blocking read failed, not all bytes read.", 2);
+    library_log("Error in tesk_http_downloader::download(), blocking read failed, not all bytes read.", 2,
+                download_log_category);
   }
   return 0;
 }
@@ -282,32 +288,32 @@ int tesk_http_downloader::callback_message_received(tesk_http_data_processor_oli
   received_length = 0;
   expected_length = processor->content_length;
   if (max_bytes >= 0 && expected_length > max_bytes) {
-    char text[200];
-    snprintf(text, sizeof text,
+    TESK_LOG(2, download_log_category,
              "Warning in tesk_http_downloader::callback_message_received(), announced length %d is over the limit "
              "of %d bytes.  Aborting download.",
              expected_length, max_bytes);
-    download_log(text, 2);
     return 0;
   }
   if (!file_name.length() || data_callback) {
     if (!data_callback) {
-      download_log("Error in tesk_http_downloader::callback_message_received(), NULL destination file name and NULL download data callback.", 4);
+      library_log("Error in tesk_http_downloader::callback_message_received(), NULL destination file name and NULL "
+                  "download data callback.",
+                  4, download_log_category);
       return 0;
     }
     if (processor->status != 200) {
-      download_log("Warning in tesk_http_downloader::callback_message_received(), download failed in callback mode.", 2);
+      library_log("Warning in tesk_http_downloader::callback_message_received(), download failed in callback mode.", 2,
+                  download_log_category);
       return 0;
     }
     response_accepted = 1;
     return 1;
   }
-  tesk_fixed_string message;
   if (processor->status != 200) {
-    message.assign("Warning in tesk_http_downloader::callback_message_received(), download failed for file '");
-    message.append(file_name.text());
-    message.append("'.  Aborting download.");
-    download_log(message.text(), 2);
+    TESK_LOG(2, download_log_category,
+             "Warning in tesk_http_downloader::callback_message_received(), download failed for file '%s'.  Aborting "
+             "download.",
+             file_name.text());
     return 0;
   }
   // Never through a planted link, never into someone else's file.
@@ -316,10 +322,10 @@ int tesk_http_downloader::callback_message_received(tesk_http_data_processor_oli
   if (!output) {
     if (fd >= 0)
       close(fd);
-    message.assign("Warning in tesk_http_downloader::callback_message_received(), unable to open output file '");
-    message.append(file_name.text());
-    message.append("'.  Aborting download.");
-    download_log(message.text(), 2);
+    TESK_LOG(2, download_log_category,
+             "Warning in tesk_http_downloader::callback_message_received(), unable to open output file '%s'.  "
+             "Aborting download.",
+             file_name.text());
     return 0;
   }
   created_file = 1;
@@ -335,7 +341,9 @@ int tesk_http_downloader::callback_message_complete(tesk_http_data_processor_oli
     int closed = fclose(output) == 0;
     output = nullptr;
     if (!closed) {
-      download_log("Warning in tesk_http_downloader::callback_content_data_received(), unable to write all data to disk.  Bailing.", 2);
+      library_log("Warning in tesk_http_downloader::callback_content_data_received(), unable to write all data to "
+                  "disk.  Bailing.",
+                  2, download_log_category);
       return 0;
     }
   }
@@ -349,12 +357,10 @@ int tesk_http_downloader::callback_content_data_received(const unsigned char *by
   if (length < 1)
     return 0;
   if (max_bytes >= 0 && length > max_bytes - received_length) {
-    char text[200];
-    snprintf(text, sizeof text,
+    TESK_LOG(2, download_log_category,
              "Warning in tesk_http_downloader::callback_content_data_received(), body passes the limit of %d bytes.  "
              "Aborting download.",
              max_bytes);
-    download_log(text, 2);
     return 0;
   }
   if (received_length == 0 && progress_callback)
@@ -364,11 +370,15 @@ int tesk_http_downloader::callback_content_data_received(const unsigned char *by
       return 0;
   } else {
     if (!output) {
-      download_log("Warning in tesk_http_downloader::callback_content_data_received(), attempt to download data via callback, only no callback set.", 2);
+      library_log("Warning in tesk_http_downloader::callback_content_data_received(), attempt to download data via "
+                  "callback, only no callback set.",
+                  2, download_log_category);
       return 0;
     }
     if (fwrite(bytes, 1, (size_t)length, output) != (size_t)length) {
-      download_log("Warning in tesk_http_downloader::callback_content_data_received(), unable to write all data to disk.  Bailing.", 2);
+      library_log("Warning in tesk_http_downloader::callback_content_data_received(), unable to write all data to "
+                  "disk.  Bailing.",
+                  2, download_log_category);
       return 0;
     }
   }
@@ -380,7 +390,9 @@ int tesk_http_downloader::callback_content_data_received(const unsigned char *by
 
 int tesk_http_downloader::callback_content_body_get_tx_data()
 {
-  download_log("Error in tesk_http_downloader::callback_content_body_get_tx_data(), this callback should never be invoked.", 4);
+  library_log(
+      "Error in tesk_http_downloader::callback_content_body_get_tx_data(), this callback should never be invoked.", 4,
+      download_log_category);
   return -1;
 }
 

@@ -4,7 +4,7 @@
 #include "http_processor.h"
 
 #include "base64.h"
-#include "tesk_hooks.h"
+#include "library_log.h"
 
 #include <cstdio>
 #include <cstring>
@@ -53,11 +53,10 @@ int tesk_http_data_processor_oline::set_basic_authenticaion_credentials(const ch
     size_t n = strlen(values[i]);
     if (n >= sizeof auth_user) {
       // Credentials are never written to the log, only their length.
-      char message[200];
-      snprintf(message, sizeof message,
-               "Error in tesk_http_data_processor_oline::set_basic_authenticaion_credentials() - incoming string of %zu characters too long.",
+      TESK_LOG(2, http_log_category,
+               "Error in tesk_http_data_processor_oline::set_basic_authenticaion_credentials() - incoming string of "
+               "%zu characters too long.",
                n);
-      library_log(message, 2, http_log_category);
       n = sizeof auth_user - 1;
       fitted = 0;
     }
@@ -72,11 +71,8 @@ int tesk_http_data_processor_oline::check_previous_message(const char *name)
   if (close_after_message || failed)
     return 0;
   if (tx_remaining > 0) {
-    tesk_fixed_string message;
-    message.assign("Error in tesk_http_data_processor_oline, attempt to '");
-    message.append(name);
-    message.append("' without completing previous message.");
-    library_log(message.text(), 2, http_log_category);
+    TESK_LOG(2, http_log_category,
+             "Error in tesk_http_data_processor_oline, attempt to '%s' without completing previous message.", name);
     return 0;
   }
   return 1;
@@ -87,11 +83,8 @@ int tesk_http_data_processor_oline::check_previous_message(const char *name)
 int tesk_http_data_processor_oline::refuse_line_break(const char *name, const char *a, const char *b)
 {
   if ((a && strpbrk(a, "\r\n")) || (b && strpbrk(b, "\r\n"))) {
-    tesk_fixed_string message;
-    message.assign("Error in tesk_http_data_processor_oline::");
-    message.append(name);
-    message.append("(), refusing a line break in a header value.");
-    library_log(message.text(), 2, http_log_category);
+    TESK_LOG(2, http_log_category,
+             "Error in tesk_http_data_processor_oline::%s(), refusing a line break in a header value.", name);
     return 1;
   }
   return 0;

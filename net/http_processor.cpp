@@ -4,7 +4,7 @@
 #include "http_processor.h"
 
 #include "hex_digit.h"
-#include "tesk_hooks.h"
+#include "library_log.h"
 #include "words.h"
 
 #include <cerrno>
@@ -81,21 +81,14 @@ static int list_contains_word(const char *list, const char *word)
 
 static void parse_warning(const char *what, const char *line, int level)
 {
-  tesk_fixed_string message;
-  message.assign("Warning in tesk_http_data_processor_oline::header_line_parse(), ");
-  message.append(what);
-  message.append(line);
-  library_log(message.text(), level, http_log_category);
+  TESK_LOG(level, http_log_category, "Warning in tesk_http_data_processor_oline::header_line_parse(), %s%s", what,
+           line);
 }
 
 // Logs head, then text, then "'.": head ends in the opening quote.
 static void log_quoted(const char *head, const char *text, int level)
 {
-  tesk_fixed_string message;
-  message.assign(head);
-  message.append(text);
-  message.append("'.");
-  library_log(message.text(), level, http_log_category);
+  TESK_LOG(level, http_log_category, "%s%s'.", head, text);
 }
 
 tesk_http_data_processor_oline::tesk_http_data_processor_oline()

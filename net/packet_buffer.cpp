@@ -3,7 +3,7 @@
 #include "packet_buffer.h"
 
 #include "bulk_pool.h"
-#include "tesk_hooks.h"
+#include "library_log.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -54,10 +54,7 @@ tesk_socket_packet_buffer::tesk_socket_packet_buffer(const void *bytes, int n)
   if (bytes && n > 0)
     put_data(bytes, n);
   if (length < 2) {
-    char message[128];
-    snprintf(message, sizeof(message),
-             "Error in tesk_socket_packet_buffer raw constructor, data len of %d is too short.", n);
-    library_log(message, 64, 2);
+    TESK_LOG(64, 2, "Error in tesk_socket_packet_buffer raw constructor, data len of %d is too short.", n);
     // Type bytes that were not received read as 0.
     for (int i = length; i < 2; i++)
       data[i] = 0;

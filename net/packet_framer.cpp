@@ -3,8 +3,8 @@
 // out their packets one by one.
 #include "packet_framer.h"
 
+#include "library_log.h"
 #include "socket_buffer.h"
-#include "tesk_hooks.h"
 
 #include <cstdio>
 #include <cstring>
@@ -14,20 +14,6 @@ namespace {
 
 const int max_frame_body = TESK_FRAME_SCRATCH_SIZE - 1; // 65529 bytes after the type byte
 const int header_size = 3;
-
-void log_int(const char *format, int value, int bits)
-{
-  char message[256];
-  snprintf(message, sizeof(message), format, value);
-  library_log(message, bits, 2);
-}
-
-void log_int2(const char *format, int a, int b, int bits)
-{
-  char message[256];
-  snprintf(message, sizeof(message), format, a, b);
-  library_log(message, bits, 2);
-}
 
 // One deflate state per thread, reset for each frame. Setting a state up and
 // freeing it again for every frame cost more than compressing the frame; a
@@ -79,9 +65,10 @@ void tesk_socket_packet_framer::store_frame(const void *bytes, int n)
 int tesk_socket_packet_framer::store_frame_unchecked(const void *bytes, int n)
 {
   if (!bytes || n < 1 || n > TESK_FRAME_MAX_PACKET) {
-    log_int("Error in tesk_socket_packet_framer::store_frame_unchecked(), cannot build frame with input data size "
-            "of %d.",
-            n, 2);
+    TESK_LOG(2, 2,
+             "Error in tesk_socket_packet_framer::store_frame_unchecked(), cannot build frame with input data size "
+             "of %d.",
+             n);
     return 0;
   }
   if (mode & TESK_FRAME_BATCH) {
@@ -95,8 +82,8 @@ int tesk_socket_packet_framer::store_frame_unchecked(const void *bytes, int n)
 int tesk_socket_packet_framer::store_frame_internal(const void *bytes, int n)
 {
   if (!bytes || n < 0 || n + batch_length > TESK_FRAME_MAX_PACKET) {
-    log_int2("Error in tesk_socket_packet_framer::store_frame_internal(), bad data lengths %d and %d.", n,
-             batch_length, 2);
+    TESK_LOG(2, 2, "Error in tesk_socket_packet_framer::store_frame_internal(), bad data lengths %d and %d.", n,
+             batch_length);
     return 0;
   }
   batch[batch_length] = (unsigned char)(n & 0xFF);
@@ -168,7 +155,8 @@ int tesk_socket_packet_framer::pack_outgoing_frame(const void *bytes, int n, int
   if (size == 0)
     return 0;
   if (size > max_frame_body) {
-    log_int("Error in tesk_socket_packet_framer::pack_outgoing_frame(), final frame size %d is too large.", size, 2);
+    TESK_LOG(2, 2, "Error in tesk_socket_packet_framer::pack_outgoing_frame(), final frame size %d is too large.",
+             size);
     return 0;
   }
   int room = outgoing.get_remaining_space();
@@ -260,8 +248,8 @@ int tesk_socket_packet_unframer::try_pull_frame()
 {
   if (data_size > TESK_FRAME_BUFFER_SIZE) {
     // Too large for the frame buffer: skip its bytes so the stream stays in step.
-    log_int("Error in tesk_socket_packet_unframer::try_pull_frame(), frame size %d is too large, dropped.", data_size,
-            2);
+    TESK_LOG(2, 2, "Error in tesk_socket_packet_unframer::try_pull_frame(), frame size %d is too large, dropped.",
+             data_size);
     int left = data_size;
     while (left > 0) {
       int chunk = left < TESK_FRAME_SCRATCH_SIZE ? left : TESK_FRAME_SCRATCH_SIZE;
@@ -280,7 +268,8 @@ int tesk_socket_packet_unframer::try_pull_frame()
   }
   read_pointer = frame_buffer;
   if (crypto_type != 0) {
-    log_int("Error in tesk_socket_packet_unframer::try_pull_frame(), crypto type %d not supported.", crypto_type, 2);
+    TESK_LOG(2, 2, "Error in tesk_socket_packet_unframer::try_pull_frame(), crypto type %d not supported.",
+             crypto_type);
     forget_frame();
     return 0;
   }
@@ -293,7 +282,7 @@ int tesk_socket_packet_unframer::try_pull_frame()
       return 0;
     }
   } else if (type & 0xEE) {
-    log_int("Error in tesk_socket_packet_unframer::try_pull_frame(), compression type %d not supported.", type, 2);
+    TESK_LOG(2, 2, "Error in tesk_socket_packet_unframer::try_pull_frame(), compression type %d not supported.", type);
     forget_frame();
     return 0;
   }
@@ -350,11 +339,8 @@ int tesk_socket_packet_unframer::get_frame(void *dest, int size)
   if (!single_frame_pending && !multi_frame_pending && !try_pull_frame())
     return 0;
   if (!read_pointer) {
-    char message[200];
-    snprintf(message, sizeof(message),
-             "Error in tesk_socket_packet_unframer::get_frame(), null internal frame, fp %d, mfp %d, ds %d.",
+    TESK_LOG(2, 2, "Error in tesk_socket_packet_unframer::get_frame(), null internal frame, fp %d, mfp %d, ds %d.",
              single_frame_pending, multi_frame_pending, data_size);
-    library_log(message, 2, 2);
     forget_frame();
     return 0;
   }
@@ -362,14 +348,16 @@ int tesk_socket_packet_unframer::get_frame(void *dest, int size)
   if (single_frame_pending) {
     int copy = data_size;
     if (size < data_size) {
-      log_int2("Error in tesk_socket_packet_unframer::get_frame(), destination size %d is too small for frame of "
+      TESK_LOG(2, 2,
+               "Error in tesk_socket_packet_unframer::get_frame(), destination size %d is too small for frame of "
                "size %d.",
-               size, data_size, 2);
+               size, data_size);
       copy = size;
     } else if (size < TESK_FRAME_MAX_PACKET) {
-      log_int2("Warning in tesk_socket_packet_unframer::get_frame(), destination size %d is smaller than %d, possible "
+      TESK_LOG(4, 2,
+               "Warning in tesk_socket_packet_unframer::get_frame(), destination size %d is smaller than %d, possible "
                "data loss in the future.",
-               size, TESK_FRAME_MAX_PACKET, 4);
+               size, TESK_FRAME_MAX_PACKET);
     }
     if (copy > 0)
       memcpy(out, read_pointer, (size_t)copy);
@@ -381,8 +369,9 @@ int tesk_socket_packet_unframer::get_frame(void *dest, int size)
   if (data_size >= 2)
     m = read_pointer[0] | (read_pointer[1] << 8);
   if (data_size < 2 || m > data_size - 2) {
-    log_int2("Error in tesk_socket_packet_unframer::get_frame(), internal frame size is %d, remaining data size %d.",
-             m, data_size - 2, 2);
+    TESK_LOG(2, 2,
+             "Error in tesk_socket_packet_unframer::get_frame(), internal frame size is %d, remaining data size %d.", m,
+             data_size - 2);
     forget_frame();
     return 0;
   }
@@ -390,14 +379,16 @@ int tesk_socket_packet_unframer::get_frame(void *dest, int size)
   data_size -= 2;
   int copy = m;
   if (size < m) {
-    log_int2("Error in tesk_socket_packet_unframer::get_frame(), multi destination size %d is too small for frame "
+    TESK_LOG(2, 2,
+             "Error in tesk_socket_packet_unframer::get_frame(), multi destination size %d is too small for frame "
              "of size %d.",
-             size, m, 2);
+             size, m);
     copy = size;
   } else if (size < TESK_FRAME_MAX_PACKET) {
-    log_int2("Warning in tesk_socket_packet_unframer::get_frame(), multi destination size %d is smaller than %d, "
+    TESK_LOG(4, 2,
+             "Warning in tesk_socket_packet_unframer::get_frame(), multi destination size %d is smaller than %d, "
              "possible data loss in the future.",
-             size, TESK_FRAME_MAX_PACKET, 4);
+             size, TESK_FRAME_MAX_PACKET);
   }
   if (copy > 0)
     memcpy(out, read_pointer, (size_t)copy);

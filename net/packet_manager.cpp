@@ -4,13 +4,13 @@
 
 #include "fixed_string.h"
 #include "hex_digit.h"
+#include "library_log.h"
 #include "net_settings.h"
 #include "packet_buffer.h"
 #include "password_hash.h"
 #include "random.h"
 #include "sha256.h"
 #include "socket_buffer.h"
-#include "tesk_hooks.h"
 #include "words.h"
 
 #include <cstdio>
@@ -206,12 +206,10 @@ tesk_socket_packet_manager::~tesk_socket_packet_manager()
     tesk_socket_packet_transaction *t = pending;
     pending = t->next;
     t->next = nullptr;
-    char text[200];
-    snprintf(text, sizeof text,
+    TESK_LOG(128, packet_category,
              "Note - tesk_socket_packet_manager::~tesk_socket_packet_manager() destructing pending transaction, "
              "seqno %d, type %d.",
              t->seqno, t->transaction_type);
-    library_log(text, 128, packet_category);
     t->process_callback(TESK_TRANSACTION_DESTROYED);
     delete t;
   }
@@ -546,13 +544,11 @@ void tesk_socket_packet_manager::handle_incoming_packet(tesk_socket_packet_buffe
     packet_callback(owner, packet);
     return;
   }
-  char text[200];
   if (type != expected_auth_type) {
-    snprintf(text, sizeof text,
+    TESK_LOG(64, packet_category,
              "Error in tesk_socket_packet_manager::handle_incoming_packet(), got packet type %d, expected %d, on "
              "unauthenticated channel.",
              type, expected_auth_type);
-    library_log(text, 64, packet_category);
     fail_handshake("bad auth packet");
     return;
   }
@@ -567,11 +563,10 @@ void tesk_socket_packet_manager::handle_incoming_packet(tesk_socket_packet_buffe
     try_finish_3way_handshake(packet);
     break;
   default:
-    snprintf(text, sizeof text,
+    TESK_LOG(64, packet_category,
              "Error in tesk_socket_packet_manager::handle_incoming_packet(), got packet type %d on unauthenticated "
              "channel.",
              type);
-    library_log(text, 64, packet_category);
     fail_handshake("unknown auth packet");
   }
 }
@@ -618,12 +613,10 @@ void tesk_socket_packet_manager::handle_incoming_transaction_packet_internal(tes
   if (last_incoming_seqno != 0) {
     unsigned short expected = last_incoming_seqno == 65535 ? 1 : (unsigned short)(last_incoming_seqno + 1);
     if (transaction->seqno != expected) {
-      char text[300];
-      snprintf(text, sizeof text,
+      TESK_LOG(128, packet_category,
                "Warning in tesk_socket_packet_manager::handle_incoming_transaction_packet_internal(), '%s' expected "
                "transaction sequence number %d, got %d instead.",
                "FIXME_UNIMPLEMENTED", expected, transaction->seqno);
-      library_log(text, 128, packet_category);
     }
   }
   last_incoming_seqno = transaction->seqno;
@@ -682,12 +675,10 @@ void tesk_socket_packet_manager::handle_transaction_ack(tesk_socket_packet_buffe
   while (*link && (*link)->seqno != number)
     link = &(*link)->next;
   if (!*link) {
-    char text[300];
-    snprintf(text, sizeof text,
+    TESK_LOG(128, packet_category,
              "Warning in tesk_socket_packet_manager::handle_transaction_ack(), '%s' got transaction ack for seqno %d, "
              "but did not find in list.",
              "FIXME_MISSING_CODE", number);
-    library_log(text, 128, packet_category);
     tesk_socket_packet_buffer::release_one(packet);
     return;
   }

@@ -4,8 +4,8 @@
 #include "remote_connection.h"
 
 #include "fixed_string.h"
+#include "library_log.h"
 #include "remote_server_entry.h"
-#include "tesk_hooks.h"
 
 #include <cstring>
 
@@ -14,8 +14,6 @@ namespace {
 const int socket_category = 51;
 
 tesk_server_socket_remote_connection *connection_list = nullptr;
-
-void log_text(const tesk_fixed_string &text, int level) { library_log(text.text(), level, socket_category); }
 
 } // namespace
 
@@ -82,11 +80,8 @@ int tesk_server_socket_remote_connection::get_client_auth_info(tesk_fixed_string
 
 void tesk_server_socket_remote_connection::start_connection_success()
 {
-  tesk_fixed_string text;
-  text.assign("Connection established to remote server '");
-  text.append(get_name());
-  text.append("', starting authorization.");
-  log_text(text, 256);
+  TESK_LOG(256, socket_category, "Connection established to remote server '%s', starting authorization.",
+           tesk_log_text(get_name()));
   if (entry)
     entry->tick_counter = 0;
   tesk_fixed_string user, pass;
@@ -105,13 +100,8 @@ void tesk_server_socket_remote_connection::start_connection_success()
 
 void tesk_server_socket_remote_connection::start_connection_failed(const char *reason)
 {
-  tesk_fixed_string text;
-  text.assign("Outgoing connection to remote server '");
-  text.append(get_name());
-  text.append("' failed, reason '");
-  text.append(reason);
-  text.append("'.");
-  log_text(text, 64);
+  TESK_LOG(64, socket_category, "Outgoing connection to remote server '%s' failed, reason '%s'.",
+           tesk_log_text(get_name()), tesk_log_text(reason));
   report_connection_status(TESK_CONNECTION_FAILED, reason);
   close_delayed(reason);
 }
@@ -137,14 +127,8 @@ void tesk_server_socket_remote_connection::report_client_auth_success(const char
     reject_internal_error("Error in tesk_server_socket_remote_connection::report_connection_auth_status(), NULL server?");
     return;
   }
-  tesk_fixed_string text;
-  text.append(connection_name);
-  text.append(" connection for '");
-  text.append(entry->name);
-  text.append("' from [");
-  text.append(peer_address_text);
-  text.append("] confirmed.");
-  log_text(text, 256);
+  TESK_LOG(256, socket_category, "%s connection for '%s' from [%s] confirmed.", tesk_log_text(connection_name),
+           entry->name, peer_address_text);
   report_connection_status(TESK_CONNECTION_AUTHENTICATED, nullptr);
 }
 
@@ -161,17 +145,11 @@ void tesk_server_socket_remote_connection::detach_and_notify(const char *reason)
 
 void tesk_server_socket_remote_connection::report_connection_closed(const char *reason)
 {
-  tesk_fixed_string text;
-  text.assign("Connection to remote server '");
-  text.append(get_name());
-  if (reason) {
-    text.append("' closed: ");
-    text.append(reason);
-    text.append(".");
-  } else {
-    text.append("' closed, no reason given.");
-  }
-  log_text(text, 64);
+  if (reason)
+    TESK_LOG(64, socket_category, "Connection to remote server '%s' closed: %s.", tesk_log_text(get_name()), reason);
+  else
+    TESK_LOG(64, socket_category, "Connection to remote server '%s' closed, no reason given.",
+             tesk_log_text(get_name()));
   if (state == state_connected && manager.handshake_running())
     report_connection_status(TESK_CONNECTION_FAILED, "Login Failed");
   detach_and_notify(reason);
@@ -180,13 +158,8 @@ void tesk_server_socket_remote_connection::report_connection_closed(const char *
 
 void tesk_server_socket_remote_connection::report_transport_failed(const char *reason)
 {
-  tesk_fixed_string text;
-  text.assign("Connection to remote server '");
-  text.append(get_name());
-  text.append("' failed: ");
-  text.append(reason);
-  text.append(".");
-  log_text(text, 64);
+  TESK_LOG(64, socket_category, "Connection to remote server '%s' failed: %s.", tesk_log_text(get_name()),
+           tesk_log_text(reason));
   if (state == state_connected && manager.handshake_running())
     report_connection_status(TESK_CONNECTION_REJECTED, "Invalid Login");
   else if (state == state_connected && entry)
@@ -231,7 +204,6 @@ tesk_remote_server_entry *tesk_server_socket_remote_connection::find_incoming_en
 {
   char shown[64];
   tesk_loggable_username(shown, user);
-  char text[600];
   tesk_remote_server_entry *found = nullptr;
   for (tesk_remote_server_entry *e = tesk_remote_server_entry::first_entry(); e; e = e->next) {
     if (!(e->flags & TESK_ENTRY_OUTGOING) && user && !strcmp(e->username, user)) {
@@ -240,17 +212,15 @@ tesk_remote_server_entry *tesk_server_socket_remote_connection::find_incoming_en
     }
   }
   if (!found) {
-    snprintf(text, sizeof text, "%s connection failed from bogus slave site [%s], bad username '%s'.",
-             connection_name ? connection_name : "(null)", peer_address_text, shown);
-    library_log(text, 128, socket_category);
+    TESK_LOG(128, socket_category, "%s connection failed from bogus slave site [%s], bad username '%s'.",
+             tesk_log_text(connection_name), peer_address_text, shown);
     report_connection_status(TESK_CONNECTION_REJECTED, "Invalid Login");
     close_delayed(nullptr);
     return nullptr;
   }
   if (found->flags & TESK_ENTRY_DISABLED) {
-    snprintf(text, sizeof text, "%s connection for '%s' from [%s] ignored, server is disabled.",
-             connection_name ? connection_name : "(null)", found->name, peer_address_text);
-    library_log(text, 128, socket_category);
+    TESK_LOG(128, socket_category, "%s connection for '%s' from [%s] ignored, server is disabled.",
+             tesk_log_text(connection_name), found->name, peer_address_text);
     report_connection_status(TESK_CONNECTION_REJECTED, "Server Down for Maintenance");
     close_delayed(nullptr);
     return nullptr;
@@ -280,12 +250,10 @@ void tesk_server_socket_remote_connection::report_server_auth_success(const char
     reject_internal_error("Error in tesk_server_socket_remote_connection::report_server_auth_success(), NULL server?");
     return;
   }
-  char text[600];
-  const char *name = connection_name ? connection_name : "(null)";
+  const char *name = tesk_log_text(connection_name);
   if (found->socket && found->socket != this) {
-    snprintf(text, sizeof text, "%s connection for '%s' from [%s] success, replacing existing connection.", name,
+    TESK_LOG(256, socket_category, "%s connection for '%s' from [%s] success, replacing existing connection.", name,
              found->name, peer_address_text);
-    library_log(text, 256, socket_category);
     tesk_server_socket_remote_connection *old = found->socket;
     found->socket = nullptr;
     old->entry = nullptr;
@@ -293,20 +261,14 @@ void tesk_server_socket_remote_connection::report_server_auth_success(const char
   }
   found->socket = this;
   entry = found;
-  snprintf(text, sizeof text, "%s connection for '%s' from [%s] confirmed.", name, found->name, peer_address_text);
-  library_log(text, 256, socket_category);
+  TESK_LOG(256, socket_category, "%s connection for '%s' from [%s] confirmed.", name, found->name, peer_address_text);
   report_connection_status(TESK_CONNECTION_AUTHENTICATED, nullptr);
 }
 
 void tesk_server_socket_remote_connection::report_server_auth_failure(const char *reason)
 {
-  tesk_fixed_string text;
-  text.append(connection_name);
-  text.append(" connection from [");
-  text.append(peer_address_text);
-  text.append("] rejected: ");
-  text.append(reason);
-  log_text(text, 128);
+  TESK_LOG(128, socket_category, "%s connection from [%s] rejected: %s", tesk_log_text(connection_name),
+           peer_address_text, tesk_log_text(reason));
   report_connection_status(TESK_CONNECTION_REJECTED, reason);
   close_delayed(reason);
 }

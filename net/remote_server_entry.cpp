@@ -3,10 +3,10 @@
 #include "remote_server_entry.h"
 
 #include "fixed_string.h"
+#include "library_log.h"
 #include "packet_buffer.h"
 #include "random.h"
 #include "remote_connection.h"
-#include "tesk_hooks.h"
 #include "words.h"
 
 #include <cstdio>
@@ -220,11 +220,8 @@ void tesk_remote_server_entry::remote_server_watchdog()
         if (e->tick_counter >= e->reconnect_interval) {
           e->tick_counter = 0;
           if (e->start_connection() < 0) {
-            tesk_fixed_string text;
-            text.assign("Error in remote server entry '");
-            text.append(e->name);
-            text.append("', configuration error.  Unable to connect.");
-            library_log(text.text(), 64, socket_category);
+            TESK_LOG(64, socket_category, "Error in remote server entry '%s', configuration error.  Unable to connect.",
+                     e->name);
             e->flags |= TESK_ENTRY_DISABLED | TESK_ENTRY_ERROR;
           }
         }

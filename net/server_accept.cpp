@@ -1,8 +1,8 @@
 // The listening socket: accepting connections and starting their logins.
 #include "server_accept.h"
 
+#include "library_log.h"
 #include "remote_connection.h"
-#include "tesk_hooks.h"
 
 #include <arpa/inet.h>
 #include <cstdio>
@@ -53,10 +53,8 @@ int tesk_server_socket_listener::start_listening(const char *address_text, int p
   local.sin_addr = address;
   if (!descriptor.bind((struct sockaddr *)&local, sizeof local) || !descriptor.listen() ||
       !descriptor.set_nonblocking()) {
-    char text[200];
-    snprintf(text, sizeof text, "Error in tesk_server_socket_listener::start_listening(), unable to listen on %s:%d.",
+    TESK_LOG(2, socket_category, "Error in tesk_server_socket_listener::start_listening(), unable to listen on %s:%d.",
              address_text, port_number);
-    log_error(text);
     descriptor.close();
     return 0;
   }
@@ -90,10 +88,8 @@ void tesk_server_socket_listener::read_fd()
     }
     if (result != TESK_NETERR_WOULD_BLOCK && result != TESK_NETERR_INTERRUPTED &&
         result != TESK_NETERR_CONNECTION_RESET) {
-      char text[200];
-      snprintf(text, sizeof text, "Error in tesk_server_socket_listener::read_fd(), accept failed: %s.",
+      TESK_LOG(2, socket_category, "Error in tesk_server_socket_listener::read_fd(), accept failed: %s.",
                tesk_network_error_name(result));
-      log_error(text);
     }
     return;
   }

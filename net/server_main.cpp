@@ -3,12 +3,12 @@
 #include "server_main.h"
 
 #include "event_queue.h"
+#include "library_log.h"
 #include "remote_server_entry.h"
 #include "server_main_internal.h"
 #include "signal_safe_log.h"
 #include "socket_world.h"
 #include "ssl_startup.h"
-#include "tesk_hooks.h"
 
 #include <cstdio>
 #include <cstring>
@@ -201,9 +201,7 @@ void tesk_server_main_loop_iteration()
     time_t previous = last_second;
     last_second++;
     if (last_second != now) {
-      char text[120];
-      snprintf(text, sizeof text, "Server main loop lag detect - time skip of %d seconds.", (int)(now - previous));
-      library_log(text, 256, loop_category);
+      TESK_LOG(256, loop_category, "Server main loop lag detect - time skip of %d seconds.", (int)(now - previous));
       last_second = now;
     }
   }

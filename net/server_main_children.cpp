@@ -3,8 +3,8 @@
 #include "server_main.h"
 
 #include "launcher.h"
+#include "library_log.h"
 #include "server_main_internal.h"
-#include "tesk_hooks.h"
 
 #include <cerrno>
 #include <csignal>
@@ -167,21 +167,17 @@ void reap_children()
   if (!tesk_server_main_children_changed)
     return;
   tesk_server_main_children_changed = 0;
-  char text[200];
   for (auto &slot : slots) {
     if (slot.pid <= 0 || slot.return_code == -1)
       continue;
     if (slot.signal) {
-      snprintf(text, sizeof text, "Process [%d] '%s' failed with return code %d, killed by signal %d.", slot.pid,
+      TESK_LOG(2, general_category, "Process [%d] '%s' failed with return code %d, killed by signal %d.", slot.pid,
                slot.name, slot.return_code, slot.signal);
-      library_log(text, 2, general_category);
     } else if (slot.return_code != 0) {
-      snprintf(text, sizeof text, "Process [%d] '%s' failed with return code %d.", slot.pid, slot.name,
+      TESK_LOG(2, general_category, "Process [%d] '%s' failed with return code %d.", slot.pid, slot.name,
                slot.return_code);
-      library_log(text, 2, general_category);
     } else {
-      snprintf(text, sizeof text, "Process [%d] '%s' completed successfully.", slot.pid, slot.name);
-      library_log(text, 256, general_category);
+      TESK_LOG(256, general_category, "Process [%d] '%s' completed successfully.", slot.pid, slot.name);
     }
     free_slot(slot);
   }

@@ -5,7 +5,7 @@
 #include "bulk_pool.h"
 #include "connection.h"
 #include "data_queue.h"
-#include "tesk_hooks.h"
+#include "library_log.h"
 
 #include <cstdio>
 
@@ -37,10 +37,7 @@ int tesk_socket_buffer::try_write(SSL *ssl, tesk_network_socket &socket)
 {
   int pending = length - written;
   if (pending <= 0 || written < 0 || length > storage_size) {
-    char message[128];
-    snprintf(message, sizeof(message), "Error in tesk_socket_buffer::try_write(), data size was zero?  xlen was %d.",
-             (int)length);
-    library_log(message, 2, 51);
+    TESK_LOG(2, 51, "Error in tesk_socket_buffer::try_write(), data size was zero?  xlen was %d.", (int)length);
     return 0;
   }
   const tesk_connection_type *connection = tesk_connection_of(ssl);
@@ -64,10 +61,8 @@ int tesk_socket_buffer::try_write(SSL *ssl, tesk_network_socket &socket)
     int code = r.code;
     if (code == TESK_NETERR_BROKEN_PIPE || code == TESK_NETERR_CONNECTION_RESET || code == TESK_NETERR_TIMEOUT)
       return -1;
-    char message[160];
-    snprintf(message, sizeof(message),
-             "Error in tesk_socket_buffer::try_write(), write failed with tesk_network_socket error code %d.", code);
-    library_log(message, 128, 51);
+    TESK_LOG(128, 51, "Error in tesk_socket_buffer::try_write(), write failed with tesk_network_socket error code %d.",
+             code);
     return -1;
   }
   return -1;

@@ -4,8 +4,8 @@
 
 #include "connection.h"
 #include "fixed_string.h"
+#include "library_log.h"
 #include "server_main.h"
-#include "tesk_hooks.h"
 
 #include <cstdio>
 
@@ -45,6 +45,8 @@ bool selectable(int fd)
 
 void socket_line(tesk_server_socket *socket, const char *prefix, const char *text, int bits)
 {
+  if (!library_log_wanted(bits))
+    return;
   tesk_fixed_string line;
   line.assign(prefix);
   if (socket) {
@@ -80,7 +82,7 @@ time_t tesk_socket_now()
 
 void socket_debug(tesk_server_socket *socket, const char *text)
 {
-  if (!tesk_socket_debug_on && !tesk_socket_debug_verbose)
+  if (!socket_debug_wanted())
     return;
   socket_line(socket, "SOCKET_DEBUG - ", text, 512);
 }
@@ -171,10 +173,8 @@ void tesk_server_socket::run_destruct_chain()
     }
     socket_debug(socket, "tesk_server_socket::run_destruct_chain(), final destruct.");
     if (socket->reference_count < 0) {
-      char message[160];
-      snprintf(message, sizeof(message), "Error in tesk_server_socket::run_destruct_chain(), got ref count of %d.",
+      TESK_LOG(2, 51, "Error in tesk_server_socket::run_destruct_chain(), got ref count of %d.",
                socket->reference_count);
-      library_log(message, 2, 51);
     }
     *link = socket->next;
     socket->next = nullptr;
@@ -196,11 +196,8 @@ void tesk_server_socket::decrement_reference_count(tesk_server_socket *socket)
     return;
   socket->reference_count--;
   if (socket->reference_count < 0) {
-    char message[160];
-    snprintf(message, sizeof(message),
-             "Error in tesk_server_socket::decrement_reference_count(), got ref count of %d.",
+    TESK_LOG(2, 51, "Error in tesk_server_socket::decrement_reference_count(), got ref count of %d.",
              socket->reference_count);
-    library_log(message, 2, 51);
   }
 }
 
@@ -243,10 +240,7 @@ int tesk_server_select(int count, fd_set *read_set, fd_set *write_set, fd_set *e
       return result;
     if (result == TESK_NETERR_INTERRUPTED)
       continue;
-    tesk_fixed_string message;
-    message.assign("Error in select: ");
-    message.append(tesk_network_error_name(result));
-    library_log(message.text(), 2, 51);
+    TESK_LOG(2, 51, "Error in select: %s", tesk_network_error_name(result));
     return -1;
   }
 }

@@ -101,6 +101,8 @@ int tesk_server_select(int count, fd_set *read_set, fd_set *write_set, fd_set *e
 // The two socket-trace switches (both off).
 extern int tesk_socket_debug_on;
 extern int tesk_socket_debug_verbose;
+// 1 when a trace switch is on: asked before a trace line is formatted.
+inline int socket_debug_wanted() { return tesk_socket_debug_on || tesk_socket_debug_verbose; }
 
 // Trace line "SOCKET_DEBUG - ..." (level 512) when a trace switch is on.
 void socket_debug(tesk_server_socket *socket, const char *text);

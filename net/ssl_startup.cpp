@@ -3,8 +3,8 @@
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include "ssl_startup.h"
 
+#include "library_log.h"
 #include "own_file.h"
-#include "tesk_hooks.h"
 
 #include <openssl/bn.h>
 #include <openssl/dh.h>
@@ -62,8 +62,6 @@ void replace_heap_text(char **slot, const char *text)
   if (text)
     *slot = safe_strdup(text);
 }
-
-void log_line(const char *text, int level) { library_log(text, level, tls_category); }
 
 int fail(const char *message)
 {
@@ -145,14 +143,17 @@ int load_trusted_file(SSL_CTX *ctx, const char *path)
 void tesk_ssl_log_error(const char *message, int level)
 {
   if (message)
-    log_line(message, level);
-  char text[256];
+    library_log(message, level, tls_category);
+  // The error is taken off the queue whether or not the line is written.
   unsigned long code = ERR_get_error();
+  if (!library_log_wanted(level))
+    return;
+  char text[256];
   if (code)
     ERR_error_string_n(code, text, sizeof text);
   else
     snprintf(text, sizeof text, "(no TLS error queued)");
-  log_line(text, level);
+  library_log(text, level, tls_category);
 }
 
 SSL_CTX *tesk_ssl_get_context() { return process_context; }
@@ -248,12 +249,9 @@ int init_ssl()
 
 DH *get_tmp_dh_callback(SSL *, int is_export, int keylength)
 {
-  char text[200];
-  if (keylength < 1024) {
-    snprintf(text, sizeof text, "Warning in get_tmp_dh_callback(), requested short key length %4d, export %d.",
+  if (keylength < 1024)
+    TESK_LOG(128, tls_category, "Warning in get_tmp_dh_callback(), requested short key length %4d, export %d.",
              keylength, is_export);
-    library_log(text, 128, tls_category);
-  }
   for (int i = 0; i < tesk_ssl_dh_group_count(); i++) {
     if (dh_cache[i].bits != keylength)
       continue;
@@ -273,8 +271,7 @@ DH *get_tmp_dh_callback(SSL *, int is_export, int keylength)
     dh_cache[i].params = dh;
     return dh;
   }
-  snprintf(text, sizeof text, "Warning in get_tmp_dh_callback(), unsupported key length %4d, export %d.", keylength,
+  TESK_LOG(64, tls_category, "Warning in get_tmp_dh_callback(), unsupported key length %4d, export %d.", keylength,
            is_export);
-  library_log(text, 64, tls_category);
   return nullptr;
 }

@@ -3,8 +3,8 @@
 #include "tcp_socket.h"
 
 #include "connection.h"
+#include "library_log.h"
 #include "ssl_startup.h"
-#include "tesk_hooks.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -82,12 +82,13 @@ void tesk_tcp_socket::close()
 
 void tesk_tcp_socket::log_ssl_error(int code)
 {
-  char text[256];
+  // The error is taken off the queue whether or not the line is written.
   unsigned long error = ERR_get_error();
+  if (!library_log_wanted(256))
+    return;
+  char text[256];
   ERR_error_string_n(error, text, sizeof text);
-  char message[400];
-  snprintf(message, sizeof message, "%s - err code %d.", text, code);
-  library_log(message, 256, tcp_log_category);
+  TESK_LOG(256, tcp_log_category, "%s - err code %d.", text, code);
 }
 
 // 1 ready, 2 exceptional condition, 0 time-out, or the network error code of
@@ -281,10 +282,8 @@ int tesk_tcp_socket::ssl_retry_connect()
   }
   long verify = SSL_get_verify_result(ssl);
   if (ssl_get_verify_peer() && verify != X509_V_OK) {
-    char text[400];
-    snprintf(text, sizeof text, "Error in tesk_tcp_socket::ssl_retry_connect(), server certificate check failed: %s.",
+    TESK_LOG(2, tcp_log_category, "Error in tesk_tcp_socket::ssl_retry_connect(), server certificate check failed: %s.",
              X509_verify_cert_error_string(verify));
-    library_log(text, 2, tcp_log_category);
     ERR_clear_error();
   } else if (result == 0) {
     library_log("Warning in tesk_tcp_socket::ssl_retry_connect(), SSL connect failed due to protocol issue.", 128,

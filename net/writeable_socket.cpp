@@ -3,9 +3,9 @@
 #include "writeable_socket.h"
 
 #include "connection.h"
+#include "library_log.h"
 #include "socket_buffer.h"
 #include "ssl_startup.h"
-#include "tesk_hooks.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -70,16 +70,15 @@ void tesk_server_socket_writeable::log_tls_error(int code, const char *message, 
 {
   if (message)
     library_log(message, level, tls_category);
-  char library_text[256];
+  // The error is taken off the queue whether or not the line is written.
   unsigned long queued = ERR_get_error();
+  if (!library_log_wanted(level))
+    return;
+  char library_text[256] = "(no TLS error queued)";
   if (queued)
     ERR_error_string_n(queued, library_text, sizeof library_text);
-  else
-    snprintf(library_text, sizeof library_text, "(no TLS error queued)");
-  char text[512];
-  snprintf(text, sizeof text, "%s - from ip '%s', accept port %d, err code %d.", library_text, peer_address_text, port,
-           code);
-  library_log(text, level, tls_category);
+  TESK_LOG(level, tls_category, "%s - from ip '%s', accept port %d, err code %d.", library_text, peer_address_text,
+           port, code);
 }
 
 void tesk_server_socket_writeable::make_ssl_capable()
@@ -161,9 +160,12 @@ int tesk_server_socket_writeable::start_connection(const char *address_text, int
     connect_deadline = (int)tesk_socket_now() + 10;
     return 1;
   }
-  char text[200];
-  snprintf(text, sizeof text, "tesk_server_socket_writeable::start_connection() - %s", tesk_network_error_name(result));
-  trace(text);
+  if (socket_debug_wanted()) {
+    char text[200];
+    snprintf(text, sizeof text, "tesk_server_socket_writeable::start_connection() - %s",
+             tesk_network_error_name(result));
+    trace(text);
+  }
   // Reported as a failed start at the next command pass, with its own text.
   snprintf(connect_failure, sizeof connect_failure, "%s", tesk_network_error_name(result));
   return 0;
@@ -285,11 +287,9 @@ void tesk_server_socket_writeable::ssl_try_connect()
   }
   long verify = SSL_get_verify_result(ssl);
   if (verify_peer && verify != X509_V_OK) {
-    char text[400];
-    snprintf(text, sizeof text,
+    TESK_LOG(2, tls_category,
              "Error in tesk_server_socket_writeable::ssl_try_connect(), server certificate check failed: %s.",
              X509_verify_cert_error_string(verify));
-    library_log(text, 2, tls_category);
     ERR_clear_error();
     // The reason carries the check's own words, for the player to see.
     char reason[300];
@@ -417,11 +417,8 @@ void tesk_server_socket_writeable::read_fd()
   case state_ssl_accepting:
     ssl_try_accept();
     break;
-  default: {
-    char text[120];
-    snprintf(text, sizeof text, "Error in read_fd(), read on unconnected socket?  Socket state %d.", state);
-    log_error(text);
-  }
+  default:
+    TESK_LOG(2, socket_category, "Error in read_fd(), read on unconnected socket?  Socket state %d.", state);
   }
 }
 
@@ -451,10 +448,9 @@ int tesk_server_socket_writeable::read_fd_raw(void *buffer, int size)
     return 0;
   }
   if (r.returned == 0) {
-    char text[200];
-    snprintf(text, sizeof text, "Warning - tesk_server_socket_writeable::read_fd_raw() zero read, ssl err %d, tesk err %d.",
-             r.tls_error, tesk_network_last_error());
-    log_error(text);
+    TESK_LOG(2, socket_category,
+             "Warning - tesk_server_socket_writeable::read_fd_raw() zero read, ssl err %d, tesk err %d.", r.tls_error,
+             tesk_network_last_error());
     ERR_clear_error();
     transport_failed("ssl zero read fail");
     return 0;
@@ -524,11 +520,9 @@ void tesk_server_socket_writeable::mark_outqueue_empty()
     if (r.kind == TESK_IO_WOULD_BLOCK)
       return;
     if (r.kind == TESK_IO_ERROR && r.code != TESK_NETERR_BROKEN_PIPE) {
-      char text[300];
-      snprintf(text, sizeof text,
+      TESK_LOG(2, socket_category,
                "Ssl syscall error in tesk_server_socket_writeable::mark_outqueue_empty(), error string '%s'.",
                tesk_network_error_name(r.code));
-      log_error(text);
     } else if (r.kind == TESK_IO_TLS_ALERT && r.tls_error != SSL_ERROR_NONE && r.tls_error != SSL_ERROR_SSL) {
       log_tls_error(r.tls_error, "Unknown ssl error in tesk_server_socket_writeable::mark_outqueue_empty(), bailing.",
                     2);
@@ -561,10 +555,12 @@ void tesk_server_socket_writeable::do_delayed_close()
 
 void tesk_server_socket_writeable::transport_failed(const char *reason)
 {
-  char text[300];
-  snprintf(text, sizeof text, "tesk_server_socket_writeable::transport_failed() - reason '%s'.",
-           reason ? reason : "(null)");
-  trace(text);
+  if (socket_debug_wanted()) {
+    char text[300];
+    snprintf(text, sizeof text, "tesk_server_socket_writeable::transport_failed() - reason '%s'.",
+             reason ? reason : "(null)");
+    trace(text);
+  }
   if (notifying) {
     trace("tesk_server_socket_writeable::transport_failed() - ignoring recursive close notification");
     return;

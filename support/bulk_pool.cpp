@@ -1,6 +1,6 @@
 // Block allocation for the object pools, with process-wide totals.
 #include "bulk_pool.h"
-#include "tesk_hooks.h"
+#include "library_log.h"
 
 #include <atomic>
 #include <cstdint>
@@ -23,10 +23,8 @@ void *tesk_bulk_allocate(int object_size, const char *type_name, int block_bytes
   if (objects < 1)
     objects = 1;
   int64_t total = objects * rounded;
-  char message[512];
-  snprintf(message, sizeof message, "Allocating %6d objects of size %6d (%9d bytes), type '%s'",
-           static_cast<int>(objects), static_cast<int>(rounded), static_cast<int>(total), pool_name(type_name));
-  library_log(message, 256, 9);
+  TESK_LOG(256, 9, "Allocating %6d objects of size %6d (%9d bytes), type '%s'", static_cast<int>(objects),
+           static_cast<int>(rounded), static_cast<int>(total), pool_name(type_name));
 
   char *block = static_cast<char *>(malloc(static_cast<size_t>(total)));
   if (block) {
@@ -39,16 +37,16 @@ void *tesk_bulk_allocate(int object_size, const char *type_name, int block_bytes
     return block;
   }
 
-  snprintf(message, sizeof message,
-           "Error in tesk_bulk_allocate(), malloc failed for %6d objects of size %6d (%9d bytes), type '%s'.  Trying single object.",
+  TESK_LOG(1, 9,
+           "Error in tesk_bulk_allocate(), malloc failed for %6d objects of size %6d (%9d bytes), type '%s'.  Trying "
+           "single object.",
            static_cast<int>(objects), static_cast<int>(rounded), static_cast<int>(total), pool_name(type_name));
-  library_log(message, 1, 9);
   block = static_cast<char *>(malloc(static_cast<size_t>(rounded)));
   if (!block) {
-    snprintf(message, sizeof message,
-             "Error in tesk_bulk_allocate(), malloc failed for %6d objects of size %6d (%9d bytes), type '%s'.  Failing and exiting.",
+    TESK_LOG(1, 9,
+             "Error in tesk_bulk_allocate(), malloc failed for %6d objects of size %6d (%9d bytes), type '%s'.  "
+             "Failing and exiting.",
              1, static_cast<int>(rounded), static_cast<int>(rounded), pool_name(type_name));
-    library_log(message, 1, 9);
     exit(1);
   }
   bulk_bytes_total += static_cast<int>(rounded);

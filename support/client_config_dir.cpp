@@ -3,7 +3,7 @@
 
 #include "file_helpers.h"
 #include "fixed_string.h"
-#include "tesk_hooks.h"
+#include "library_log.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -18,7 +18,9 @@ char *config_directory = nullptr;
 char *start_directory = nullptr;
 std::mutex start_mutex;
 
-void log81(const char *text, int bits) { library_log(text, bits, 81); }
+const int log_category = 81;
+
+void log81(const char *text, int bits) { library_log(text, bits, log_category); }
 
 // A directory outside the home directory (the working directory may be
 // anyone's, the temporary area is shared) is used only when it is a real
@@ -38,11 +40,7 @@ int try_candidate(const tesk_fixed_string &path, int must_be_private)
   if (must_be_private) {
     struct stat st;
     if (lstat(path.text(), &st) == 0 && !private_directory(path.text())) {
-      tesk_fixed_string msg;
-      msg.assign("Checking config directory: ");
-      msg.append(path.text());
-      msg.append(" [FAIL]");
-      log81(msg.text(), 256);
+      TESK_LOG(256, log_category, "Checking config directory: %s [FAIL]", path.text());
       return 0;
     }
   }
@@ -56,12 +54,7 @@ int try_candidate(const tesk_fixed_string &path, int must_be_private)
 int tesk_client_check_config_directory(const char *path)
 {
   int ok = tesk_create_and_check_writeable_directory(path, 0700, nullptr);
-  tesk_fixed_string msg;
-  msg.assign("Checking config directory: ");
-  msg.append(path);
-  if (!ok)
-    msg.append(" [FAIL]");
-  log81(msg.text(), 256);
+  TESK_LOG(256, log_category, "Checking config directory: %s%s", path ? path : "(null)", ok ? "" : " [FAIL]");
   return ok;
 }
 
@@ -85,13 +78,7 @@ int tesk_client_set_up_config_directory(const char *base_name)
     log81("Error in tesk_client_set_up_config_directory(), attempt to change config directory path after initial "
           "configuration.",
           4);
-    tesk_fixed_string msg;
-    msg.assign("Old path '");
-    msg.append(config_directory);
-    msg.append("', new base name '");
-    msg.append(base_name);
-    msg.append("'");
-    log81(msg.text(), 256);
+    TESK_LOG(256, log_category, "Old path '%s', new base name '%s'", config_directory, base_name);
   }
   const char *home = getenv("HOME");
   if (!home) {
@@ -136,11 +123,8 @@ int tesk_client_set_up_config_directory(const char *base_name)
   }
   free_and_null(&config_directory);
   config_directory = safe_strdup(path.text());
-  tesk_fixed_string msg;
-  msg.assign("tesk_client_set_up_config_directory() - got final config directory '");
-  msg.append(config_directory);
-  msg.append("'");
-  log81(msg.text(), 256);
+  TESK_LOG(256, log_category, "tesk_client_set_up_config_directory() - got final config directory '%s'",
+           config_directory ? config_directory : "(null)");
   return 1;
 }
 

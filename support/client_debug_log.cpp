@@ -2,8 +2,8 @@
 #include "client_debug_log.h"
 
 #include "fixed_string.h"
+#include "library_log.h"
 #include "log_flood.h"
-#include "tesk_hooks.h"
 
 #include <atomic>
 #include <cstdarg>
@@ -80,13 +80,7 @@ void write_counted(const char *text)
 
 void report(const char *a, const char *b, const char *c, int bits)
 {
-  tesk_fixed_string msg;
-  msg.assign(a);
-  if (b)
-    msg.append(b);
-  if (c)
-    msg.append(c);
-  library_log(msg.text(), bits, 80);
+  TESK_LOG(bits, 80, "%s%s%s", a, b ? b : "", c ? c : "");
 }
 
 }  // namespace

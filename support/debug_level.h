@@ -14,6 +14,10 @@ inline int tesk_debug_at(int level)
   return tesk_debug_level.load(std::memory_order_relaxed) >= level;
 }
 
+// The debug level at which a library message with these level bits (the
+// bits of library_log) is written: 3 for the trace bit 256, else 1.
+inline int tesk_library_bits_level(int bits) { return (bits & 256) ? 3 : 1; }
+
 #define TESK_DEBUG(level, ...)                 \
   do {                                         \
     if (tesk_debug_at(level))                  \

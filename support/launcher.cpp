@@ -3,7 +3,7 @@
 // is prepared before the fork, it reports with write(2) and leaves with _exit.
 #include "launcher.h"
 #include "fixed_string.h"
-#include "tesk_hooks.h"
+#include "library_log.h"
 
 #include <cerrno>
 #include <climits>
@@ -79,12 +79,7 @@ static void write_all(int fd, const void *data, size_t length)
   }
 }
 
-static void log_failure(int error)
-{
-  char message[96];
-  snprintf(message, sizeof message, "tesk_http_fork() failed with errno %d.", error);
-  library_log(message, 2, 1);
-}
+static void log_failure(int error) { TESK_LOG(2, 1, "tesk_http_fork() failed with errno %d.", error); }
 
 // Finds an executable program on PATH (or takes a name with a '/' as it is).
 static bool find_program(const char *name, tesk_fixed_string *found)
@@ -223,13 +218,9 @@ int tesk_http_fork(const char *url)
 
 int tesk_is_boot_file_bad(const char *path)
 {
-  tesk_fixed_string message;
   FILE *f = path ? fopen(path, "rb") : nullptr;
   if (!f) {
-    message.assign("tesk_is_boot_file_bad() - cannot open image file '");
-    message.append(path);
-    message.append("'.");
-    library_log(message.text(), 256, 1);
+    TESK_LOG(256, 1, "tesk_is_boot_file_bad() - cannot open image file '%s'.", path ? path : "(null)");
     return 1;
   }
   char probe[100];
@@ -237,22 +228,13 @@ int tesk_is_boot_file_bad(const char *path)
   fclose(f);
   if (n > 99)
     return 0;
-  message.assign("tesk_is_boot_file_bad() - image '");
-  message.append(path);
-  message.append("' is too small to be valid.");
-  library_log(message.text(), 2, 1);
+  TESK_LOG(2, 1, "tesk_is_boot_file_bad() - image '%s' is too small to be valid.", path);
   return 1;
 }
 
 static void log_exec_error(const char *what, int code, int error, const char *path)
 {
-  char head[160];
-  snprintf(head, sizeof head, "%s  Return code %d, error code %d.", what, code, error);
-  tesk_fixed_string message;
-  message.assign(head);
-  message.append(" Filename: ");
-  message.append(path);
-  library_log(message.text(), 2, 1);
+  TESK_LOG(2, 1, "%s  Return code %d, error code %d. Filename: %s", what, code, error, path);
 }
 
 // Makes the image executable by its owner and announces it ("<announce>path'");
@@ -264,11 +246,7 @@ static int prepare_image(const char *path, const char *chmod_error, const char *
     log_exec_error(chmod_error, rc, errno, path);
     return 0;
   }
-  tesk_fixed_string message;
-  message.assign(announce);
-  message.append(path);
-  message.append("'");
-  library_log(message.text(), 256, 1);
+  TESK_LOG(256, 1, "%s%s'", announce, path);
   return 1;
 }
 

@@ -4,7 +4,7 @@
 // malloc with a bogus size.
 #include "ogg_decode.h"
 
-#include "tesk_hooks.h"
+#include "library_log.h"
 
 #include <cstdarg>
 #include <cstdint>
@@ -16,18 +16,6 @@
 namespace {
 
 enum { LOG_CATEGORY = 8, READ_CHUNK = 4096, MESSAGE_SIZE = 1024 };
-
-void log_message(int bits, const char *format, ...) __attribute__((format(printf, 2, 3)));
-
-void log_message(int bits, const char *format, ...)
-{
-  char message[MESSAGE_SIZE];
-  va_list args;
-  va_start(args, format);
-  vsnprintf(message, sizeof message, format, args);
-  va_end(args);
-  library_log(message, bits, LOG_CATEGORY);
-}
 
 // Reads the whole stream into buffer (expected bytes); the byte count read,
 // or -1 on a decoding error.
@@ -41,14 +29,14 @@ long long read_pcm(OggVorbis_File *vf, char *buffer, long long expected)
     if (got == 0)
       break;
     if (got < 0) {
-      log_message(64, "Warning in tesk_ogg_decode_from_file_to_memory() - error in ogg bitstream.");
+      TESK_LOG(64, LOG_CATEGORY, "Warning in tesk_ogg_decode_from_file_to_memory() - error in ogg bitstream.");
       return -1;
     }
     if (total + got > expected) {
-      log_message(128,
-                  "Warning in tesk_ogg_decode_from_file_to_memory() - read data past end of buffer?  "
-                  "Got %lld, expected %lld.",
-                  total + got, expected);
+      TESK_LOG(128, LOG_CATEGORY,
+               "Warning in tesk_ogg_decode_from_file_to_memory() - read data past end of buffer?  "
+               "Got %lld, expected %lld.",
+               total + got, expected);
       got = (long)(expected - total);
     }
     memcpy(buffer + total, chunk, (size_t)got);
@@ -63,7 +51,7 @@ int decode_opened(OggVorbis_File *vf, int maximum_bytes, tesk_decoded_sound *sou
   ov_pcm_seek(vf, 0);
   vorbis_info *info = ov_info(vf, -1);
   if (!info) {
-    log_message(64, "Warning in tesk_ogg_decode_from_file_to_memory() - unable to fetch vfile info.");
+    TESK_LOG(64, LOG_CATEGORY, "Warning in tesk_ogg_decode_from_file_to_memory() - unable to fetch vfile info.");
     return TESK_OGG_BAD_STREAM;
   }
   sound->rate = (int)info->rate;
@@ -71,23 +59,24 @@ int decode_opened(OggVorbis_File *vf, int maximum_bytes, tesk_decoded_sound *sou
 
   long long samples = ov_pcm_total(vf, -1);
   if (samples < 0 || info->channels <= 0) {
-    log_message(64, "Warning in tesk_ogg_decode_from_file_to_memory() - error in ogg bitstream.");
+    TESK_LOG(64, LOG_CATEGORY, "Warning in tesk_ogg_decode_from_file_to_memory() - error in ogg bitstream.");
     return TESK_OGG_BAD_STREAM;
   }
   // channels is at most 255 (one byte in the stream header); a sample count
   // too large for the 64-bit product is far above any limit anyway.
   long long expected = samples > INT64_MAX / 512 ? INT64_MAX : samples * info->channels * 2;
   if (expected > maximum_bytes) {
-    log_message(64,
-                "Warning in tesk_ogg_decode_from_file_to_memory() - file is too large for constraint, "
-                "estimated size %lld.",
-                expected);
+    TESK_LOG(64, LOG_CATEGORY,
+             "Warning in tesk_ogg_decode_from_file_to_memory() - file is too large for constraint, "
+             "estimated size %lld.",
+             expected);
     return TESK_OGG_TOO_LARGE;
   }
 
   char *buffer = (char *)malloc(expected > 0 ? (size_t)expected : 1);
   if (!buffer) {
-    log_message(2, "Error in tesk_ogg_decode_from_file_to_memory() - unable to allocate %lld bytes.", expected);
+    TESK_LOG(2, LOG_CATEGORY, "Error in tesk_ogg_decode_from_file_to_memory() - unable to allocate %lld bytes.",
+             expected);
     return TESK_OGG_TOO_LARGE;
   }
   long long total = read_pcm(vf, buffer, expected);
@@ -96,10 +85,10 @@ int decode_opened(OggVorbis_File *vf, int maximum_bytes, tesk_decoded_sound *sou
     return TESK_OGG_BAD_STREAM;
   }
   if (total != expected)
-    log_message(128,
-                "Warning in tesk_ogg_decode_from_file_to_memory() - done reading, total size %lld, "
-                "expected %lld.",
-                total, expected);
+    TESK_LOG(128, LOG_CATEGORY,
+             "Warning in tesk_ogg_decode_from_file_to_memory() - done reading, total size %lld, "
+             "expected %lld.",
+             total, expected);
   sound->data = (int16_t *)buffer;
   sound->bytes = (int)total;
   return TESK_OGG_OK;
@@ -115,14 +104,14 @@ int tesk_ogg_decode_from_file_to_memory(const char *path, int maximum_bytes, tes
   }
   FILE *file = path ? fopen(path, "rb") : nullptr;
   if (!file) {
-    log_message(64, "Warning in tesk_ogg_decode_from_file_to_memory() - unable to open file '%s'.",
-                path ? path : "(null)");
+    TESK_LOG(64, LOG_CATEGORY, "Warning in tesk_ogg_decode_from_file_to_memory() - unable to open file '%s'.",
+             path ? path : "(null)");
     return TESK_OGG_CANNOT_OPEN;
   }
   OggVorbis_File vf;
   memset(&vf, 0, sizeof vf);
   if (ov_open(file, &vf, nullptr, 0) < 0) {
-    log_message(64, "Warning in tesk_ogg_decode_from_file_to_memory() - not an Ogg bitstream?");
+    TESK_LOG(64, LOG_CATEGORY, "Warning in tesk_ogg_decode_from_file_to_memory() - not an Ogg bitstream?");
     fclose(file);
     return TESK_OGG_BAD_STREAM;
   }

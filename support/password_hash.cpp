@@ -3,8 +3,8 @@
 #include "password_hash.h"
 #include "fixed_string.h"
 #include "hex_digit.h"
+#include "library_log.h"
 #include "sha256.h"
-#include "tesk_hooks.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +62,8 @@ static int same_digest(const tesk_fixed_string &a, const tesk_fixed_string &b)
 
 static void warn_with_header(const char *function, const char *what, const char *text)
 {
+  if (!library_log_wanted(2))
+    return;
   tesk_fixed_string message;
   message.assign("Warning in ");
   message.append(function);
@@ -187,14 +189,7 @@ int tesk_password_regenerate_final_hash_from_h1(tesk_fixed_string *out, const ch
   else if (strcmp(fields[0].text(), "00") != 0)
     what = "got bad version for h1 input '";
   if (what) {
-    tesk_fixed_string message;
-    message.assign("Warning in ");
-    message.append(here);
-    message.append(", ");
-    message.append(what);
-    message.append(shown.text());
-    message.append("'");
-    library_log(message.text(), 2, 1);
+    TESK_LOG(2, 1, "Warning in %s, %s%s'", here, what, shown.text());
     return 0;
   }
   tesk_fixed_string input;
@@ -208,16 +203,13 @@ int tesk_password_regenerate_final_hash_from_h1(tesk_fixed_string *out, const ch
 // reporting a malformed text.
 static const char *last_separator(const char *full_hash, const char *function)
 {
-  char message[128];
   if (!full_hash) {
-    snprintf(message, sizeof message, "Error in %s(), NULL full_hash.", function);
-    library_log(message, 2, 1);
+    TESK_LOG(2, 1, "Error in %s(), NULL full_hash.", function);
     return nullptr;
   }
   const char *last = strrchr(full_hash, ':');
   if (!last || last == full_hash) {
-    snprintf(message, sizeof message, "Error in %s(), malformed full_hash.", function);
-    library_log(message, 2, 1);
+    TESK_LOG(2, 1, "Error in %s(), malformed full_hash.", function);
     return nullptr;
   }
   return last;

@@ -1,7 +1,7 @@
 // Chained pointer hash table: insertion at the chain front, doubling growth,
 // removal by pointer identity and snapshots of every stored thing.
 #include "pointer_hash_table.h"
-#include "tesk_hooks.h"
+#include "library_log.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -63,10 +63,8 @@ void tesk_void_pointer_hash_table::add(void *thing)
       return;
     }
   if (chain > long_chain) {
-    char message[160];
-    snprintf(message, sizeof message, "Error in tesk_void_pointer_hash_table::add(), found %d things in bucket %d.",
-             chain, static_cast<int>(bucket));
-    library_log(message, 8, 1);
+    TESK_LOG(8, 1, "Error in tesk_void_pointer_hash_table::add(), found %d things in bucket %d.", chain,
+             static_cast<int>(bucket));
   }
   tesk_void_pointer_hash_node *node = static_cast<tesk_void_pointer_hash_node *>(malloc(sizeof *node));
   if (!node) {
@@ -117,11 +115,10 @@ void tesk_void_pointer_hash_table::expand_hash_table()
   if (new_capacity > capacity)
     fresh = static_cast<tesk_void_pointer_hash_node **>(calloc(new_capacity, sizeof *fresh));
   if (!fresh) {
-    char message[160];
-    snprintf(message, sizeof message,
-             "Error in tesk_void_pointer_hash_table::expand_hash_table(), unable to allocate table of size %d.  Using old table.",
+    TESK_LOG(2, 1,
+             "Error in tesk_void_pointer_hash_table::expand_hash_table(), unable to allocate table of size %d.  Using "
+             "old table.",
              static_cast<int>(new_capacity));
-    library_log(message, 2, 1);
     return;
   }
   uint32_t new_mask = new_capacity - 1;
@@ -160,11 +157,9 @@ void tesk_void_pointer_hash_table_contents::add(const tesk_void_pointer_hash_tab
       found++;
     }
   if (static_cast<uint32_t>(found) != table->count) {
-    char message[200];
-    snprintf(message, sizeof message,
+    TESK_LOG(4, 1,
              "Error in tesk_void_pointer_hash_table_contents::add(), found %d things but cached table count was %d.",
              found, static_cast<int>(table->count));
-    library_log(message, 4, 1);
   }
 }
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "bulk_pool.h"
+#include "library_log.h"
 #include "tagged_file.h"
-#include "tesk_hooks.h"
 #include "words.h"
 
 static tesk_bulk_pool extra_desc_pool("struct extra_desc", (int)sizeof(extra_desc), 65536);
@@ -123,11 +123,7 @@ int fget_extra_list(FILE *file, extra_desc **list)
       fget_long(file, text, list_buffer_size);
       replace_text(&node->l_text, text);
     } else {
-      tesk_fixed_string message;
-      message.assign("Error in fget_extra_list(), invalid tag '");
-      message.append(tag);
-      message.append("' found.");
-      library_log(message.text(), 2, 1);
+      TESK_LOG(2, 1, "Error in fget_extra_list(), invalid tag '%s' found.", tag);
       error_breakpoint_hook();
       break;
     }

@@ -4,6 +4,9 @@
 
 // Message sink of every library message: text, level bits (1..512), category.
 void library_log(const char *text, int bits, int category);
+// 1 when a message with these level bits would be written: asked before a
+// message is formatted (see library_log.h).
+int library_log_wanted(int bits);
 
 // Heap copy of a text (null for null) and its release (frees and nulls *p).
 char *safe_strdup(const char *text);

@@ -1,7 +1,7 @@
 // Word utilities over NUL-terminated 8-bit texts; see words.h for the word rules.
 #include "words.h"
 
-#include "tesk_hooks.h"
+#include "library_log.h"
 
 #include <cerrno>
 #include <climits>
@@ -407,11 +407,7 @@ int safe_strcpy(char *dest, const char *src, int size)
       return 1;
   }
   dest[size - 1] = 0;
-  tesk_fixed_string msg;
-  msg.assign("Error in safe_strcpy(), src overflow. String was: ->");
-  msg.append(src);
-  msg.append("<-");
-  library_log(msg.text(), 4, 1);
+  TESK_LOG(4, 1, "Error in safe_strcpy(), src overflow. String was: ->%s<-", src);
   return 0;
 }
 

@@ -4,17 +4,11 @@
 
 #include <cstring>
 
-#include "fixed_string.h"
 #include "hex_digit.h"
-#include "tesk_hooks.h"
+#include "library_log.h"
 #include "words.h"
 
 enum { xml_category = 6, bit_caller = 4, bit_data = 64, bit_header = 128, bit_critical = 1 };
-
-static void xml_log(const char *text, int bits)
-{
-  library_log(text, bits, xml_category);
-}
 
 void tesk_xml_push_tag(tesk_xml_tag_entry **stack, const char *name)
 {
@@ -69,11 +63,8 @@ static const char *skip_blanks(const char *p)
 int tesk_xml_reader::check_xml_header_string(const char *line)
 {
   static const char *prefix = "Warning in tesk_xml_reader::check_xml_header_string(), ";
-  tesk_fixed_string message;
   auto warn = [&](const char *what) {
-    message.assign(prefix);
-    message.append(what);
-    xml_log(message.text(), bit_header);
+    TESK_LOG(bit_header, xml_category, "%s%s", prefix, what);
     return 0;
   };
   if (!same_word(line, "<?xml"))
@@ -137,7 +128,7 @@ int tesk_xml_reader::skip_to_open_bracket(int warn_closing)
     if (c == '<')
       return 1;
     if (c == '>' && warn_closing)
-      xml_log("Warning in tesk_xml_reader::skip_chunk(), got closing bracket?", bit_data);
+      library_log("Warning in tesk_xml_reader::skip_chunk(), got closing bracket?", bit_data, xml_category);
   }
 }
 
@@ -146,11 +137,11 @@ int tesk_xml_reader::skip_to_open_bracket(int warn_closing)
 static int check_dest(const char *dest, int size, const char *null_message, const char *small_message)
 {
   if (!dest) {
-    xml_log(null_message, bit_caller);
+    library_log(null_message, bit_caller, xml_category);
     return 0;
   }
   if (size <= 0) {
-    xml_log(small_message, bit_caller);
+    library_log(small_message, bit_caller, xml_category);
     return 0;
   }
   return 1;
@@ -168,8 +159,8 @@ int tesk_xml_reader::read_block(char *dest, int size, int in_tag)
     c = read_byte();
     if (c < 0) {
       dest[n] = 0;
-      xml_log("Warning in tesk_xml_reader::read_block(), file corruption - got EOF before trailing bracket.",
-              bit_data);
+      library_log("Warning in tesk_xml_reader::read_block(), file corruption - got EOF before trailing bracket.",
+                  bit_data, xml_category);
       return 0;
     }
     if (c == '<' || c == '>')
@@ -181,9 +172,9 @@ int tesk_xml_reader::read_block(char *dest, int size, int in_tag)
     }
   }
   if (in_tag && c == '<')
-    xml_log("Warning in tesk_xml_reader::read_block(), got second open bracket?", bit_data);
+    library_log("Warning in tesk_xml_reader::read_block(), got second open bracket?", bit_data, xml_category);
   else if (!in_tag && c == '>')
-    xml_log("Warning in tesk_xml_reader::read_block(), got second closing bracket?", bit_data);
+    library_log("Warning in tesk_xml_reader::read_block(), got second closing bracket?", bit_data, xml_category);
   dest[n] = 0;
   if (unprintable)
     return 0;
@@ -213,7 +204,8 @@ void tesk_xml_reader::compact_string(char *text)
         p += 5;
         continue;
       }
-      xml_log("Warning in tesk_xml_reader::compact_string(), unknown '&' conversion found?", bit_data);
+      library_log("Warning in tesk_xml_reader::compact_string(), unknown '&' conversion found?", bit_data,
+                  xml_category);
     }
     *out++ = *p++;
   }
@@ -222,33 +214,25 @@ void tesk_xml_reader::compact_string(char *text)
 
 int tesk_xml_reader::pop_stack_entry(const char *closing)
 {
-  tesk_fixed_string message;
   if (!closing)
     closing = "";
   if (closing[0] != '/') {
-    message.assign("Warning in tesk_xml_reader::pop_stack_entry() - got bad closing tag '");
-    message.append(closing);
-    message.append("'?");
-    xml_log(message.text(), bit_data);
+    TESK_LOG(bit_data, xml_category, "Warning in tesk_xml_reader::pop_stack_entry() - got bad closing tag '%s'?",
+             closing);
   } else {
     closing++;
   }
   if (!stack) {
-    message.assign("Error in tesk_xml_reader::pop_stack_entry() - closing tag '");
-    message.append(closing);
-    message.append("' found with no tag open.");
-    xml_log(message.text(), bit_data);
+    TESK_LOG(bit_data, xml_category,
+             "Error in tesk_xml_reader::pop_stack_entry() - closing tag '%s' found with no tag open.", closing);
     return 0;
   }
   tesk_xml_tag_entry *e = stack;
   stack = e->below;
   if (strcmp(e->name, closing) != 0) {
-    message.assign("Warning in tesk_xml_reader::pop_stack_entry() - popped tag '");
-    message.append(closing);
-    message.append("' did not match expected tag '");
-    message.append(e->name);
-    message.append("'.");
-    xml_log(message.text(), bit_data);
+    TESK_LOG(bit_data, xml_category,
+             "Warning in tesk_xml_reader::pop_stack_entry() - popped tag '%s' did not match expected tag '%s'.",
+             closing, e->name);
   }
   delete e;
   return 1;
@@ -289,7 +273,7 @@ int tesk_xml_reader::read_data(char *dest, int size)
 int tesk_xml_reader::read_data(int *out)
 {
   if (!out) {
-    xml_log("Error in tesk_xml_reader::read_data(int), NULL dest?", bit_caller);
+    library_log("Error in tesk_xml_reader::read_data(int), NULL dest?", bit_caller, xml_category);
     return 0;
   }
   char text[100];
@@ -297,11 +281,7 @@ int tesk_xml_reader::read_data(int *out)
     return 0;
   int result = 1;
   if (!get_int_arg(text, out)) {
-    tesk_fixed_string message;
-    message.assign("Warning in tesk_xml_reader::read_data(int) - got non-number'");
-    message.append(text);
-    message.append("'.");
-    xml_log(message.text(), bit_data);
+    TESK_LOG(bit_data, xml_category, "Warning in tesk_xml_reader::read_data(int) - got non-number'%s'.", text);
     result = 0;
   }
   char closing[100];
@@ -313,19 +293,19 @@ int tesk_xml_reader::read_data(int *out)
 int tesk_xml_reader::skip_data()
 {
   if (!stack) {
-    xml_log("Error in tesk_xml_reader::skip_data() - you must read at least the opening tag before skipping data.",
-            bit_caller);
+    library_log("Error in tesk_xml_reader::skip_data() - you must read at least the opening tag before skipping data.",
+                bit_caller, xml_category);
     return 0;
   }
   const tesk_xml_tag_entry *element = stack;
   char block[tesk_xml_tag_entry::name_size];
   for (;;) {
     if (!skip_chunk()) {
-      xml_log("Warning in tesk_xml_reader::skip_data() - unable to read chunk?", bit_data);
+      library_log("Warning in tesk_xml_reader::skip_data() - unable to read chunk?", bit_data, xml_category);
       return 0;
     }
     if (!read_block(block, sizeof block, 1)) {
-      xml_log("Warning in tesk_xml_reader::skip_data() - unable to read block?", bit_data);
+      library_log("Warning in tesk_xml_reader::skip_data() - unable to read block?", bit_data, xml_category);
       return 0;
     }
     if (block[0] == '!')
@@ -360,7 +340,7 @@ int tesk_xml_reader::read_cdata(char *dest, int size)
   }
   head[got] = 0;
   if (strcmp(head, header) != 0) {
-    xml_log("Warning in tesk_xml_reader::read_cdata(), did not get ![CDATA[ header.", bit_data);
+    library_log("Warning in tesk_xml_reader::read_cdata(), did not get ![CDATA[ header.", bit_data, xml_category);
     return 0;
   }
   int n = 0;
@@ -390,7 +370,7 @@ int tesk_xml_reader::read_cdata(char *dest, int size)
 tesk_xml_file_reader::tesk_xml_file_reader(FILE *f) : file(f)
 {
   if (!f)
-    xml_log("Error in tesk_xml_file_reader::tesk_xml_file_reader(), NULL file handle.", bit_critical);
+    library_log("Error in tesk_xml_file_reader::tesk_xml_file_reader(), NULL file handle.", bit_critical, xml_category);
 }
 
 int tesk_xml_file_reader::read_byte()

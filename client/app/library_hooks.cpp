@@ -26,17 +26,18 @@ std::atomic<const char *> stall_section{nullptr};
 
 }  // namespace
 
-void library_log(const char *text, int bits, int)
+int library_log_wanted(int bits)
 {
   if (!tesk_library_log_switch.load(std::memory_order_relaxed))
-    return;
+    return 0;
   bits &= ~tesk_library_log_mask.load(std::memory_order_relaxed);
-  if (!bits)
-    return;
-  int needed = (bits & 256) ? 3 : 1;
-  if (!tesk_debug_at(needed))
-    return;
-  tesk_client_debug_printf("%s\n", text ? text : "(null)");
+  return bits && tesk_debug_at(tesk_library_bits_level(bits));
+}
+
+void library_log(const char *text, int bits, int)
+{
+  if (library_log_wanted(bits))
+    tesk_client_debug_printf("%s\n", text ? text : "(null)");
 }
 
 char *safe_strdup(const char *text) { return text ? strdup(text) : nullptr; }

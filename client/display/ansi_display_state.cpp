@@ -155,7 +155,7 @@ void tesk_ansi_display_state::escape_char(int c)
     append_text(newlines.c_str());
     return;
   }
-  tesk_draw_log(2, "process_ansi_code(1) - got unhandled code %d.\n", c);
+  TESK_DRAW_LOG(2, "process_ansi_code(1) - got unhandled code %d.\n", c);
 }
 
 void tesk_ansi_display_state::final_byte(int c)
@@ -164,7 +164,7 @@ void tesk_ansi_display_state::final_byte(int c)
     process_ansi_code(parameter);
     return;
   }
-  tesk_draw_log(2, "process_ansi_code(2) - ignoring unhandled code %d.\n", c);
+  TESK_DRAW_LOG(2, "process_ansi_code(2) - ignoring unhandled code %d.\n", c);
 }
 
 void tesk_ansi_display_state::process_ansi_code(int value)
@@ -183,7 +183,7 @@ void tesk_ansi_display_state::process_ansi_code(int value)
       if (value >= 0x31 && value <= 0x37)
         color_code = value;
       else
-        tesk_draw_log(2, "error in tesk_ansi_display::process_ansi_code() - bad value '%d'.\n", value);
+        TESK_DRAW_LOG(2, "error in tesk_ansi_display::process_ansi_code() - bad value '%d'.\n", value);
       break;
   }
   process_ansi_color();
@@ -200,7 +200,7 @@ void tesk_ansi_display_state::process_ansi_color()
 {
   int slot = tesk_ansi_color_slot(color_code, sgr_flags);
   if (slot < 0) {
-    tesk_draw_log(2, "error in tesk_ansi_display::process_ansi_color() - bad color '%d'?\n", color_code);
+    TESK_DRAW_LOG(2, "error in tesk_ansi_display::process_ansi_color() - bad color '%d'?\n", color_code);
     return;
   }
   if (sgr_flags == last_flags && color_code == last_code)
@@ -338,7 +338,7 @@ void tesk_ansi_display_state::suspend_updates() { suspended = 1; }
 void tesk_ansi_display_state::resume_updates()
 {
   if (!suspended) {
-    tesk_draw_log(2, "Error in tesk_ansi_display::resume_updates(), updates were not suspended?\n");
+    TESK_DRAW_LOG(2, "Error in tesk_ansi_display::resume_updates(), updates were not suspended?\n");
     return;
   }
   suspended = 0;

@@ -29,20 +29,22 @@ PaStream *stream = nullptr;  // GUI thread only
 // ALSA's message hook: one line in the debug log instead of standard error.
 void alsa_message(const char *file, int line, const char *function, int error, const char *format, ...)
 {
+  if (!tesk_draw_log_wanted(3))
+    return;
   char text[512];
   va_list args;
   va_start(args, format);
   vsnprintf(text, sizeof text, format ? format : "", args);
   va_end(args);
   if (error)
-    tesk_draw_log(3, "ALSA lib %s:%d:(%s) %s (error %d)\n", file ? file : "?", line, function ? function : "?", text,
+    TESK_DRAW_LOG(3, "ALSA lib %s:%d:(%s) %s (error %d)\n", file ? file : "?", line, function ? function : "?", text,
                   error);
   else
-    tesk_draw_log(3, "ALSA lib %s:%d:(%s) %s\n", file ? file : "?", line, function ? function : "?", text);
+    TESK_DRAW_LOG(3, "ALSA lib %s:%d:(%s) %s\n", file ? file : "?", line, function ? function : "?", text);
 }
 
 // JACK's message hook (error and information alike).
-void jack_message(const char *text) { tesk_draw_log(3, "JACK: %s\n", text ? text : ""); }
+void jack_message(const char *text) { TESK_DRAW_LOG(3, "JACK: %s\n", text ? text : ""); }
 
 // Points the sound libraries' message hooks at the debug log, once.
 void quiet_sound_libraries()
@@ -93,8 +95,8 @@ const char *open_and_start(PaError *code)
   parameters.sampleFormat = paInt16;
   parameters.suggestedLatency = info->defaultLowOutputLatency;
   parameters.hostApiSpecificStreamInfo = nullptr;
-  tesk_draw_log(2, "Requested output latency = %.4f seconds.\n", parameters.suggestedLatency);
-  tesk_draw_log(2, "%d frames per buffer.\n", (int)FRAMES_PER_BUFFER);
+  TESK_DRAW_LOG(2, "Requested output latency = %.4f seconds.\n", parameters.suggestedLatency);
+  TESK_DRAW_LOG(2, "%d frames per buffer.\n", (int)FRAMES_PER_BUFFER);
   *code = Pa_OpenStream(&stream, nullptr, &parameters, SAMPLE_RATE, FRAMES_PER_BUFFER, paClipOff | paDitherOff,
                         stream_callback, nullptr);
   if (*code != paNoError) {
@@ -112,11 +114,11 @@ const char *open_and_start(PaError *code)
 int start_audio()
 {
   if (tesk_audio_is_starting()) {
-    tesk_draw_log(2, "Error in start_audio(), startup already in progress.\n");
+    TESK_DRAW_LOG(2, "Error in start_audio(), startup already in progress.\n");
     return 0;
   }
   if (tesk_audio_is_enabled()) {
-    tesk_draw_log(2, "Error in start_audio(), audio already enabled.\n");
+    TESK_DRAW_LOG(2, "Error in start_audio(), audio already enabled.\n");
     return 0;
   }
   reap_finished_sounds();
@@ -157,7 +159,7 @@ void release_audio()
 void stop_audio()
 {
   if (!tesk_audio_is_enabled()) {
-    tesk_draw_log(2, "Error in stop_audio(), audio not enabled.\n");
+    TESK_DRAW_LOG(2, "Error in stop_audio(), audio not enabled.\n");
     return;
   }
   tesk_audio_set_enabled_without_stream(0);
@@ -168,8 +170,8 @@ void stop_audio()
 void report_audio_error(const char *operation, const char *message, int code)
 {
   if (code != 0)
-    tesk_draw_log(2, "Error in %s(), '%s' - err code %d '%s'.\n", operation, message, code, Pa_GetErrorText(code));
+    TESK_DRAW_LOG(2, "Error in %s(), '%s' - err code %d '%s'.\n", operation, message, code, Pa_GetErrorText(code));
   else
-    tesk_draw_log(2, "Error in %s() - %s.\n", operation, message);
+    TESK_DRAW_LOG(2, "Error in %s() - %s.\n", operation, message);
   Pa_Terminate();
 }

@@ -47,7 +47,7 @@ struct cursor {
 
 void log_bogus(int code, const section &sec)
 {
-  tesk_draw_log(2, "Error in tesk_automap_renderer::display_socket_data() - bogus char '%d' found in section %s.\n",
+  TESK_DRAW_LOG(2, "Error in tesk_automap_renderer::display_socket_data() - bogus char '%d' found in section %s.\n",
                 code, sec.name);
 }
 

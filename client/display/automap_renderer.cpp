@@ -32,11 +32,11 @@ void tesk_automap_renderer::queue_socket_data(const char *text, int length)
   if (!text || length < 0)
     length = 0;
   if (length > TESK_AUTOMAP_NODE_CHARS) {
-    tesk_draw_log(2, "queue_socket_data() - automap too big, got len %d.\n", length);
+    TESK_DRAW_LOG(2, "queue_socket_data() - automap too big, got len %d.\n", length);
     length = TESK_AUTOMAP_NODE_CHARS;
   }
   if (queue.size() >= TESK_AUTOMAP_QUEUE_LIMIT) {
-    tesk_draw_log(2, "queue_socket_data() - automap queue full, dropped the oldest update.\n");
+    TESK_DRAW_LOG(2, "queue_socket_data() - automap queue full, dropped the oldest update.\n");
     queue.pop_front();
   }
   queue.emplace_back();
@@ -112,7 +112,7 @@ void tesk_automap_renderer::apply_cell_size(int n)
   }
   std::unique_ptr<tesk_bitmap> fresh(new tesk_bitmap(side, side));
   if (!fresh->IsOk()) {
-    tesk_draw_log(1, "tesk_automap_renderer: no memory for a %d x %d map, keeping cell size %d.\n", side, side, s);
+    TESK_DRAW_LOG(1, "tesk_automap_renderer: no memory for a %d x %d map, keeping cell size %d.\n", side, side, s);
     if (picture)
       return;
     // Nothing to keep at start-up: fall back to the smallest map.

@@ -218,7 +218,7 @@ int tesk_bitmap::GetWidth() const { return width; }
 void tesk_bitmap::ClearAlpha()
 {
   if (!pixels) {
-    tesk_draw_log(2, "Error in tesk_bitmap::ClearAlpha(), pixel data failed?\n");
+    TESK_DRAW_LOG(2, "Error in tesk_bitmap::ClearAlpha(), pixel data failed?\n");
     return;
   }
   size_t n = (size_t)width * (size_t)height;
@@ -237,7 +237,7 @@ void tesk_bitmap::fill_span(uint8_t *row, int x0, int x1, uint32_t word)
 void tesk_bitmap::Clear(const tesk_color &color)
 {
   if (!pixels) {
-    tesk_draw_log(2, "Error in tesk_bitmap::Clear(), pixel data failed?\n");
+    TESK_DRAW_LOG(2, "Error in tesk_bitmap::Clear(), pixel data failed?\n");
     return;
   }
   uint32_t word = pack_word(color.r, color.g, color.b, 255);
@@ -315,11 +315,11 @@ void tesk_bitmap::DrawTextGlyph(const tesk_bitmap *glyph, int x, int y, const te
 void tesk_bitmap::draw_glyph_blend(const tesk_bitmap *glyph, int x, int y, const tesk_glyph_blend &blend)
 {
   if (!pixels) {
-    tesk_draw_log(2, "Error in tesk_bitmap::DrawTextGlyph(), pixel data dest failed?\n");
+    TESK_DRAW_LOG(2, "Error in tesk_bitmap::DrawTextGlyph(), pixel data dest failed?\n");
     return;
   }
   if (!glyph || !glyph->pixels) {
-    tesk_draw_log(2, "Error in tesk_bitmap::DrawTextGlyph(), pixel data src failed?\n");
+    TESK_DRAW_LOG(2, "Error in tesk_bitmap::DrawTextGlyph(), pixel data src failed?\n");
     return;
   }
   blit_range r = clip_source(width, height, glyph->width, glyph->height, x, y);
@@ -379,11 +379,11 @@ void tesk_bitmap::draw_glyph_blend(const tesk_bitmap *glyph, int x, int y, const
 void tesk_bitmap::DrawTextGlyphTransparent(const tesk_bitmap *glyph, int x, int y, const tesk_color &fg)
 {
   if (!pixels) {
-    tesk_draw_log(2, "Error in tesk_bitmap::DrawTextGlyphTransparent(), pixel data dest failed?\n");
+    TESK_DRAW_LOG(2, "Error in tesk_bitmap::DrawTextGlyphTransparent(), pixel data dest failed?\n");
     return;
   }
   if (!glyph || !glyph->pixels) {
-    tesk_draw_log(2, "Error in tesk_bitmap::DrawTextGlyphTransparent(), pixel data src failed?\n");
+    TESK_DRAW_LOG(2, "Error in tesk_bitmap::DrawTextGlyphTransparent(), pixel data src failed?\n");
     return;
   }
   blit_range r = clip_source(width, height, glyph->width, glyph->height, x, y);
@@ -440,11 +440,11 @@ void tesk_bitmap::DrawTextTransparent(tesk_bitmap_font *font, const char *text, 
 void tesk_bitmap::DrawBitmapIgnoreAlpha(const tesk_bitmap *source, int x, int y)
 {
   if (!pixels) {
-    tesk_draw_log(2, "Error in tesk_bitmap::DrawBitmapIgnoreAlpha(), pixel data dest failed?\n");
+    TESK_DRAW_LOG(2, "Error in tesk_bitmap::DrawBitmapIgnoreAlpha(), pixel data dest failed?\n");
     return;
   }
   if (!source || !source->pixels) {
-    tesk_draw_log(2, "Error in tesk_bitmap::DrawBitmapIgnoreAlpha(), pixel data src failed?\n");
+    TESK_DRAW_LOG(2, "Error in tesk_bitmap::DrawBitmapIgnoreAlpha(), pixel data src failed?\n");
     return;
   }
   if (source == this) {
@@ -464,11 +464,11 @@ void tesk_bitmap::DrawBitmapIgnoreAlpha(const tesk_bitmap *source, int x, int y)
 void tesk_bitmap::DrawBitmapUseAlpha(const tesk_bitmap *source, int x, int y)
 {
   if (!pixels) {
-    tesk_draw_log(2, "Error in tesk_bitmap::DrawBitmapUseAlpha(), pixel data dest failed?\n");
+    TESK_DRAW_LOG(2, "Error in tesk_bitmap::DrawBitmapUseAlpha(), pixel data dest failed?\n");
     return;
   }
   if (!source || !source->pixels) {
-    tesk_draw_log(2, "Error in tesk_bitmap::DrawBitmapUseAlpha(), pixel data src failed?\n");
+    TESK_DRAW_LOG(2, "Error in tesk_bitmap::DrawBitmapUseAlpha(), pixel data src failed?\n");
     return;
   }
   blit_range r = clip_source(width, height, source->width, source->height, x, y);
@@ -489,7 +489,7 @@ void tesk_bitmap::DrawBitmapUseAlpha(const tesk_bitmap *source, int x, int y)
 void tesk_bitmap::DrawFilledCircle(int cx, int cy, int radius, const tesk_color &color)
 {
   if (!pixels) {
-    tesk_draw_log(2, "Error in tesk_bitmap::DrawFilledCircle(), pixel data failed?\n");
+    TESK_DRAW_LOG(2, "Error in tesk_bitmap::DrawFilledCircle(), pixel data failed?\n");
     return;
   }
   long long rad = radius < 0 ? 0 : radius;
@@ -521,7 +521,7 @@ void tesk_bitmap::DrawFilledCircle(int cx, int cy, int radius, const tesk_color 
 void tesk_bitmap::DrawFilledRectangle(int x0, int y0, int x1, int y1, const tesk_color &color)
 {
   if (!pixels) {
-    tesk_draw_log(2, "Error in tesk_bitmap::DrawFilledRectangle(), pixel data failed?\n");
+    TESK_DRAW_LOG(2, "Error in tesk_bitmap::DrawFilledRectangle(), pixel data failed?\n");
     return;
   }
   order_corners(&x0, &y0, &x1, &y1);
@@ -577,7 +577,7 @@ void tesk_bitmap::DrawXGradientRectangle(int x0, int y0, int x1, int y1, const t
                                          const tesk_color &to)
 {
   if (!pixels) {
-    tesk_draw_log(2, "Error in tesk_bitmap::DrawXGradientRectangle(), pixel data failed?\n");
+    TESK_DRAW_LOG(2, "Error in tesk_bitmap::DrawXGradientRectangle(), pixel data failed?\n");
     return;
   }
   draw_gradient_rectangle(x0, y0, x1, y1, from, to, true);
@@ -587,7 +587,7 @@ void tesk_bitmap::DrawYGradientRectangle(int x0, int y0, int x1, int y1, const t
                                          const tesk_color &to)
 {
   if (!pixels) {
-    tesk_draw_log(2, "Error in tesk_bitmap::DrawYGradientRectangle(), pixel data failed?\n");
+    TESK_DRAW_LOG(2, "Error in tesk_bitmap::DrawYGradientRectangle(), pixel data failed?\n");
     return;
   }
   draw_gradient_rectangle(x0, y0, x1, y1, from, to, false);
@@ -751,12 +751,11 @@ void tesk_bitmap::DrawPolygon(int count, const tesk_point *points, int x_offset,
                               const tesk_color &outline, const tesk_color &fill)
 {
   if (count < 3) {
-    tesk_draw_log(1, "Error in tesk_bitmap::DrawPolygon(), only got %d points, need a minimum of 3.\n", count);
+    TESK_DRAW_LOG(1, "Error in tesk_bitmap::DrawPolygon(), only got %d points, need a minimum of 3.\n", count);
     return;
   }
   if (count > max_polygon_points) {
-    tesk_draw_log(1, "Error in tesk_bitmap::DrawPolygon(), got %d points, max is %d.\n", count,
-                  max_polygon_points);
+    TESK_DRAW_LOG(1, "Error in tesk_bitmap::DrawPolygon(), got %d points, max is %d.\n", count, max_polygon_points);
     return;
   }
   if (!points)

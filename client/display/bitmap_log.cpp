@@ -16,17 +16,17 @@ tesk_draw_log_sink tesk_set_draw_log_sink(tesk_draw_log_sink sink)
   return old;
 }
 
-void tesk_draw_log(int threshold, const char *format, ...)
+int tesk_draw_log_wanted(int threshold) { return current_sink || tesk_debug_at(threshold); }
+
+void tesk_draw_log_format(int threshold, const char *format, ...)
 {
   char line[2048];
   va_list args;
   va_start(args, format);
   vsnprintf(line, sizeof line, format, args);
   va_end(args);
-  if (current_sink) {
+  if (current_sink)
     current_sink(threshold, line);
-    return;
-  }
-  if (tesk_debug_at(threshold))
+  else
     tesk_client_debug_printf("%s", line);
 }

@@ -148,7 +148,7 @@ void switch_background_theme(int id)
 {
   const tesk_background_theme *theme = find_background_theme(id);
   if (!theme) {
-    tesk_draw_log(2, "Error in switch_background_theme() - null theme for index %d.\n", id);
+    TESK_DRAW_LOG(2, "Error in switch_background_theme() - null theme for index %d.\n", id);
     theme = &background_tables[blue_index];
   }
   current_background_theme = theme;
@@ -158,7 +158,7 @@ void switch_button_theme(int id)
 {
   const tesk_button_theme *theme = find_button_theme(id);
   if (!theme) {
-    tesk_draw_log(2, "Error in switch_button_theme() - null theme for index %d.\n", id);
+    TESK_DRAW_LOG(2, "Error in switch_button_theme() - null theme for index %d.\n", id);
     theme = &button_tables[blue_index];
   }
   current_button_theme = theme;

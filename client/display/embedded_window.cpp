@@ -82,7 +82,7 @@ tesk_embedded_window::~tesk_embedded_window()
 
 bool tesk_embedded_window::animation_callback(int)
 {
-  tesk_draw_log(1, "Error in tesk_embedded_window::animation_callback(), this handler should never be called.\n");
+  TESK_DRAW_LOG(1, "Error in tesk_embedded_window::animation_callback(), this handler should never be called.\n");
   return false;
 }
 
@@ -250,14 +250,14 @@ void wx_center_window(wxWindow *window)
   wxRect area = display.GetClientArea();
   int width = area.width, height = area.height;
   if (width <= 0) {
-    tesk_draw_log(1, "Error in wx_center_window(), got bogus screen/display xsize of %d.  Setting to 640.\n", width);
+    TESK_DRAW_LOG(1, "Error in wx_center_window(), got bogus screen/display xsize of %d.  Setting to 640.\n", width);
     width = 640;
   }
   if (height <= 0) {
-    tesk_draw_log(1, "Error in wx_center_window(), got bogus screen/display ysize of %d.  Setting to 480.\n", height);
+    TESK_DRAW_LOG(1, "Error in wx_center_window(), got bogus screen/display ysize of %d.  Setting to 480.\n", height);
     height = 480;
   }
-  tesk_draw_log(2, "wx_center_window(), got screen/display size of %d, %d.\n", width, height);
+  TESK_DRAW_LOG(2, "wx_center_window(), got screen/display size of %d, %d.\n", width, height);
   wxSize size = window->GetSize();
   wxPoint where((width - size.x) / 2, (height - size.y) / 2);
   if (!window->IsTopLevel() && window->GetParent())

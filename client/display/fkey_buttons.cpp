@@ -47,7 +47,7 @@ void tesk_fkey_button::wrap() { tesk_fkey_wrap(large_button_font, text, GetClien
 void tesk_fkey_button::render_faces()
 {
   if (!current_button_theme) {
-    tesk_draw_log(3, "tesk_fkey_button::render_faces() - no button theme yet.\n");
+    TESK_DRAW_LOG(3, "tesk_fkey_button::render_faces() - no button theme yet.\n");
     return;
   }
   wxSize size = GetClientSize();
@@ -59,7 +59,7 @@ void tesk_fkey_button::render_faces()
 void tesk_fkey_button::on_click()
 {
   if (!host) {
-    tesk_draw_log(1, "Error in tesk_fkey_button::on_click(), the button has no host.\n");
+    TESK_DRAW_LOG(1, "Error in tesk_fkey_button::on_click(), the button has no host.\n");
     return;
   }
   if (host->login_state() == 2)
@@ -105,7 +105,7 @@ void tesk_fkey_manager::setup_button(const char *tag_name, const char *body)
   tesk_fixed_string key_text;
   int result = tesk_fkey_tag(tag_name, body, &n, &key_text);
   if (result == TESK_PANEL_TAG_BOGUS) {
-    tesk_draw_log(2, "Warning in tesk_fkey_manager::setup_button(), requested button number %d is bogus.  Ignoring.\n",
+    TESK_DRAW_LOG(2, "Warning in tesk_fkey_manager::setup_button(), requested button number %d is bogus.  Ignoring.\n",
                   n);
     return;
   }

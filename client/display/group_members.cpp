@@ -18,7 +18,7 @@ tesk_group_member *tesk_group_parse_line(const char *line)
   const char *p = line;
   for (int i = 0; i < 6; i++) {
     if (!p || !get_int_arg(p, &values[i])) {
-      tesk_draw_log(2, "tesk_group_display::parse_update_line() - bad value at offset %d.\n", i);
+      TESK_DRAW_LOG(2, "tesk_group_display::parse_update_line() - bad value at offset %d.\n", i);
       return nullptr;
     }
     p = next_arg(p);

@@ -73,7 +73,7 @@ void tesk_hint_buttons::setup_button(const char *tag_name, const char *body)
   tesk_hint_setup s;
   int result = tesk_hint_tag(tag_name, body, &s);
   if (result == TESK_PANEL_TAG_BOGUS) {
-    tesk_draw_log(2, "Warning in tesk_hint_buttons::setup_button(), requested button number %d is bogus.  Ignoring.\n",
+    TESK_DRAW_LOG(2, "Warning in tesk_hint_buttons::setup_button(), requested button number %d is bogus.  Ignoring.\n",
                   s.number);
     return;
   }

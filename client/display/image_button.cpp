@@ -171,7 +171,7 @@ void tesk_text_button::on_resize(bool size_changed)
 void tesk_text_button::render_faces()
 {
   if (!current_button_theme) {
-    tesk_draw_log(3, "tesk_text_button::render_faces() - no button theme yet.\n");
+    TESK_DRAW_LOG(3, "tesk_text_button::render_faces() - no button theme yet.\n");
     return;
   }
   wxSize size = GetClientSize();
@@ -205,7 +205,7 @@ void tesk_command_button::reset() { setup("", nullptr, 0); }
 void tesk_command_button::on_click()
 {
   if (!host) {
-    tesk_draw_log(1, "Error in tesk_command_button::on_click(), the button has no host.\n");
+    TESK_DRAW_LOG(1, "Error in tesk_command_button::on_click(), the button has no host.\n");
     return;
   }
   if (look.state != TESK_BUTTON_DISABLED)

@@ -30,7 +30,7 @@ void render_get_html_color(const tesk_render_list *node, char *out, int size)
     case 0x35: name = "purple"; break;
     case 0x36: name = "cyan"; break;
     default:
-      tesk_draw_log(2, "error in render_get_html_color() - bad color '%d'?\n", node->code);
+      TESK_DRAW_LOG(2, "error in render_get_html_color() - bad color '%d'?\n", node->code);
       snprintf(out, (size_t)size, "bogus");
       return;
   }

@@ -83,27 +83,26 @@ int load_from_file(tesk_sound_data *record, const char *path)
   memset(&sound, 0, sizeof sound);
   int result = tesk_ogg_decode_from_file_to_memory(path, DECODE_LIMIT, &sound);
   if (result == TESK_OGG_CANNOT_OPEN) {
-    tesk_draw_log(2, "Error in tesk_soundpack::load_from_file() - cannot open '%s'.\n", path);
+    TESK_DRAW_LOG(2, "Error in tesk_soundpack::load_from_file() - cannot open '%s'.\n", path);
     return 0;
   }
   record->state = TESK_SOUND_UNUSABLE;
   if (result == TESK_OGG_BAD_STREAM) {
-    tesk_draw_log(2, "Error in tesk_soundpack::load_from_file() - bad file format for '%s'.\n", path);
+    TESK_DRAW_LOG(2, "Error in tesk_soundpack::load_from_file() - bad file format for '%s'.\n", path);
     return 1;
   }
   if (result != TESK_OGG_OK) {
-    tesk_draw_log(2, "Error in tesk_soundpack::load_from_file() - file '%s' exceeds available decode space.\n",
-                  path);
+    TESK_DRAW_LOG(2, "Error in tesk_soundpack::load_from_file() - file '%s' exceeds available decode space.\n", path);
     return 1;
   }
   if (sound.rate != OUTPUT_RATE) {
-    tesk_draw_log(2, "Error in tesk_soundpack::load_from_file() - file '%s' had unusable sample rate %d.\n", path,
+    TESK_DRAW_LOG(2, "Error in tesk_soundpack::load_from_file() - file '%s' had unusable sample rate %d.\n", path,
                   sound.rate);
     free(sound.data);
     return 1;
   }
   if (sound.channels != 1 && sound.channels != 2) {
-    tesk_draw_log(2, "Error in tesk_soundpack::load_from_file() - file '%s' had unusable channel count %d.\n", path,
+    TESK_DRAW_LOG(2, "Error in tesk_soundpack::load_from_file() - file '%s' had unusable channel count %d.\n", path,
                   sound.channels);
     free(sound.data);
     return 1;
@@ -130,7 +129,7 @@ tesk_sound_data *get_sound_data(const tesk_fixed_string &name)
   if (record->state == TESK_SOUND_LOADED)
     return record;
   if (record->state == TESK_SOUND_CUSTOM) {
-    tesk_draw_log(3, "tesk_soundpack::get_sound_data() - got custom sound '%s'.\n", name.text());
+    TESK_DRAW_LOG(3, "tesk_soundpack::get_sound_data() - got custom sound '%s'.\n", name.text());
     return record;
   }
 
@@ -143,12 +142,12 @@ tesk_sound_data *get_sound_data(const tesk_fixed_string &name)
   if (load_path(record, custom)) {
     if (record->state == TESK_SOUND_LOADED) {
       record->state = TESK_SOUND_CUSTOM;
-      tesk_draw_log(3, "tesk_soundpack::get_sound_data() - got custom sound '%s'.\n", name.text());
+      TESK_DRAW_LOG(3, "tesk_soundpack::get_sound_data() - got custom sound '%s'.\n", name.text());
       return record;
     }
     record->state = TESK_SOUND_NOT_LOADED;
   } else {
-    tesk_draw_log(3,
+    TESK_DRAW_LOG(3,
                   "tesk_soundpack::get_sound_data() - unable to open custom soundpack file '%s'.  Falling back to "
                   "normal locations.\n",
                   key.text());
@@ -158,9 +157,9 @@ tesk_sound_data *get_sound_data(const tesk_fixed_string &name)
   beside.append("/");
   beside.append(key.text());
   if (load_path(record, beside)) {
-    tesk_draw_log(2, "tesk_soundpack::get_sound_data() - got SVN soundpack file '%s'.\n", beside.text());
+    TESK_DRAW_LOG(2, "tesk_soundpack::get_sound_data() - got SVN soundpack file '%s'.\n", beside.text());
   } else {
-    tesk_draw_log(2,
+    TESK_DRAW_LOG(2,
                   "tesk_soundpack::get_sound_data() - unable to open SVN soundpack file '%s'.  Falling back to normal "
                   "locations.\n",
                   key.text());
@@ -168,15 +167,15 @@ tesk_sound_data *get_sound_data(const tesk_fixed_string &name)
     updated.append("/");
     updated.append(key.text());
     if (!load_path(record, updated)) {
-      tesk_draw_log(3, "tesk_soundpack::get_sound_data() - file '%s' not found.\n", key.text());
+      TESK_DRAW_LOG(3, "tesk_soundpack::get_sound_data() - file '%s' not found.\n", key.text());
       return nullptr;
     }
   }
   if (record->state == TESK_SOUND_LOADED) {
-    tesk_draw_log(3, "tesk_soundpack::get_sound_data() - loaded sound '%s'.\n", key.text());
+    TESK_DRAW_LOG(3, "tesk_soundpack::get_sound_data() - loaded sound '%s'.\n", key.text());
     return record;
   }
-  tesk_draw_log(3, "tesk_soundpack::get_sound_data() - file '%s' failed decode.\n", key.text());
+  TESK_DRAW_LOG(3, "tesk_soundpack::get_sound_data() - file '%s' failed decode.\n", key.text());
   return nullptr;
 }
 
@@ -186,7 +185,7 @@ void parse_audio_tag(const char *payload)
   name.append_word(payload);
   tesk_sound_data *record = get_sound_data(name);
   if (!record) {
-    tesk_draw_log(1, "tesk_soundpack::parse_audio_tag - no sound available for '%s'\n", payload ? payload : "");
+    TESK_DRAW_LOG(1, "tesk_soundpack::parse_audio_tag - no sound available for '%s'\n", payload ? payload : "");
     return;
   }
   reap_finished_sounds();
@@ -196,7 +195,7 @@ void parse_audio_tag(const char *payload)
     playing = record->play_lock.count;
   }
   if (playing >= PLAYOUT_LIMIT) {
-    tesk_draw_log(3, "tesk_soundpack::parse_audio_tag() - too many simultaneous playouts of '%s'\n", record->key);
+    TESK_DRAW_LOG(3, "tesk_soundpack::parse_audio_tag() - too many simultaneous playouts of '%s'\n", record->key);
     return;
   }
   if (record->channels == 1)

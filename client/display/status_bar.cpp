@@ -78,10 +78,10 @@ void tesk_status_bar::update_sky_display(const char *payload)
   tesk_skystate parsed;
   switch (tesk_skystate_parse(payload, &parsed)) {
   case TESK_SKYSTATE_BAD_TERRAIN:
-    tesk_draw_log(2, "tesk_status_bar::update_sky_display() - bad value for terrain field.\n");
+    TESK_DRAW_LOG(2, "tesk_status_bar::update_sky_display() - bad value for terrain field.\n");
     return;
   case TESK_SKYSTATE_BAD_MINUTE:
-    tesk_draw_log(2, "tesk_status_bar::update_sky_display() - bad value for current_minute.\n");
+    TESK_DRAW_LOG(2, "tesk_status_bar::update_sky_display() - bad value for current_minute.\n");
     return;
   default:
     break;

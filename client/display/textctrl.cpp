@@ -115,11 +115,11 @@ int tesk_textctrl::get_char_from_line_and_offset(int line, int offset)
 {
   std::string text;
   if (!tesk_line_joined_text(*this, line, &text)) {
-    tesk_draw_log(2, "Error in get_char_from_line_and_offset(), null line %d.\n", line);
+    TESK_DRAW_LOG(2, "Error in get_char_from_line_and_offset(), null line %d.\n", line);
     return 'x';
   }
   if (offset < 0 || (size_t)offset >= text.size()) {
-    tesk_draw_log(2, "Error in get_char_from_line_and_offset(), remaining offset was %d for line %d.\n",
+    TESK_DRAW_LOG(2, "Error in get_char_from_line_and_offset(), remaining offset was %d for line %d.\n",
                   offset - (int)text.size(), line);
     return 'x';
   }
@@ -155,7 +155,7 @@ int tesk_textctrl::url_clicked_on(int line, int offset)
   std::string text;
   if (!tesk_line_joined_text(*this, line, &text)) {
     if (line != 0)
-      tesk_draw_log(2, "Error in url_clicked_on(), null line %d.\n", line);
+      TESK_DRAW_LOG(2, "Error in url_clicked_on(), null line %d.\n", line);
     return 0;
   }
   tesk_fixed_string url;
@@ -294,7 +294,7 @@ void tesk_textctrl::mouse(const wxMouseEvent &event)
 // selection, so no release is ever attempted without a capture.
 void tesk_textctrl::mouse_event_handler(wxMouseCaptureLostEvent &)
 {
-  tesk_draw_log(2, "tesk_textctrl::mouse_event_handler()\n");
+  TESK_DRAW_LOG(2, "tesk_textctrl::mouse_event_handler()\n");
   if (selection_active)
     update_selection();
   selection_active = 0;

@@ -39,7 +39,7 @@ void tesk_text_position(const tesk_textctrl_store &store, int x, int y, int *lin
   *offset_out = 0;
   int lh = store.line_height;
   if (lh < 1) {
-    tesk_draw_log(2, "Error in tesk_textctrl::translate_xy_to_line_and_offset(), font height %d.\n", lh);
+    TESK_DRAW_LOG(2, "Error in tesk_textctrl::translate_xy_to_line_and_offset(), font height %d.\n", lh);
     return;
   }
   int line;
@@ -56,7 +56,7 @@ void tesk_text_position(const tesk_textctrl_store &store, int x, int y, int *lin
   std::string text;
   if (!tesk_line_joined_text(store, line, &text)) {
     if (line != 0)
-      tesk_draw_log(2, "Error in tesk_textctrl::translate_xy_to_line_and_offset(), null line %d\n", line);
+      TESK_DRAW_LOG(2, "Error in tesk_textctrl::translate_xy_to_line_and_offset(), null line %d\n", line);
     *line_out = store.current_line;
     *offset_out = 0;
     return;
@@ -81,7 +81,7 @@ int tesk_selection_text(const tesk_textctrl_store &store, std::string *out)
   for (int line = start; line <= end; line++) {
     if (!tesk_line_joined_text(store, line, &text)) {
       if (line != end) {
-        tesk_draw_log(2, "Error in copy_selection_to_clipboard(), line %d NULL.\n", line);
+        TESK_DRAW_LOG(2, "Error in copy_selection_to_clipboard(), line %d NULL.\n", line);
         out->clear();
         return 0;
       }
@@ -108,14 +108,14 @@ int tesk_selection_text(const tesk_textctrl_store &store, std::string *out)
 tesk_color tesk_color_from_hex(const char *text)
 {
   if (!text || strlen(text) <= 5) {
-    tesk_draw_log(2, "tesk_textctrl::GetColorFromHexString() - string too short.\n");
+    TESK_DRAW_LOG(2, "tesk_textctrl::GetColorFromHexString() - string too short.\n");
     return tesk_color::black;
   }
   int v[6];
   for (int i = 0; i < 6; i++) {
     v[i] = tesk_hex_digit((unsigned char)text[i]);
     if (v[i] < 0) {
-      tesk_draw_log(2, "tesk_textctrl::GetColorFromHexString() - string doesn't appear to be hex.\n");
+      TESK_DRAW_LOG(2, "tesk_textctrl::GetColorFromHexString() - string doesn't appear to be hex.\n");
       return tesk_color::black;
     }
   }
@@ -176,11 +176,11 @@ int tesk_color_flashes::parse(const char *text)
   const char *w3 = w2 ? word_at(next_arg(w2)) : nullptr;
   int frames = 0;
   if (!count_of(w3, &frames)) {
-    tesk_draw_log(2, "tesk_textctrl::parse_colorflash() - bad duration.\n");
+    TESK_DRAW_LOG(2, "tesk_textctrl::parse_colorflash() - bad duration.\n");
     return 0;
   }
   if (count >= TESK_COLOR_FLASH_MAX) {
-    tesk_draw_log(2, "tesk_textctrl::parse_colorflash() - too many colour flashes at once.\n");
+    TESK_DRAW_LOG(2, "tesk_textctrl::parse_colorflash() - too many colour flashes at once.\n");
     return 0;
   }
   tesk_color_flash *f = new tesk_color_flash();
@@ -204,7 +204,7 @@ int tesk_color_flashes::parse(const char *text)
     const char *n = word_at(next_arg(w));
     int more = 0;
     if (!count_of(n, &more)) {
-      tesk_draw_log(2, "tesk_textctrl::parse_colorflash() - bad subsequent duration.\n");
+      TESK_DRAW_LOG(2, "tesk_textctrl::parse_colorflash() - bad subsequent duration.\n");
       break;
     }
     if (total >= TESK_COLOR_FLASH_MAX_FRAMES) {
@@ -217,7 +217,7 @@ int tesk_color_flashes::parse(const char *text)
     w = n;
   }
   if (cut)
-    tesk_draw_log(1, "tesk_textctrl::parse_colorflash() - flash longer than the frames allowed, cut short.\n");
+    TESK_DRAW_LOG(1, "tesk_textctrl::parse_colorflash() - flash longer than the frames allowed, cut short.\n");
   f->next = head;
   head = f;
   count++;

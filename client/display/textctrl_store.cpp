@@ -51,7 +51,7 @@ static const size_t mapped_from = (size_t)1 << 20;
 
 static void out_of_memory()
 {
-  tesk_draw_log(1, "Error in tesk_textctrl::append_text(), out of memory.\n");
+  TESK_DRAW_LOG(1, "Error in tesk_textctrl::append_text(), out of memory.\n");
   abort();
 }
 
@@ -611,7 +611,7 @@ void tesk_textctrl_store::get_font_metrics(int *widest, int *line_height_out) co
 int tesk_textctrl_store::get_visible_line_count()
 {
   if (line_height <= 0) {
-    tesk_draw_log(2, "Error in tesk_textctrl::get_visible_line_count(), font height %d.\n", line_height);
+    TESK_DRAW_LOG(2, "Error in tesk_textctrl::get_visible_line_count(), font height %d.\n", line_height);
     return 20;
   }
   int n = window_height / line_height;
@@ -703,7 +703,7 @@ int tesk_textctrl_store::draw_line(tesk_bitmap *target, int index, int y)
   int i = 0;
   int sel = selection_active && index >= select_start_line && index <= select_end_line;
   if (sel && index == select_start_line && index == select_end_line && select_end_offset < select_start_offset) {
-    tesk_draw_log(2, "Error in tesk_textctrl::render_partially_selected_nsn_line(), offset < start offset?\n");
+    TESK_DRAW_LOG(2, "Error in tesk_textctrl::render_partially_selected_nsn_line(), offset < start offset?\n");
     sel = 0;
   }
   size_t r = run_index(line->start);
@@ -910,7 +910,7 @@ void tesk_textctrl_store::paint_changed_rows(tesk_bitmap *target, int h, int lh,
 void tesk_textctrl_store::repaint_internal(tesk_bitmap *target)
 {
   if (line_height <= 0) {
-    tesk_draw_log(2, "Error in tesk_textctrl::repaint_internal(), font height %d.\n", line_height);
+    TESK_DRAW_LOG(2, "Error in tesk_textctrl::repaint_internal(), font height %d.\n", line_height);
     return;
   }
   if (!target)

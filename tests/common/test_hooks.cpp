@@ -44,6 +44,10 @@ test_hook_counts &test_hook_calls()
   return counts;
 }
 
+int test_log_suppressed_bits = 0;
+
+int library_log_wanted(int bits) { return bits == 0 || (bits & ~test_log_suppressed_bits) != 0; }
+
 void library_log(const char *text, int bits, int category)
 {
   std::lock_guard<std::mutex> lock(log_mutex);

@@ -16,6 +16,9 @@ void test_log_clear();
 bool test_log_has(const std::string &text, int bits = -1, int category = -1);
 // True when some recorded message contains the fragment.
 bool test_log_contains(const std::string &fragment);
+// Level bits the hooks report as not wanted (library_log_wanted), as a
+// client with a low debug level does; 0 by default: every line is wanted.
+extern int test_log_suppressed_bits;
 // Counts of the main-loop hooks the framework called.
 struct test_hook_counts {
   int pre_startup, startup, loop_start, post_parse, second, stall_select, shutdown, dump, signal, mark_stall, stall;

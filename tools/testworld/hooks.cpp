@@ -8,9 +8,11 @@
 
 int testworld_verbose = 0;
 
+int library_log_wanted(int bits) { return testworld_verbose || (bits & 3); }
+
 void library_log(const char *text, int bits, int)
 {
-  if (testworld_verbose || (bits & 3))
+  if (library_log_wanted(bits))
     fprintf(stderr, "library: %s\n", text ? text : "(null)");
 }
 
