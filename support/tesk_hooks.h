@@ -1,5 +1,7 @@
-// Functions the in-house library calls but does not define: the application
-// (the client, or the tests' hook library) supplies every one of them.
+// Functions the in-house library calls at points its application decides on:
+// the application (the client, the test world, or the tests' hook library)
+// supplies them, except the string hooks and the breakpoint hook, which are
+// the same for every application and live in support/shared_hooks.cpp.
 #pragma once
 
 // Message sink of every library message: text, level bits (1..512), category.
@@ -13,7 +15,8 @@ char *safe_strdup(const char *text);
 void free_and_null(char **p);
 void free_and_null_wrap(char **p);
 
-// Called after the tagged-data reader reports a format error; empty.
+// Called after the tagged-data reader reports a format error; empty (a place
+// for a debugger's breakpoint).
 void error_breakpoint_hook();
 
 // Main-loop hooks, called by the main-loop framework at fixed points.

@@ -1,6 +1,6 @@
 // The client's side of the library hooks: the message sink library_log (debug
-// level thresholds over the client debug log), the string hooks, and the
-// main-loop hooks with the crash and stall reports.
+// level thresholds over the client debug log) and the main-loop hooks with the
+// crash and stall reports. The string hooks are shared (support/shared_hooks.cpp).
 #include "library_hooks.h"
 
 #include "client_debug_log.h"
@@ -9,8 +9,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 // The main-loop framework's print operation (the main log file when open, else
 // standard output; signal-safe) and its text of the last loop time. Declared
@@ -39,21 +37,6 @@ void library_log(const char *text, int bits, int)
   if (library_log_wanted(bits))
     tesk_client_debug_printf("%s\n", text ? text : "(null)");
 }
-
-char *safe_strdup(const char *text) { return text ? strdup(text) : nullptr; }
-
-void free_and_null(char **p)
-{
-  if (!p)
-    return;
-  if (*p)
-    free(*p);
-  *p = nullptr;
-}
-
-void free_and_null_wrap(char **p) { free_and_null(p); }
-
-void error_breakpoint_hook() {}
 
 void enable_library_log() { tesk_library_log_switch.store(1); }
 void disable_library_log() { tesk_library_log_switch.store(0); }

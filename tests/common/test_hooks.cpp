@@ -2,8 +2,6 @@
 #include "test_hooks.h"
 #include "tesk_hooks.h"
 
-#include <cstdlib>
-#include <cstring>
 #include <mutex>
 
 static std::mutex log_mutex;
@@ -54,21 +52,6 @@ void library_log(const char *text, int bits, int category)
   test_log_entries().push_back({text ? text : "(null)", bits, category});
 }
 
-char *safe_strdup(const char *text)
-{
-  return text ? strdup(text) : nullptr;
-}
-
-void free_and_null(char **p)
-{
-  if (!p)
-    return;
-  free(*p);
-  *p = nullptr;
-}
-
-void free_and_null_wrap(char **p) { free_and_null(p); }
-void error_breakpoint_hook() {}
 
 void server_main_pre_startup_hook() { test_hook_calls().pre_startup++; }
 void server_main_startup_hook() { test_hook_calls().startup++; }

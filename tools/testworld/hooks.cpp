@@ -3,8 +3,6 @@
 #include "tesk_hooks.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 int testworld_verbose = 0;
 
@@ -16,18 +14,6 @@ void library_log(const char *text, int bits, int)
     fprintf(stderr, "library: %s\n", text ? text : "(null)");
 }
 
-char *safe_strdup(const char *text) { return text ? strdup(text) : nullptr; }
-
-void free_and_null(char **p)
-{
-  if (!p)
-    return;
-  free(*p);
-  *p = nullptr;
-}
-
-void free_and_null_wrap(char **p) { free_and_null(p); }
-void error_breakpoint_hook() {}
 void server_main_pre_startup_hook() {}
 void server_main_startup_hook() {}
 void main_loop_start_hook() {}
