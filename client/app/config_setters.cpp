@@ -308,6 +308,7 @@ void OvConfig::sync_menus_and_panes()
   host->option_changed(TESK_OPTION_VITAL_BARS);
   host->option_changed(TESK_OPTION_STATUS_BAR);
   mark(MENU_COLOR_FLASH, r->colorflash_enable);
+  tesk_textctrl_color_flashes_allowed = r->colorflash_enable != 0;
   mark(MENU_CHANNEL_WINDOW, r->channel_window_enable);
   mark(MENU_CHANNEL_DUPE, r->channel_window_dupe);
   host->option_changed(TESK_OPTION_CHANNEL_WINDOW);

@@ -203,6 +203,15 @@ TEST(ConfigBounds, TurningFlashesOffEndsTheRunningOnes)
   EXPECT_EQ(tesk_textctrl_color_flashes_allowed, 0);
   store.set_colorflash_enable(1);
   EXPECT_EQ(tesk_textctrl_color_flashes_allowed, 1);
+  // A switch brings the flag in line with the character now playing.
+  store.switch_character("Dark");
+  store.set_colorflash_enable(0);
+  store.switch_character("Bright");
+  store.set_colorflash_enable(1);
+  store.switch_character("Dark");
+  EXPECT_EQ(tesk_textctrl_color_flashes_allowed, 0);
+  store.switch_character("Bright");
+  EXPECT_EQ(tesk_textctrl_color_flashes_allowed, 1);
 }
 
 }  // namespace
