@@ -10,6 +10,7 @@
 #include "launcher.h"
 #include "main_display.h"
 #include "ov_config.h"
+#include "popup_windows.h"
 #include "process_values.h"
 #include "remote_server.h"
 #include "status_report.h"

@@ -28,6 +28,7 @@ class tesk_input_window;
 class tesk_main_display;
 class tesk_main_display_host;
 struct ov_config_host;
+struct tesk_popup_host;
 struct tesk_status_values;
 
 // Timer ids.
@@ -386,6 +387,7 @@ class tesk_mw : public tesk_frame,
   std::unique_ptr<tesk_scrollback> main_scrollback;  // the main display, for the panes
   std::unique_ptr<tesk_display_embedding> main_embedding;
   std::unique_ptr<app_button_host> popup_button_host;  // installed on every popup button
+  std::unique_ptr<tesk_popup_host> popup_host;
 
   wxDECLARE_EVENT_TABLE();
 };

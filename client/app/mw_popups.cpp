@@ -10,13 +10,63 @@
 #include "debug_level.h"
 #include "main_display.h"
 #include "menu_ids.h"
+#include "ov_config.h"
 #include "popup_windows.h"
+#include "process_values.h"
+
+namespace {
+
+// What the popups ask of the main window.
+class mw_popup_host : public tesk_popup_host {
+ public:
+  explicit mw_popup_host(tesk_mw *owner) : mw(owner) {}
+  void send_game_text(const char *line) override { mw->process_input_line(line, 0, tesk_mw::LINE_SERVER); }
+  void add_menu_item(tesk_popup_button *button) override { mw->add_popup_menu_item(button); }
+  void check_menu_item(const char *label, int checked) override { mw->check_popup_menu_item(label, checked); }
+  void reset_menu() override { mw->reset_popup_menu(); }
+  void display_gone(tesk_ansi_display *display) override
+  {
+    if (mw->current_text_target == display)
+      mw->current_text_target = mw->main_display;
+  }
+  tesk_display_host *display_host() override { return mw->text_display_host; }
+  tesk_popup_geometry load_geometry(const char *name) override
+  {
+    single_popup_window r = OvConfig::instance()->get_popup_geometry(name);
+    return {r.x, r.y, r.default_columns, r.default_rows, r.width, r.height};
+  }
+  void store_geometry(const char *name, const tesk_popup_geometry &g) override
+  {
+    OvConfig *c = OvConfig::instance();
+    single_popup_window r = c->get_popup_geometry(name);
+    r.x = g.x;
+    r.y = g.y;
+    r.default_columns = g.default_columns;
+    r.default_rows = g.default_rows;
+    r.width = g.width;
+    r.height = g.height;
+    c->set_popup_geometry(r);
+  }
+  void return_focus(wxWindow *from) override { transfer_focus_main(from); }
+  void screen_size(int *width, int *height) override
+  {
+    *width = tesk_screen_xsize;
+    *height = tesk_screen_ysize;
+  }
+
+ private:
+  tesk_mw *mw;
+};
+
+} // namespace
 
 void tesk_mw::create_popup_manager()
 {
   if (!popup_manager) {
+    popup_host = std::make_unique<mw_popup_host>(this);
     popup_manager = new tesk_popup_manager(this);
     popup_manager->button_host = popup_button_host.get();
+    popup_manager->set_host(popup_host.get());
   }
   Bind(wxEVT_MENU, &tesk_mw::on_popup_menu, this, MENU_POPUP_FIRST, MENU_POPUP_LAST);
   Bind(wxEVT_MENU, &tesk_mw::on_popup_menu, this, MENU_POPUP_EXTRA);
@@ -24,6 +74,9 @@ void tesk_mw::create_popup_manager()
 
 void tesk_mw::destroy_popup_manager()
 {
+  // The popups go with the frame, after the host: none may call up through it.
+  if (popup_manager)
+    popup_manager->set_host(nullptr);
   delete popup_manager;
   popup_manager = nullptr;
 }

@@ -22,14 +22,5 @@ tesk_random tesk_background_random = make_background_random();
 
 wxCommandEvent tesk_help_command_event;
 
-wxIconBundle tesk_program_icons;
-int tesk_program_has_icons = 0;
-
-void add_program_icon(const wxIcon &icon)
-{
-  tesk_program_icons.AddIcon(icon);
-  tesk_program_has_icons = 1;
-}
-
 std::atomic<int> tesk_library_log_switch{1};
 std::atomic<int> tesk_library_log_mask{0};

@@ -8,6 +8,7 @@
 
 #include "debug_level.h"
 #include "random.h"
+#include "tesk_frame.h"
 
 class tesk_bitmap;
 class wxCommandEvent;
@@ -32,10 +33,7 @@ extern tesk_random tesk_background_random;
 // An empty command event (no event type, id 0), built before main.
 extern wxCommandEvent tesk_help_command_event;
 
-// Icons given to every frame; nothing in the client adds any.
-extern wxIconBundle tesk_program_icons;
-extern int tesk_program_has_icons;
-void add_program_icon(const wxIcon &icon);
+// The icons every frame gets (tesk_program_icons, add_program_icon): tesk_frame.h.
 
 // library_log passes a message when the switch is on and any of its bits
 // remain after the mask's bits are removed.

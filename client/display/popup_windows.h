@@ -4,12 +4,48 @@
 // closes it, and an item of the "&Popups" menu. Opening or closing tells the
 // server ("ovclwindow open/close <name>"); opening also sends the popup's own
 // command, always as game text. The manager owns every popup, places the
-// buttons in a row and saves each window's place per character.
+// buttons in a row and saves each window's place per character through its
+// host.
 #pragma once
 
 #include "image_button.h"
 #include "layout_group.h"
 #include "tesk_frame.h"
+
+class tesk_ansi_display;
+class tesk_display_host;
+class tesk_popup_button;
+
+// A popup's saved place: position, client size (0 by 0 when never saved) and
+// the size in characters its definition asked for.
+struct tesk_popup_geometry {
+  int x, y;
+  int default_columns, default_rows;
+  int width, height;
+};
+
+// What the popups ask of the main window.
+struct tesk_popup_host {
+  virtual ~tesk_popup_host() = default;
+  // A line of game text from the server's own definition (a notice or the
+  // popup's command): sent as it is, never run as a client command.
+  virtual void send_game_text(const char *line) = 0;
+  // The "&Popups" menu: an item per popup, checked while it is open.
+  virtual void add_menu_item(tesk_popup_button *button) = 0;
+  virtual void check_menu_item(const char *label, int checked) = 0;
+  virtual void reset_menu() = 0;
+  // A popup's display is going: text bound for it goes elsewhere.
+  virtual void display_gone(tesk_ansi_display *display) = 0;
+  // What each popup display asks of the window (links, pasting, focus).
+  virtual tesk_display_host *display_host() = 0;
+  // The per-character saved places, by popup name.
+  virtual tesk_popup_geometry load_geometry(const char *name) = 0;
+  virtual void store_geometry(const char *name, const tesk_popup_geometry &geometry) = 0;
+  // Keyboard focus back to the input line.
+  virtual void return_focus(wxWindow *from) = 0;
+  // The screen's size as read at start-up, which an opened popup must stay on.
+  virtual void screen_size(int *width, int *height) = 0;
+};
 
 class tesk_ansi_display;
 class tesk_bitmap_font;
@@ -28,6 +64,7 @@ class tesk_popup_window : public tesk_frame {
 
   tesk_ansi_display *display;
   tesk_popup_button *controller;
+  tesk_popup_host *host;  // set by the manager; may be null
   char command[401];
 
  private:
@@ -49,6 +86,7 @@ class tesk_popup_button : public tesk_text_button {
 
   tesk_popup_window *target;
   tesk_popup_button *next;
+  tesk_popup_host *popup_host;  // set by the manager; may be null
 };
 
 // Popups one connection may define; a "window_create" past it is dropped.
@@ -78,9 +116,12 @@ class tesk_popup_manager : public tesk_layout_group {
   // menu-only list; null out of range.
   tesk_popup_button *nth(int n);
   tesk_popup_button *find(const char *name);
+  // Installs host on the manager and on every popup it holds (null: none).
+  void set_host(tesk_popup_host *host);
   int count();
 
   tesk_popup_button *buttons;    // newest first
   tesk_popup_button *menu_only;  // newest first
   tesk_button_host *button_host;
+  tesk_popup_host *host;
 };

@@ -5,6 +5,14 @@
 
 #include <wx/frame.h>
 
+class wxIcon;
+class wxIconBundle;
+
+// Icons given to every frame; nothing in the client adds any.
+extern wxIconBundle tesk_program_icons;
+extern int tesk_program_has_icons;
+void add_program_icon(const wxIcon &icon);
+
 class tesk_frame : public wxFrame {
  public:
   tesk_frame(wxWindow *parent, wxWindowID id, const wxString &title, const wxPoint &position = wxDefaultPosition,

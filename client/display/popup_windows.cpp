@@ -11,10 +11,7 @@
 #include "debug_level.h"
 #include "fixed_string.h"
 #include "main_display.h"
-#include "mw.h"
-#include "ov_config.h"
 #include "popup_payload.h"
-#include "process_values.h"
 #include "textctrl.h"
 
 namespace {
@@ -27,20 +24,6 @@ static_assert(sizeof(tesk_text_button::label) == TESK_POPUP_NAME_MAX + 1, "a lab
 
 int clamp_chars(int n) { return n < 1 ? 1 : n > MAX_CHARS ? MAX_CHARS : n; }
 
-// Notices and the popup's command are game text from the server's own
-// definition: sent as they are, never run as client commands.
-void send_game_text(const char *line)
-{
-  if (main_window)
-    main_window->process_input_line(line, 0, tesk_mw::LINE_SERVER);
-}
-
-void check_menu(const char *label, int flag)
-{
-  if (main_window)
-    main_window->check_popup_menu_item(label, flag);
-}
-
 } // namespace
 
 // ---- window ----
@@ -49,7 +32,7 @@ tesk_popup_window::tesk_popup_window(wxWindow *parent, wxWindowID id, const wxSt
     : tesk_frame(parent, id, title, wxDefaultPosition, wxDefaultSize,
                  wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxCLOSE_BOX | wxRESIZE_BORDER |
                      wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT | wxCLIP_CHILDREN),
-      display(nullptr), controller(nullptr)
+      display(nullptr), controller(nullptr), host(nullptr)
 {
   SetName(wxString("popup window ") + title);
   display = new tesk_ansi_display(this, id, wxString("popup window ") + title + " display");
@@ -65,8 +48,8 @@ tesk_popup_window::~tesk_popup_window()
 {
   if (controller)
     controller->unlink_window(this);
-  if (main_window && main_window->current_text_target == display)
-    main_window->current_text_target = main_window->main_display;
+  if (host)
+    host->display_gone(display);
 }
 
 void tesk_popup_window::set_size_in_chars(int columns, int rows)
@@ -115,15 +98,16 @@ void tesk_popup_window::close_handler(wxCloseEvent &event)
 
 void tesk_popup_window::OnIconize(wxIconizeEvent &event)
 {
-  if (!event.IsIconized() && main_window && main_window->IsIconized())
-    main_window->Iconize(false);
+  wxTopLevelWindow *main = dynamic_cast<wxTopLevelWindow *>(GetParent());
+  if (!event.IsIconized() && main && main->IsIconized())
+    main->Iconize(false);
   event.Skip();
 }
 
 // ---- button ----
 
 tesk_popup_button::tesk_popup_button(wxWindow *parent, tesk_popup_window *target_)
-    : tesk_text_button(parent, -1), target(target_), next(nullptr)
+    : tesk_text_button(parent, -1), target(target_), next(nullptr), popup_host(nullptr)
 {
   look.toggle_mode = 1;
 }
@@ -147,35 +131,43 @@ void tesk_popup_button::toggle_state()
     return;
   }
   if (target->IsShown()) {
-    check_menu(label, 0);
+    if (popup_host)
+      popup_host->check_menu_item(label, 0);
     set_state(TESK_BUTTON_UP);
     close_window();
   } else {
-    check_menu(label, 1);
+    if (popup_host)
+      popup_host->check_menu_item(label, 1);
     set_state(TESK_BUTTON_DOWN);
     tesk_fixed_string notice;
     notice.assign("ovclwindow open ");
     notice.append(label);
-    send_game_text(notice.text());
-    send_game_text(target->command);
+    if (popup_host) {
+      popup_host->send_game_text(notice.text());
+      popup_host->send_game_text(target->command);
+    }
     target->Show(true);
     wxPoint at = target->GetPosition();
     wxSize size = target->GetClientSize();
     int x = at.x, y = at.y, w = size.x;
+    int screen_width = 0, screen_height = 0;
+    if (popup_host)
+      popup_host->screen_size(&screen_width, &screen_height);
     TESK_DEBUG(2, "tesk_popup_button::toggle_state(), position %d, %d.\n", x, y);
-    if (x <= -(w / 2) || x >= tesk_screen_xsize - w / 2) {
+    if (x <= -(w / 2) || x >= screen_width - w / 2) {
       TESK_DEBUG(2, "Warning in tesk_popup_button::toggle_state(), X value %d too near display edge %d, resetting.\n",
-                 x, tesk_screen_xsize);
+                 x, screen_width);
       x = 48;
     }
-    if (y < 0 || y >= tesk_screen_ysize - 20) {
+    if (y < 0 || y >= screen_height - 20) {
       TESK_DEBUG(2, "Warning in tesk_popup_button::toggle_state(), Y value %d too near display edge %d, resetting.\n",
-                 y, tesk_screen_ysize);
+                 y, screen_height);
       y = 48;
     }
     target->Move(x, y);
   }
-  transfer_focus_main(this);
+  if (popup_host)
+    popup_host->return_focus(this);
 }
 
 void tesk_popup_button::close_window()
@@ -183,8 +175,10 @@ void tesk_popup_button::close_window()
   tesk_fixed_string notice;
   notice.assign("ovclwindow close ");
   notice.append(label);
-  send_game_text(notice.text());
-  check_menu(label, 0);
+  if (popup_host) {
+    popup_host->send_game_text(notice.text());
+    popup_host->check_menu_item(label, 0);
+  }
   set_state(TESK_BUTTON_UP);
   if (target)
     target->Hide();
@@ -211,7 +205,7 @@ void tesk_popup_button::change_font(tesk_bitmap_font *font)
 // ---- manager ----
 
 tesk_popup_manager::tesk_popup_manager(wxWindow *owner_window)
-    : tesk_layout_group(owner_window), buttons(nullptr), menu_only(nullptr), button_host(nullptr)
+    : tesk_layout_group(owner_window), buttons(nullptr), menu_only(nullptr), button_host(nullptr), host(nullptr)
 {
 }
 
@@ -263,8 +257,7 @@ void tesk_popup_manager::create_window(const char *text)
   }
   tesk_popup_window *window =
       new tesk_popup_window(owner, -1, wxString(spec.title.c_str(), wxConvISO8859_1));
-  OvConfig *c = OvConfig::instance();
-  single_popup_window record = c->get_popup_geometry(spec.name.c_str());
+  tesk_popup_geometry record = host ? host->load_geometry(spec.name.c_str()) : tesk_popup_geometry{48, 48, 0, 0, 0, 0};
   record.default_columns = spec.columns;
   record.default_rows = spec.rows;
   if (record.width > 0)
@@ -273,24 +266,27 @@ void tesk_popup_manager::create_window(const char *text)
     window->set_size_in_chars(spec.columns, spec.rows);
   snprintf(window->command, sizeof window->command, "%s", spec.command.c_str());
   tesk_ansi_display *d = window->display;
-  if (main_window)
-    d->host = main_window->text_display_host;
+  window->host = host;
+  if (host)
+    d->host = host->display_host();
   d->framed = 0;
   d->never_lock = 1;
   d->text_window->top_down = 1;
   d->force_layout();
   window->Move(record.x, record.y);
-  c->set_popup_geometry(record);
+  if (host)
+    host->store_geometry(spec.name.c_str(), record);
   if (spec.noscroll)
     d->show_scrollbar(0);
   if (spec.nowrap)
     d->set_wrap(0);
   tesk_popup_button *button = new tesk_popup_button(owner, window);
   button->host = button_host;
+  button->popup_host = host;
   window->controller = button;
   button->set_label(spec.name.c_str());
-  if (main_window)
-    main_window->add_popup_menu_item(button);
+  if (host)
+    host->add_menu_item(button);
   if (spec.menuonly) {
     button->next = menu_only;
     menu_only = button;
@@ -323,6 +319,17 @@ tesk_popup_button *tesk_popup_manager::nth(int n)
   return nullptr;
 }
 
+void tesk_popup_manager::set_host(tesk_popup_host *h)
+{
+  host = h;
+  for (tesk_popup_button *list : {buttons, menu_only})
+    for (tesk_popup_button *b = list; b; b = b->next) {
+      b->popup_host = h;
+      if (b->target)
+        b->target->host = h;
+    }
+}
+
 void tesk_popup_manager::toggle_window(int n)
 {
   tesk_popup_button *b = nth(n);
@@ -332,32 +339,34 @@ void tesk_popup_manager::toggle_window(int n)
 
 void tesk_popup_manager::save_positions()
 {
-  OvConfig *c = OvConfig::instance();
+  if (!host)
+    return;
   for (tesk_popup_button *list : {buttons, menu_only})
     for (tesk_popup_button *b = list; b; b = b->next) {
       if (!b->target)
         continue;
-      single_popup_window record = c->get_popup_geometry(b->label);
+      tesk_popup_geometry record = host->load_geometry(b->label);
       wxPoint at = b->target->GetPosition();
       wxSize size = b->target->GetClientSize();
       record.x = at.x;
       record.y = at.y;
       record.width = size.x;
       record.height = size.y;
-      c->set_popup_geometry(record);
+      host->store_geometry(b->label, record);
     }
 }
 
 void tesk_popup_manager::reset_window_positions()
 {
-  OvConfig *c = OvConfig::instance();
+  if (!host)
+    return;
   for (tesk_popup_button *list : {buttons, menu_only})
     for (tesk_popup_button *b = list; b && b->target; b = b->next) {
-      single_popup_window record = c->get_popup_geometry(b->label);
+      tesk_popup_geometry record = host->load_geometry(b->label);
       b->target->Move(48, 48);
       b->target->set_size_in_chars(record.default_columns, record.default_rows);
       record.x = record.y = record.width = record.height = 0;
-      c->set_popup_geometry(record);
+      host->store_geometry(b->label, record);
     }
 }
 
@@ -371,8 +380,8 @@ void tesk_popup_manager::destroy_all()
       b->Destroy();
     }
   }
-  if (main_window)
-    main_window->reset_popup_menu();
+  if (host)
+    host->reset_menu();
 }
 
 void tesk_popup_manager::change_font(tesk_bitmap_font *font)
