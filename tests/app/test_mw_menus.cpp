@@ -286,6 +286,8 @@ TEST_F(MenuWing, MarksFollowTheRecordWhenBuilt)
 TEST_F(MenuWing, EveryOptionItemFollowsItsSetting)
 {
   debug_level_guard level(0);
+  // Through a local: the sanitizer build misreads ->* on a fixture member.
+  OvConfig *c = OvConfig::instance();
   wxMenuBar *bar = mw->GetMenuBar();
   ASSERT_NE(bar, nullptr);
   int options = 0;
@@ -297,7 +299,7 @@ TEST_F(MenuWing, EveryOptionItemFollowsItsSetting)
     ASSERT_NE(item, nullptr) << r->id;
     if (r->kind == TESK_ITEM_RADIO) {
       mw->menu_command(r->id);
-      EXPECT_EQ((config->*r->get)(), r->value) << r->id;
+      EXPECT_EQ((c->*r->get)(), r->value) << r->id;
       EXPECT_TRUE(item->IsChecked()) << r->id;
       continue;
     }
@@ -306,15 +308,15 @@ TEST_F(MenuWing, EveryOptionItemFollowsItsSetting)
     // follow through the menu (and the syncs after a switch).
     int steps = r->id == MENU_CHANNEL_WINDOW || r->id == MENU_CHANNEL_DUPE ? 2 : 4;
     for (int step = 0; step < steps; step++) {
-      int before = (config->*r->get)();
+      int before = (c->*r->get)();
       if (step < 2)
         mw->menu_command(r->id);
       else
-        (config->*r->set)(!before);
+        (c->*r->set)(!before);
       if (r->id != MENU_ENABLE_SOUNDS) {
-        EXPECT_EQ((config->*r->get)() != 0, !before) << r->id << " step " << step;
+        EXPECT_EQ((c->*r->get)() != 0, !before) << r->id << " step " << step;
       }
-      EXPECT_EQ(item->IsChecked(), (config->*r->get)() != 0) << r->id << " step " << step;
+      EXPECT_EQ(item->IsChecked(), (c->*r->get)() != 0) << r->id << " step " << step;
     }
   }
   EXPECT_GT(options, 40);
@@ -322,9 +324,9 @@ TEST_F(MenuWing, EveryOptionItemFollowsItsSetting)
   for (int id : {MENU_AUTOMAP, MENU_DOCKED_MAP}) {
     const tesk_menu_row *r = tesk_menu_row_of(id);
     for (int step = 0; step < 2; step++) {
-      int before = (config->*r->get)();
+      int before = (c->*r->get)();
       mw->menu_command(id);
-      EXPECT_EQ((config->*r->get)() != 0, !before) << id;
+      EXPECT_EQ((c->*r->get)() != 0, !before) << id;
       EXPECT_EQ(bar->FindItem(id)->IsChecked(), !before) << id;
     }
   }
