@@ -69,8 +69,12 @@ int fail(const char *message)
   return 0;
 }
 
+// The line names the path: formatted only when it will be written (the TLS
+// error is taken off the queue either way).
 int fail_path(const char *format, const char *path)
 {
+  if (!library_log_wanted(1))
+    return fail(nullptr);
   char text[700];
   snprintf(text, sizeof text, format, path);
   return fail(text);
@@ -224,10 +228,11 @@ int init_ssl()
   if (SSL_CTX_set_default_verify_dir(ctx) != 1)
     tesk_ssl_log_error("Warning in init_ssl(), unable to use the system trust store.", 4);
   if (verify_ca_file[0] && !load_trusted_file(ctx, verify_ca_file)) {
-    char text[700];
-    snprintf(text, sizeof text, "Error in init_ssl(), unable to load trusted certificates from file '%s'.",
-             verify_ca_file);
-    tesk_ssl_log_error(text, 2);
+    char text[700] = "";
+    if (library_log_wanted(2))
+      snprintf(text, sizeof text, "Error in init_ssl(), unable to load trusted certificates from file '%s'.",
+               verify_ca_file);
+    tesk_ssl_log_error(text[0] ? text : nullptr, 2);
   }
 
   if (chain_file[0]) {
