@@ -26,6 +26,11 @@
 #include <vector>
 
 #include "e2e_common.h"
+#include "net_settings.h"
+#include "remote_connection.h"
+#include "remote_server_entry.h"
+#include "server_main.h"
+#include "ssl_startup.h"
 
 namespace {
 
@@ -146,6 +151,70 @@ result run(long lines, const std::string &dir)
   return r;
 }
 
+// The plain drain: the same flood over the same TLS and inflate, taken by a
+// bare connection of the network library that only counts the packets (no
+// parsing, no display). The seconds the world measured until its
+// transaction was answered, or -1.
+struct drain_entry : tesk_remote_server_entry {
+  drain_entry() { password_mode = 1; }
+  long packets = 0;
+  std::string last_status;
+  void connection_status_report(int status, const char *text) override
+  {
+    last_status = std::to_string(status) + " " + (text ? text : "");
+  }
+  void process_received_packet(tesk_socket_packet_buffer *) override { packets++; }
+  int process_received_transaction(tesk_socket_packet_transaction *) override { return 0; }
+};
+
+double drain_seconds(long lines, const std::string &dir)
+{
+  std::string home = dir + "/drain-" + std::to_string(lines);
+  process world;
+  int port = e2e::start_world(&world, dir, home,
+                              "flood " + std::to_string(lines) + "\ntransaction\nwait quit*\n");
+  if (!port)
+    return -1;
+  tesk_net_settings settings;
+  tesk_net_settings_defaults(&settings);
+  snprintf(settings.tls_ca_file, sizeof settings.tls_ca_file, "%s", (home + "/.Vandrel/world-ca.pem").c_str());
+  settings.tls_verify = 1;
+  tesk_net_settings_set(&settings);
+  tesk_net_settings_apply_tls();
+  if (init_ssl() != 1)
+    return -1;
+  drain_entry entry;
+  entry.flags = TESK_ENTRY_OUTGOING;
+  entry.set_host_address("127.0.0.1");
+  entry.set_tls_name("localhost");
+  entry.port = port;
+  entry.set_username("_orvex");
+  entry.set_password(TESK_DEFAULT_CLIENT_PASSWORD);
+  if (entry.start_connection() != 1)
+    return -1;
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  double seconds = -1;
+  for (long i = 0; std::chrono::steady_clock::now() < end; i++) {
+    tesk_server_main_loop_iteration();
+    if (i % 64 == 0) {
+      world.read_some();
+      size_t answered = world.seen.find("transaction answered");
+      size_t after = answered == std::string::npos ? answered : world.seen.find(") ", answered);
+      if (after != std::string::npos) {
+        seconds = atof(world.seen.c_str() + after + 2);
+        break;
+      }
+    }
+  }
+  if (seconds < 0)
+    fprintf(stderr, "the plain drain got no answer (%s, last status %s, %ld packets):\n%s\n", entry.status_text(),
+            entry.last_status.c_str(), entry.packets, world.seen.c_str());
+  entry.close_connection("done");
+  for (int i = 0; i < 100 && tesk_server_socket::first_socket(); i++)
+    tesk_server_main_loop_iteration();
+  return seconds;
+}
+
 }  // namespace
 
 int main()
@@ -180,6 +249,11 @@ int main()
            "memory +%.1f MB for %.1f MB of text (%.2fx); idle connected %.2f%% of a core",
            lines, r.seconds, lines / r.seconds, r.cpu, r.cpu * 1e6 / lines, r.growth / 1e6, r.text_bytes / 1e6,
            r.text_bytes ? (double)r.growth / (double)r.text_bytes : 0.0, r.idle_share * 100);
+    if (getenv("VANDREL_FLOOD_NO_DRAIN") == nullptr) {
+      double drain = drain_seconds(lines, dir);
+      if (drain > 0)
+        printf("; a plain drain of the same wire bytes %.2f s (the client %.2fx that)", drain, r.seconds / drain);
+    }
     if (r.paint.panes >= 0 || r.paint.all >= 0)
       printf("; painting %.1f%% of the client's cpu (panes %.1f%%)", std::max(r.paint.all, r.paint.panes),
              r.paint.panes);
@@ -194,7 +268,7 @@ int main()
   std::string cleanup = "rm -rf '" + dir + "'";
   if (system(cleanup.c_str()) != 0) {
   }
-  printf("targets: >= 200,000 lines/s at 1,000,000 lines, memory <= 3x the text, painting <= 20%% of the "
-         "client's cpu, idle <= 1%% of a core\n");
+  printf("targets: >= 1,000,000 lines/s at 1,000,000 lines on a quiet machine, within 2.5x the plain drain, "
+         "<= 1.0 s of client cpu per million lines, memory <= 2.5x the text, idle <= 0.3%% of a core\n");
   return ok ? 0 : 1;
 }
