@@ -53,6 +53,7 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   channel_divert = 0;
   main_window = this;
   main_scrollback = make_main_scrollback();
+  channel_scrollback = make_channel_scrollback();
   main_embedding = make_main_embedding();
   popup_button_host = std::make_unique<app_button_host>(*this, *main_scrollback, *this);
   install_config_host();

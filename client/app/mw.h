@@ -150,9 +150,7 @@ class tesk_mw : public tesk_frame,
   void send_break();
   void send_suspend();
   void lock_main_display();
-  void lock_main_display_on_wheel();
   void unlock_main_display();
-  void unlock_main_display_on_click();
   void scroll_main_up(int lines);
   void scroll_main_down(int lines);
   void page_main_up();
@@ -197,9 +195,8 @@ class tesk_mw : public tesk_frame,
   void remove_all_channels();
   void channel_window_change_font();
   void channel_window_relayout();
-  int is_channel_display_live();
-  void set_channel_display_live(int flag);
-  void clear_channel_selection();
+  // The current channel display as a scrollback the input line may unlock.
+  std::unique_ptr<tesk_scrollback> make_channel_scrollback();
   // The layout's place for the window; not placed: hidden.
   void place_channel_window(int placed, int x, int y, int width, int height);
   void tag_chdiv(const char *name, const char *data);
@@ -233,9 +230,8 @@ class tesk_mw : public tesk_frame,
   void popup_menu_command(int n);
   void on_popup_menu(wxCommandEvent &event);
 
-  // ==== Scroll lock and the vital bars' flash, for the displays' host and the server's commands ====
+  // ==== Scroll lock, for the displays' host ====
   void show_scroll_lock(tesk_ansi_display *display, int locked);
-  void flash_status_display();
 
   // ==== Text selection, web-address clicks and colour flashes (mw_selection.cpp) ====
   // What the channel and popup displays ask of the window.
@@ -384,7 +380,8 @@ class tesk_mw : public tesk_frame,
   // Registers the panes in creation order and creates each.
   void create_panes();
   std::vector<std::unique_ptr<tesk_pane>> panes;
-  std::unique_ptr<tesk_scrollback> main_scrollback;  // the main display, for the panes
+  std::unique_ptr<tesk_scrollback> main_scrollback;     // the main display, for the panes
+  std::unique_ptr<tesk_scrollback> channel_scrollback;  // the current channel display
   std::unique_ptr<tesk_display_embedding> main_embedding;
   std::unique_ptr<app_button_host> popup_button_host;  // installed on every popup button
   std::unique_ptr<tesk_popup_host> popup_host;

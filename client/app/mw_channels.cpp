@@ -7,6 +7,7 @@
 #include "channel_window.h"
 #include "main_display.h"
 #include "ov_config.h"
+#include "textctrl.h"
 
 void tesk_mw::create_channel_window()
 {
@@ -97,20 +98,73 @@ void tesk_mw::place_channel_window(int placed, int x, int y, int width, int heig
   channel_window->set_visible(true);
 }
 
-// The current channel's display, for the input line's Escape and Control+Q.
-// Without a channel window there is nothing to return to live.
-int tesk_mw::is_channel_display_live() { return channel_window ? channel_window->current_display_is_live() : 1; }
+namespace {
 
-void tesk_mw::set_channel_display_live(int flag)
-{
-  if (channel_window)
-    channel_window->set_current_display_live(flag);
-}
+// The current channel's display as the input line pages and unlocks it
+// (Escape, Control+Q). Without a channel window there is nothing to return
+// to live.
+class current_channel_scrollback : public tesk_scrollback {
+ public:
+  explicit current_channel_scrollback(tesk_mw *owner) : mw(owner) {}
+  int live() override { return mw->channel_window ? mw->channel_window->current_display_is_live() : 1; }
+  void lock() override
+  {
+    if (mw->channel_window)
+      mw->channel_window->set_current_display_live(0);
+  }
+  void unlock() override
+  {
+    if (mw->channel_window)
+      mw->channel_window->set_current_display_live(1);
+  }
+  void page_up() override
+  {
+    if (tesk_ansi_display *d = locked())
+      d->half_page_up();
+  }
+  void page_down() override
+  {
+    if (tesk_ansi_display *d = locked())
+      d->half_page_down();
+  }
+  void scroll_up(int lines) override
+  {
+    if (tesk_ansi_display *d = locked())
+      d->scroll_up(lines);
+  }
+  void scroll_down(int lines) override
+  {
+    if (tesk_ansi_display *d = locked())
+      d->scroll_down(lines);
+  }
+  int has_selection() override
+  {
+    tesk_ansi_display *d = mw->channel_window ? mw->channel_window->current_display() : nullptr;
+    return d && d->text_window ? d->text_window->has_selection() : 0;
+  }
+  void clear_selection() override
+  {
+    if (mw->channel_window)
+      mw->channel_window->clear_current_selection();
+  }
 
-void tesk_mw::clear_channel_selection()
+ private:
+  // The current display, its scrollback frozen first, as the main display's is.
+  tesk_ansi_display *locked()
+  {
+    tesk_ansi_display *d = mw->channel_window ? mw->channel_window->current_display() : nullptr;
+    if (d)
+      d->lock_scroll();
+    return d;
+  }
+  tesk_mw *mw;
+};
+
+} // namespace
+
+std::unique_ptr<tesk_scrollback> tesk_mw::make_channel_scrollback()
 {
-  if (channel_window)
-    channel_window->clear_current_selection();
+  return std::make_unique<current_channel_scrollback>(this);
 }
 
 namespace {

@@ -120,10 +120,11 @@ void tesk_mw::show_history()
 
 namespace {
 
-// The input line's view of the main window and the options.
+// The input line's view of the main window and the options; the main and
+// the current channel display come as scrollbacks.
 class mw_line_host : public tesk_line_host {
  public:
-  explicit mw_line_host(tesk_mw *w) : mw(w) {}
+  mw_line_host(tesk_mw *w, tesk_scrollback &m, tesk_scrollback &c) : mw(w), main(m), channel(c) {}
   int keypad_walking() override { return OvConfig::instance()->get_keypad_walking(); }
   int cmd_pushthrough() override { return OvConfig::instance()->get_cmd_pushthrough(); }
   int locking_scrollback() override { return OvConfig::instance()->get_locking_scrollback(); }
@@ -132,29 +133,20 @@ class mw_line_host : public tesk_line_host {
   {
     mw->process_input_line(line, echo, tesk_mw::LINE_TYPED);
   }
-  int main_live() override { return mw->is_main_display_live(); }
-  void unlock_main() override { mw->unlock_main_display(); }
-  void unlock_main_on_click() override { mw->unlock_main_display_on_click(); }
-  void lock_main() override { mw->lock_main_display(); }
-  void lock_main_on_wheel() override { mw->lock_main_display_on_wheel(); }
-  void page_main_up() override { mw->page_main_up(); }
-  void page_main_down() override { mw->page_main_down(); }
-  void scroll_main_up(int lines) override { mw->scroll_main_up(lines); }
-  void scroll_main_down(int lines) override { mw->scroll_main_down(lines); }
-  int main_has_selection() override
-  {
-    return mw->main_display && mw->main_display->textctrl && mw->main_display->textctrl->selection_active;
-  }
-  void clear_main_selection() override
-  {
-    if (mw->main_display && mw->main_display->textctrl) {
-      mw->main_display->textctrl->reset_selection();
-      mw->main_display->refresh();
-    }
-  }
-  int channel_live() override { return mw->is_channel_display_live(); }
-  void set_channel_live() override { mw->set_channel_display_live(1); }
-  void clear_channel_selection() override { mw->clear_channel_selection(); }
+  int main_live() override { return main.live(); }
+  void unlock_main() override { main.unlock(); }
+  void unlock_main_on_click() override { main.unlock(); }
+  void lock_main() override { main.lock(); }
+  void lock_main_on_wheel() override { main.lock(); }
+  void page_main_up() override { main.page_up(); }
+  void page_main_down() override { main.page_down(); }
+  void scroll_main_up(int lines) override { main.scroll_up(lines); }
+  void scroll_main_down(int lines) override { main.scroll_down(lines); }
+  int main_has_selection() override { return main.has_selection(); }
+  void clear_main_selection() override { main.clear_selection(); }
+  int channel_live() override { return channel.live(); }
+  void set_channel_live() override { channel.unlock(); }
+  void clear_channel_selection() override { channel.clear_selection(); }
   void send_break() override { mw->send_break(); }
   void send_suspend() override { mw->send_suspend(); }
   void control_command(int key, int shift) override { mw->control_key_command(key, shift); }
@@ -174,6 +166,8 @@ class mw_line_host : public tesk_line_host {
 
  private:
   tesk_mw *mw;
+  tesk_scrollback &main;
+  tesk_scrollback &channel;
 };
 
 // The Control table: popup windows on the digits, the automap, font and
@@ -235,7 +229,7 @@ void tesk_mw::create_input_window()
   if (input_window)
     return;
   input_window = new tesk_input_window(this, -1, "main input window");
-  input_window->adopt_host(new mw_line_host(this));
+  input_window->adopt_host(new mw_line_host(this, *main_scrollback, *channel_scrollback));
 }
 
 void tesk_mw::input_history_bank(int bank)

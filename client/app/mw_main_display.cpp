@@ -114,15 +114,11 @@ void tesk_mw::lock_main_display()
     main_display->lock_scroll();
 }
 
-void tesk_mw::lock_main_display_on_wheel() { lock_main_display(); }
-
 void tesk_mw::unlock_main_display()
 {
   if (main_display)
     main_display->unlock_scroll();
 }
-
-void tesk_mw::unlock_main_display_on_click() { unlock_main_display(); }
 
 void tesk_mw::scroll_main_up(int lines)
 {

@@ -52,9 +52,3 @@ void tesk_mw::show_scroll_lock(tesk_ansi_display *display, int)
   if (status && display && display == main_display)
     status->scroll_lock_changed();
 }
-
-void tesk_mw::flash_status_display()
-{
-  if (status_pane *status = pane<status_pane>())
-    status->flash_vitals();
-}

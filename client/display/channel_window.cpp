@@ -345,16 +345,17 @@ void tesk_channel_window::change_font(tesk_bitmap_font *font)
   blank_display->set_font(font);
 }
 
+tesk_ansi_display *tesk_channel_window::current_display() { return current ? current->display : blank_display; }
+
 int tesk_channel_window::current_display_is_live()
 {
-  if (!current)
-    return blank_display->following;
-  return current->display ? current->display->following : 0;
+  tesk_ansi_display *d = current_display();
+  return d ? d->following : 0;
 }
 
 void tesk_channel_window::set_current_display_live(int flag)
 {
-  tesk_ansi_display *d = current ? current->display : blank_display;
+  tesk_ansi_display *d = current_display();
   if (!d)
     return;
   if (flag)
@@ -365,7 +366,7 @@ void tesk_channel_window::set_current_display_live(int flag)
 
 void tesk_channel_window::clear_current_selection()
 {
-  tesk_ansi_display *d = current ? current->display : blank_display;
+  tesk_ansi_display *d = current_display();
   if (d && d->text_window)
     d->text_window->clear_selection();
 }

@@ -89,6 +89,9 @@ class tesk_channel_window : public tesk_layout_group {
   void remove_all_channels();
   void relayout();
   void change_font(tesk_bitmap_font *font);
+  // The current node's display, or the blank one without a current node;
+  // null for a current node without a display.
+  tesk_ansi_display *current_display();
   int current_display_is_live();
   void set_current_display_live(int flag);
   void clear_current_selection();
