@@ -256,17 +256,19 @@ TEST_F(MainWindowPanes, VitalBarAfterAllWereOffAtLogin)
   // Logging in again with the bars off in the character's settings.
   log_in();
   EXPECT_FALSE(mw->pane<status_pane>()->vitals()->IsShown());
-  const struct {
-    void (OvConfig::*set)(int);
-  } bars[] = {{&OvConfig::set_hpbar_enable}, {&OvConfig::set_exp_display}, {&OvConfig::set_enemy_hpbar_enable}};
-  for (const auto &bar : bars) {
-    (config->*bar.set)(1);
+  void (*const bars[])(OvConfig *, int) = {
+      [](OvConfig *c, int v) { c->set_hpbar_enable(v); },
+      [](OvConfig *c, int v) { c->set_exp_display(v); },
+      [](OvConfig *c, int v) { c->set_enemy_hpbar_enable(v); },
+  };
+  for (auto set : bars) {
+    set(config, 1);
     ASSERT_TRUE(mw->pane<status_pane>()->vitals()->IsShown());
     EXPECT_EQ(mw->pane<status_pane>()->vitals()->GetSize().GetHeight(), 21);
     EXPECT_EQ(rect_of(mw->pane<status_pane>()->vitals()), rect_of(layout().status_display));
     EXPECT_EQ(mw->main_display->GetPosition().y + mw->main_display->GetSize().GetHeight(),
               mw->pane<status_pane>()->vitals()->GetPosition().y);
-    (config->*bar.set)(0);
+    set(config, 0);
     EXPECT_FALSE(mw->pane<status_pane>()->vitals()->IsShown());
   }
 }
@@ -299,7 +301,10 @@ TEST_F(MainWindowPanes, CompactFontTakesAPixelOffTheLineHeight)
 // A pixel inside the bevel of a button's shown face.
 tesk_color face_pixel(const tesk_bitmap &face)
 {
-  const uint8_t *p = face.GetData() + 3 * face.GetStride() + 3 * 4;
+  if (!face.IsOk())
+    return tesk_color(-1, -1, -1);
+  int x = face.GetWidth() > 3 ? 3 : face.GetWidth() - 1, y = face.GetHeight() > 3 ? 3 : face.GetHeight() - 1;
+  const uint8_t *p = face.GetData() + y * face.GetStride() + x * 4;
   return tesk_color(p[0], p[1], p[2]);
 }
 
