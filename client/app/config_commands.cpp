@@ -46,7 +46,7 @@ template <void (OvConfig::*set)(int), class P = tesk_mw, void (P::*flash)() = nu
 void switch_option(tesk_mw &mw, int action)
 {
   (config()->*set)(on(action));
-  if (flash && action == TESK_CFG_FLASH)
+  if (flash != nullptr && action == TESK_CFG_FLASH)
     if (P *target = owner<P>(mw))
       (target->*flash)();
 }
