@@ -1,7 +1,7 @@
 // Start-up and idle: the real client under the current X display (run it
 // under xvfb-run) against tools/testworld over TLS on 127.0.0.1. Reported per
-// run: the time from exec until the X server first asks the main window to
-// paint (its first Expose) and until the world sees the login, then, connected
+// run: the time from exec until the X server maps the main window and until
+// the world sees the login, then, connected
 // and idle, the client's CPU share over VANDREL_IDLE_SECONDS (60 by default)
 // and its resident memory at the end. VANDREL_STARTUP_RUNS runs (3 by default).
 #include <X11/Xlib.h>
@@ -44,21 +44,19 @@ long resident_kb(pid_t pid)
 
 double seconds_since(clock_type::time_point t0) { return std::chrono::duration<double>(clock_type::now() - t0).count(); }
 
-// Waits for the first Expose of a top-level window created after the call
-// began; seconds since t0, or -1.
-double first_expose(Display *x, clock_type::time_point t0, double limit)
+// Waits until the X server maps a top-level window (the main window shows;
+// its first paint follows at the next frame); seconds since t0, or -1. The
+// map is reported to the root window, so no event can slip by before the
+// bench selects it.
+double first_map(Display *x, clock_type::time_point t0, double limit)
 {
   int fd = ConnectionNumber(x);
   while (seconds_since(t0) < limit) {
     while (XPending(x)) {
       XEvent e;
       XNextEvent(x, &e);
-      if (e.type == CreateNotify && e.xcreatewindow.parent == DefaultRootWindow(x)) {
-        XSelectInput(x, e.xcreatewindow.window, ExposureMask);
-        XFlush(x);
-      } else if (e.type == Expose) {
+      if (e.type == MapNotify && e.xmap.event == DefaultRootWindow(x))
         return seconds_since(t0);
-      }
     }
     struct pollfd p = {fd, POLLIN, 0};
     poll(&p, 1, 5);
@@ -95,7 +93,7 @@ result run(const std::string &dir, int index, double idle_seconds)
     fprintf(stderr, "the client did not start\n");
     return r;
   }
-  r.shown = first_expose(x, t0, 60);
+  r.shown = first_map(x, t0, 60);
   XCloseDisplay(x);
   if (!world.wait_for_text("login _orvex", 60)) {
     fprintf(stderr, "the client did not log in:\n%s\n", world.seen.c_str());
@@ -132,7 +130,7 @@ int main()
       ok = false;
       continue;
     }
-    printf("run %d: window shown (first expose) %.0f ms after exec, login %.0f ms; idle connected %.3f%% of a "
+    printf("run %d: window mapped %.0f ms after exec, login %.0f ms; idle connected %.3f%% of a "
            "core over %.0f s; resident %.1f MB\n",
            i + 1, r.shown * 1000, r.login * 1000, r.idle_share * 100, idle_seconds, r.rss_kb / 1024.0);
     fflush(stdout);
