@@ -209,9 +209,13 @@ double drain_seconds(long lines, const std::string &dir)
   if (seconds < 0)
     fprintf(stderr, "the plain drain got no answer (%s, last status %s, %ld packets):\n%s\n", entry.status_text(),
             entry.last_status.c_str(), entry.packets, world.seen.c_str());
+  // The socket must be gone before its entry: a close may drain for seconds.
   entry.close_connection("done");
-  for (int i = 0; i < 100 && tesk_server_socket::first_socket(); i++)
+  auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (tesk_server_socket::first_socket() && std::chrono::steady_clock::now() < gone) {
     tesk_server_main_loop_iteration();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   return seconds;
 }
 
