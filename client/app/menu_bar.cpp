@@ -48,7 +48,7 @@ void clear_scrollback(tesk_mw &mw, row_t)
 {
   if (mw.main_display)
     mw.main_display->clear();
-  mw.remove_all_channels();
+  mw.clear_channel_windows();
   mw.begin_client_message();
   mw.print("\n");
   mw.print("\n");

@@ -50,7 +50,6 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   session = nullptr;
   login_state = TESK_LOGIN_NONE;
   ping_sent_time = 0;
-  channel_divert = 0;
   main_window = this;
   main_scrollback = make_main_scrollback();
   channel_scrollback = make_channel_scrollback();
@@ -61,7 +60,6 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   create_input_window();
   create_main_display();
   create_text_display_host();
-  create_channel_window();
   create_popup_manager();
   create_automap();
   current_text_target = main_display;
@@ -102,7 +100,6 @@ tesk_mw::~tesk_mw()
   panes.clear();
   if (main_display)
     main_display->set_host(nullptr);
-  destroy_channel_window();
   destroy_popup_manager();
   destroy_text_display_host();
   delete main_display_host;

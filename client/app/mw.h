@@ -18,6 +18,7 @@
 #include "idle_gate.h"
 #include "button_host.h"
 #include "mw_ticks.h"
+#include "pane_channels.h"
 #include "pane.h"
 #include "remote_server.h"
 #include "tesk_frame.h"
@@ -51,7 +52,8 @@ class tesk_mw : public tesk_frame,
                public tesk_rx_sink,
                public tesk_login_view,
                public tesk_line_sink,
-               public tesk_exits_sink {
+               public tesk_exits_sink,
+               public tesk_channel_routing {
  public:
   tesk_mw(const wxString &title, const wxPoint &position, const wxSize &size);
   ~tesk_mw() override;
@@ -123,7 +125,6 @@ class tesk_mw : public tesk_frame,
   // ==== Text stream: parser state, text target, tag dispatch (mw_stream.cpp, mw_tag_table.cpp) ====
   tesk_rx_storage rx;                      // the parser's state between pieces
   tesk_ansi_display *current_text_target;  // the main display or a popup's display
-  int channel_divert;                      // 1 while a "chdiv" is in force
 
   // Hands a piece of incoming game text to the parser.
   void socket_process_rx_text(const char *bytes, int length);
@@ -182,25 +183,14 @@ class tesk_mw : public tesk_frame,
   // with or without Shift.
   void control_key_command(int key, int shift);
 
-  // ==== Channel window: chat channels in tabs above the main display (mw_channels.cpp) ====
-  class tesk_channel_window *channel_window = nullptr;
-
-  void create_channel_window();
-  void destroy_channel_window();
-  // Around each batch of received text: which channel displays need a refresh.
-  void channel_text_begin();
-  void channel_text_end();
-  void route_to_channel(const char *text, int length);
+  // ==== Channel window: chat channels in tabs above the main display (pane_channels.cpp, mw_channels.cpp) ====
+  // Every channel goes ("//cclear").
   void clear_channel_windows();
-  void remove_all_channels();
-  void channel_window_change_font();
-  void channel_window_relayout();
   // The current channel display as a scrollback the input line may unlock.
   std::unique_ptr<tesk_scrollback> make_channel_scrollback();
-  // The layout's place for the window; not placed: hidden.
-  void place_channel_window(int placed, int x, int y, int width, int height);
-  void tag_chdiv(const char *name, const char *data);
-  void tag_chudiv(const char *name, const char *data);
+  // What the channel pane asks of the text routing.
+  void duplicate_to_main(const char *text, int length) override;
+  void display_gone(tesk_ansi_display *display) override;
 
   // ==== Popup windows: named text windows the server defines (mw_popups.cpp) ====
   class tesk_popup_manager *popup_manager = nullptr;
@@ -380,6 +370,7 @@ class tesk_mw : public tesk_frame,
   // Registers the panes in creation order and creates each.
   void create_panes();
   std::vector<std::unique_ptr<tesk_pane>> panes;
+  channel_pane *channels = nullptr;  // in the list; the stream asks it for every piece of text
   std::unique_ptr<tesk_scrollback> main_scrollback;     // the main display, for the panes
   std::unique_ptr<tesk_scrollback> channel_scrollback;  // the current channel display
   std::unique_ptr<tesk_display_embedding> main_embedding;

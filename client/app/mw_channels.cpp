@@ -1,6 +1,6 @@
-// The channel window's wing of the main window: creating the window and its
-// hosts, routing diverted text, the "chdiv" and "chudiv" tags, clearing the
-// channels, fonts, the layout's place for it and its height steps.
+// The frame's side of the channel window: clearing the channels, the text
+// routing the channel pane asks for, the current channel display as a
+// scrollback for the input line, and the window's height steps.
 #include "mw.h"
 
 #include "bitmap_font.h"
@@ -9,93 +9,22 @@
 #include "ov_config.h"
 #include "textctrl.h"
 
-void tesk_mw::create_channel_window()
+void tesk_mw::clear_channel_windows()
 {
-  if (channel_window)
-    return;
-  channel_window = new tesk_channel_window(this);
-  channel_window->display_host = text_display_host;
-  channel_window->blank_display->host = text_display_host;
-  if (main_text_font)
-    channel_window->change_font(main_text_font);
+  if (channels)
+    channels->remove_all();
 }
 
-void tesk_mw::destroy_channel_window()
+void tesk_mw::duplicate_to_main(const char *text, int length)
 {
-  delete channel_window;
-  channel_window = nullptr;
-}
-
-void tesk_mw::channel_text_begin()
-{
-  if (channel_window)
-    channel_window->clear_update_flags();
-}
-
-void tesk_mw::channel_text_end()
-{
-  if (channel_window)
-    channel_window->flush_updated_displays();
-}
-
-// Diverted text goes to its channel, and to the main display too unless the
-// channel window is on without duplication.
-void tesk_mw::route_to_channel(const char *text, int length)
-{
-  OvConfig *c = OvConfig::instance();
-  if (channel_window)
-    channel_window->display_socket_data(text, length);
-  if ((!c->get_channel_window_enable() || c->get_channel_window_dupe()) && main_display)
+  if (main_display)
     main_display->display_socket_data(text, length);
 }
 
-void tesk_mw::clear_channel_windows() { remove_all_channels(); }
-
-void tesk_mw::remove_all_channels()
+void tesk_mw::display_gone(tesk_ansi_display *display)
 {
-  if (!channel_window)
-    return;
-  if (channel_window->owns_display(current_text_target))
+  if (current_text_target == display)
     current_text_target = main_display;
-  channel_window->remove_all_channels();
-}
-
-void tesk_mw::tag_chdiv(const char *, const char *data)
-{
-  if (channel_window)
-    channel_window->set_divert_channel(data);
-  channel_divert = 1;
-}
-
-void tesk_mw::tag_chudiv(const char *, const char *)
-{
-  if (channel_window)
-    channel_window->clear_divert_channel();
-  channel_divert = 0;
-}
-
-void tesk_mw::channel_window_change_font()
-{
-  if (channel_window && main_text_font)
-    channel_window->change_font(main_text_font);
-}
-
-void tesk_mw::channel_window_relayout()
-{
-  if (channel_window)
-    channel_window->relayout();
-}
-
-void tesk_mw::place_channel_window(int placed, int x, int y, int width, int height)
-{
-  if (!channel_window)
-    return;
-  if (!placed) {
-    channel_window->set_visible(false);
-    return;
-  }
-  channel_window->set_geometry(x, y, width, height);
-  channel_window->set_visible(true);
 }
 
 namespace {
@@ -106,16 +35,16 @@ namespace {
 class current_channel_scrollback : public tesk_scrollback {
  public:
   explicit current_channel_scrollback(tesk_mw *owner) : mw(owner) {}
-  int live() override { return mw->channel_window ? mw->channel_window->current_display_is_live() : 1; }
+  int live() override { return window() ? window()->current_display_is_live() : 1; }
   void lock() override
   {
-    if (mw->channel_window)
-      mw->channel_window->set_current_display_live(0);
+    if (window())
+      window()->set_current_display_live(0);
   }
   void unlock() override
   {
-    if (mw->channel_window)
-      mw->channel_window->set_current_display_live(1);
+    if (window())
+      window()->set_current_display_live(1);
   }
   void page_up() override
   {
@@ -139,20 +68,25 @@ class current_channel_scrollback : public tesk_scrollback {
   }
   int has_selection() override
   {
-    tesk_ansi_display *d = mw->channel_window ? mw->channel_window->current_display() : nullptr;
+    tesk_ansi_display *d = window() ? window()->current_display() : nullptr;
     return d && d->text_window ? d->text_window->has_selection() : 0;
   }
   void clear_selection() override
   {
-    if (mw->channel_window)
-      mw->channel_window->clear_current_selection();
+    if (window())
+      window()->clear_current_selection();
   }
 
  private:
+  tesk_channel_window *window()
+  {
+    channel_pane *pane = mw->pane<channel_pane>();
+    return pane ? pane->window() : nullptr;
+  }
   // The current display, its scrollback frozen first, as the main display's is.
   tesk_ansi_display *locked()
   {
-    tesk_ansi_display *d = mw->channel_window ? mw->channel_window->current_display() : nullptr;
+    tesk_ansi_display *d = window() ? window()->current_display() : nullptr;
     if (d)
       d->lock_scroll();
     return d;

@@ -5,7 +5,6 @@
 #include "mw.h"
 
 #include "ansi_display_colors.h"
-#include "channel_window.h"
 #include "debug_level.h"
 #include "ov_config.h"
 #include "status_report.h"

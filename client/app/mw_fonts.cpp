@@ -119,7 +119,7 @@ void tesk_mw::apply_main_font()
     main_display->set_font(main_text_font);
   if (input_window && input_window->line_edit)
     input_window->line_edit->apply_font();
-  channel_window_change_font();
+  fonts_changed(TESK_FONT_MAIN);
   if (main_text_font)
     config()->remember_main_font(*main_text_font);
   popups_change_font();
@@ -130,7 +130,6 @@ void tesk_mw::apply_button_fonts()
 {
   if (button_font)
     config()->remember_button_font(*button_font);
-  channel_window_relayout();
   popups_refresh_all();
   fonts_changed(TESK_FONT_BUTTONS);
   automap_ui_font_changed();

@@ -9,7 +9,6 @@
 #include "debug_level.h"
 #include "input_window.h"
 #include "automap_window.h"
-#include "channel_window.h"
 #include "popup_windows.h"
 #include "main_display.h"
 #include "ov_config.h"
@@ -40,8 +39,6 @@ tesk_layout_input layout_input(tesk_mw *mw, int width, int height)
   }
   in.popup_display = mw->popup_manager ? c->get_popup_display() : 0;
   in.input_height = c->get_input_height();
-  in.channel_window_enable = mw->channel_window ? c->get_channel_window_enable() : 0;
-  in.channel_window_height = c->get_channel_window_height();
   in.logged_in = mw->login_state == TESK_LOGIN_PLAYING;
   return in;
 }
@@ -85,8 +82,6 @@ void tesk_mw::layout_panes()
   set_geometry(input_window, out.input_window);
   for (const std::unique_ptr<tesk_pane> &p : panes)
     p->place(out);
-  const tesk_pane_place &channel = out.channel_window;
-  place_channel_window(out.channel_visible, channel.x, channel.y, channel.width, channel.height);
   set_geometry(main_display, out.main_display);
   unlock_main_display();
 }
@@ -118,8 +113,6 @@ void tesk_mw::apply_theme(int rebuild)
   if (popup_manager)
     popup_manager->refresh();
   automap_colors_changed();
-  if (channel_window)
-    channel_window->refresh();
   layout_panes();
   Refresh();
 }

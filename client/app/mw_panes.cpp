@@ -3,7 +3,6 @@
 // told by hand after it.
 #include "mw.h"
 
-#include "channel_window.h"
 #include "main_display.h"
 #include "ov_config.h"
 #include "pane_buttons.h"
@@ -18,6 +17,9 @@ void tesk_mw::create_panes()
   panes.push_back(std::make_unique<fkey_pane>(buttons));
   panes.push_back(std::make_unique<status_pane>(*this, *main_scrollback));
   panes.push_back(std::make_unique<group_pane>(*main_embedding));
+  auto channel_window = std::make_unique<channel_pane>(text_display_host, *this);
+  channels = channel_window.get();
+  panes.push_back(std::move(channel_window));
   for (const std::unique_ptr<tesk_pane> &p : panes)
     p->create(this);
 }
@@ -26,18 +28,9 @@ void tesk_mw::option_changed(int option)
 {
   for (const std::unique_ptr<tesk_pane> &p : panes)
     p->option_changed(option);
-  OvConfig *c = OvConfig::instance();
-  switch (option) {
-  case TESK_OPTION_MAIN_SCROLLBAR:
+  // The main display is not a pane yet.
+  if (option == TESK_OPTION_MAIN_SCROLLBAR)
     apply_main_scrollbar();
-    break;
-  case TESK_OPTION_CHANNEL_WINDOW:
-    if (channel_window)
-      channel_window->set_visible(c->get_channel_window_enable() != 0);
-    break;
-  default:
-    break;
-  }
 }
 
 void tesk_mw::fonts_changed(int which)

@@ -15,22 +15,24 @@ void tesk_mw::rx_begin()
 {
   if (main_display)
     main_display->received_text = 0;
-  channel_text_begin();
+  if (channels)
+    channels->text_begin();
 }
 
 void tesk_mw::rx_end()
 {
   if (main_display && main_display->received_text)
     main_display->refresh();
-  channel_text_end();
+  if (channels)
+    channels->text_end();
 }
 
 void tesk_mw::route_text(const char *text, int length)
 {
   if (!text || length <= 0)
     return;
-  if (channel_divert) {
-    route_to_channel(text, length);
+  if (channels && channels->diverting()) {
+    channels->route(text, length);
     return;
   }
   if (current_text_target)

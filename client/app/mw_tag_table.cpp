@@ -4,6 +4,7 @@
 
 #include "debug_level.h"
 #include "pane_buttons.h"
+#include "pane_channels.h"
 #include "pane_group.h"
 #include "pane_status.h"
 #include "tag_dispatch.h"
@@ -29,8 +30,8 @@ const tesk_tag_row tesk_tag_table[] = {
     {"window_create", &tesk_frame_tag<&tesk_mw::tag_window_create>},              // popup windows: mw_popups.cpp
     {"append", &tesk_frame_tag<&tesk_mw::tag_append>},                            // popup windows
     {"unappend", &tesk_frame_tag<&tesk_mw::tag_unappend>},                        // popup windows
-    {"chdiv", &tesk_frame_tag<&tesk_mw::tag_chdiv>},                              // channel window: mw_channels.cpp
-    {"chudiv", &tesk_frame_tag<&tesk_mw::tag_chudiv>},                            // channel window
+    {"chdiv", &tesk_pane_tag<channel_pane, &channel_pane::tag_chdiv>},            // channel window: pane_channels.cpp
+    {"chudiv", &tesk_pane_tag<channel_pane, &channel_pane::tag_chudiv>},          // channel window
     {"divert", &tesk_frame_tag<&tesk_mw::tag_divert>},                            // popup windows
     {"undivert", &tesk_frame_tag<&tesk_mw::tag_undivert>},                        // popup windows
     {"config", &tesk_frame_tag<&tesk_mw::tag_config>},                            // server config commands: config_commands.cpp

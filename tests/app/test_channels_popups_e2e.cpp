@@ -13,6 +13,7 @@
 #include "channel_window.h"
 #include "e2e_test_support.h"
 #include "ov_config.h"
+#include "pane_channels.h"
 #include "popup_windows.h"
 
 class channels_popups_e2e_app : public wxApp {
@@ -83,7 +84,7 @@ TEST(ChannelsPopupsEndToEnd, ChannelTabsFillAndAPopupOpensFilledByTheServer)
 
   // Channels: "(all)" first, then the channels by name, each with its text;
   // with duplication on (the default) the main display has them too.
-  tesk_channel_window *cw = mw->channel_window;
+  tesk_channel_window *cw = mw->pane<channel_pane>()->window();
   ASSERT_NE(cw, nullptr);
   EXPECT_TRUE(cw->visible) << "shown while logged in";
   EXPECT_EQ(channel_names(cw), (std::vector<std::string>{"(all)", "auction", "gossip"}));

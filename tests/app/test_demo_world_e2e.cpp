@@ -27,6 +27,7 @@
 #include "hint_buttons.h"
 #include "image_button.h"
 #include "ov_config.h"
+#include "pane_channels.h"
 #include "pane_buttons.h"
 #include "pane_group.h"
 #include "pane_status.h"
@@ -151,7 +152,7 @@ TEST(DemoWorldEndToEnd, EveryPaneShowsAndTheCloseBoxOnlyAsks)
   ASSERT_TRUE(await("Alas, you cannot go that way.")) << shown_text(mw);
 
   // Every pane, once a channel has spoken.
-  tesk_channel_window *cw = mw->channel_window;
+  tesk_channel_window *cw = mw->pane<channel_pane>()->window();
   ASSERT_NE(cw, nullptr);
   ASSERT_TRUE(run_until(loop, mw, [&] { return cw->find_channel("gossip") != nullptr; }, 30));
   EXPECT_TRUE(cw->visible);

@@ -9,6 +9,7 @@
 #include "channel_window.h"
 #include "debug_level_guard.h"
 #include "mw_test_support.h"
+#include "pane_channels.h"
 #include "ov_config.h"
 #include "session_test_support.h"
 #include "textctrl.h"
@@ -35,7 +36,7 @@ struct ChannelWing : ::testing::Test {
   {
     config->setup_default_config(nullptr);
     mw = mw_test::make_window(false);
-    cw = mw->channel_window;
+    cw = mw->pane<channel_pane>()->window();
     ASSERT_NE(cw, nullptr);
     cw->set_geometry(0, 0, 600, 150);
     cw->set_visible(true);

@@ -31,6 +31,7 @@
 #include "debug_level_guard.h"
 #include "menu_ids.h"
 #include "mw_test_support.h"
+#include "pane_channels.h"
 #include "ov_config.h"
 #include "pane_buttons.h"
 #include "session_test_support.h"
@@ -166,10 +167,10 @@ TEST_F(MenuWing, ClearScrollbackEmptiesTheDisplaysAndSaysSo)
   mw->process_tagged_data("chdiv", "gossip", 0);
   mw->route_text("hello\n", 6);
   mw->process_tagged_data("chudiv", "", 0);
-  ASSERT_NE(mw->channel_window->channels, nullptr);
+  ASSERT_NE(mw->pane<channel_pane>()->window()->channels, nullptr);
 
   mw->menu_command(MENU_CLEAR_SCROLLBACK);
-  EXPECT_EQ(mw->channel_window->channels, nullptr);
+  EXPECT_EQ(mw->pane<channel_pane>()->window()->channels, nullptr);
   // The message's first newline opens the cleared display and is not shown.
   EXPECT_EQ(mw_test::display_lines(mw), "||Scrollback cleared.|||");
 }

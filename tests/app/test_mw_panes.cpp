@@ -25,6 +25,7 @@
 #include "main_display.h"
 #include "map_frame.h"
 #include "mw_test_support.h"
+#include "pane_channels.h"
 #include "pane_buttons.h"
 #include "pane_group.h"
 #include "pane_layout.h"
@@ -104,7 +105,7 @@ std::vector<std::pair<std::string, wxRect>> shown_panes(tesk_mw *mw)
     add("function key", b);
   for (tesk_popup_button *b = mw->popup_manager->buttons; b; b = b->next)
     add("popup button", b);
-  tesk_channel_window *cw = mw->channel_window;
+  tesk_channel_window *cw = mw->pane<channel_pane>()->window();
   if (cw->visible)
     panes.push_back({"channel window", wxRect(cw->x, cw->y, cw->width, cw->height)});
   return panes;
@@ -148,7 +149,7 @@ TEST_F(MainWindowPanes, DisplayOptionsWhileLoggedIn)
   auto hints = [](tesk_mw *m) { return view_of(m->pane<hint_pane>()->hints()); };
   auto fkeys = [](tesk_mw *m) { return view_of(m->pane<fkey_pane>()->fkeys()); };
   auto popups = [](tesk_mw *m) { return view_of(m->popup_manager); };
-  auto channels = [](tesk_mw *m) { return view_of(m->channel_window); };
+  auto channels = [](tesk_mw *m) { return view_of(m->pane<channel_pane>()->window()); };
   auto group = [](tesk_mw *m) { return view_of(m->pane<group_pane>()->display()); };
   auto automap = [](tesk_mw *m) { return view_of((wxWindow *)m->automap); };
   auto map_frame = [](tesk_mw *m) { return pane_view{((wxWindow *)m->map_frame)->IsShown(), wxRect()}; };
@@ -335,7 +336,7 @@ TEST_F(MainWindowPanes, ThemeReachesEveryPaneFace)
   tag("chdiv", "gossip");
   tag("chudiv", "");
   ASSERT_NE(mw->popup_manager->buttons, nullptr);
-  ASSERT_NE(mw->channel_window->channels, nullptr);
+  ASSERT_NE(mw->pane<channel_pane>()->window()->channels, nullptr);
   // The group display in the left column, drawn with the panel frame's colour.
   config->set_current_layout(1);
   config->set_group_status_display(1);
@@ -352,7 +353,7 @@ TEST_F(MainWindowPanes, ThemeReachesEveryPaneFace)
     expect_face_in_theme(mw->pane<direction_pad_pane>()->pad()->buttons[0], "direction button");
     expect_face_in_theme(mw->pane<fkey_pane>()->fkeys()->buttons[0], "function key");
     expect_face_in_theme(mw->popup_manager->buttons, "popup button");
-    for (tesk_channel_node *n = mw->channel_window->channels; n; n = n->next)
+    for (tesk_channel_node *n = mw->pane<channel_pane>()->window()->channels; n; n = n->next)
       expect_face_in_theme(n->tab, "channel tab");
     group->render(group->backing);
     const uint8_t *edge = group->backing->GetData() + 4;  // (1, 0), on the frame
@@ -374,7 +375,7 @@ TEST_F(MainWindowPanes, EscapeAndControlQReachTheChannelDisplay)
   log_in();
   tag("chdiv", "gossip");
   tag("chudiv", "");
-  tesk_channel_window *cw = mw->channel_window;
+  tesk_channel_window *cw = mw->pane<channel_pane>()->window();
   ASSERT_NE(cw->current, nullptr);
   tesk_ansi_display *channel = cw->current->display;
   ASSERT_TRUE(mw->is_main_display_live());

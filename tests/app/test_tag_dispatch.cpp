@@ -11,6 +11,7 @@
 #include "input_window.h"
 #include "main_display.h"
 #include "mw.h"
+#include "pane_channels.h"
 #include "mw_tag_table.h"
 #include "mw_test_support.h"
 #include "pane_buttons.h"
@@ -287,12 +288,12 @@ TEST_F(TagDispatchWindow, UnknownTagsAreLoggedAtLevelTwoOnly)
 TEST_F(TagDispatchWindow, ChannelDivertFlag)
 {
   feed(";schdiv;tells;echdiv;");
-  EXPECT_EQ(mw->channel_divert, 1);
+  EXPECT_EQ(mw->pane<channel_pane>()->diverting(), 1);
   // Without a channel window the text still reaches the main display.
   feed("to the channel\n");
   EXPECT_NE(display_text().find("to the channel"), std::string::npos);
   feed(";tchudiv;");
-  EXPECT_EQ(mw->channel_divert, 0);
+  EXPECT_EQ(mw->pane<channel_pane>()->diverting(), 0);
 }
 
 TEST_F(TagDispatchWindow, EchoCodesHideAndShowTheInputLine)

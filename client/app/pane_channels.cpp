@@ -1,0 +1,95 @@
+// The channel pane: making the window, its place from the layout, fonts and
+// theme, the "chdiv" and "chudiv" tags and the routing of diverted text.
+#include "pane_channels.h"
+
+#include "bitmap_font.h"
+#include "channel_window.h"
+#include "ov_config.h"
+#include "pane_layout.h"
+
+channel_pane::channel_pane(tesk_display_host *d, tesk_channel_routing &r) : displays(d), routing(r) {}
+
+channel_pane::~channel_pane() { delete channels; }
+
+void channel_pane::create(wxWindow *parent)
+{
+  channels = new tesk_channel_window(parent);
+  channels->display_host = displays;
+  channels->blank_display->host = displays;
+  if (main_text_font)
+    channels->change_font(main_text_font);
+}
+
+void channel_pane::measure(tesk_layout_input *in)
+{
+  OvConfig *c = OvConfig::instance();
+  in->channel_window_enable = c->get_channel_window_enable();
+  in->channel_window_height = c->get_channel_window_height();
+}
+
+void channel_pane::place(const tesk_pane_layout &layout)
+{
+  if (!layout.channel_visible) {
+    channels->set_visible(false);
+    return;
+  }
+  const tesk_pane_place &p = layout.channel_window;
+  channels->set_geometry(p.x, p.y, p.width, p.height);
+  channels->set_visible(true);
+}
+
+void channel_pane::fonts_changed(int which)
+{
+  if (which == TESK_FONT_BUTTONS)
+    channels->relayout();
+  else if (main_text_font)
+    channels->change_font(main_text_font);
+}
+
+void channel_pane::theme_changed(int) { channels->refresh(); }
+
+void channel_pane::option_changed(int option)
+{
+  if (option == TESK_OPTION_CHANNEL_WINDOW)
+    channels->set_visible(OvConfig::instance()->get_channel_window_enable() != 0);
+}
+
+void channel_pane::logged_in() {}
+
+// Channels outlive a disconnect.
+void channel_pane::disconnected() {}
+
+void channel_pane::tag_chdiv(const char *, const char *data)
+{
+  channels->set_divert_channel(data);
+  divert = 1;
+}
+
+void channel_pane::tag_chudiv(const char *, const char *)
+{
+  channels->clear_divert_channel();
+  divert = 0;
+}
+
+void channel_pane::text_begin() { channels->clear_update_flags(); }
+
+void channel_pane::text_end() { channels->flush_updated_displays(); }
+
+// Diverted text goes to its channel, and to the main display too unless the
+// channel window is on without duplication.
+void channel_pane::route(const char *text, int length)
+{
+  OvConfig *c = OvConfig::instance();
+  channels->display_socket_data(text, length);
+  if (!c->get_channel_window_enable() || c->get_channel_window_dupe())
+    routing.duplicate_to_main(text, length);
+}
+
+void channel_pane::remove_all()
+{
+  for (tesk_channel_node *n = channels->channels; n; n = n->next)
+    if (n->display)
+      routing.display_gone(n->display);
+  routing.display_gone(channels->blank_display);
+  channels->remove_all_channels();
+}
