@@ -77,6 +77,10 @@ int tesk_run_network_wake(tesk_tick_steps &steps, tesk_tick_counters &counters)
     return 0;
   counters.in_tick = 1;
   steps.network_pass();
+  // A login in this pass makes the status report due: it goes now, as it
+  // would in a tick, before anything the player does next.
+  if (steps.status_report_wanted())
+    steps.send_client_status();
   counters.in_tick = 0;
   return 1;
 }

@@ -359,7 +359,8 @@ TEST(Ticks, PeriodFollowsWhatWaits)
   }
 }
 
-// A network pass between ticks runs only the network step, and nothing while
+// A network pass between ticks runs the network step (and a due status
+// report, below), and nothing while
 // a tick runs (a nested loop inside one of its steps) or before construction.
 TEST(Ticks, NetworkWakeRunsOnlyTheNetworkPass)
 {
@@ -378,4 +379,15 @@ TEST(Ticks, NetworkWakeRunsOnlyTheNetworkPass)
   s.is_constructed = 0;
   EXPECT_EQ(tesk_run_network_wake(s, c), 0);
   EXPECT_TRUE(s.ran.empty());
+}
+
+// A pass that makes the status report due (a login) sends it at once, as a
+// tick would, so nothing the player does next goes out before it.
+TEST(Ticks, NetworkWakeSendsADueStatusReport)
+{
+  recording_steps s;
+  tesk_tick_counters c = fresh();
+  s.status_wanted = 1;
+  EXPECT_EQ(tesk_run_network_wake(s, c), 1);
+  EXPECT_EQ(s.ran, (std::vector<std::string>{"network", "status"}));
 }
