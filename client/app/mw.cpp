@@ -87,7 +87,6 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   tick_timer.Start(TESK_TICK_MS);
   ping_timer.Start(15000);
   autosave_timer.Start(300000);
-  start_audio_output();
 }
 
 tesk_mw::~tesk_mw()

@@ -287,11 +287,6 @@ class tesk_mw : public tesk_frame,
   void tag_combat(const char *name, const char *data);
   void tag_ncombat(const char *name, const char *data);
 
-  // ==== Sound: the audio output and the "sound" tag (mw_sound.cpp) ====
-  void start_audio_output();
-  void release_audio();
-  void tag_sound(const char *name, const char *data);
-
 
   // ==== Menu bar: the rows of menu_bar.cpp on the frame (mw_menus.cpp) ====
   // Builds the five dialogs and the menu bar, marks it from the configuration

@@ -7,6 +7,7 @@
 #include "ov_config.h"
 #include "pane_buttons.h"
 #include "pane_group.h"
+#include "pane_sound.h"
 #include "pane_status.h"
 
 void tesk_mw::create_panes()
@@ -20,6 +21,7 @@ void tesk_mw::create_panes()
   auto channel_window = std::make_unique<channel_pane>(text_display_host, *this);
   channels = channel_window.get();
   panes.push_back(std::move(channel_window));
+  panes.push_back(std::make_unique<sound_pane>());
   for (const std::unique_ptr<tesk_pane> &p : panes)
     p->create(this);
 }

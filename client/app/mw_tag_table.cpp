@@ -6,6 +6,7 @@
 #include "pane_buttons.h"
 #include "pane_channels.h"
 #include "pane_group.h"
+#include "pane_sound.h"
 #include "pane_status.h"
 #include "tag_dispatch.h"
 
@@ -25,7 +26,7 @@ const tesk_tag_row tesk_tag_table[] = {
     {"xpp", &tesk_pane_tag<status_pane, &status_pane::tag_xpp>},                  // vital bars
     {"event", &tesk_frame_tag<&tesk_mw::tag_event>},                              // session
     {"hp", &tesk_pane_tag<status_pane, &status_pane::tag_hp>},                    // vital bars
-    {"sound", &tesk_frame_tag<&tesk_mw::tag_sound>},                              // sound: mw_sound.cpp
+    {"sound", &tesk_pane_tag<sound_pane, &sound_pane::tag_sound>},                // sound: pane_sound.cpp
     {"bclear", &tesk_pane_tag<hint_pane, &hint_pane::tag_bclear>},                // hint buttons: pane_buttons.cpp
     {"window_create", &tesk_frame_tag<&tesk_mw::tag_window_create>},              // popup windows: mw_popups.cpp
     {"append", &tesk_frame_tag<&tesk_mw::tag_append>},                            // popup windows

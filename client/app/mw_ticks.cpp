@@ -8,6 +8,7 @@
 #include "mw.h"
 #include "network_wake.h"
 #include "ov_config.h"
+#include "pane_sound.h"
 #include "process_values.h"
 #include "remote_connection.h"
 #include "remote_server.h"
@@ -153,7 +154,8 @@ class mw_tick_steps : public tesk_tick_steps {
   void requested_exit() override
   {
     TESK_DEBUG(2, "tesk_mw::shutdown - requested exit\n");
-    mw->release_audio();
+    if (sound_pane *sound = mw->pane<sound_pane>())
+      sound->release();
     mw->close_all_popups();
     mw->save_configuration();
     mw->Destroy();

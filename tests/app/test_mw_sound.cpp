@@ -1,4 +1,4 @@
-// The sound wing on a real main window. HOME is a temporary directory whose
+// The sound pane on a real main window. HOME is a temporary directory whose
 // .asoundrc makes ALSA's default device the "file" plugin over "null", so the
 // window's audio output really starts and everything it plays lands in
 // out.raw; the sound pack lives in the configuration directory there.
@@ -20,6 +20,7 @@
 #include "mw_test_support.h"
 #include "ogg_fixture.h"
 #include "ov_config.h"
+#include "pane_sound.h"
 #include "popup_windows.h"
 #include "session_test_support.h"
 #include "sound_mixer.h"
@@ -57,7 +58,7 @@ struct SoundWing : ::testing::Test {
   }
   void TearDown() override
   {
-    mw->release_audio();
+    mw->pane<sound_pane>()->release();
     mw_test::destroy_window(mw);
     tesk_audio_set_enabled_without_stream(0);
     reap_finished_sounds();
@@ -94,7 +95,7 @@ TEST_F(SoundWing, WindowStartsOutputAndSoundtestIsHeard)
     if (out.gcount() == 0)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  mw->release_audio();
+  mw->pane<sound_pane>()->release();
   EXPECT_TRUE(found);
 }
 
@@ -114,7 +115,7 @@ TEST_F(SoundWing, OutputThatCannotStartTurnsTheSwitchOff)
 {
   // Output is on already, so a second start fails like a missing device.
   ASSERT_TRUE(tesk_audio_is_enabled());
-  std::string log = debug_log_of([&] { mw->start_audio_output(); });
+  std::string log = debug_log_of([&] { mw->pane<sound_pane>()->start_output(); });
   EXPECT_NE(log.find("Warning in tesk_mw::delayed_initialization() - unable to open audio path.  Disabling in "
                      "config.\n"),
             std::string::npos)

@@ -1,0 +1,36 @@
+// The sound pane: starting and releasing the audio output, and the "sound" tag.
+#include "pane_sound.h"
+
+#include "audio_output.h"
+#include "debug_level.h"
+#include "ov_config.h"
+#include "soundpack.h"
+
+void sound_pane::create(wxWindow *) { start_output(); }
+void sound_pane::measure(tesk_layout_input *) {}
+void sound_pane::place(const tesk_pane_layout &) {}
+void sound_pane::fonts_changed(int) {}
+void sound_pane::theme_changed(int) {}
+// The sound switch is not one of the published options: its setter starts
+// and stops the output itself.
+void sound_pane::option_changed(int) {}
+void sound_pane::logged_in() {}
+void sound_pane::disconnected() {}
+
+void sound_pane::start_output()
+{
+  OvConfig *c = OvConfig::instance();
+  if (!c->get_system_audio() || ::start_audio())
+    return;
+  TESK_DEBUG(2, "Warning in tesk_mw::delayed_initialization() - unable to open audio path.  Disabling in config.\n");
+  // Turning the switch off marks its menu item through the store's host.
+  c->audio_unavailable_this_run();
+}
+
+void sound_pane::release() { ::release_audio(); }
+
+void sound_pane::tag_sound(const char *, const char *data)
+{
+  if (OvConfig::instance()->get_system_audio())
+    tesk_soundpack::parse_audio_tag(data);
+}
