@@ -57,10 +57,13 @@ const tesk_config_target tesk_config_targets[] = {
     // Shown or hidden only when it changes; a flash shows it first.
     {"automap", "parse_cmd_automap", ALL,
      [](tesk_mw &mw, int action) {
+       automap_pane *map = mw.pane<automap_pane>();
+       if (!map)
+         return;
        if (on(action) != (config()->get_automap_display() != 0))
-         mw.set_automap_display(on(action));
+         map->set_display(on(action));
        if (action == TESK_CFG_FLASH)
-         mw.flash_automap();
+         map->flash();
      }},
     {"hint_buttons", "parse_cmd_hint_buttons", ALL,
      switch_option<&OvConfig::set_hint_button_enable, hint_pane, &hint_pane::flash>},

@@ -69,7 +69,8 @@ void font_colors(tesk_mw &mw, row_t row) { mw.select_font_colors(row.value); }
 
 void map_size(tesk_mw &mw, row_t row)
 {
-  mw.set_map_size(row.value);
+  if (automap_pane *map = mw.pane<automap_pane>())
+    map->set_map_size(row.value);
   mw.layout_and_repaint();
 }
 
@@ -216,7 +217,10 @@ const tesk_menu_row tesk_menu_rows[] = {
         "\nOpening the Vandrel Maps page in your web browser..."),
     SEP,
     CHECK(MENU_AUTOMAP, "&Automap", [](tesk_mw &mw, row_t) { mw.toggle_automap(); }, &OvConfig::get_automap_display),
-    CHECK(MENU_DOCKED_MAP, "Docked Map", [](tesk_mw &mw, row_t) { mw.toggle_docked_map(); },
+    CHECK(MENU_DOCKED_MAP, "Docked Map", [](tesk_mw &mw, row_t) {
+            if (automap_pane *map = mw.pane<automap_pane>())
+              map->toggle_docked();
+          },
           &OvConfig::get_automap_docked),
     SEP,
     ITEM_OF(MENU_BIG_MAP, "Big Map", map_size, 13),

@@ -61,7 +61,6 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   create_main_display();
   create_text_display_host();
   create_popup_manager();
-  create_automap();
   current_text_target = main_display;
 
   SetBackgroundColour(*wxBLACK);
@@ -76,8 +75,6 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   create_menus();
   create_panes();
 
-  place_automap();
-  show_automap();
   layout_panes();
   Refresh();
 
@@ -109,7 +106,6 @@ tesk_mw::~tesk_mw()
     if (tesk_image_button *b = dynamic_cast<tesk_image_button *>(n->GetData()))
       if (b->host == popup_button_host.get())
         b->host = nullptr;
-  destroy_automap_host();
   if (main_window == this)
     main_window = nullptr;
 }

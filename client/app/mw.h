@@ -18,6 +18,7 @@
 #include "idle_gate.h"
 #include "button_host.h"
 #include "mw_ticks.h"
+#include "pane_automap.h"
 #include "pane_channels.h"
 #include "pane.h"
 #include "remote_server.h"
@@ -52,8 +53,8 @@ class tesk_mw : public tesk_frame,
                public tesk_rx_sink,
                public tesk_login_view,
                public tesk_line_sink,
-               public tesk_exits_sink,
-               public tesk_channel_routing {
+               public tesk_channel_routing,
+               public tesk_pane_upkeep {
  public:
   tesk_mw(const wxString &title, const wxPoint &position, const wxSize &size);
   ~tesk_mw() override;
@@ -73,7 +74,6 @@ class tesk_mw : public tesk_frame,
   void fonts_changed(int which);
   int current_login_state() const override { return login_state; }
   void run_line(const char *line, int echo, int origin) override { process_input_line(line, echo, origin); }
-  void exits_changed(int mask) override { automap_exits(mask); }
 
   // ==== Frame: timers, the 20 ms tick, deferred work, reports (mw.cpp, mw_ticks.cpp) ====
   tesk_tick_timer tick_timer; // id 112, every 20 ms
@@ -256,37 +256,15 @@ class tesk_mw : public tesk_frame,
   void layout_panes();
   void apply_theme(int rebuild_background);
 
-  // ==== Automap: the map panel, its floating frame and its tags (mw_automap.cpp, map_frame.cpp) ====
-  class tesk_automap_window *automap = nullptr;  // "main automap"; null until created
-  class tesk_map_frame *map_frame = nullptr;     // "Vandrel Map", the panel's floating home
-  struct tesk_automap_host *automap_host = nullptr;
-
-  // Creates the panel and the hidden map frame and installs their host; once only.
-  void create_automap();
-  // Clears the host from the panel and the frame, then frees it.
-  void destroy_automap_host();
-  void reset_automap();
-  void show_automap();
-  // Moves the panel to its home for the layout and the docking option.
-  void place_automap();
-  // The layout's place for the panel in its home (placed 0: nothing): the
-  // frame's left column, or the map frame when floating (the frame's client
-  // size follows).
-  void place_automap_pane(int placed, int floating, int x, int y, int width, int height);
-  void set_map_size(int n);
+  // ==== Automap: the Control keys' and the "ncombat" tag's way to the pane (pane_automap.cpp) ====
+  void toggle_automap();
   void increase_map_size();
   void decrease_map_size();
-  void flash_automap();
-  void automap_exits(int exits);
-  void automap_colors_changed();
-  void automap_ui_font_changed();
-  void automap_main_font_changed();
-  void tag_map(const char *name, const char *data);
-  void tag_walkfail(const char *name, const char *data);
-  void tag_areaname(const char *name, const char *data);
-  void tag_combat(const char *name, const char *data);
+  // The automap's combat flag clears, then the enemy bar.
   void tag_ncombat(const char *name, const char *data);
-
+  // What the automap pane asks of the frame.
+  void options_marked() override;
+  void lay_out(int repaint) override;
 
   // ==== Menu bar: the rows of menu_bar.cpp on the frame (mw_menus.cpp) ====
   // Builds the five dialogs and the menu bar, marks it from the configuration
@@ -331,9 +309,6 @@ class tesk_mw : public tesk_frame,
   // ==== Sizes and switches of panes, kept in their wings ====
   void layout_and_repaint();       // mw_layout.cpp
   void relayout();                 // mw_layout.cpp
-  void set_automap_display(int flag);  // mw_automap.cpp
-  void toggle_automap();
-  void toggle_docked_map();
   void grow_input_window();        // mw_input_line.cpp
   void shrink_input_window();
   void grow_channel_window();      // mw_channels.cpp

@@ -26,9 +26,17 @@ class mw_config_host : public ov_config_host {
   void apply_theme(int rebuild_background) override { mw->apply_theme(rebuild_background); }
   void apply_main_font() override { mw->apply_main_font(); }
   void apply_button_fonts() override { mw->apply_button_fonts(); }
-  void set_automap_map_size(int size) override { mw->set_map_size(size); }
+  void set_automap_map_size(int size) override
+  {
+    if (automap_pane *map = mw->pane<automap_pane>())
+      map->set_map_size(size);
+  }
   void update_map_menu_items() override { mw->update_map_menu_items(); }
-  void show_automap() override { mw->show_automap(); }
+  void show_automap() override
+  {
+    if (automap_pane *map = mw->pane<automap_pane>())
+      map->show();
+  }
   void option_changed(int option) override { mw->option_changed(option); }
   void select_color_table(int setting) override
   {

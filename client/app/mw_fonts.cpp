@@ -123,7 +123,6 @@ void tesk_mw::apply_main_font()
   if (main_text_font)
     config()->remember_main_font(*main_text_font);
   popups_change_font();
-  automap_main_font_changed();
 }
 
 void tesk_mw::apply_button_fonts()
@@ -132,7 +131,6 @@ void tesk_mw::apply_button_fonts()
     config()->remember_button_font(*button_font);
   popups_refresh_all();
   fonts_changed(TESK_FONT_BUTTONS);
-  automap_ui_font_changed();
 }
 
 void tesk_mw::select_font_colors(int value)

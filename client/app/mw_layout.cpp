@@ -31,12 +31,7 @@ tesk_layout_input layout_input(tesk_mw *mw, int width, int height)
   in.width = width;
   in.height = height;
   in.current_layout = c->get_current_layout();
-  in.automap_docked = mw->automap ? c->get_automap_docked() : 1;
-  in.automap_display = mw->automap ? c->get_automap_display() : 0;
-  if (mw->automap) {
-    in.automap_width = mw->automap->client_width();
-    in.automap_height = mw->automap->client_height();
-  }
+  in.automap_docked = 1;  // the automap pane measures its own
   in.popup_display = mw->popup_manager ? c->get_popup_display() : 0;
   in.input_height = c->get_input_height();
   in.logged_in = mw->login_state == TESK_LOGIN_PLAYING;
@@ -75,8 +70,6 @@ void tesk_mw::layout_panes()
   if (!compute_layout(&out))
     return;
   rebuild_background(0);
-  const tesk_pane_place &map = out.automap;
-  place_automap_pane(map.placed, out.map_frame.placed, map.x, map.y, map.width, map.height);
   const tesk_pane_place &popups = out.popup_buttons;
   place_popup_buttons(out.popups_visible, popups.x, popups.y, popups.width, popups.height);
   set_geometry(input_window, out.input_window);
@@ -112,14 +105,12 @@ void tesk_mw::apply_theme(int rebuild)
     p->theme_changed(OvConfig::instance()->get_current_theme());
   if (popup_manager)
     popup_manager->refresh();
-  automap_colors_changed();
   layout_panes();
   Refresh();
 }
 
 void tesk_mw::relayout()
 {
-  place_automap();
   option_changed(TESK_OPTION_CURRENT_LAYOUT);
   rebuild_background(1);
   layout_and_repaint();

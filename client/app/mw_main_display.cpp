@@ -46,7 +46,8 @@ class main_display_scrollback : public tesk_scrollback {
   tesk_mw *mw;
 };
 
-// The main display's text area, where layout 0 embeds the group display.
+// The main display's text area, where layout 0 embeds the group display and
+// the docked automap.
 class main_display_embedding : public tesk_display_embedding {
  public:
   explicit main_display_embedding(tesk_mw *owner) : mw(owner) {}
@@ -55,6 +56,11 @@ class main_display_embedding : public tesk_display_embedding {
   {
     if (mw->main_display)
       mw->main_display->group_display = group;
+  }
+  void embed_automap(tesk_automap_window *map) override
+  {
+    if (mw->main_display)
+      mw->main_display->automap = map;
   }
 
  private:

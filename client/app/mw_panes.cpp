@@ -5,6 +5,7 @@
 
 #include "main_display.h"
 #include "ov_config.h"
+#include "pane_automap.h"
 #include "pane_buttons.h"
 #include "pane_group.h"
 #include "pane_sound.h"
@@ -13,7 +14,10 @@
 void tesk_mw::create_panes()
 {
   const button_pane_needs buttons = {*this, *main_scrollback, *this};
-  panes.push_back(std::make_unique<direction_pad_pane>(buttons, *this));
+  auto automap = std::make_unique<automap_pane>(automap_pane_needs{*this, *this, *main_embedding, *this});
+  automap_pane &compass = *automap;
+  panes.push_back(std::move(automap));
+  panes.push_back(std::make_unique<direction_pad_pane>(buttons, compass));
   panes.push_back(std::make_unique<hint_pane>(buttons));
   panes.push_back(std::make_unique<fkey_pane>(buttons));
   panes.push_back(std::make_unique<status_pane>(*this, *main_scrollback));
@@ -46,4 +50,44 @@ void tesk_mw::show_scroll_lock(tesk_ansi_display *display, int)
   status_pane *status = pane<status_pane>();
   if (status && display && display == main_display)
     status->scroll_lock_changed();
+}
+
+void tesk_mw::options_marked()
+{
+  mark_menus();
+  update_map_menu_items();
+}
+
+void tesk_mw::lay_out(int repaint)
+{
+  if (repaint)
+    layout_and_repaint();
+  else
+    layout_panes();
+}
+
+void tesk_mw::toggle_automap()
+{
+  if (automap_pane *map = pane<automap_pane>())
+    map->toggle();
+}
+
+void tesk_mw::increase_map_size()
+{
+  if (automap_pane *map = pane<automap_pane>())
+    map->increase_map_size();
+}
+
+void tesk_mw::decrease_map_size()
+{
+  if (automap_pane *map = pane<automap_pane>())
+    map->decrease_map_size();
+}
+
+void tesk_mw::tag_ncombat(const char *name, const char *data)
+{
+  if (automap_pane *map = pane<automap_pane>())
+    map->tag_ncombat(name, data);
+  if (status_pane *status = pane<status_pane>())
+    status->tag_enemyhp(name, "");
 }

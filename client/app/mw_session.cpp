@@ -103,7 +103,6 @@ void tesk_mw::handle_disconnected(const char *reason)
   echo_on();
   login_state = TESK_LOGIN_NONE;
   SetTitle("Vandrel");
-  show_automap();
   for (const std::unique_ptr<tesk_pane> &p : panes)
     p->disconnected();
   if (main_display) {
@@ -125,7 +124,6 @@ void tesk_mw::handle_disconnected(const char *reason)
     print("\n");
     main_display->refresh();
   }
-  reset_automap();
   close_all_popups();
   text_target_popups_destroyed();
   layout_panes();
@@ -225,7 +223,6 @@ void tesk_mw::tag_login(const char *, const char *data)
   }
   login_state = TESK_LOGIN_PLAYING;
   input_history_bank(2);
-  show_automap();
   for (const std::unique_ptr<tesk_pane> &p : panes)
     p->logged_in();
   if (input_window)

@@ -3,6 +3,7 @@
 #include "mw_tag_table.h"
 
 #include "debug_level.h"
+#include "pane_automap.h"
 #include "pane_buttons.h"
 #include "pane_channels.h"
 #include "pane_group.h"
@@ -14,11 +15,11 @@
 
 const tesk_tag_row tesk_tag_table[] = {
     {"login", &tesk_frame_tag<&tesk_mw::tag_login>},                              // session: mw_session.cpp
-    {"map", &tesk_frame_tag<&tesk_mw::tag_map>},                                  // automap: mw_automap.cpp
-    {"walkfail", &tesk_frame_tag<&tesk_mw::tag_walkfail>},                        // automap
+    {"map", &tesk_pane_tag<automap_pane, &automap_pane::tag_map>},                // automap: pane_automap.cpp
+    {"walkfail", &tesk_pane_tag<automap_pane, &automap_pane::tag_walkfail>},      // automap
     {"dirs", &tesk_pane_tag<direction_pad_pane, &direction_pad_pane::tag_dirs>},  // direction buttons: pane_buttons.cpp
-    {"areaname", &tesk_frame_tag<&tesk_mw::tag_areaname>},                        // automap
-    {"combat", &tesk_frame_tag<&tesk_mw::tag_combat>},                            // automap
+    {"areaname", &tesk_pane_tag<automap_pane, &automap_pane::tag_areaname>},      // automap
+    {"combat", &tesk_pane_tag<automap_pane, &automap_pane::tag_combat>},          // automap
     {"ncombat", &tesk_frame_tag<&tesk_mw::tag_ncombat>},                          // automap, then the enemy bar
     {"uuid", &tesk_frame_tag<&tesk_mw::tag_uuid>},                                // configuration: mw_config.cpp
     {"enemyhp", &tesk_pane_tag<status_pane, &status_pane::tag_enemyhp>},          // vital bars: pane_status.cpp

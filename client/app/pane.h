@@ -37,12 +37,15 @@ struct tesk_login_view {
   virtual int current_login_state() const = 0;
 };
 
-// The main display's text area, where layout 0 embeds the group display.
+// The main display's text area, where layout 0 embeds the group display and
+// the docked automap.
 struct tesk_display_embedding {
   virtual ~tesk_display_embedding() = default;
   // Null until the main display exists.
   virtual wxWindow *text_area() = 0;
   virtual void embed_group(class tesk_group_display *group) = 0;
+  // Null: the automap is not in the text area.
+  virtual void embed_automap(class tesk_automap_window *map) = 0;
 };
 
 // A text display another pane may page, lock, unlock and clear the selection

@@ -127,14 +127,14 @@ TEST(DemoWorldEndToEnd, EveryPaneShowsAndTheCloseBoxOnlyAsks)
   EXPECT_EQ(0, mw->pane<direction_pad_pane>()->pad()->buttons[0]->highlight) << "and none to the north-west";
   left_click(north);
   ASSERT_TRUE(await("North Gate")) << shown_text(mw);
-  tesk_automap_renderer &map = mw->automap->view->map;
+  tesk_automap_renderer &map = mw->pane<automap_pane>()->window()->view->map;
   ASSERT_TRUE(run_until(loop, mw, [&] { return !map.active; }, 30));
   int v = map.view_size();
   wxPoint arrow(v / 2, v / 2 - v * 41 / 100);
   ASSERT_EQ(7, map.direction_at(arrow.x, arrow.y));
-  left_click(mw->automap->view, arrow);
+  left_click(mw->pane<automap_pane>()->window()->view, arrow);
   ASSERT_TRUE(await("Edge of the Wood")) << shown_text(mw);
-  EXPECT_STREQ("Whispering Wood", mw->automap->area_name.text());
+  EXPECT_STREQ("Whispering Wood", mw->pane<automap_pane>()->window()->area_name.text());
   mw->process_input_line("west", 1, tesk_mw::LINE_TYPED);
   ASSERT_TRUE(await("A scrawny goblin is here")) << shown_text(mw);
   EXPECT_TRUE(saw("client: north\nclient: north\nclient: west\n")) << world.seen;
@@ -146,7 +146,7 @@ TEST(DemoWorldEndToEnd, EveryPaneShowsAndTheCloseBoxOnlyAsks)
   ASSERT_TRUE(run_until(loop, mw, [&] { return vitals.enemy_health > 0 && vitals.enemy_health < 100; }, 30))
       << shown_text(mw);
   EXPECT_STREQ("a scrawny goblin", vitals.enemy_name.text());
-  EXPECT_EQ(1, mw->automap->combat);
+  EXPECT_EQ(1, mw->pane<automap_pane>()->window()->combat);
   EXPECT_TRUE(mw->pane<status_pane>()->vitals()->IsShown());
   mw->process_input_line("north", 1, tesk_mw::LINE_TYPED);
   ASSERT_TRUE(await("Alas, you cannot go that way.")) << shown_text(mw);
@@ -157,7 +157,7 @@ TEST(DemoWorldEndToEnd, EveryPaneShowsAndTheCloseBoxOnlyAsks)
   ASSERT_TRUE(run_until(loop, mw, [&] { return cw->find_channel("gossip") != nullptr; }, 30));
   EXPECT_TRUE(cw->visible);
   EXPECT_TRUE(cw->find_channel("gossip")->tab->IsShown());
-  EXPECT_TRUE(mw->automap->IsShown());
+  EXPECT_TRUE(mw->pane<automap_pane>()->window()->IsShown());
   EXPECT_TRUE(mw->pane<group_pane>()->display()->IsShown());
   EXPECT_EQ(3, mw->pane<group_pane>()->display()->rows.count());
   EXPECT_TRUE(mw->pane<status_pane>()->bar()->IsShown());

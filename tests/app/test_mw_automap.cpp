@@ -43,13 +43,13 @@ class AutomapWing : public ::testing::Test {
     mw->Show();
   }
   void TearDown() override { mw_test::destroy_window(mw); }
-  int cell_size() { return mw->automap->view->map.cell_size(); }
-  wxSize panel_size() { return wxSize(mw->automap->client_width(), mw->automap->client_height()); }
+  int cell_size() { return mw->pane<automap_pane>()->window()->view->map.cell_size(); }
+  wxSize panel_size() { return wxSize(mw->pane<automap_pane>()->window()->client_width(), mw->pane<automap_pane>()->window()->client_height()); }
 };
 
 TEST_F(AutomapWing, EachLayoutGivesThePanelItsHome)
 {
-  ASSERT_NE(mw->automap, nullptr);
+  ASSERT_NE(mw->pane<automap_pane>()->window(), nullptr);
   ASSERT_EQ(c->get_automap_docked(), 1);
   ASSERT_EQ(c->get_automap_display(), 1);
   wxSize client = mw->GetClientSize();
@@ -68,13 +68,13 @@ TEST_F(AutomapWing, EachLayoutGivesThePanelItsHome)
     // The layout setter re-places the panel and lays the panes out.
     c->set_current_layout(r.layout);
     wxWindow *home = r.in_text_area ? (wxWindow *)mw->main_display->text_window : (wxWindow *)mw;
-    EXPECT_EQ(mw->automap->GetParent(), home) << r.layout;
-    EXPECT_EQ(mw->main_display->automap, r.in_text_area ? mw->automap : nullptr) << r.layout;
+    EXPECT_EQ(mw->pane<automap_pane>()->window()->GetParent(), home) << r.layout;
+    EXPECT_EQ(mw->main_display->automap, r.in_text_area ? mw->pane<automap_pane>()->window() : nullptr) << r.layout;
     EXPECT_EQ(mw->main_display->GetPosition().x, r.display_left) << r.layout;
     EXPECT_EQ(panel_size(), map) << r.layout;
-    EXPECT_FALSE(mw->map_frame->IsShown()) << r.layout;
+    EXPECT_FALSE(mw->pane<automap_pane>()->frame_window()->IsShown()) << r.layout;
     if (!r.in_text_area) {
-      EXPECT_EQ(mw->automap->GetPosition(), r.at) << r.layout;
+      EXPECT_EQ(mw->pane<automap_pane>()->window()->GetPosition(), r.at) << r.layout;
     }
   }
   // Floating in any layout: the panel at (0, 0) of the map frame, which is
@@ -82,16 +82,16 @@ TEST_F(AutomapWing, EachLayoutGivesThePanelItsHome)
   c->set_current_layout(1);
   mw->menu_command(MENU_DOCKED_MAP);
   EXPECT_EQ(c->get_automap_docked(), 0);
-  EXPECT_EQ(mw->automap->GetParent(), (wxWindow *)mw->map_frame);
-  EXPECT_EQ(mw->automap->GetPosition(), wxPoint(0, 0));
-  EXPECT_EQ(mw->map_frame->GetClientSize(), map);
-  EXPECT_TRUE(mw->map_frame->IsShown());
+  EXPECT_EQ(mw->pane<automap_pane>()->window()->GetParent(), (wxWindow *)mw->pane<automap_pane>()->frame_window());
+  EXPECT_EQ(mw->pane<automap_pane>()->window()->GetPosition(), wxPoint(0, 0));
+  EXPECT_EQ(mw->pane<automap_pane>()->frame_window()->GetClientSize(), map);
+  EXPECT_TRUE(mw->pane<automap_pane>()->frame_window()->IsShown());
   EXPECT_EQ(mw->main_display->GetPosition().x, 0) << "no left column without the map";
   // Docked again: back in the frame's left column.
   mw->menu_command(MENU_DOCKED_MAP);
-  EXPECT_EQ(mw->automap->GetParent(), (wxWindow *)mw);
-  EXPECT_EQ(mw->automap->GetPosition(), wxPoint(2, 2));
-  EXPECT_FALSE(mw->map_frame->IsShown());
+  EXPECT_EQ(mw->pane<automap_pane>()->window()->GetParent(), (wxWindow *)mw);
+  EXPECT_EQ(mw->pane<automap_pane>()->window()->GetPosition(), wxPoint(2, 2));
+  EXPECT_FALSE(mw->pane<automap_pane>()->frame_window()->IsShown());
 }
 
 TEST_F(AutomapWing, MenuSizesMoveTheNeighbours)
@@ -108,19 +108,19 @@ TEST_F(AutomapWing, MenuSizesMoveTheNeighbours)
     mw->menu_command(r.id);
     EXPECT_EQ(cell_size(), r.cells) << r.id;
     EXPECT_EQ(c->get_automap_size(), r.cells) << r.id;
-    int v = mw->automap->view->map.view_size();
+    int v = mw->pane<automap_pane>()->window()->view->map.view_size();
     EXPECT_EQ(panel_size(), wxSize(v + 2, v + 23)) << r.id;
     EXPECT_EQ(mw->main_display->GetPosition().x, v + 2 + 4) << "the main column follows the panel, " << r.id;
   }
   // Off: the panel hides and the size items are disabled; on shows it again.
   mw->menu_command(MENU_AUTOMAP);
   EXPECT_EQ(c->get_automap_display(), 0);
-  EXPECT_FALSE(mw->automap->IsShown());
+  EXPECT_FALSE(mw->pane<automap_pane>()->window()->IsShown());
   EXPECT_FALSE(mw->GetMenuBar()->IsEnabled(MENU_INCREASE_MAP_SIZE));
   EXPECT_EQ(mw->main_display->GetPosition().x, 0) << "no left column without the map";
   mw->menu_command(MENU_AUTOMAP);
-  EXPECT_TRUE(mw->automap->IsShown());
-  EXPECT_EQ(mw->automap->GetPosition(), wxPoint(2, 2));
+  EXPECT_TRUE(mw->pane<automap_pane>()->window()->IsShown());
+  EXPECT_EQ(mw->pane<automap_pane>()->window()->GetPosition(), wxPoint(2, 2));
 }
 
 TEST_F(AutomapWing, ControlKeysStepAndToggleTheMap)
@@ -136,7 +136,7 @@ TEST_F(AutomapWing, ControlKeysStepAndToggleTheMap)
     mw->control_key_command(r.key, r.shift);
     EXPECT_EQ(cell_size(), r.cells) << (char)r.key << r.shift;
     EXPECT_EQ(c->get_automap_display(), r.shown) << (char)r.key << r.shift;
-    EXPECT_EQ(mw->automap->IsShown(), r.shown != 0) << (char)r.key << r.shift;
+    EXPECT_EQ(mw->pane<automap_pane>()->window()->IsShown(), r.shown != 0) << (char)r.key << r.shift;
   }
 }
 
@@ -151,31 +151,31 @@ TEST_F(AutomapWing, CharacterSwitchBringsTheRecordsMap)
   for (int round = 0; round < 2; round++) {
     c->switch_character("Brand");
     EXPECT_EQ(cell_size(), 9);
-    EXPECT_EQ(mw->automap->GetParent(), (wxWindow *)mw) << "docked in the left column";
-    EXPECT_FALSE(mw->map_frame->IsShown());
+    EXPECT_EQ(mw->pane<automap_pane>()->window()->GetParent(), (wxWindow *)mw) << "docked in the left column";
+    EXPECT_FALSE(mw->pane<automap_pane>()->frame_window()->IsShown());
 
     c->switch_character("Walda");
     EXPECT_EQ(cell_size(), 13);
     EXPECT_EQ(panel_size(), wxSize(239, 260));
-    EXPECT_EQ(mw->automap->GetParent(), (wxWindow *)mw->map_frame);
-    EXPECT_EQ(mw->map_frame->GetClientSize(), wxSize(239, 260));
-    EXPECT_TRUE(mw->map_frame->IsShown());
-    EXPECT_TRUE(mw->automap->IsShown());
+    EXPECT_EQ(mw->pane<automap_pane>()->window()->GetParent(), (wxWindow *)mw->pane<automap_pane>()->frame_window());
+    EXPECT_EQ(mw->pane<automap_pane>()->frame_window()->GetClientSize(), wxSize(239, 260));
+    EXPECT_TRUE(mw->pane<automap_pane>()->frame_window()->IsShown());
+    EXPECT_TRUE(mw->pane<automap_pane>()->window()->IsShown());
   }
 }
 
 TEST_F(AutomapWing, TagsReachThePanel)
 {
   mw->process_tagged_data("dirs", "on BC", 5);
-  EXPECT_EQ(mw->automap->view->map.exits, 34) << "the compass gets the pad's exits";
+  EXPECT_EQ(mw->pane<automap_pane>()->window()->view->map.exits, 34) << "the compass gets the pad's exits";
   mw->process_tagged_data("dirs", "off QA", 6);
-  EXPECT_EQ(mw->automap->view->map.exits, 512);
+  EXPECT_EQ(mw->pane<automap_pane>()->window()->view->map.exits, 512);
   mw->process_tagged_data("areaname", "Harbour Square", 14);
-  EXPECT_STREQ(mw->automap->area_name.text(), "Harbour Square");
+  EXPECT_STREQ(mw->pane<automap_pane>()->window()->area_name.text(), "Harbour Square");
   mw->process_tagged_data("combat", "", 0);
-  EXPECT_EQ(mw->automap->combat, 1);
+  EXPECT_EQ(mw->pane<automap_pane>()->window()->combat, 1);
   mw->process_tagged_data("ncombat", "", 0);
-  EXPECT_EQ(mw->automap->combat, 0);
+  EXPECT_EQ(mw->pane<automap_pane>()->window()->combat, 0);
 }
 
 } // namespace

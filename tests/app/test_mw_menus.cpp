@@ -242,7 +242,7 @@ TEST_F(MenuWing, EveryConfigFlashReachesItsPane)
   ASSERT_NE(mw->pane<hint_pane>()->hints(), nullptr);
   ASSERT_NE(mw->pane<status_pane>(), nullptr);
   const std::map<std::string, tesk_embedded_window *> faces = {
-      {"automap", mw->automap},
+      {"automap", mw->pane<automap_pane>()->window()},
       {"hint_buttons", mw->pane<hint_pane>()->hints()->buttons[0]},
       {"status_bar", mw->pane<status_pane>()->vitals()},
       {"main_window", mw->main_display},

@@ -215,9 +215,9 @@ TEST_F(PanelWings, GroupDisplayPlacesPerLayout)
   // (not logged in), two cells in from the edges.
   mw->main_display->force_layout();
   wxSize text = mw->main_display->text_window->GetClientSize();
-  ASSERT_EQ(mw->main_display->automap, mw->automap);
-  int gap = 2 * mw->automap->view->map.cell_size();
-  EXPECT_EQ(mw->pane<group_pane>()->display()->GetPosition(), wxPoint(text.x - mw->automap->client_width() - gap, gap));
+  ASSERT_EQ(mw->main_display->automap, mw->pane<automap_pane>()->window());
+  int gap = 2 * mw->pane<automap_pane>()->window()->view->map.cell_size();
+  EXPECT_EQ(mw->pane<group_pane>()->display()->GetPosition(), wxPoint(text.x - mw->pane<automap_pane>()->window()->client_width() - gap, gap));
   EXPECT_EQ(mw->pane<group_pane>()->display()->GetSize().y, mw->pane<group_pane>()->display()->get_height());
   EXPECT_TRUE(mw->pane<group_pane>()->display()->IsShown());
   feed(";sgroup;;egroup;");

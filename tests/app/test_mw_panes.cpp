@@ -96,7 +96,7 @@ std::vector<std::pair<std::string, wxRect>> shown_panes(tesk_mw *mw)
   add("input window", mw->input_window);
   add("main display", mw->main_display);
   add("group display", mw->pane<group_pane>()->display());
-  add("automap", (wxWindow *)mw->automap);
+  add("automap", (wxWindow *)mw->pane<automap_pane>()->window());
   for (tesk_command_button *b : mw->pane<hint_pane>()->hints()->buttons)
     add("hint button", b);
   for (tesk_command_button *b : mw->pane<direction_pad_pane>()->pad()->buttons)
@@ -151,8 +151,8 @@ TEST_F(MainWindowPanes, DisplayOptionsWhileLoggedIn)
   auto popups = [](tesk_mw *m) { return view_of(m->popup_manager); };
   auto channels = [](tesk_mw *m) { return view_of(m->pane<channel_pane>()->window()); };
   auto group = [](tesk_mw *m) { return view_of(m->pane<group_pane>()->display()); };
-  auto automap = [](tesk_mw *m) { return view_of((wxWindow *)m->automap); };
-  auto map_frame = [](tesk_mw *m) { return pane_view{((wxWindow *)m->map_frame)->IsShown(), wxRect()}; };
+  auto automap = [](tesk_mw *m) { return view_of((wxWindow *)m->pane<automap_pane>()->window()); };
+  auto map_frame = [](tesk_mw *m) { return pane_view{((wxWindow *)m->pane<automap_pane>()->frame_window())->IsShown(), wxRect()}; };
   auto group_mode = [](tesk_mw *m, OvConfig *c, int v) {
     c->set_group_status_display(v);
     // A mode shows the display with the next "group" tag.
@@ -161,7 +161,7 @@ TEST_F(MainWindowPanes, DisplayOptionsWhileLoggedIn)
   };
   auto docked = [](tesk_mw *m, OvConfig *c, int v) {
     if (c->get_automap_docked() != v)
-      m->toggle_docked_map();
+      m->pane<automap_pane>()->toggle_docked();
   };
   using P = tesk_pane_layout;
   const step steps[] = {
@@ -199,10 +199,10 @@ TEST_F(MainWindowPanes, DisplayOptionsWhileLoggedIn)
       {"group display off", 0, false, group_mode, group, nullptr},
       {"group display vertical", 1, true, group_mode, group, &P::group_display},
       {"group display horizontal", 2, true, group_mode, group, &P::group_display},
-      {"automap docked", 1, true, [](tesk_mw *m, OvConfig *, int v) { m->set_automap_display(v); }, automap, &P::automap},
+      {"automap docked", 1, true, [](tesk_mw *m, OvConfig *, int v) { m->pane<automap_pane>()->set_display(v); }, automap, &P::automap},
       {"automap floating", 0, true, docked, map_frame, nullptr},
       {"automap docked again", 1, true, docked, automap, &P::automap},
-      {"automap off", 0, false, [](tesk_mw *m, OvConfig *, int v) { m->set_automap_display(v); }, automap, nullptr},
+      {"automap off", 0, false, [](tesk_mw *m, OvConfig *, int v) { m->pane<automap_pane>()->set_display(v); }, automap, nullptr},
       {"layout 2", 2, true, [](tesk_mw *, OvConfig *c, int v) { c->set_current_layout(v); }, group, &P::group_display},
       {"layout 0", 0, true, [](tesk_mw *, OvConfig *c, int v) { c->set_current_layout(v); }, pad, &P::direction_buttons},
   };
