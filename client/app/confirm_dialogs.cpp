@@ -100,10 +100,11 @@ int tesk_confirm_dialog_press(tesk_mw *mw, int kind, int button_id)
   return 1;
 }
 
-tesk_confirm_dialog::tesk_confirm_dialog(wxWindow *parent, int kind_)
-    : wxDialog(parent, wxID_ANY, wxString(row_of(kind_)->title, wxConvISO8859_1), wxDefaultPosition,
+tesk_confirm_dialog::tesk_confirm_dialog(tesk_mw *owner_, int kind_)
+    : wxDialog(owner_, wxID_ANY, wxString(row_of(kind_)->title, wxConvISO8859_1), wxDefaultPosition,
                wxDefaultSize, wxDEFAULT_DIALOG_STYLE, "dialog"),
-      kind(kind_)
+      kind(kind_),
+      owner(owner_)
 {
   const dialog_row *row = row_of(kind);
   wxBoxSizer *box = new wxBoxSizer(wxVERTICAL);
@@ -131,6 +132,6 @@ tesk_confirm_dialog::tesk_confirm_dialog(wxWindow *parent, int kind_)
 
 void tesk_confirm_dialog::on_button(wxCommandEvent &event)
 {
-  tesk_confirm_dialog_press(main_window, kind, event.GetId());
+  tesk_confirm_dialog_press(owner, kind, event.GetId());
   Hide();
 }

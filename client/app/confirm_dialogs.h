@@ -21,33 +21,35 @@ enum {
 
 class tesk_confirm_dialog : public wxDialog {
  public:
-  tesk_confirm_dialog(wxWindow *parent, int kind);
+  // The dialog is a child of owner, whose session its buttons work on.
+  tesk_confirm_dialog(tesk_mw *owner, int kind);
   int kind;
 
  private:
   void on_button(wxCommandEvent &event);
+  tesk_mw *owner;
 };
 
 class tesk_newbie_quit_dialog : public tesk_confirm_dialog {
  public:
-  explicit tesk_newbie_quit_dialog(wxWindow *parent) : tesk_confirm_dialog(parent, TESK_DIALOG_NEWBIE_QUIT) {}
+  explicit tesk_newbie_quit_dialog(tesk_mw *owner) : tesk_confirm_dialog(owner, TESK_DIALOG_NEWBIE_QUIT) {}
 };
 class tesk_save_quit_dialog : public tesk_confirm_dialog {
  public:
-  explicit tesk_save_quit_dialog(wxWindow *parent) : tesk_confirm_dialog(parent, TESK_DIALOG_SAVE_QUIT) {}
+  explicit tesk_save_quit_dialog(tesk_mw *owner) : tesk_confirm_dialog(owner, TESK_DIALOG_SAVE_QUIT) {}
 };
 class tesk_pgm_exit_dialog : public tesk_confirm_dialog {
  public:
-  explicit tesk_pgm_exit_dialog(wxWindow *parent) : tesk_confirm_dialog(parent, TESK_DIALOG_PGM_EXIT) {}
+  explicit tesk_pgm_exit_dialog(tesk_mw *owner) : tesk_confirm_dialog(owner, TESK_DIALOG_PGM_EXIT) {}
 };
 class tesk_newbie_disconnect_dialog : public tesk_confirm_dialog {
  public:
-  explicit tesk_newbie_disconnect_dialog(wxWindow *parent)
-      : tesk_confirm_dialog(parent, TESK_DIALOG_NEWBIE_DISCONNECT) {}
+  explicit tesk_newbie_disconnect_dialog(tesk_mw *owner)
+      : tesk_confirm_dialog(owner, TESK_DIALOG_NEWBIE_DISCONNECT) {}
 };
 class tesk_disconnect_dialog : public tesk_confirm_dialog {
  public:
-  explicit tesk_disconnect_dialog(wxWindow *parent) : tesk_confirm_dialog(parent, TESK_DIALOG_DISCONNECT) {}
+  explicit tesk_disconnect_dialog(tesk_mw *owner) : tesk_confirm_dialog(owner, TESK_DIALOG_DISCONNECT) {}
 };
 
 // The title and text of a dialog kind.

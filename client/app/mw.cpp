@@ -167,9 +167,8 @@ int transfer_focus_main(wxWindow *window)
   }
   wxWindow *parent = window->GetParent();
   for (wxWindow *w = window; w; w = w->GetParent()) {
-    if (w == main_window) {
-      if (main_window)
-        main_window->focus_input_line();
+    if (tesk_mw *mw = dynamic_cast<tesk_mw *>(w)) {
+      mw->focus_input_line();
       tesk_mw_focus_pending = 1;
       return 1;
     }
