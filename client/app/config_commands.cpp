@@ -72,7 +72,7 @@ const tesk_config_target tesk_config_targets[] = {
     {"status_bar", "parse_cmd_status_bar", ALL,
      switch_option<&OvConfig::set_hpbar_enable, status_pane, &status_pane::flash_vitals>},
     {"popup_buttons", "parse_cmd_popup_display", ALL,
-     switch_option<&OvConfig::set_popup_display, tesk_mw, &tesk_mw::flash_popup_buttons>},
+     switch_option<&OvConfig::set_popup_display, popup_pane, &popup_pane::flash_buttons>},
     {"main_window", "parse_cmd_main_display", TESK_CFG_FLASH,
      [](tesk_mw &mw, int) {
        if (mw.main_display)

@@ -9,6 +9,7 @@
 #include "input_window.h"
 #include "launcher.h"
 #include "main_display.h"
+#include "menu_ids.h"
 #include "ov_config.h"
 #include "popup_windows.h"
 #include "process_values.h"
@@ -54,13 +55,13 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   main_scrollback = make_main_scrollback();
   channel_scrollback = make_channel_scrollback();
   main_embedding = make_main_embedding();
-  popup_button_host = std::make_unique<app_button_host>(*this, *main_scrollback, *this);
   install_config_host();
 
   create_input_window();
   create_main_display();
   create_text_display_host();
-  create_popup_manager();
+  Bind(wxEVT_MENU, &tesk_mw::on_popup_menu, this, MENU_POPUP_FIRST, MENU_POPUP_LAST);
+  Bind(wxEVT_MENU, &tesk_mw::on_popup_menu, this, MENU_POPUP_EXTRA);
   current_text_target = main_display;
 
   SetBackgroundColour(*wxBLACK);
@@ -96,16 +97,10 @@ tesk_mw::~tesk_mw()
   panes.clear();
   if (main_display)
     main_display->set_host(nullptr);
-  destroy_popup_manager();
   destroy_text_display_host();
   delete main_display_host;
   destroy_background();
   remove_config_host();
-  // No popup button may call up once the popups' host is gone.
-  for (wxWindowList::compatibility_iterator n = GetChildren().GetFirst(); n; n = n->GetNext())
-    if (tesk_image_button *b = dynamic_cast<tesk_image_button *>(n->GetData()))
-      if (b->host == popup_button_host.get())
-        b->host = nullptr;
   if (main_window == this)
     main_window = nullptr;
 }

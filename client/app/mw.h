@@ -20,6 +20,7 @@
 #include "mw_ticks.h"
 #include "pane_automap.h"
 #include "pane_channels.h"
+#include "pane_popups.h"
 #include "pane.h"
 #include "remote_server.h"
 #include "tesk_frame.h"
@@ -192,32 +193,16 @@ class tesk_mw : public tesk_frame,
   void duplicate_to_main(const char *text, int length) override;
   void display_gone(tesk_ansi_display *display) override;
 
-  // ==== Popup windows: named text windows the server defines (mw_popups.cpp) ====
-  class tesk_popup_manager *popup_manager = nullptr;
-  int popup_menu_count = 0;  // popup items in the "&Popups" menu
-  class tesk_popup_button *popup_menu_buttons[16] = {};  // by item, ids 94 on
-
-  void create_popup_manager();
-  void destroy_popup_manager();
+  // ==== Popup windows: where divert and append send the text (mw_popups.cpp, pane_popups.cpp) ====
+  // Every popup goes; text goes to the main display again.
   void close_all_popups();
-  void save_popup_positions();
-  void flash_popup_buttons();
-  void popups_change_font();
-  void popups_refresh_all();
-  // The layout's place for the row of popup buttons; not placed: hidden.
-  void place_popup_buttons(int placed, int x, int y, int width, int height);
-  void tag_window_create(const char *name, const char *data);
   void tag_divert(const char *name, const char *data);
   void tag_append(const char *name, const char *data);
   void tag_undivert(const char *name, const char *data);
   void tag_unappend(const char *name, const char *data);
   tesk_ansi_display *find_popup_display(const char *name);
   void no_popup_by_that_name();
-  void add_popup_menu_item(class tesk_popup_button *button);
-  void reset_popup_menu();
-  void check_popup_menu_item(const char *label, int flag);
-  // Control and a digit: the n-th popup, only while playing.
-  void popup_menu_command(int n);
+  // An item of the "&Popups" menu: the popup pane's.
   void on_popup_menu(wxCommandEvent &event);
 
   // ==== Scroll lock, for the displays' host ====
@@ -344,8 +329,6 @@ class tesk_mw : public tesk_frame,
   std::unique_ptr<tesk_scrollback> main_scrollback;     // the main display, for the panes
   std::unique_ptr<tesk_scrollback> channel_scrollback;  // the current channel display
   std::unique_ptr<tesk_display_embedding> main_embedding;
-  std::unique_ptr<app_button_host> popup_button_host;  // installed on every popup button
-  std::unique_ptr<tesk_popup_host> popup_host;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -122,14 +122,12 @@ void tesk_mw::apply_main_font()
   fonts_changed(TESK_FONT_MAIN);
   if (main_text_font)
     config()->remember_main_font(*main_text_font);
-  popups_change_font();
 }
 
 void tesk_mw::apply_button_fonts()
 {
   if (button_font)
     config()->remember_button_font(*button_font);
-  popups_refresh_all();
   fonts_changed(TESK_FONT_BUTTONS);
 }
 

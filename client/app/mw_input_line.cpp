@@ -208,7 +208,8 @@ void tesk_mw::control_key_command(int key, int shift)
 {
   shift = shift ? 1 : 0;
   if (key >= '0' && key <= '9' && !shift) {
-    popup_menu_command(key == '0' ? 10 : key - '0');
+    if (popup_pane *popups = pane<popup_pane>())
+      popups->toggle_nth(key == '0' ? 10 : key - '0');
     return;
   }
   for (const control_binding &b : control_bindings) {

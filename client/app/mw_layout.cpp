@@ -32,7 +32,6 @@ tesk_layout_input layout_input(tesk_mw *mw, int width, int height)
   in.height = height;
   in.current_layout = c->get_current_layout();
   in.automap_docked = 1;  // the automap pane measures its own
-  in.popup_display = mw->popup_manager ? c->get_popup_display() : 0;
   in.input_height = c->get_input_height();
   in.logged_in = mw->login_state == TESK_LOGIN_PLAYING;
   return in;
@@ -70,8 +69,6 @@ void tesk_mw::layout_panes()
   if (!compute_layout(&out))
     return;
   rebuild_background(0);
-  const tesk_pane_place &popups = out.popup_buttons;
-  place_popup_buttons(out.popups_visible, popups.x, popups.y, popups.width, popups.height);
   set_geometry(input_window, out.input_window);
   for (const std::unique_ptr<tesk_pane> &p : panes)
     p->place(out);
@@ -103,8 +100,6 @@ void tesk_mw::apply_theme(int rebuild)
     rebuild_background(1);
   for (const std::unique_ptr<tesk_pane> &p : panes)
     p->theme_changed(OvConfig::instance()->get_current_theme());
-  if (popup_manager)
-    popup_manager->refresh();
   layout_panes();
   Refresh();
 }

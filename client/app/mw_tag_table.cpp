@@ -7,6 +7,7 @@
 #include "pane_buttons.h"
 #include "pane_channels.h"
 #include "pane_group.h"
+#include "pane_popups.h"
 #include "pane_sound.h"
 #include "pane_status.h"
 #include "tag_dispatch.h"
@@ -29,8 +30,8 @@ const tesk_tag_row tesk_tag_table[] = {
     {"hp", &tesk_pane_tag<status_pane, &status_pane::tag_hp>},                    // vital bars
     {"sound", &tesk_pane_tag<sound_pane, &sound_pane::tag_sound>},                // sound: pane_sound.cpp
     {"bclear", &tesk_pane_tag<hint_pane, &hint_pane::tag_bclear>},                // hint buttons: pane_buttons.cpp
-    {"window_create", &tesk_frame_tag<&tesk_mw::tag_window_create>},              // popup windows: mw_popups.cpp
-    {"append", &tesk_frame_tag<&tesk_mw::tag_append>},                            // popup windows
+    {"window_create", &tesk_pane_tag<popup_pane, &popup_pane::tag_window_create>},  // popup windows: pane_popups.cpp
+    {"append", &tesk_frame_tag<&tesk_mw::tag_append>},                            // popup windows: mw_popups.cpp
     {"unappend", &tesk_frame_tag<&tesk_mw::tag_unappend>},                        // popup windows
     {"chdiv", &tesk_pane_tag<channel_pane, &channel_pane::tag_chdiv>},            // channel window: pane_channels.cpp
     {"chudiv", &tesk_pane_tag<channel_pane, &channel_pane::tag_chudiv>},          // channel window

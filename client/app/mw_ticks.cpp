@@ -235,7 +235,8 @@ void tesk_mw::send_ping()
 
 void tesk_mw::autosave_timer_handler(wxTimerEvent &)
 {
-  save_popup_positions();
+  if (popup_pane *popups = pane<popup_pane>())
+    popups->save_positions();
   save_configuration();
 }
 

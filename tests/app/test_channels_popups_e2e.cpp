@@ -117,8 +117,8 @@ TEST(ChannelsPopupsEndToEnd, ChannelTabsFillAndAPopupOpensFilledByTheServer)
   EXPECT_EQ(1, auction->tab->new_text);
 
   // The popup: hidden with its button until opened.
-  ASSERT_NE(mw->popup_manager, nullptr);
-  tesk_popup_button *button = mw->popup_manager->find("inv");
+  ASSERT_NE(mw->pane<popup_pane>()->manager(), nullptr);
+  tesk_popup_button *button = mw->pane<popup_pane>()->manager()->find("inv");
   ASSERT_NE(button, nullptr);
   ASSERT_NE(button->target, nullptr);
   tesk_popup_window *popup = button->target;

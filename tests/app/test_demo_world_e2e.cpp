@@ -164,9 +164,9 @@ TEST(DemoWorldEndToEnd, EveryPaneShowsAndTheCloseBoxOnlyAsks)
   EXPECT_TRUE(mw->pane<status_pane>()->bar()->sky->IsShown());
   EXPECT_EQ(1, mw->pane<status_pane>()->bar()->sky->state.sky_visible);
   EXPECT_GE(mw->pane<status_pane>()->bar()->sky->state.minute, 330);
-  ASSERT_NE(mw->popup_manager->find("Inventory"), nullptr);
-  ASSERT_NE(mw->popup_manager->find("Score"), nullptr);
-  EXPECT_TRUE(mw->popup_manager->find("Score")->IsShown());
+  ASSERT_NE(mw->pane<popup_pane>()->manager()->find("Inventory"), nullptr);
+  ASSERT_NE(mw->pane<popup_pane>()->manager()->find("Score"), nullptr);
+  EXPECT_TRUE(mw->pane<popup_pane>()->manager()->find("Score")->IsShown());
   EXPECT_STREQ("Look", mw->pane<hint_pane>()->hints()->buttons[0]->label);
   EXPECT_TRUE(mw->pane<hint_pane>()->hints()->buttons[0]->IsShown());
   EXPECT_STREQ("Flee", mw->pane<hint_pane>()->hints()->buttons[4]->label) << "the fight's own hint";
@@ -175,7 +175,7 @@ TEST(DemoWorldEndToEnd, EveryPaneShowsAndTheCloseBoxOnlyAsks)
   EXPECT_TRUE(save_picture(mw, wxRect(wxPoint(0, 0), mw->GetClientSize()), "demo_world_e2e_window.png"));
 
   // The Score button opens its window, which the server fills.
-  tesk_popup_button *score = mw->popup_manager->find("Score");
+  tesk_popup_button *score = mw->pane<popup_pane>()->manager()->find("Score");
   left_click(score);
   ASSERT_TRUE(run_until(loop, mw, [&] {
     return mw_test::display_lines(score->target->display).find("Goblins slain: 0") != std::string::npos;

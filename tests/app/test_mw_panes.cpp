@@ -103,7 +103,7 @@ std::vector<std::pair<std::string, wxRect>> shown_panes(tesk_mw *mw)
     add("direction button", b);
   for (tesk_fkey_button *b : mw->pane<fkey_pane>()->fkeys()->buttons)
     add("function key", b);
-  for (tesk_popup_button *b = mw->popup_manager->buttons; b; b = b->next)
+  for (tesk_popup_button *b = mw->pane<popup_pane>()->manager()->buttons; b; b = b->next)
     add("popup button", b);
   tesk_channel_window *cw = mw->pane<channel_pane>()->window();
   if (cw->visible)
@@ -148,7 +148,7 @@ TEST_F(MainWindowPanes, DisplayOptionsWhileLoggedIn)
   auto pad = [](tesk_mw *m) { return view_of(m->pane<direction_pad_pane>()->pad()); };
   auto hints = [](tesk_mw *m) { return view_of(m->pane<hint_pane>()->hints()); };
   auto fkeys = [](tesk_mw *m) { return view_of(m->pane<fkey_pane>()->fkeys()); };
-  auto popups = [](tesk_mw *m) { return view_of(m->popup_manager); };
+  auto popups = [](tesk_mw *m) { return view_of(m->pane<popup_pane>()->manager()); };
   auto channels = [](tesk_mw *m) { return view_of(m->pane<channel_pane>()->window()); };
   auto group = [](tesk_mw *m) { return view_of(m->pane<group_pane>()->display()); };
   auto automap = [](tesk_mw *m) { return view_of((wxWindow *)m->pane<automap_pane>()->window()); };
@@ -335,7 +335,7 @@ TEST_F(MainWindowPanes, ThemeReachesEveryPaneFace)
   tag("window_create", "bag\nYour bag\n40 10\nlook bag\n");
   tag("chdiv", "gossip");
   tag("chudiv", "");
-  ASSERT_NE(mw->popup_manager->buttons, nullptr);
+  ASSERT_NE(mw->pane<popup_pane>()->manager()->buttons, nullptr);
   ASSERT_NE(mw->pane<channel_pane>()->window()->channels, nullptr);
   // The group display in the left column, drawn with the panel frame's colour.
   config->set_current_layout(1);
@@ -352,7 +352,7 @@ TEST_F(MainWindowPanes, ThemeReachesEveryPaneFace)
     expect_face_in_theme(mw->pane<hint_pane>()->hints()->buttons[0], "hint button");
     expect_face_in_theme(mw->pane<direction_pad_pane>()->pad()->buttons[0], "direction button");
     expect_face_in_theme(mw->pane<fkey_pane>()->fkeys()->buttons[0], "function key");
-    expect_face_in_theme(mw->popup_manager->buttons, "popup button");
+    expect_face_in_theme(mw->pane<popup_pane>()->manager()->buttons, "popup button");
     for (tesk_channel_node *n = mw->pane<channel_pane>()->window()->channels; n; n = n->next)
       expect_face_in_theme(n->tab, "channel tab");
     group->render(group->backing);

@@ -81,9 +81,9 @@ struct PopupWing : ::testing::Test {
     if (!main_text_font)
       main_text_font = new tesk_bitmap_font(8, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
     mw = mw_test::make_window(false);
-    ASSERT_NE(mw->popup_manager, nullptr);
-    mw->popup_manager->set_geometry(0, 0, 400, 46);
-    mw->popup_manager->set_visible(true);
+    ASSERT_NE(mw->pane<popup_pane>()->manager(), nullptr);
+    mw->pane<popup_pane>()->manager()->set_geometry(0, 0, 400, 46);
+    mw->pane<popup_pane>()->manager()->set_visible(true);
   }
   void TearDown() override
   {
@@ -101,7 +101,7 @@ struct PopupWing : ::testing::Test {
 TEST_F(PopupWing, CreateGivesAHiddenWindowAButtonAndAMenuItem)
 {
   create("inv");
-  tesk_popup_button *b = mw->popup_manager->buttons;
+  tesk_popup_button *b = mw->pane<popup_pane>()->manager()->buttons;
   ASSERT_NE(b, nullptr);
   ASSERT_NE(b->target, nullptr);
   EXPECT_FALSE(b->target->IsShown());
@@ -138,21 +138,21 @@ TEST_F(PopupWing, MenuOnlyAndTheSixteenItemLimit)
 {
   debug_level_guard level(2);
   create("bag", "nowrap MenuOnly");
-  ASSERT_NE(mw->popup_manager->menu_only, nullptr);
-  EXPECT_FALSE(mw->popup_manager->menu_only->IsShown());
-  EXPECT_EQ(mw->popup_manager->buttons, nullptr);
+  ASSERT_NE(mw->pane<popup_pane>()->manager()->menu_only, nullptr);
+  EXPECT_FALSE(mw->pane<popup_pane>()->manager()->menu_only->IsShown());
+  EXPECT_EQ(mw->pane<popup_pane>()->manager()->buttons, nullptr);
   std::string log = session_test::debug_log_of([&] {
     for (int i = 1; i < 17; i++)
       create("p" + std::to_string(i));
   });
-  EXPECT_EQ(mw->popup_menu_count, 16);
+  EXPECT_EQ(mw->pane<popup_pane>()->menu_count(), 16);
   EXPECT_NE(log.find("tesk_mw::add_popup_menu_item : too many popup windows!\n"), std::string::npos);
   // The 17th still works through its button.
-  EXPECT_NE(mw->popup_manager->find("p16"), nullptr);
+  EXPECT_NE(mw->pane<popup_pane>()->manager()->find("p16"), nullptr);
   // Each item toggles the popup it was made for.
   wxCommandEvent click(wxEVT_MENU, MENU_POPUP_FIRST);
   mw->GetEventHandler()->ProcessEvent(click);
-  EXPECT_TRUE(mw->popup_manager->find("bag")->target->IsShown());
+  EXPECT_TRUE(mw->pane<popup_pane>()->manager()->find("bag")->target->IsShown());
 }
 
 TEST_F(PopupWing, AThousandDefinitionsMakeAtMostTheBound)
@@ -164,13 +164,13 @@ TEST_F(PopupWing, AThousandDefinitionsMakeAtMostTheBound)
     for (int i = 0; i < 1000; i++)
       create("pop" + std::to_string(i), i % 2 ? "menuonly" : "");
   });
-  EXPECT_EQ(mw->popup_manager->count(), (int)TESK_POPUP_MAX);
+  EXPECT_EQ(mw->pane<popup_pane>()->manager()->count(), (int)TESK_POPUP_MAX);
   EXPECT_LE(wxTopLevelWindows.size(), frames_before + TESK_POPUP_MAX);
   // Each popup: its frame and its button.
   EXPECT_LE(mw->GetChildren().size(), children_before + 2 * TESK_POPUP_MAX);
   EXPECT_NE(log.find("popups already, 'pop"), std::string::npos);
-  EXPECT_NE(mw->popup_manager->find("pop31"), nullptr);
-  EXPECT_EQ(mw->popup_manager->find("pop32"), nullptr);
+  EXPECT_NE(mw->pane<popup_pane>()->manager()->find("pop31"), nullptr);
+  EXPECT_EQ(mw->pane<popup_pane>()->manager()->find("pop32"), nullptr);
   // The places kept for the character are bounded as well.
   EXPECT_LE(config->current()->popups.size(), (size_t)OV_CONFIG_MAX_POPUP_GEOMETRIES);
   // Text for one past the bound falls back to the main display.
@@ -179,7 +179,7 @@ TEST_F(PopupWing, AThousandDefinitionsMakeAtMostTheBound)
   // After the connection's popups go, new ones can be made again.
   mw->close_all_popups();
   create("again");
-  EXPECT_EQ(mw->popup_manager->count(), 1);
+  EXPECT_EQ(mw->pane<popup_pane>()->manager()->count(), 1);
 }
 
 // A tab in a server's popup name would start an accelerator and leave the
@@ -190,7 +190,7 @@ TEST_F(PopupWing, TabInANameStartsNoAccelerator)
   wxMenuItem *item = menu()->FindItemByPosition(0);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->GetItemLabel(), " spells");
-  EXPECT_NE(mw->popup_manager->find("\tspells"), nullptr);
+  EXPECT_NE(mw->pane<popup_pane>()->manager()->find("\tspells"), nullptr);
   create("");
   item = menu()->FindItemByPosition(0);
   EXPECT_EQ(item->GetItemLabel(), " ");
@@ -199,7 +199,7 @@ TEST_F(PopupWing, TabInANameStartsNoAccelerator)
 TEST_F(PopupWing, OpenCloseAndTheScreenEdge)
 {
   create("inv");
-  tesk_popup_button *b = mw->popup_manager->buttons;
+  tesk_popup_button *b = mw->pane<popup_pane>()->manager()->buttons;
   b->target->Move(-500, 100);
   b->toggle_state();
   EXPECT_TRUE(b->target->IsShown());
@@ -221,7 +221,7 @@ TEST_F(PopupWing, OpenCloseAndTheScreenEdge)
 TEST_F(PopupWing, ControlDigitTogglesItsWindowWhilePlaying)
 {
   create("inv");
-  tesk_popup_button *b = mw->popup_manager->buttons;
+  tesk_popup_button *b = mw->pane<popup_pane>()->manager()->buttons;
   mw->login_state = TESK_LOGIN_NONE;
   mw->control_key_command('1', 0);
   EXPECT_FALSE(b->target->IsShown());
@@ -240,7 +240,7 @@ TEST_F(PopupWing, OverlongNamesFindTheirPopup)
 {
   std::string name(450, 'n');
   create(name);
-  tesk_popup_button *b = mw->popup_manager->buttons;
+  tesk_popup_button *b = mw->pane<popup_pane>()->manager()->buttons;
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(strlen(b->label), 400u);
   mw->process_tagged_data("divert", name.c_str(), 0);
@@ -263,12 +263,12 @@ TEST_F(PopupWing, DestroyAllSavesPositionsAndLongNamesComeBack)
 {
   std::string name(120, 'w');
   create(name);
-  tesk_popup_button *b = mw->popup_manager->find(name.c_str());
+  tesk_popup_button *b = mw->pane<popup_pane>()->manager()->find(name.c_str());
   ASSERT_NE(b, nullptr);
   b->target->Move(200, 150);
   mw->process_tagged_data("divert", name.c_str(), 0);
   mw->close_all_popups();
-  EXPECT_EQ(mw->popup_manager->buttons, nullptr);
+  EXPECT_EQ(mw->pane<popup_pane>()->manager()->buttons, nullptr);
   EXPECT_EQ(mw->current_text_target, mw->main_display);
   wxMenu *m = menu();
   ASSERT_EQ(m->GetMenuItemCount(), 1u);
@@ -279,7 +279,7 @@ TEST_F(PopupWing, DestroyAllSavesPositionsAndLongNamesComeBack)
   EXPECT_EQ(saved.y, 150);
   // Made again, the popup takes its saved place and size.
   create(name);
-  b = mw->popup_manager->find(name.c_str());
+  b = mw->pane<popup_pane>()->manager()->find(name.c_str());
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->target->GetPosition(), wxPoint(200, 150));
   EXPECT_EQ(b->target->GetClientSize(), wxSize(saved.width, saved.height));

@@ -156,7 +156,7 @@ TEST_F(SoundWing, PopupButtonPressPlaysTheClick)
   ASSERT_TRUE(tesk_audio_is_enabled());
   const char spec[] = "bag\nYour bag\n40 10\nlook bag\n";
   mw->process_tagged_data("window_create", spec, (int)sizeof spec - 1);
-  tesk_popup_button *button = mw->popup_manager->buttons;
+  tesk_popup_button *button = mw->pane<popup_pane>()->manager()->buttons;
   ASSERT_NE(button, nullptr);
   button->mouse(TESK_MOUSE_LEFT_DOWN);
 

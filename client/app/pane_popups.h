@@ -1,0 +1,70 @@
+// The popup pane: the popup windows the server defines, the row of buttons
+// that toggle them, their host and the "&Popups" menu's items for them; the
+// "window_create" tag makes one, Control and a digit toggles one, and a
+// disconnect destroys them all. Where the text goes (divert and append) is
+// the text stream's; it asks this pane for a popup's display by name.
+#pragma once
+
+#include <memory>
+
+#include "button_host.h"
+#include "pane.h"
+#include "pane_channels.h"
+
+class tesk_ansi_display;
+class tesk_popup_button;
+class tesk_popup_manager;
+class tesk_display_host;
+struct tesk_popup_host;
+
+struct popup_pane_needs {
+  tesk_line_sink &lines;
+  tesk_scrollback &main;
+  const tesk_login_view &login;
+  tesk_channel_routing &routing;
+  tesk_display_host *display_host;
+};
+
+class popup_pane : public tesk_pane {
+ public:
+  explicit popup_pane(const popup_pane_needs &needs);
+  ~popup_pane() override;
+
+  void create(wxWindow *parent) override;
+  void measure(tesk_layout_input *in) override;
+  void place(const tesk_pane_layout &layout) override;
+  void fonts_changed(int which) override;
+  void theme_changed(int theme) override;
+  void option_changed(int option) override;
+  void logged_in() override;
+  void disconnected() override;
+
+  void tag_window_create(const char *name, const char *data);
+  // Null when no popup has that name.
+  tesk_ansi_display *find_display(const char *name);
+  void close_all();
+  void save_positions();
+  void flash_buttons();
+  // Control and a digit: the n-th popup, only while playing.
+  void toggle_nth(int n);
+  // An item of the "&Popups" menu was chosen.
+  void menu_command(int id);
+
+  // The widget and the menu's items, for looking at them (tests).
+  tesk_popup_manager *manager() const { return popups; }
+  int menu_count() const { return menu_items; }
+
+  // What the popups ask of the window's menu bar.
+  void add_menu_item(tesk_popup_button *button);
+  void reset_menu();
+  void check_menu_item(const char *label, int flag);
+
+ private:
+  popup_pane_needs needs;
+  wxWindow *frame = nullptr;
+  app_button_host button_host;  // installed on every popup button
+  std::unique_ptr<tesk_popup_host> host;
+  tesk_popup_manager *popups = nullptr;
+  int menu_items = 0;                        // popup items in the "&Popups" menu
+  tesk_popup_button *menu_buttons[16] = {};  // by item, ids 94 on
+};
