@@ -72,7 +72,6 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   if (main_text_font)
     main_display->set_textctrl_font(main_text_font);
 
-  create_background();
   create_menus();
   create_panes();
 
@@ -99,7 +98,6 @@ tesk_mw::~tesk_mw()
     main_display->set_host(nullptr);
   destroy_text_display_host();
   delete main_display_host;
-  destroy_background();
   remove_config_host();
   if (main_window == this)
     main_window = nullptr;

@@ -19,6 +19,7 @@
 #include "button_host.h"
 #include "mw_ticks.h"
 #include "pane_automap.h"
+#include "pane_background.h"
 #include "pane_channels.h"
 #include "pane_popups.h"
 #include "pane.h"
@@ -55,7 +56,8 @@ class tesk_mw : public tesk_frame,
                public tesk_login_view,
                public tesk_line_sink,
                public tesk_channel_routing,
-               public tesk_pane_upkeep {
+               public tesk_pane_upkeep,
+               public tesk_logo_link_owner {
  public:
   tesk_mw(const wxString &title, const wxPoint &position, const wxSize &size);
   ~tesk_mw() override;
@@ -307,18 +309,8 @@ class tesk_mw : public tesk_frame,
   void menu_file_save_and_quit();
   void verify_disconnect();
 
-  // ==== Background and logo (mw_background.cpp) ====
-  class tesk_bitmap *background;  // null until the first layout
-  wxBitmap *background_native;    // the same, ready to paint
-  int background_width, background_height;
-  tesk_logo_place logo_link;      // set by each paint
-
-  void create_background();
-  void destroy_background();
-  void rebuild_background(int force);
-  void repaint_handler(wxPaintEvent &event);
-  void mouse_handler(wxMouseEvent &event);
-  void open_logo_link();
+  // ==== The logo's link (mw_logo_link.cpp); the picture and the logo are the background pane's ====
+  void open_logo_link() override;
 
 
  private:

@@ -68,7 +68,6 @@ void tesk_mw::layout_panes()
   tesk_pane_layout out;
   if (!compute_layout(&out))
     return;
-  rebuild_background(0);
   set_geometry(input_window, out.input_window);
   for (const std::unique_ptr<tesk_pane> &p : panes)
     p->place(out);
@@ -93,11 +92,10 @@ void tesk_mw::OnResize(wxSizeEvent &)
   }
 }
 
-void tesk_mw::apply_theme(int rebuild)
+// The background pane sees a new style or background theme itself.
+void tesk_mw::apply_theme(int)
 {
   switch_configured_themes();
-  if (rebuild)
-    rebuild_background(1);
   for (const std::unique_ptr<tesk_pane> &p : panes)
     p->theme_changed(OvConfig::instance()->get_current_theme());
   layout_panes();
@@ -107,7 +105,6 @@ void tesk_mw::apply_theme(int rebuild)
 void tesk_mw::relayout()
 {
   option_changed(TESK_OPTION_CURRENT_LAYOUT);
-  rebuild_background(1);
   layout_and_repaint();
 }
 

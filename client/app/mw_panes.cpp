@@ -14,6 +14,7 @@
 void tesk_mw::create_panes()
 {
   const button_pane_needs buttons = {*this, *main_scrollback, *this};
+  panes.push_back(std::make_unique<background_pane>(*this));
   panes.push_back(std::make_unique<popup_pane>(
       popup_pane_needs{*this, *main_scrollback, *this, *this, text_display_host}));
   auto automap = std::make_unique<automap_pane>(automap_pane_needs{*this, *this, *main_embedding, *this});

@@ -392,9 +392,9 @@ TEST_F(MenuWing, LogoLinkAnswersTheLeftButtonOnly)
 {
   session_test::browser_stub browser;
   wxSize size = mw->GetClientSize();
-  mw->logo_link = place_logo(config->get_current_layout(), size.x, size.y, 100, 14, 172, 43);
-  wxPoint centre(mw->logo_link.link_x + mw->logo_link.link_width / 2,
-                 mw->logo_link.link_y + mw->logo_link.link_height / 2);
+  mw->pane<background_pane>()->logo() = place_logo(config->get_current_layout(), size.x, size.y, 100, 14, 172, 43);
+  wxPoint centre(mw->pane<background_pane>()->logo().link_x + mw->pane<background_pane>()->logo().link_width / 2,
+                 mw->pane<background_pane>()->logo().link_y + mw->pane<background_pane>()->logo().link_height / 2);
   auto press = [&](wxEventType type, wxPoint at) {
     wxMouseEvent event(type);
     event.SetEventObject(mw);
@@ -409,7 +409,7 @@ TEST_F(MenuWing, LogoLinkAnswersTheLeftButtonOnly)
   press(wxEVT_RIGHT_DOWN, centre);
   press(wxEVT_MIDDLE_DOWN, centre);
   press(wxEVT_RIGHT_DCLICK, centre);
-  press(wxEVT_LEFT_DOWN, wxPoint(mw->logo_link.link_x, centre.y));  // on the edge: outside
+  press(wxEVT_LEFT_DOWN, wxPoint(mw->pane<background_pane>()->logo().link_x, centre.y));  // on the edge: outside
   press(wxEVT_LEFT_DOWN, centre);
   std::string got;
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);

@@ -1,14 +1,10 @@
-// The main window's own area: the background picture behind the panes, the
-// logo in the layout's corner and its link to the game's web site. The
-// picture is drawn once per size, style and theme, converted to the
-// toolkit's bitmap once, and copied on each paint.
-#include "mw.h"
+// The background pane: the frame's picture, built for its size, style and
+// theme, painted with the logo and the link, and the link's clicks.
+#include "pane_background.h"
 
 #include <wx/dcclient.h>
+#include <wx/window.h>
 
-#include <string>
-
-#include "background_pattern.h"
 #include "bitmap.h"
 #include "bitmap_wx.h"
 #include "color_theme.h"
@@ -16,11 +12,10 @@
 #include "embedded_window.h"
 #include "net_settings.h"
 #include "ov_config.h"
+#include "pane.h"
 #include "process_values.h"
 
 namespace {
-
-int last_style = -1, last_theme = -1;
 
 wxFont &link_font()
 {
@@ -30,69 +25,92 @@ wxFont &link_font()
 
 } // namespace
 
-void tesk_mw::create_background()
+background_pane::background_pane(tesk_logo_link_owner &l) : link(l) {}
+
+background_pane::~background_pane()
 {
-  background = nullptr;
-  background_native = nullptr;
-  background_width = background_height = -1;
-  logo_link = tesk_logo_place();
+  if (frame) {
+    frame->Unbind(wxEVT_PAINT, &background_pane::paint, this);
+    frame->Unbind(wxEVT_LEFT_DOWN, &background_pane::mouse, this);
+  }
+  free_picture();
+}
+
+void background_pane::create(wxWindow *parent)
+{
+  frame = parent;
   // The paint handler covers the whole area with the picture and the erase
   // handler does nothing, so the toolkit need not set up a drawing context
   // for an erase event before every paint.
-  SetBackgroundStyle(wxBG_STYLE_PAINT);
-  Bind(wxEVT_PAINT, &tesk_mw::repaint_handler, this);
-  Bind(wxEVT_LEFT_DOWN, &tesk_mw::mouse_handler, this);
+  frame->SetBackgroundStyle(wxBG_STYLE_PAINT);
+  frame->Bind(wxEVT_PAINT, &background_pane::paint, this);
+  frame->Bind(wxEVT_LEFT_DOWN, &background_pane::mouse, this);
 }
 
-void tesk_mw::destroy_background()
+void background_pane::measure(tesk_layout_input *) {}
+void background_pane::place(const tesk_pane_layout &) { rebuild(0); }
+void background_pane::fonts_changed(int) {}
+// A new style or background theme is seen as a change of the settings.
+void background_pane::theme_changed(int) { rebuild(0); }
+
+void background_pane::option_changed(int option)
 {
-  delete background;
-  background = nullptr;
-  delete background_native;
-  background_native = nullptr;
+  if (option == TESK_OPTION_CURRENT_LAYOUT)
+    rebuild(1);
 }
 
-void tesk_mw::rebuild_background(int force)
+void background_pane::logged_in() {}
+void background_pane::disconnected() {}
+
+void background_pane::free_picture()
 {
-  wxSize size = GetClientSize();
+  delete picture;
+  picture = nullptr;
+  delete picture_native;
+  picture_native = nullptr;
+}
+
+void background_pane::rebuild(int force)
+{
+  wxSize size = frame->GetClientSize();
   OvConfig *c = OvConfig::instance();
   int style = c->get_theme_bg_setting(), theme = c->get_current_background_theme();
   int changed = style != last_style || theme != last_theme;
   int width = 0, height = 0;
-  int rebuild = background_plan(size.GetWidth(), size.GetHeight(), background_width, background_height,
-                                background != nullptr, force, changed, &width, &height);
+  int again = background_plan(size.GetWidth(), size.GetHeight(), picture_width, picture_height,
+                              picture != nullptr, force, changed, &width, &height);
   last_style = style;
   last_theme = theme;
-  if (!rebuild)
+  if (!again)
     return;
-  destroy_background();
-  background = new tesk_bitmap(width, height);
-  background_width = width;
-  background_height = height;
+  free_picture();
+  picture = new tesk_bitmap(width, height);
+  picture_width = width;
+  picture_height = height;
   if (current_background_theme)
-    paint_background(background, style, background_generator(), *current_background_theme);
+    paint_background(picture, style, background_generator(), *current_background_theme);
   else
-    clear_bitmap_black(background);
-  background_native = new wxBitmap(tesk_bitmap_to_wx(*background));
-  Refresh(true);
+    clear_bitmap_black(picture);
+  picture_native = new wxBitmap(tesk_bitmap_to_wx(*picture));
+  frame->Refresh(true);
 }
 
-void tesk_mw::repaint_handler(wxPaintEvent &)
+void background_pane::paint(wxPaintEvent &)
 {
   // A blinking cursor in the input line, or a pane's own repaint, exposes only
   // what the panes cover: nothing of the frame's picture shows there.
-  if (tesk_only_children_exposed(this, true))
+  if (tesk_only_children_exposed(frame, true))
     return;
-  wxPaintDC dc(this);
-  if (!background_native) {
+  wxPaintDC dc(frame);
+  if (!picture_native) {
     TESK_DEBUG(2, "Error in tesk_mw::repaint_handler() - no background image?\n");
     return;
   }
-  dc.DrawBitmap(*background_native, 0, 0, false);
+  dc.DrawBitmap(*picture_native, 0, 0, false);
   static wxBitmap *logo = nullptr;
   if (!logo && tesk_logo_bitmap)
     logo = new wxBitmap(tesk_bitmap_to_wx(*tesk_logo_bitmap));
-  wxSize size = GetClientSize();
+  wxSize size = frame->GetClientSize();
   dc.SetTextForeground(*wxWHITE);
   dc.SetTextBackground(*wxBLACK);
   dc.SetFont(link_font());
@@ -114,23 +132,11 @@ void tesk_mw::repaint_handler(wxPaintEvent &)
   dc.DrawText(host, logo_link.text_x, logo_link.text_y);
 }
 
-void tesk_mw::mouse_handler(wxMouseEvent &event)
+void background_pane::mouse(wxMouseEvent &event)
 {
   event.Skip();
   // One browser start per press inside the link, never one per drag event.
   if (!event.LeftDown() || !logo_link_hit(logo_link, event.GetX(), event.GetY()))
     return;
-  open_logo_link();
-}
-
-void tesk_mw::open_logo_link()
-{
-  std::string url = std::string("http://") + tesk_net_settings_get().web_host + "/?ov";
-  if (!launch_browser(url.c_str()))
-    return;
-  begin_client_message();
-  print("\n");
-  print("\nOpening the main Vandrel web page in your browser...");
-  print("\n");
-  refresh_main_display();
+  link.open_logo_link();
 }

@@ -1,0 +1,56 @@
+// The background pane: the frame's own area behind the other panes, its
+// picture, the logo in the layout's corner and its link to the game's web
+// site. The picture is drawn once per size, style and theme, converted to
+// the toolkit's bitmap once, and copied on each paint.
+#pragma once
+
+#include "background_pattern.h"
+#include "pane.h"
+
+class tesk_bitmap;
+class wxBitmap;
+class wxMouseEvent;
+class wxPaintEvent;
+
+// Where the logo's link leads: the frame opens the page and says so.
+struct tesk_logo_link_owner {
+  virtual ~tesk_logo_link_owner() = default;
+  virtual void open_logo_link() = 0;
+};
+
+class background_pane : public tesk_pane {
+ public:
+  explicit background_pane(tesk_logo_link_owner &link);
+  ~background_pane() override;
+
+  // Paints the frame and answers clicks on the link.
+  void create(wxWindow *parent) override;
+  void measure(tesk_layout_input *in) override;
+  // Builds the picture again when the frame outgrew it.
+  void place(const tesk_pane_layout &layout) override;
+  void fonts_changed(int which) override;
+  void theme_changed(int theme) override;
+  void option_changed(int option) override;
+  void logged_in() override;
+  void disconnected() override;
+
+  // Builds the picture for the client size when it is missing, too small,
+  // or its style or theme changed, or when forced.
+  void rebuild(int force);
+
+  // Where the last paint put the logo and the link (tests place it).
+  tesk_logo_place &logo() { return logo_link; }
+
+ private:
+  void free_picture();
+  void paint(wxPaintEvent &event);
+  void mouse(wxMouseEvent &event);
+
+  tesk_logo_link_owner &link;
+  wxWindow *frame = nullptr;
+  tesk_bitmap *picture = nullptr;     // null until the first layout
+  wxBitmap *picture_native = nullptr; // the same, ready to paint
+  int picture_width = -1, picture_height = -1;
+  int last_style = -1, last_theme = -1;
+  tesk_logo_place logo_link = tesk_logo_place();
+};
