@@ -80,8 +80,8 @@ const tesk_config_target tesk_config_targets[] = {
      }},
     {"input_window", "parse_cmd_input_window", TESK_CFG_FLASH,
      [](tesk_mw &mw, int) {
-       if (mw.input_window)
-         mw.input_window->flash();
+       if (input_line_pane *input = mw.pane<input_line_pane>())
+         input->flash();
      }},
     {"direction_buttons", "parse_cmd_direction_buttons", SWITCH,
      switch_option<&OvConfig::set_direction_button_enable>},

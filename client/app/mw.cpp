@@ -57,7 +57,7 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   main_embedding = make_main_embedding();
   install_config_host();
 
-  create_input_window();
+  create_input_line();
   create_main_display();
   create_text_display_host();
   Bind(wxEVT_MENU, &tesk_mw::on_popup_menu, this, MENU_POPUP_FIRST, MENU_POPUP_LAST);
@@ -65,8 +65,6 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   current_text_target = main_display;
 
   SetBackgroundColour(*wxBLACK);
-  if (input_window && input_window->line_edit)
-    input_window->line_edit->apply_font();
   focus_input_line();
   tesk_textctrl_compact_mode = OvConfig::instance()->get_compact_mode() ? 1 : 0;
   if (main_text_font)

@@ -21,6 +21,7 @@
 #include "pane_automap.h"
 #include "pane_background.h"
 #include "pane_channels.h"
+#include "pane_input_line.h"
 #include "pane_popups.h"
 #include "pane.h"
 #include "remote_server.h"
@@ -57,7 +58,8 @@ class tesk_mw : public tesk_frame,
                public tesk_line_sink,
                public tesk_channel_routing,
                public tesk_pane_upkeep,
-               public tesk_logo_link_owner {
+               public tesk_logo_link_owner,
+               public tesk_input_line_frame {
  public:
   tesk_mw(const wxString &title, const wxPoint &position, const wxSize &size);
   ~tesk_mw() override;
@@ -151,8 +153,8 @@ class tesk_mw : public tesk_frame,
   void create_main_display();
   void begin_client_message();
   void print(const char *text);
-  void send_break();
-  void send_suspend();
+  void send_break() override;
+  void send_suspend() override;
   void lock_main_display();
   void unlock_main_display();
   void scroll_main_up(int lines);
@@ -167,13 +169,11 @@ class tesk_mw : public tesk_frame,
   std::unique_ptr<tesk_display_embedding> make_main_embedding();
 
   // ==== Input line: the line editor, the input-line processor and the control commands (mw_input_line.cpp) ====
-  tesk_input_window *input_window = nullptr;  // null until created
   // Where a line comes from: only a typed or client line may move the debug log.
   enum { LINE_TYPED = 0, LINE_CLIENT = 1, LINE_SERVER = 2 };
 
   // Creates the input window ("main input window") and installs its host;
   // once only.
-  void create_input_window();
   void focus_input_line();
   void input_history_bank(int bank);
   void process_input_line(const char *line, int echo, int origin = LINE_SERVER);
@@ -184,7 +184,7 @@ class tesk_mw : public tesk_frame,
   void show_history();
   // The Control keys the line editor hands up: 0 .. 9, + - [ ] M P, each
   // with or without Shift.
-  void control_key_command(int key, int shift);
+  void control_key_command(int key, int shift) override;
 
   // ==== Channel window: chat channels in tabs above the main display (pane_channels.cpp, mw_channels.cpp) ====
   // Every channel goes ("//cclear").
@@ -314,7 +314,9 @@ class tesk_mw : public tesk_frame,
 
 
  private:
-  // Registers the panes in creation order and creates each.
+  // The input line comes first: the frame's first child leads the focus order.
+  void create_input_line();
+  // Registers the other panes in creation order and creates each.
   void create_panes();
   std::vector<std::unique_ptr<tesk_pane>> panes;
   channel_pane *channels = nullptr;  // in the list; the stream asks it for every piece of text

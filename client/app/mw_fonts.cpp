@@ -117,8 +117,6 @@ void tesk_mw::apply_main_font()
   tesk_textctrl_compact_mode = config()->get_compact_mode() ? 1 : 0;
   if (main_display && main_text_font)
     main_display->set_font(main_text_font);
-  if (input_window && input_window->line_edit)
-    input_window->line_edit->apply_font();
   fonts_changed(TESK_FONT_MAIN);
   if (main_text_font)
     config()->remember_main_font(*main_text_font);

@@ -1,5 +1,4 @@
-// The input line's wing: creating the input window and installing its host,
-// the input-line processor (local echo, then the "//" command's row, sending
+// The input line's frame side: the input-line processor (local echo, then the "//" command's row, sending
 // or the offline words), the replies of the control commands and the input
 // window's height steps.
 #include "input_line.h"
@@ -47,7 +46,8 @@ void tesk_mw::process_input_line(const char *line, int echo, int origin)
   if (!line)
     line = "";
   OvConfig *options = OvConfig::instance();
-  int hidden = input_window && input_window->line_edit && !input_window->line_edit->echo_allowed();
+  input_line_pane *input = pane<input_line_pane>();
+  int hidden = input && input->input_hidden();
   if (main_display && tesk_echo_wanted(echo, options->get_local_echo(), hidden)) {
     display_echo out(main_display);
     tesk_write_echo(out, line, options->get_cmd_separator());
@@ -112,63 +112,13 @@ void tesk_mw::show_history()
 {
   begin_client_message();
   print("\nRecent Command History:");
-  if (input_window && input_window->line_edit)
-    print(input_window->line_edit->keys.history_listing().c_str());
+  if (input_line_pane *input = pane<input_line_pane>())
+    print(input->history_listing().c_str());
   print("\n");
   refresh_main_display();
 }
 
 namespace {
-
-// The input line's view of the main window and the options; the main and
-// the current channel display come as scrollbacks.
-class mw_line_host : public tesk_line_host {
- public:
-  mw_line_host(tesk_mw *w, tesk_scrollback &m, tesk_scrollback &c) : mw(w), main(m), channel(c) {}
-  int keypad_walking() override { return OvConfig::instance()->get_keypad_walking(); }
-  int cmd_pushthrough() override { return OvConfig::instance()->get_cmd_pushthrough(); }
-  int locking_scrollback() override { return OvConfig::instance()->get_locking_scrollback(); }
-  int login_state() override { return mw->login_state; }
-  void process_input_line(const char *line, int echo) override
-  {
-    mw->process_input_line(line, echo, tesk_mw::LINE_TYPED);
-  }
-  int main_live() override { return main.live(); }
-  void unlock_main() override { main.unlock(); }
-  void unlock_main_on_click() override { main.unlock(); }
-  void lock_main() override { main.lock(); }
-  void lock_main_on_wheel() override { main.lock(); }
-  void page_main_up() override { main.page_up(); }
-  void page_main_down() override { main.page_down(); }
-  void scroll_main_up(int lines) override { main.scroll_up(lines); }
-  void scroll_main_down(int lines) override { main.scroll_down(lines); }
-  int main_has_selection() override { return main.has_selection(); }
-  void clear_main_selection() override { main.clear_selection(); }
-  int channel_live() override { return channel.live(); }
-  void set_channel_live() override { channel.unlock(); }
-  void clear_channel_selection() override { channel.clear_selection(); }
-  void send_break() override { mw->send_break(); }
-  void send_suspend() override { mw->send_suspend(); }
-  void control_command(int key, int shift) override { mw->control_key_command(key, shift); }
-  void copy_to_selection(const std::string &text) override
-  {
-    set_clipboard_data(wxString(text.c_str(), wxConvISO8859_1));
-  }
-  std::string paste_text() override
-  {
-    wxString t = get_clipboard_data();
-    return std::string(t.mb_str(wxConvISO8859_1));
-  }
-  void trace(const char *text) override
-  {
-    TESK_DEBUG(2, "%s", text);
-  }
-
- private:
-  tesk_mw *mw;
-  tesk_scrollback &main;
-  tesk_scrollback &channel;
-};
 
 // The Control table: popup windows on the digits, the automap, font and
 // pane sizes, and the option toggles, whose setter gets the inverse of the
@@ -225,24 +175,16 @@ void tesk_mw::control_key_command(int key, int shift)
   }
 }
 
-void tesk_mw::create_input_window()
-{
-  if (input_window)
-    return;
-  input_window = new tesk_input_window(this, -1, "main input window");
-  input_window->adopt_host(new mw_line_host(this, *main_scrollback, *channel_scrollback));
-}
-
 void tesk_mw::input_history_bank(int bank)
 {
-  if (input_window && input_window->line_edit)
-    input_window->line_edit->select_history_bank(bank);
+  if (input_line_pane *input = pane<input_line_pane>())
+    input->history_bank(bank);
 }
 
 void tesk_mw::focus_input_line()
 {
-  if (input_window)
-    input_window->SetFocus();
+  if (input_line_pane *input = pane<input_line_pane>())
+    input->focus();
 }
 
 namespace {

@@ -32,7 +32,6 @@ tesk_layout_input layout_input(tesk_mw *mw, int width, int height)
   in.height = height;
   in.current_layout = c->get_current_layout();
   in.automap_docked = 1;  // the automap pane measures its own
-  in.input_height = c->get_input_height();
   in.logged_in = mw->login_state == TESK_LOGIN_PLAYING;
   return in;
 }
@@ -68,7 +67,6 @@ void tesk_mw::layout_panes()
   tesk_pane_layout out;
   if (!compute_layout(&out))
     return;
-  set_geometry(input_window, out.input_window);
   for (const std::unique_ptr<tesk_pane> &p : panes)
     p->place(out);
   set_geometry(main_display, out.main_display);

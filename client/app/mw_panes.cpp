@@ -11,8 +11,16 @@
 #include "pane_sound.h"
 #include "pane_status.h"
 
+void tesk_mw::create_input_line()
+{
+  panes.push_back(std::make_unique<input_line_pane>(
+      input_line_pane_needs{*this, *this, *main_scrollback, *channel_scrollback, *this}));
+  panes.back()->create(this);
+}
+
 void tesk_mw::create_panes()
 {
+  const size_t first = panes.size();
   const button_pane_needs buttons = {*this, *main_scrollback, *this};
   panes.push_back(std::make_unique<background_pane>(*this));
   panes.push_back(std::make_unique<popup_pane>(
@@ -29,8 +37,8 @@ void tesk_mw::create_panes()
   channels = channel_window.get();
   panes.push_back(std::move(channel_window));
   panes.push_back(std::make_unique<sound_pane>());
-  for (const std::unique_ptr<tesk_pane> &p : panes)
-    p->create(this);
+  for (size_t i = first; i < panes.size(); i++)
+    panes[i]->create(this);
 }
 
 void tesk_mw::option_changed(int option)

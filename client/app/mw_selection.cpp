@@ -29,8 +29,8 @@ int tesk_mw::url_hotlinking() { return OvConfig::instance()->get_url_hotlinking(
 
 void tesk_mw::paste_clipboard()
 {
-  if (input_window && input_window->line_edit)
-    input_window->line_edit->manual_clipboard_paste();
+  if (input_line_pane *input = pane<input_line_pane>())
+    input->paste_clipboard();
 }
 
 void tesk_mw::copy_to_primary(const std::string &text)

@@ -225,8 +225,6 @@ void tesk_mw::tag_login(const char *, const char *data)
   input_history_bank(2);
   for (const std::unique_ptr<tesk_pane> &p : panes)
     p->logged_in();
-  if (input_window)
-    input_window->line_edit->end_hidden_input();
   layout_panes();
   Refresh();
   status_dirty = 1;

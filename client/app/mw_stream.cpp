@@ -43,14 +43,14 @@ void tesk_mw::bell() { wxBell(); }
 
 void tesk_mw::echo_off()
 {
-  if (input_window && input_window->line_edit)
-    input_window->line_edit->begin_hidden_input();
+  if (input_line_pane *input = pane<input_line_pane>())
+    input->hide_input(1);
 }
 
 void tesk_mw::echo_on()
 {
-  if (input_window && input_window->line_edit)
-    input_window->line_edit->end_hidden_input();
+  if (input_line_pane *input = pane<input_line_pane>())
+    input->hide_input(0);
 }
 
 void tesk_mw::tagged_data(const char *name, const char *data, int length) { process_tagged_data(name, data, length); }

@@ -16,16 +16,14 @@
 namespace mw_test {
 
 // A main window at its default size over a new character's settings; the
-// first tick's connect counts as done, so it never connects. With with_input
-// it also gets its input line.
+// first tick's connect counts as done, so it never connects. The window
+// makes its input line itself, with_input or not.
 inline tesk_mw *make_window(bool with_input)
 {
+  (void)with_input;
   tesk_mw_first_connect_done = 1;
   OvConfig::instance()->setup_default_config(nullptr);
-  tesk_mw *mw = new tesk_mw("Vandrel", wxDefaultPosition, wxSize(984, 728));
-  if (with_input)
-    mw->create_input_window();
-  return mw;
+  return new tesk_mw("Vandrel", wxDefaultPosition, wxSize(984, 728));
 }
 
 // Destroys a window made by make_window at once, so the next test starts

@@ -136,10 +136,10 @@ TEST_F(InputLineWindow, EchoIsShownUnlessHidden)
   EXPECT_NE(display_text().find(">look around<"), std::string::npos) << display_text();
   EXPECT_NE(display_text().find(std::string(73, '-')), std::string::npos);
   mw->main_display->clear();
-  mw->input_window->line_edit->begin_hidden_input();
+  mw->pane<input_line_pane>()->window()->line_edit->begin_hidden_input();
   mw->process_input_line("hunter2", 1, tesk_mw::LINE_TYPED);
   EXPECT_EQ(display_text().find("hunter2"), std::string::npos) << display_text();
-  mw->input_window->line_edit->end_hidden_input();
+  mw->pane<input_line_pane>()->window()->line_edit->end_hidden_input();
   mw->process_input_line("quiet", 0, tesk_mw::LINE_CLIENT);
   EXPECT_EQ(display_text().find("quiet"), std::string::npos);
 }
@@ -195,7 +195,7 @@ TEST_F(InputLineWindow, ServerContentCannotMoveTheDebugLog)
 
 TEST_F(InputLineWindow, HistoryListingNewestFirst)
 {
-  tesk_line_edit *edit = mw->input_window->line_edit;
+  tesk_line_edit *edit = mw->pane<input_line_pane>()->window()->line_edit;
   edit->select_history_bank(1);
   edit->history_store("first");
   edit->history_store("second");

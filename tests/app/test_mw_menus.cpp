@@ -238,7 +238,6 @@ TEST_F(MenuWing, ServerConfigCommandsSetOptions)
 TEST_F(MenuWing, EveryConfigFlashReachesItsPane)
 {
   debug_level_guard level(0);
-  mw->create_input_window();
   ASSERT_NE(mw->pane<hint_pane>()->hints(), nullptr);
   ASSERT_NE(mw->pane<status_pane>(), nullptr);
   const std::map<std::string, tesk_embedded_window *> faces = {
@@ -246,7 +245,7 @@ TEST_F(MenuWing, EveryConfigFlashReachesItsPane)
       {"hint_buttons", mw->pane<hint_pane>()->hints()->buttons[0]},
       {"status_bar", mw->pane<status_pane>()->vitals()},
       {"main_window", mw->main_display},
-      {"input_window", mw->input_window},
+      {"input_window", mw->pane<input_line_pane>()->window()},
   };
   for (int i = 0; i < tesk_config_target_count; i++) {
     const tesk_config_target &row = tesk_config_targets[i];

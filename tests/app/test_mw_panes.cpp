@@ -74,8 +74,8 @@ struct MainWindowPanes : ::testing::Test {
   int key(int code, int control = 0)
   {
     tesk_key_event k = {code, control, 0, 0, 0};
-    int passed = mw->input_window->line_edit->keys.key_down(k);
-    mw->input_window->line_edit->keys.key_up();
+    int passed = mw->pane<input_line_pane>()->window()->line_edit->keys.key_down(k);
+    mw->pane<input_line_pane>()->window()->line_edit->keys.key_up();
     return passed;
   }
 };
@@ -93,7 +93,7 @@ std::vector<std::pair<std::string, wxRect>> shown_panes(tesk_mw *mw)
   };
   add("status bar", mw->pane<status_pane>()->bar());
   add("status display", mw->pane<status_pane>()->vitals());
-  add("input window", mw->input_window);
+  add("input window", mw->pane<input_line_pane>()->window());
   add("main display", mw->main_display);
   add("group display", mw->pane<group_pane>()->display());
   add("automap", (wxWindow *)mw->pane<automap_pane>()->window());
@@ -223,7 +223,7 @@ TEST_F(MainWindowPanes, DisplayOptionsWhileLoggedIn)
       EXPECT_EQ(v.rect, rect_of(p)) << what;
     }
     EXPECT_EQ(rect_of(mw->main_display), rect_of(layout().main_display)) << what;
-    EXPECT_EQ(rect_of(mw->input_window), rect_of(layout().input_window)) << what;
+    EXPECT_EQ(rect_of(mw->pane<input_line_pane>()->window()), rect_of(layout().input_window)) << what;
     expect_no_overlaps(mw, what);
   }
 }
@@ -294,7 +294,7 @@ TEST_F(MainWindowPanes, CompactFontTakesAPixelOffTheLineHeight)
   ASSERT_GT(normal, 1);
   config->set_compact_mode(1);
   EXPECT_EQ(mw->main_display->text_window->line_height, normal - 1);
-  EXPECT_EQ(mw->input_window != nullptr, true);
+  EXPECT_EQ(mw->pane<input_line_pane>()->window() != nullptr, true);
   config->set_compact_mode(0);
   EXPECT_EQ(mw->main_display->text_window->line_height, normal);
 }

@@ -162,7 +162,7 @@ TEST(StreamEndToEnd, ClientHalf)
   wxGUIEventLoop loop;
   wxEventLoopActivator activate(&loop);
   tesk_mw *mw = new tesk_mw("Vandrel", wxPoint(0, 0), wxSize(984, 728));
-  tesk_input_window *input = mw->input_window;
+  tesk_input_window *input = mw->pane<input_line_pane>()->window();
   ASSERT_NE(input, nullptr) << "the main window makes its input line";
   mw->Show();
   mw->layout_panes();

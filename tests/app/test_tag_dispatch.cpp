@@ -188,7 +188,7 @@ class TagDispatchWindow : public ::testing::Test {
 
 TEST_F(TagDispatchWindow, LoginSequence)
 {
-  tesk_line_edit *edit = mw->input_window->line_edit;
+  tesk_line_edit *edit = mw->pane<input_line_pane>()->window()->line_edit;
   edit->select_history_bank(1);
   edit->begin_hidden_input();
   feed(";slogin;Tester\nignored;elogin;");
@@ -298,7 +298,7 @@ TEST_F(TagDispatchWindow, ChannelDivertFlag)
 
 TEST_F(TagDispatchWindow, EchoCodesHideAndShowTheInputLine)
 {
-  tesk_line_edit *edit = mw->input_window->line_edit;
+  tesk_line_edit *edit = mw->pane<input_line_pane>()->window()->line_edit;
   edit->end_hidden_input();
   feed(std::string("Password: \xff\xfe\x01", 13));
   EXPECT_EQ(edit->echo_allowed(), 0);
@@ -308,7 +308,7 @@ TEST_F(TagDispatchWindow, EchoCodesHideAndShowTheInputLine)
 
 TEST_F(TagDispatchWindow, DisconnectEndsHiddenInput)
 {
-  tesk_line_edit *edit = mw->input_window->line_edit;
+  tesk_line_edit *edit = mw->pane<input_line_pane>()->window()->line_edit;
   feed(std::string("Password: \xff\xfe\x01", 13));
   ASSERT_EQ(edit->echo_allowed(), 0);
   mw->handle_disconnected("Connection closed by server.");

@@ -1,0 +1,127 @@
+// The input line pane: the input window, its host, its place and font, and
+// the history banks and hidden input the session switches.
+#include "pane_input_line.h"
+
+#include "control_commands.h"
+#include "debug_level.h"
+#include "input_line.h"
+#include "input_window.h"
+#include "ov_config.h"
+#include "pane_layout.h"
+#include "textctrl_store.h"
+
+namespace {
+
+// The input line's view of the frame and the options; the main and the
+// current channel display come as scrollbacks.
+class pane_line_host : public tesk_line_host {
+ public:
+  explicit pane_line_host(const input_line_pane_needs &n) : needs(n), main(n.main), channel(n.channel) {}
+  int keypad_walking() override { return OvConfig::instance()->get_keypad_walking(); }
+  int cmd_pushthrough() override { return OvConfig::instance()->get_cmd_pushthrough(); }
+  int locking_scrollback() override { return OvConfig::instance()->get_locking_scrollback(); }
+  int login_state() override { return needs.login.current_login_state(); }
+  void process_input_line(const char *line, int echo) override { needs.lines.run_line(line, echo, TESK_LINE_TYPED); }
+  int main_live() override { return main.live(); }
+  void unlock_main() override { main.unlock(); }
+  void unlock_main_on_click() override { main.unlock(); }
+  void lock_main() override { main.lock(); }
+  void lock_main_on_wheel() override { main.lock(); }
+  void page_main_up() override { main.page_up(); }
+  void page_main_down() override { main.page_down(); }
+  void scroll_main_up(int lines) override { main.scroll_up(lines); }
+  void scroll_main_down(int lines) override { main.scroll_down(lines); }
+  int main_has_selection() override { return main.has_selection(); }
+  void clear_main_selection() override { main.clear_selection(); }
+  int channel_live() override { return channel.live(); }
+  void set_channel_live() override { channel.unlock(); }
+  void clear_channel_selection() override { channel.clear_selection(); }
+  void send_break() override { needs.frame.send_break(); }
+  void send_suspend() override { needs.frame.send_suspend(); }
+  void control_command(int key, int shift) override { needs.frame.control_key_command(key, shift); }
+  void copy_to_selection(const std::string &text) override
+  {
+    set_clipboard_data(wxString(text.c_str(), wxConvISO8859_1));
+  }
+  std::string paste_text() override
+  {
+    wxString t = get_clipboard_data();
+    return std::string(t.mb_str(wxConvISO8859_1));
+  }
+  void trace(const char *text) override
+  {
+    TESK_DEBUG(2, "%s", text);
+  }
+
+ private:
+  input_line_pane_needs needs;
+  tesk_scrollback &main;
+  tesk_scrollback &channel;
+};
+
+} // namespace
+
+input_line_pane::input_line_pane(const input_line_pane_needs &n) : needs(n) {}
+
+void input_line_pane::create(wxWindow *parent)
+{
+  input = new tesk_input_window(parent, -1, "main input window");
+  input->adopt_host(new pane_line_host(needs));
+  if (input->line_edit)
+    input->line_edit->apply_font();
+}
+
+void input_line_pane::measure(tesk_layout_input *in) { in->input_height = OvConfig::instance()->get_input_height(); }
+
+void input_line_pane::place(const tesk_pane_layout &layout)
+{
+  const tesk_pane_place &p = layout.input_window;
+  if (p.placed)
+    input->set_geometry(p.x, p.y, p.width, p.height);
+}
+
+void input_line_pane::fonts_changed(int which)
+{
+  if (which == TESK_FONT_MAIN && input->line_edit)
+    input->line_edit->apply_font();
+}
+
+void input_line_pane::theme_changed(int) {}
+void input_line_pane::option_changed(int) {}
+
+// Typing shows again once the player is in.
+void input_line_pane::logged_in() { hide_input(0); }
+void input_line_pane::disconnected() {}
+
+void input_line_pane::focus() { input->SetFocus(); }
+
+void input_line_pane::history_bank(int bank)
+{
+  if (input->line_edit)
+    input->line_edit->select_history_bank(bank);
+}
+
+void input_line_pane::hide_input(int hidden)
+{
+  if (!input->line_edit)
+    return;
+  if (hidden)
+    input->line_edit->begin_hidden_input();
+  else
+    input->line_edit->end_hidden_input();
+}
+
+int input_line_pane::input_hidden() { return input->line_edit && !input->line_edit->echo_allowed(); }
+
+std::string input_line_pane::history_listing()
+{
+  return input->line_edit ? input->line_edit->keys.history_listing() : std::string();
+}
+
+void input_line_pane::paste_clipboard()
+{
+  if (input->line_edit)
+    input->line_edit->manual_clipboard_paste();
+}
+
+void input_line_pane::flash() { input->flash(); }
