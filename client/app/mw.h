@@ -1,10 +1,10 @@
-// tesk_mw: the client's main window, read as a list of wings. Each pane has
-// its widget and plain core in client/display/ and one mw_<pane>.cpp here
-// holding every tesk_mw operation of that pane and the host its widget calls
-// back through; the frame itself keeps the timers, the tick and the game
-// session. Tags reach their wing through the one table in mw_tag_table.cpp.
-// A new pane adds its wing file, its group of declarations here and its rows
-// in that table.
+// tesk_mw: the client's main window. Each pane is a class (pane_<name>.h)
+// that owns its widget, whose plain core lives in client/display/, and the
+// host the widget calls back through; the frame keeps the list of panes
+// (mw_panes.cpp), the timers, the tick, the game session, the text stream
+// and, not yet a pane, the main display. Tags reach their handler through the
+// one table in mw_tag_table.cpp. A new pane is its class, one registration
+// line in mw_panes.cpp and its rows in the tables.
 #pragma once
 
 #include <wx/timer.h>

@@ -1,6 +1,7 @@
-// The frame's list of panes: registering them in creation order, and the
-// fan-outs that walk it (options, fonts). Panes not yet in the list are
-// told by hand after it.
+// The frame's list of panes: registering them in creation order, the
+// fan-outs that walk it (options, fonts), what the panes ask of the frame,
+// and the ways of the Control keys and the "ncombat" tag to the panes. The
+// main display is not a pane yet and is told by hand.
 #include "mw.h"
 
 #include "main_display.h"
