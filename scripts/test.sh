@@ -13,9 +13,11 @@ bash scripts/build.sh build-asan -DVANDREL_SANITIZE=ON -DVANDREL_BENCH=OFF \
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
+# -noreset: the X server would otherwise reset each time its last client
+# leaves, and a test connecting during the reset could not open the display.
 for tree in build build-asan; do
   echo "=== tests in $tree ==="
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$tree" --output-on-failure -j "$(nproc)" || status=1
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir "$tree" --output-on-failure -j "$(nproc)" || status=1
 done
 if [ -f fuzz/CMakeLists.txt ]; then
   echo "=== fuzz targets (short runs) ==="
