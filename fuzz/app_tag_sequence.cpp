@@ -20,6 +20,8 @@
 #include "main_display.h"
 #include "mw.h"
 #include "ov_config.h"
+#include "pane_channels.h"
+#include "pane_popups.h"
 #include "popup_payload.h"
 #include "popup_windows.h"
 #include "textctrl.h"
@@ -122,9 +124,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   }
   check_store();
   if (window) {
-    if (window->popup_manager && window->popup_manager->count() > TESK_POPUP_MAX)
+    tesk_popup_manager *popups = window->pane<popup_pane>()->manager();
+    if (popups && popups->count() > TESK_POPUP_MAX)
       abort();
-    if (window->channel_window && window->channel_window->channel_count > TESK_CHANNEL_MAX)
+    tesk_channel_window *channels = window->pane<channel_pane>()->window();
+    if (channels && channels->channel_count > TESK_CHANNEL_MAX)
       abort();
     if (window->main_display && window->main_display->text_window->flashes.count > TESK_COLOR_FLASH_MAX)
       abort();
