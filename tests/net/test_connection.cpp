@@ -3,6 +3,7 @@
 // TLS alert, error), run against the plain and the TLS connection alike.
 #include "connection.h"
 #include "test_hooks.h"
+#include "tls_test_context.h"
 
 #include <arpa/inet.h>
 #include <csignal>
@@ -21,26 +22,6 @@
 namespace {
 
 const int patient_ms = 15000;
-
-SSL_CTX *server_context()
-{
-  EVP_PKEY *key = EVP_EC_gen("P-256");
-  X509 *cert = X509_new();
-  ASN1_INTEGER_set(X509_get_serialNumber(cert), 7);
-  X509_gmtime_adj(X509_getm_notBefore(cert), 0);
-  X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
-  X509_set_pubkey(cert, key);
-  X509_NAME_add_entry_by_txt(X509_get_subject_name(cert), "CN", MBSTRING_ASC, (const unsigned char *)"127.0.0.1", -1,
-                             -1, 0);
-  X509_set_issuer_name(cert, X509_get_subject_name(cert));
-  X509_sign(cert, key, EVP_sha256());
-  SSL_CTX *ctx = SSL_CTX_new(TLS_server_method());
-  SSL_CTX_use_certificate(ctx, cert);
-  SSL_CTX_use_PrivateKey(ctx, key);
-  X509_free(cert);
-  EVP_PKEY_free(key);
-  return ctx;
-}
 
 bool wait_ready(int fd, short events)
 {
@@ -82,7 +63,7 @@ struct loopback_pair {
 
   void handshake()
   {
-    server_ctx = server_context();
+    server_ctx = self_signed_server_context();
     client_ctx = SSL_CTX_new(TLS_client_method());
     ssl = SSL_new(client_ctx);
     SSL_set_fd(ssl, ours.fd);

@@ -6,6 +6,7 @@
 #include "socket_buffer.h"
 #include "socket_world.h"
 #include "test_hooks.h"
+#include "tls_test_context.h"
 #include "writeable_socket.h"
 
 #include <arpa/inet.h>
@@ -507,32 +508,6 @@ TEST_F(SocketWorld, TraceAndErrorLines)
   socket_error(nullptr, "bad");
   EXPECT_TRUE(test_log_has("SOCKET_ERROR - bad", 2, 51));
 }
-
-namespace {
-
-// A TLS server context with a fresh self-signed P-256 certificate.
-SSL_CTX *self_signed_server_context()
-{
-  EVP_PKEY *key = EVP_EC_gen("P-256");
-  X509 *cert = X509_new();
-  X509_set_version(cert, 2);
-  ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-  X509_gmtime_adj(X509_getm_notBefore(cert), 0);
-  X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
-  X509_set_pubkey(cert, key);
-  X509_NAME *name = X509_get_subject_name(cert);
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, (const unsigned char *)"127.0.0.1", -1, -1, 0);
-  X509_set_issuer_name(cert, name);
-  X509_sign(cert, key, EVP_sha256());
-  SSL_CTX *ctx = SSL_CTX_new(TLS_server_method());
-  SSL_CTX_use_certificate(ctx, cert);
-  SSL_CTX_use_PrivateKey(ctx, key);
-  X509_free(cert);
-  EVP_PKEY_free(key);
-  return ctx;
-}
-
-} // namespace
 
 // Bytes that TLS has already decrypted are read even though the descriptor
 // itself has nothing more to read.
