@@ -88,67 +88,49 @@ TEST_F(CommandTexts, ControlCommandsListing)
       "\n");
 }
 
+// The keyboard help as it reads; while playing it also names the function keys.
+std::string keyboard_help(bool playing)
+{
+  std::string text =
+    "\n"
+    "\n"
+    "=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=\n"
+    "Keyboard controls you can use with this client:\n"
+    "\n"
+    "PgUp/PgDn         - lock and scroll the screen (any other key to unlock)\n"
+    "Escape            - erase current line\n"
+    "Control C         - (break) erase current line and stop all aliases\n"
+    "Control \\         - (abort) erase current line and stop all aliases\n"
+    "Control K         - erase/kill current line\n"
+    "Control M         - toggle automap window\n"
+    "Control P         - toggle hitpoint display bar\n"
+    "Control S         - freeze screen scrolling\n"
+    "Control Z         - freeze screen scrolling\n"
+    "Control Q         - unfreeze screen scrolling\n"
+    "Control -         - decrease font size\n"
+    "Control +         - increase font size\n"
+    "Control [         - decrease automap size\n"
+    "Control ]         - increase automap size\n"
+    "Control {         - decrease input window size\n"
+    "Control }         - increase input window size\n"
+    "Control 1-9       - quick open/close of popup windows\n"
+    "Control-Shift 1-9 - quick enable/disable of various features\n";
+  if (playing)
+    text += "F1-F12            - trigger aliases 'f01' through 'f12'\n";
+  return text +
+         "Up/Down           - look through previous commands\n"
+         "=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=\n"
+         "\n";
+}
+
 TEST_F(CommandTexts, KeyboardHelpOfflineAndPlaying)
 {
   take();
   mw->process_input_line("//help", 0, tesk_mw::LINE_TYPED);
-  EXPECT_EQ(take(),
-      "\n"
-      "\n"
-      "=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=\n"
-      "Keyboard controls you can use with this client:\n"
-      "\n"
-      "PgUp/PgDn         - lock and scroll the screen (any other key to unlock)\n"
-      "Escape            - erase current line\n"
-      "Control C         - (break) erase current line and stop all aliases\n"
-      "Control \\         - (abort) erase current line and stop all aliases\n"
-      "Control K         - erase/kill current line\n"
-      "Control M         - toggle automap window\n"
-      "Control P         - toggle hitpoint display bar\n"
-      "Control S         - freeze screen scrolling\n"
-      "Control Z         - freeze screen scrolling\n"
-      "Control Q         - unfreeze screen scrolling\n"
-      "Control -         - decrease font size\n"
-      "Control +         - increase font size\n"
-      "Control [         - decrease automap size\n"
-      "Control ]         - increase automap size\n"
-      "Control {         - decrease input window size\n"
-      "Control }         - increase input window size\n"
-      "Control 1-9       - quick open/close of popup windows\n"
-      "Control-Shift 1-9 - quick enable/disable of various features\n"
-      "Up/Down           - look through previous commands\n"
-      "=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=\n"
-      "\n");
+  EXPECT_EQ(take(), keyboard_help(false));
   mw->login_state = TESK_LOGIN_PLAYING;
   mw->process_input_line("//help", 0, tesk_mw::LINE_TYPED);
-  EXPECT_EQ(take(),
-      "\n"
-      "\n"
-      "=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=\n"
-      "Keyboard controls you can use with this client:\n"
-      "\n"
-      "PgUp/PgDn         - lock and scroll the screen (any other key to unlock)\n"
-      "Escape            - erase current line\n"
-      "Control C         - (break) erase current line and stop all aliases\n"
-      "Control \\         - (abort) erase current line and stop all aliases\n"
-      "Control K         - erase/kill current line\n"
-      "Control M         - toggle automap window\n"
-      "Control P         - toggle hitpoint display bar\n"
-      "Control S         - freeze screen scrolling\n"
-      "Control Z         - freeze screen scrolling\n"
-      "Control Q         - unfreeze screen scrolling\n"
-      "Control -         - decrease font size\n"
-      "Control +         - increase font size\n"
-      "Control [         - decrease automap size\n"
-      "Control ]         - increase automap size\n"
-      "Control {         - decrease input window size\n"
-      "Control }         - increase input window size\n"
-      "Control 1-9       - quick open/close of popup windows\n"
-      "Control-Shift 1-9 - quick enable/disable of various features\n"
-      "F1-F12            - trigger aliases 'f01' through 'f12'\n"
-      "Up/Down           - look through previous commands\n"
-      "=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=\n"
-      "\n");
+  EXPECT_EQ(take(), keyboard_help(true));
 }
 
 TEST_F(CommandTexts, ColorFlashSyntaxAndInGameHelp)
