@@ -52,23 +52,19 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   login_state = TESK_LOGIN_NONE;
   ping_sent_time = 0;
   main_window = this;
-  main_scrollback = make_main_scrollback();
   channel_scrollback = make_channel_scrollback();
-  main_embedding = make_main_embedding();
   install_config_host();
 
-  create_input_line();
-  create_main_display();
   create_text_display_host();
+  tesk_textctrl_compact_mode = OvConfig::instance()->get_compact_mode() ? 1 : 0;
+  create_input_line();
+  main_display = main_text->display();
   Bind(wxEVT_MENU, &tesk_mw::on_popup_menu, this, MENU_POPUP_FIRST, MENU_POPUP_LAST);
   Bind(wxEVT_MENU, &tesk_mw::on_popup_menu, this, MENU_POPUP_EXTRA);
   current_text_target = main_display;
 
   SetBackgroundColour(*wxBLACK);
   focus_input_line();
-  tesk_textctrl_compact_mode = OvConfig::instance()->get_compact_mode() ? 1 : 0;
-  if (main_text_font)
-    main_display->set_textctrl_font(main_text_font);
 
   create_menus();
   create_panes();
@@ -90,12 +86,13 @@ tesk_mw::~tesk_mw()
   ping_timer.Stop();
   autosave_timer.Stop();
   tesk_mw_constructed = 0;
-  // The panes go with the frame; nothing may call back up through a host after this.
-  panes.clear();
-  if (main_display)
-    main_display->set_host(nullptr);
+  // The panes go with the frame, the last made first (a pane may use those
+  // made before it); nothing may call back up through a host after this.
+  while (!panes.empty())
+    panes.pop_back();
+  main_text = nullptr;
+  main_display = nullptr;
   destroy_text_display_host();
-  delete main_display_host;
   remove_config_host();
   if (main_window == this)
     main_window = nullptr;

@@ -1,10 +1,10 @@
 // tesk_mw: the client's main window. Each pane is a class (pane_<name>.h)
 // that owns its widget, whose plain core lives in client/display/, and the
 // host the widget calls back through; the frame keeps the list of panes
-// (mw_panes.cpp), the timers, the tick, the game session, the text stream
-// and, not yet a pane, the main display. Tags reach their handler through the
-// one table in mw_tag_table.cpp. A new pane is its class, one registration
-// line in mw_panes.cpp and its rows in the tables.
+// (mw_panes.cpp), the timers, the tick, the game session and the text
+// stream. Tags reach their handler through the one table in mw_tag_table.cpp.
+// A new pane is its class, one registration line in mw_panes.cpp and its
+// rows in the tables.
 #pragma once
 
 #include <wx/timer.h>
@@ -22,6 +22,7 @@
 #include "pane_background.h"
 #include "pane_channels.h"
 #include "pane_input_line.h"
+#include "pane_main_display.h"
 #include "pane_popups.h"
 #include "pane.h"
 #include "remote_server.h"
@@ -31,7 +32,6 @@
 class tesk_ansi_display;
 class tesk_input_window;
 class tesk_main_display;
-class tesk_main_display_host;
 struct ov_config_host;
 struct tesk_popup_host;
 struct tesk_status_values;
@@ -59,7 +59,8 @@ class tesk_mw : public tesk_frame,
                public tesk_channel_routing,
                public tesk_pane_upkeep,
                public tesk_logo_link_owner,
-               public tesk_input_line_frame {
+               public tesk_input_line_frame,
+               public tesk_message_stream {
  public:
   tesk_mw(const wxString &title, const wxPoint &position, const wxSize &size);
   ~tesk_mw() override;
@@ -147,10 +148,8 @@ class tesk_mw : public tesk_frame,
   void text_target_popups_destroyed();
 
   // ==== Main display: the game text, its scrolling and the client's own messages (mw_main_display.cpp) ====
-  tesk_main_display *main_display;
-  tesk_main_display_host *main_display_host;  // installed on the main display
+  tesk_main_display *main_display;  // the main display pane's widget
 
-  void create_main_display();
   void begin_client_message();
   void print(const char *text);
   void send_break() override;
@@ -162,11 +161,8 @@ class tesk_mw : public tesk_frame,
   void page_main_up();
   void page_main_down();
   int is_main_display_live();
-  // The scroll-bar option on the main display, which then follows new text again.
-  void apply_main_scrollbar();
-  // The main display as a scrollback other panes may page and unlock.
-  std::unique_ptr<tesk_scrollback> make_main_scrollback();
-  std::unique_ptr<tesk_display_embedding> make_main_embedding();
+  // What the main display pane asks of the text stream.
+  void client_message_begins() override;
 
   // ==== Input line: the line editor, the input-line processor and the control commands (mw_input_line.cpp) ====
   // Where a line comes from: only a typed or client line may move the debug log.
@@ -314,15 +310,15 @@ class tesk_mw : public tesk_frame,
 
 
  private:
-  // The input line comes first: the frame's first child leads the focus order.
+  // The input line comes first (the frame's first child leads the focus
+  // order), the main display second.
   void create_input_line();
   // Registers the other panes in creation order and creates each.
   void create_panes();
   std::vector<std::unique_ptr<tesk_pane>> panes;
   channel_pane *channels = nullptr;  // in the list; the stream asks it for every piece of text
-  std::unique_ptr<tesk_scrollback> main_scrollback;     // the main display, for the panes
+  main_display_pane *main_text = nullptr;  // in the list; the stream's and the messages' display
   std::unique_ptr<tesk_scrollback> channel_scrollback;  // the current channel display
-  std::unique_ptr<tesk_display_embedding> main_embedding;
 
   wxDECLARE_EVENT_TABLE();
 };

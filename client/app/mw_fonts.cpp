@@ -115,8 +115,6 @@ void tesk_mw::apply_main_font()
 {
   // Compact Font takes a pixel off the line height of every text control the font reaches.
   tesk_textctrl_compact_mode = config()->get_compact_mode() ? 1 : 0;
-  if (main_display && main_text_font)
-    main_display->set_font(main_text_font);
   fonts_changed(TESK_FONT_MAIN);
   if (main_text_font)
     config()->remember_main_font(*main_text_font);

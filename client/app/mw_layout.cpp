@@ -10,17 +10,10 @@
 #include "input_window.h"
 #include "automap_window.h"
 #include "popup_windows.h"
-#include "main_display.h"
 #include "ov_config.h"
 #include "pane_layout.h"
 
 namespace {
-
-void set_geometry(tesk_embedded_window *window, const tesk_pane_place &p)
-{
-  if (window && p.placed)
-    window->set_geometry(p.x, p.y, p.width, p.height);
-}
 
 // The options and pane sizes the layout reads. Panes that are not part of
 // the client yet count as switched off.
@@ -69,8 +62,6 @@ void tesk_mw::layout_panes()
     return;
   for (const std::unique_ptr<tesk_pane> &p : panes)
     p->place(out);
-  set_geometry(main_display, out.main_display);
-  unlock_main_display();
 }
 
 void tesk_mw::OnResize(wxSizeEvent &)

@@ -1,10 +1,8 @@
 // The frame's list of panes: registering them in creation order, the
 // fan-outs that walk it (options, fonts), what the panes ask of the frame,
-// and the ways of the Control keys and the "ncombat" tag to the panes. The
-// main display is not a pane yet and is told by hand.
+// and the ways of the Control keys and the "ncombat" tag to the panes.
 #include "mw.h"
 
-#include "main_display.h"
 #include "ov_config.h"
 #include "pane_automap.h"
 #include "pane_buttons.h"
@@ -12,28 +10,33 @@
 #include "pane_sound.h"
 #include "pane_status.h"
 
+// The main display is the frame's second child, but the input line pages it.
 void tesk_mw::create_input_line()
 {
+  auto main = std::make_unique<main_display_pane>(*this, *text_display_host, *this);
+  main_text = main.get();
   panes.push_back(std::make_unique<input_line_pane>(
-      input_line_pane_needs{*this, *this, *main_scrollback, *channel_scrollback, *this}));
+      input_line_pane_needs{*this, *this, *main_text, *channel_scrollback, *this}));
+  panes.back()->create(this);
+  panes.push_back(std::move(main));
   panes.back()->create(this);
 }
 
 void tesk_mw::create_panes()
 {
   const size_t first = panes.size();
-  const button_pane_needs buttons = {*this, *main_scrollback, *this};
+  const button_pane_needs buttons = {*this, *main_text, *this};
   panes.push_back(std::make_unique<background_pane>(*this));
   panes.push_back(std::make_unique<popup_pane>(
-      popup_pane_needs{*this, *main_scrollback, *this, *this, text_display_host}));
-  auto automap = std::make_unique<automap_pane>(automap_pane_needs{*this, *this, *main_embedding, *this});
+      popup_pane_needs{*this, *main_text, *this, *this, text_display_host}));
+  auto automap = std::make_unique<automap_pane>(automap_pane_needs{*this, *this, *main_text, *this});
   automap_pane &compass = *automap;
   panes.push_back(std::move(automap));
   panes.push_back(std::make_unique<direction_pad_pane>(buttons, compass));
   panes.push_back(std::make_unique<hint_pane>(buttons));
   panes.push_back(std::make_unique<fkey_pane>(buttons));
-  panes.push_back(std::make_unique<status_pane>(*this, *main_scrollback));
-  panes.push_back(std::make_unique<group_pane>(*main_embedding));
+  panes.push_back(std::make_unique<status_pane>(*this, *main_text));
+  panes.push_back(std::make_unique<group_pane>(*main_text));
   auto channel_window = std::make_unique<channel_pane>(text_display_host, *this);
   channels = channel_window.get();
   panes.push_back(std::move(channel_window));
@@ -46,9 +49,6 @@ void tesk_mw::option_changed(int option)
 {
   for (const std::unique_ptr<tesk_pane> &p : panes)
     p->option_changed(option);
-  // The main display is not a pane yet.
-  if (option == TESK_OPTION_MAIN_SCROLLBAR)
-    apply_main_scrollbar();
 }
 
 void tesk_mw::fonts_changed(int which)
@@ -60,7 +60,7 @@ void tesk_mw::fonts_changed(int which)
 void tesk_mw::show_scroll_lock(tesk_ansi_display *display, int)
 {
   status_pane *status = pane<status_pane>();
-  if (status && display && display == main_display)
+  if (status && display && display == main_text->text_target())
     status->scroll_lock_changed();
 }
 

@@ -63,3 +63,16 @@ struct tesk_scrollback {
   virtual int has_selection() = 0;
   virtual void clear_selection() = 0;
 };
+
+// The client's own messages, written into the main display.
+struct tesk_client_messages {
+  virtual ~tesk_client_messages() = default;
+  // Starts a message: the display follows the newest text again, in the
+  // default colours, on a new line.
+  virtual void begin_message() = 0;
+  virtual void print(const char *text) = 0;
+  virtual void reset_colors() = 0;
+  // ANSI values, as 0x01 and 0x33.
+  virtual void set_colors(int first, int second) = 0;
+  virtual void refresh() = 0;
+};

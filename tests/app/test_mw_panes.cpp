@@ -29,6 +29,7 @@
 #include "pane_buttons.h"
 #include "pane_group.h"
 #include "pane_layout.h"
+#include "pane_main_display.h"
 #include "pane_status.h"
 #include "popup_windows.h"
 #include "status_bar.h"
@@ -365,6 +366,31 @@ TEST_F(MainWindowPanes, ThemeReachesEveryPaneFace)
     last = hint;
   }
   config->set_current_layout(0);
+}
+
+// The main display is a pane the frame's walks reach: a theme switch lays it
+// out again, where the layout puts it and following the newest text; a font
+// step re-measures its lines.
+TEST_F(MainWindowPanes, ThemeAndFontsReachTheMainDisplay)
+{
+  main_display_pane *main = mw->pane<main_display_pane>();
+  ASSERT_NE(main, nullptr);
+  tesk_main_display *display = main->display();
+  for (int i = 0; i < 200; i++)
+    main->print("a line of game text\n");
+  const int themes[] = {40, 0};
+  for (int theme : themes) {
+    main->page_up();
+    ASSERT_FALSE(main->live()) << theme;
+    config->set_current_theme(theme);
+    EXPECT_TRUE(main->live()) << theme;
+    EXPECT_EQ(rect_of(display), rect_of(layout().main_display)) << theme;
+  }
+  int before = display->text_window->line_height;
+  mw->font_bigger();
+  EXPECT_GT(display->text_window->line_height, before);
+  mw->font_smaller();
+  EXPECT_EQ(display->text_window->line_height, before);
 }
 
 // Escape and Control+Q return a scroll-locked channel display to live once

@@ -1,0 +1,95 @@
+// The main display pane: the large scrolling display of the game text
+// ("main display"). It owns the display and the host the display asks. The
+// frame's text stream writes game text into it while no popup or channel
+// takes it; the client's own messages reach it as tesk_client_messages; the
+// other panes page, lock and unlock it as a tesk_scrollback and embed the
+// group display and the docked automap in its text area as a
+// tesk_display_embedding.
+#pragma once
+
+#include "pane.h"
+
+class tesk_ansi_display;
+class tesk_display_host;
+class tesk_main_display;
+class tesk_main_display_host;
+
+// What the main display pane asks of the frame's text stream.
+struct tesk_message_stream {
+  virtual ~tesk_message_stream() = default;
+  // A client message starts: a tagged block being received is dropped and
+  // both tag names are emptied.
+  virtual void client_message_begins() = 0;
+};
+
+class main_display_pane : public tesk_pane,
+                          public tesk_client_messages,
+                          public tesk_scrollback,
+                          public tesk_display_embedding {
+ public:
+  // common: what every text display asks of the window (focus, the scroll-lock
+  // icon, web addresses, pasting); installed under the display's own host.
+  main_display_pane(const tesk_login_view &login, tesk_display_host &common, tesk_message_stream &stream);
+  ~main_display_pane() override;
+
+  void create(wxWindow *parent) override;
+  void measure(tesk_layout_input *in) override;
+  void place(const tesk_pane_layout &layout) override;
+  void fonts_changed(int which) override;
+  void theme_changed(int theme) override;
+  void option_changed(int option) override;
+  void logged_in() override;
+  void disconnected() override;
+
+  // The client's own messages (tesk_client_messages).
+  void begin_message() override;
+  void print(const char *text) override;
+  void reset_colors() override;
+  void set_colors(int first, int second) override;
+  void refresh() override;
+
+  // Paging, scroll lock and the selection (tesk_scrollback).
+  int live() override;
+  void lock() override;
+  void unlock() override;
+  void page_up() override;
+  void page_down() override;
+  void scroll_up(int lines) override;
+  void scroll_down(int lines) override;
+  int has_selection() override;
+  void clear_selection() override;
+
+  // The text area the panels dock in (tesk_display_embedding).
+  wxWindow *text_area() override;
+  void embed_group(class tesk_group_display *group) override;
+  void embed_automap(class tesk_automap_window *map) override;
+
+  // The text stream's side: where plain game text goes while no popup or
+  // channel takes it, and the batches around which the display redraws once.
+  tesk_ansi_display *text_target() const;
+  void text_begin();
+  void text_end();
+  // Diverted channel text the main display shows too.
+  void show_game_text(const char *text, int length);
+  // The tick's wait for the rest of a line.
+  int has_partial_line() const;
+  void flush_partial_line();
+
+  // Emptied ("Clear Scrollback", "//clear"), filled with test lines
+  // ("//debugfill"), flashed (the server's "main_window flash").
+  void clear();
+  void debug_fill();
+  void flash();
+  // Writes the scrollback to path as HTML or plain text; 1 when written.
+  int save_log(const char *path, int html);
+
+  // The widget, for looking at it (tests).
+  tesk_main_display *display() const { return main; }
+
+ private:
+  const tesk_login_view &login;
+  tesk_display_host &common;
+  tesk_message_stream &stream;
+  tesk_main_display_host *host = nullptr;
+  tesk_main_display *main = nullptr;
+};
