@@ -300,6 +300,30 @@ TEST_F(MainWindowPanes, CompactFontTakesAPixelOffTheLineHeight)
   EXPECT_EQ(mw->main_display->text_window->line_height, normal);
 }
 
+// A login switches to the character's record, whose Compact Font the line
+// height follows, both ways.
+TEST_F(MainWindowPanes, CharacterSwitchAppliesItsCompactFont)
+{
+  config->set_compact_mode(0);
+  int normal = mw->main_display->text_window->line_height;
+  ASSERT_GT(normal, 1);
+  tag("login", "Compacta\n");
+  config->set_compact_mode(1);
+  tag("login", "Roomya\n");  // a new record starts as a copy of the current one
+  config->set_compact_mode(0);
+  ASSERT_EQ(mw->main_display->text_window->line_height, normal);
+  const struct {
+    const char *who;
+    int compact;
+  } switches[] = {{"Compacta", 1}, {"Roomya", 0}, {"Compacta", 1}};
+  for (const auto &s : switches) {
+    tag("login", (std::string(s.who) + "\n").c_str());
+    EXPECT_EQ(config->get_compact_mode(), s.compact) << s.who;
+    EXPECT_EQ(mw->main_display->text_window->line_height, normal - s.compact) << s.who;
+  }
+  config->set_compact_mode(0);
+}
+
 // A pixel inside the bevel of a button's shown face.
 tesk_color face_pixel(const tesk_bitmap &face)
 {
