@@ -97,8 +97,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
   if (!wxEntryStart(wx_argc, wx_argv))
     return 0;
   wxSetAssertHandler(assert_aborts);
-  tesk_mw_first_connect_done = 1;
   window = new tesk_mw("Vandrel", wxDefaultPosition, wxSize(984, 728));
+  window->due.connect = 0;  // never connects
   return 0;
 }
 

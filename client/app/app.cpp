@@ -9,8 +9,6 @@
 #include "embedded_images.h"
 #include "fixed_string.h"
 #include "idle_gate.h"
-#include "mw.h"
-#include "mw_ticks.h"
 #include "ov_config.h"
 #include "process_values.h"
 #include "server_config.h"
@@ -122,11 +120,11 @@ bool tesk_app::OnInit()
 
   switch_configured_themes();
 
-  tesk_mw *main_window = new tesk_mw("Vandrel", wxDefaultPosition, wxSize(984, 728));
-  main_window->Show(true);
-  SetTopWindow(main_window);
+  frame = new tesk_mw("Vandrel", wxDefaultPosition, wxSize(984, 728));
+  frame->Show(true);
+  SetTopWindow(frame);
 
-  read_screen_size(main_window);
+  read_screen_size(frame);
 
   tesk_soundpack::start_updater();
   return true;
@@ -149,6 +147,7 @@ bool tesk_app::ProcessIdle()
   tesk_idle_gate_instance().pass_ran();
   // Whatever ran since (input, menus, the other timers, other threads' events)
   // may have left work for the tick: it comes back to its full rate.
-  tesk_mw_pace_tick();
+  if (frame)
+    frame->pace_tick();
   return wxApp::ProcessIdle();
 }

@@ -9,6 +9,7 @@
 #include "input_window.h"
 #include "launcher.h"
 #include "main_display.h"
+#include "network_wake.h"
 #include "menu_ids.h"
 #include "ov_config.h"
 #include "popup_windows.h"
@@ -18,13 +19,6 @@
 #include "textctrl_store.h"
 
 #include <cstring>
-
-tesk_mw *main_window = nullptr;
-int tesk_mw_constructed = 0;
-int tesk_mw_focus_pending = 0;
-char tesk_mw_pending_url[1024];
-int tesk_mw_url_pending = 0;
-int tesk_mw_first_connect_done = 0;
 
 wxBEGIN_EVENT_TABLE(tesk_mw, tesk_frame)
   EVT_TIMER(TESK_TICK_TIMER_ID, tesk_mw::OnTimer)
@@ -48,10 +42,14 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   status_dirty = 0;
   queued_text.clear();
   text_queued = 0;
+  constructed = 0;
+  due.connect = 1;
+  due.focus = 0;
+  due.url = 0;
+  due.url_text[0] = 0;
   session = nullptr;
   login_state = TESK_LOGIN_NONE;
   ping_sent_time = 0;
-  main_window = this;
   channel_scrollback = make_channel_scrollback();
   install_config_host();
 
@@ -72,7 +70,7 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   layout_panes();
   Refresh();
 
-  tesk_mw_constructed = 1;
+  constructed = 1;
   create_remote_server();
 
   tick_timer.Start(TESK_TICK_MS);
@@ -85,7 +83,9 @@ tesk_mw::~tesk_mw()
   tick_timer.Stop();
   ping_timer.Stop();
   autosave_timer.Stop();
-  tesk_mw_constructed = 0;
+  constructed = 0;
+  // The wake-up's pass names this frame.
+  tesk_network_wake_stop();
   // The panes go with the frame, the last made first (a pane may use those
   // made before it); nothing may call back up through a host after this.
   while (!panes.empty())
@@ -94,8 +94,6 @@ tesk_mw::~tesk_mw()
   main_display = nullptr;
   destroy_text_display_host();
   remove_config_host();
-  if (main_window == this)
-    main_window = nullptr;
 }
 
 void tesk_mw::send_client_status()
@@ -120,12 +118,12 @@ void tesk_mw::open_url(const char *url)
   if (!url)
     url = "";
   size_t n = strlen(url);
-  if (n > sizeof tesk_mw_pending_url - 1)
-    n = sizeof tesk_mw_pending_url - 1;
-  memcpy(tesk_mw_pending_url, url, n);
-  tesk_mw_pending_url[n] = 0;
-  TESK_DEBUG(2, "open_url() - '%s'.\n", tesk_mw_pending_url);
-  tesk_mw_url_pending = 1;
+  if (n > sizeof due.url_text - 1)
+    n = sizeof due.url_text - 1;
+  memcpy(due.url_text, url, n);
+  due.url_text[n] = 0;
+  TESK_DEBUG(2, "open_url() - '%s'.\n", due.url_text);
+  due.url = 1;
 }
 
 int tesk_mw::launch_browser(const char *url)
@@ -145,6 +143,12 @@ int tesk_mw::launch_browser(const char *url)
 
 void tesk_mw::focus_handler(wxFocusEvent &) { focus_input_line(); }
 
+void tesk_mw::return_focus()
+{
+  focus_input_line();
+  due.focus = 1;
+}
+
 void tesk_mw::erase_background_handler(wxEraseEvent &) {}
 
 int transfer_focus_main(wxWindow *window)
@@ -156,8 +160,7 @@ int transfer_focus_main(wxWindow *window)
   wxWindow *parent = window->GetParent();
   for (wxWindow *w = window; w; w = w->GetParent()) {
     if (tesk_mw *mw = dynamic_cast<tesk_mw *>(w)) {
-      mw->focus_input_line();
-      tesk_mw_focus_pending = 1;
+      mw->return_focus();
       return 1;
     }
     // Only a frame's style holds this flag: a vertical scroll bar's has the same bit.

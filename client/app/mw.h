@@ -89,6 +89,14 @@ class tesk_mw : public tesk_frame,
   int status_dirty;          // the status report is due
   tesk_fixed_string queued_text;  // shown at the next tick
   int text_queued;
+  int constructed;           // 1 from the end of construction until the destructor
+  // What the next tick does beside its fixed steps.
+  struct tick_due {
+    int connect;  // the first connection; set at construction
+    int focus;    // the input line takes the focus (return_focus)
+    int url;      // url_text opens in the browser (open_url)
+    char url_text[1024];
+  } due;
 
   void OnTimer(wxTimerEvent &event);
   void send_ping(wxTimerEvent &event);
@@ -97,6 +105,12 @@ class tesk_mw : public tesk_frame,
   void focus_handler(wxFocusEvent &event);
   void erase_background_handler(wxEraseEvent &event);
   void OnResize(wxSizeEvent &event);
+  // Sets the tick's period from what waits (tesk_tick_period) and the
+  // watched descriptors from the socket world; after every tick, network
+  // pass and toolkit idle pass. Nothing before construction has finished.
+  void pace_tick();
+  // The input line takes the focus now and again at the next tick.
+  void return_focus();
   // Queues the ping word while logged in (also "//ping").
   void send_ping();
   // Starts, or restarts, the 10-tick shutdown countdown.
@@ -310,6 +324,9 @@ class tesk_mw : public tesk_frame,
 
 
  private:
+  class tick_steps;  // the tick's steps over this frame (mw_ticks.cpp)
+  // The network pass a wake-up runs for the frame.
+  static int wake_pass(void *frame);
   // The input line comes first (the frame's first child leads the focus
   // order), the main display second.
   void create_input_line();
@@ -322,18 +339,6 @@ class tesk_mw : public tesk_frame,
 
   wxDECLARE_EVENT_TABLE();
 };
-
-// The one main window; set at the start of its construction.
-extern tesk_mw *main_window;
-// 1 once the main window's construction has finished.
-extern int tesk_mw_constructed;
-// Set by transfer_focus_main: the next tick gives the input line the focus.
-extern int tesk_mw_focus_pending;
-// The link that the next tick opens in the browser.
-extern char tesk_mw_pending_url[1024];
-extern int tesk_mw_url_pending;
-// 1 once the first tick has started the first connection.
-extern int tesk_mw_first_connect_done;
 
 // Points the colour themes at the current record's button and background themes.
 void switch_configured_themes();

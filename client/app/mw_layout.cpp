@@ -67,7 +67,7 @@ void tesk_mw::layout_panes()
 void tesk_mw::OnResize(wxSizeEvent &)
 {
   wxSize size = GetClientSize();
-  switch (tesk_resize_step(tesk_mw_constructed, size.GetWidth(), size.GetHeight(), &last_client_width,
+  switch (tesk_resize_step(constructed, size.GetWidth(), size.GetHeight(), &last_client_width,
                            &last_client_height)) {
   case 0:
     TESK_DEBUG(2, "tesk_mw::OnResize() - windows bug triggered, constructor not yet finished.  Ignoring.\n");

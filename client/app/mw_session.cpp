@@ -37,9 +37,9 @@ void tesk_mw::create_remote_server()
 
 void tesk_mw::poll_connection()
 {
-  if (!tesk_mw_first_connect_done) {
+  if (due.connect) {
+    due.connect = 0;
     connect(0);
-    tesk_mw_first_connect_done = 1;
   }
   if (session)
     session->flush_output();

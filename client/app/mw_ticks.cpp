@@ -104,21 +104,23 @@ long long now_microseconds()
   return (long long)tv.tv_sec * 1000000LL + tv.tv_usec;
 }
 
-// The tick's steps over the main window.
-class mw_tick_steps : public tesk_tick_steps {
- public:
-  explicit mw_tick_steps(tesk_mw *window) : mw(window) {}
+} // namespace
 
-  int constructed() override { return tesk_mw_constructed; }
+// The tick's steps over the main window.
+class tesk_mw::tick_steps : public tesk_tick_steps {
+ public:
+  explicit tick_steps(tesk_mw *window) : mw(window) {}
+
+  int constructed() override { return mw->constructed; }
   void not_constructed() override
   {
     TESK_DEBUG(2, "tesk_mw::OnTimer() - constructor not finished?\n");
   }
-  int focus_pending() override { return tesk_mw_focus_pending; }
+  int focus_pending() override { return mw->due.focus; }
   void transfer_focus() override
   {
     mw->focus_input_line();
-    tesk_mw_focus_pending = 0;
+    mw->due.focus = 0;
   }
   void poll_connection() override { mw->poll_connection(); }
   void network_pass() override { tesk_server_main_loop_iteration(); }
@@ -135,11 +137,11 @@ class mw_tick_steps : public tesk_tick_steps {
     mw->text_queued = 0;
     mw->queued_text.clear();
   }
-  int url_pending() override { return tesk_mw_url_pending; }
+  int url_pending() override { return mw->due.url; }
   void open_pending_url() override
   {
-    tesk_mw_url_pending = 0;
-    mw->launch_browser(tesk_mw_pending_url);
+    mw->due.url = 0;
+    mw->launch_browser(mw->due.url_text);
   }
   int has_partial_line() override { return mw->main_display && mw->main_display->has_partial_line(); }
   void flush_partial_line() override { mw->main_display->flush_partial_line(); }
@@ -165,6 +167,8 @@ class mw_tick_steps : public tesk_tick_steps {
   tesk_mw *mw;
 };
 
+namespace {
+
 // 1 while the game connection needs the loop soon: lines queued, a connect
 // or handshake under way, output not yet written, or a close under way.
 int session_busy(remote_server *session)
@@ -180,47 +184,46 @@ int session_busy(remote_server *session)
          s->manager.framer.has_outgoing_data();
 }
 
-int wake_pass()
+} // namespace
+
+int tesk_mw::wake_pass(void *frame)
 {
-  tesk_mw *mw = main_window;
-  if (!mw || !tesk_mw_constructed)
+  tesk_mw *mw = static_cast<tesk_mw *>(frame);
+  if (!mw || !mw->constructed)
     return 0;
-  mw_tick_steps steps(mw);
+  tick_steps steps(mw);
   // What the pass shows is painted after the next tick.
   tesk_embedded_window::hold_redraws(true);
   int ran = tesk_run_network_wake(steps, mw->ticks);
   tesk_embedded_window::hold_redraws(false);
   if (ran)
-    tesk_mw_pace_tick();
+    mw->pace_tick();
   return ran;
 }
 
-} // namespace
-
-void tesk_mw_pace_tick()
+void tesk_mw::pace_tick()
 {
-  tesk_mw *mw = main_window;
-  if (!mw || !tesk_mw_constructed || mw->ticks.in_tick)
+  if (!constructed || ticks.in_tick)
     return;
-  mw_tick_steps steps(mw);
+  tick_steps steps(this);
   int busy = tesk_embedded_window::animations_running() || tesk_embedded_window::redraws_waiting() ||
-             session_busy(mw->session) || tesk_events_waiting();
-  int period = tesk_tick_period(steps, mw->ticks, busy);
+             session_busy(session) || tesk_events_waiting();
+  int period = tesk_tick_period(steps, ticks, busy);
   // A stopped timer stays stopped.
-  if (mw->tick_timer.IsRunning() && mw->tick_timer.GetInterval() != period)
-    mw->tick_timer.Start(period);
-  tesk_network_wake_sync(wake_pass);
+  if (tick_timer.IsRunning() && tick_timer.GetInterval() != period)
+    tick_timer.Start(period);
+  tesk_network_wake_sync(&tesk_mw::wake_pass, this);
 }
 
 void tesk_mw::OnTimer(wxTimerEvent &)
 {
-  mw_tick_steps steps(this);
+  tick_steps steps(this);
   int ran = tesk_run_tick(steps, ticks);
   save_config_if_due();
   if (!ran)
     return;
   tesk_embedded_window::release_redraws();
-  tesk_mw_pace_tick();
+  pace_tick();
 }
 
 void tesk_mw::send_ping(wxTimerEvent &) { send_ping(); }

@@ -59,11 +59,6 @@ int tesk_tick_period(tesk_tick_steps &steps, const tesk_tick_counters &counters,
 // event loop inside a step); 1 when it ran, else 0.
 int tesk_run_network_wake(tesk_tick_steps &steps, tesk_tick_counters &counters);
 
-// Sets the main window's tick period from what waits (tesk_tick_period) and
-// the watched descriptors from the socket world; after every tick, network
-// pass and toolkit idle pass. Does nothing without a constructed main window.
-void tesk_mw_pace_tick();
-
 // Starts (or restarts) the shutdown countdown.
 void tesk_start_shutdown_countdown(tesk_tick_counters &counters);
 

@@ -19,6 +19,7 @@ struct watch {
 
 std::vector<watch> watches;
 tesk_network_wake_pass pass_function = nullptr;
+void *pass_context = nullptr;
 guint more_source = 0;  // the idle call for input left by the last pass
 
 void forget(int fd)
@@ -33,7 +34,7 @@ void forget(int fd)
 
 gboolean on_readable(gint fd, GIOCondition, gpointer)
 {
-  if (pass_function && pass_function())
+  if (pass_function && pass_function(pass_context))
     return G_SOURCE_CONTINUE;
   // A tick is under way, perhaps in a nested loop of its own: the descriptor
   // rests until the next sync rather than waking the loop without end.
@@ -45,7 +46,7 @@ gboolean on_more(gpointer)
 {
   more_source = 0;
   if (pass_function)
-    pass_function();
+    pass_function(pass_context);
   return G_SOURCE_REMOVE;
 }
 
@@ -59,9 +60,10 @@ bool listed(const int *fds, int n, int fd)
 
 } // namespace
 
-void tesk_network_wake_sync(tesk_network_wake_pass pass)
+void tesk_network_wake_sync(tesk_network_wake_pass pass, void *context)
 {
   pass_function = pass;
+  pass_context = context;
   enum { most = 16 };
   int fds[most];
   int n = tesk_server_socket::read_descriptors(fds, most);
@@ -95,6 +97,7 @@ void tesk_network_wake_stop()
     g_source_remove(more_source);
   more_source = 0;
   pass_function = nullptr;
+  pass_context = nullptr;
 }
 
 int tesk_network_wake_count() { return (int)watches.size(); }

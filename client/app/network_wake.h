@@ -5,14 +5,15 @@
 // with input still waiting asks for another pass the same way.
 #pragma once
 
-// Runs one network pass between ticks; 0 when it cannot run now (a tick or
-// another pass is under way), and the descriptor is then left alone until
-// the next sync.
-typedef int (*tesk_network_wake_pass)();
+// Runs one network pass between ticks for context (the one handed to the
+// sync); 0 when it cannot run now (a tick or another pass is under way), and
+// the descriptor is then left alone until the next sync.
+typedef int (*tesk_network_wake_pass)(void *context);
 
-// Watches exactly the world's read descriptors from now on, with pass as the
-// pass to run; with input left by the last pass, asks for another one.
-void tesk_network_wake_sync(tesk_network_wake_pass pass);
+// Watches exactly the world's read descriptors from now on, with pass (and
+// its context) as the pass to run; with input left by the last pass, asks
+// for another one.
+void tesk_network_wake_sync(tesk_network_wake_pass pass, void *context);
 // Stops every watch.
 void tesk_network_wake_stop();
 // Descriptors watched now (tests).

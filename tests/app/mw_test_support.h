@@ -21,9 +21,10 @@ namespace mw_test {
 inline tesk_mw *make_window(bool with_input)
 {
   (void)with_input;
-  tesk_mw_first_connect_done = 1;
   OvConfig::instance()->setup_default_config(nullptr);
-  return new tesk_mw("Vandrel", wxDefaultPosition, wxSize(984, 728));
+  tesk_mw *mw = new tesk_mw("Vandrel", wxDefaultPosition, wxSize(984, 728));
+  mw->due.connect = 0;
+  return mw;
 }
 
 // Destroys a window made by make_window at once, so the next test starts

@@ -216,11 +216,11 @@ TEST_F(InputLineWindow, FocusInTheMainDisplayReturnsToTheInputLine)
   ASSERT_NE(mw->main_display->host, nullptr);
   wxWindow *targets[] = {mw->main_display, mw->main_display->text_window, mw->main_display->scrollbar};
   for (wxWindow *w : targets) {
-    tesk_mw_focus_pending = 0;
+    mw->due.focus = 0;
     wxFocusEvent event(wxEVT_SET_FOCUS, w->GetId());
     event.SetEventObject(w);
     w->GetEventHandler()->ProcessEvent(event);
-    EXPECT_EQ(tesk_mw_focus_pending, 1) << w->GetName();
+    EXPECT_EQ(mw->due.focus, 1) << w->GetName();
   }
-  tesk_mw_focus_pending = 0;
+  mw->due.focus = 0;
 }

@@ -452,10 +452,10 @@ TEST_F(MainWindowPanes, EscapeAndControlQReachTheChannelDisplay)
 TEST(MainWindowStart, ScrollBarOffInTheSettings)
 {
   home();
-  tesk_mw_first_connect_done = 1;
   OvConfig::instance()->setup_default_config(nullptr);
   OvConfig::instance()->current()->mw_scrollbar_enable = 0;
   tesk_mw *mw = new tesk_mw("Vandrel", wxDefaultPosition, wxSize(984, 728));
+  mw->due.connect = 0;
   mw->Show();
   EXPECT_FALSE(mw->main_display->scrollbar->IsShown());
   OvConfig::instance()->current()->mw_scrollbar_enable = 1;

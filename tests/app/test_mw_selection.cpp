@@ -33,7 +33,7 @@ struct SelectionWing : ::testing::Test {
     mw->Show();
     mw->main_display->set_font(main_text_font);
     text = mw->main_display->text_window;
-    tesk_mw_url_pending = 0;
+    mw->due.url = 0;
   }
   void TearDown() override { mw->Destroy(); }
   void show(const char *line)
@@ -61,8 +61,8 @@ TEST_F(SelectionWing, ClickOnAnAddressSelectsAndQueuesIt)
   config->set_url_hotlinking(1);
   show("see www.example.com.\n");
   press_at(9);
-  EXPECT_EQ(tesk_mw_url_pending, 1);
-  EXPECT_STREQ(tesk_mw_pending_url, "www.example.com");
+  EXPECT_EQ(mw->due.url, 1);
+  EXPECT_STREQ(mw->due.url_text, "www.example.com");
   EXPECT_TRUE(text->has_selection());
   EXPECT_EQ(text->select_start_offset, 4);
   EXPECT_EQ(text->select_end_offset, 18);
@@ -76,7 +76,7 @@ TEST_F(SelectionWing, HotLinkingOffOnlySelects)
   config->set_url_hotlinking(0);
   show("see www.example.com.\n");
   press_at(9);
-  EXPECT_EQ(tesk_mw_url_pending, 0);
+  EXPECT_EQ(mw->due.url, 0);
   EXPECT_EQ(text->url_click_latch, 0);
   // A drag from 7 back to 3 selects 3..7 inclusive.
   press_at(7);
@@ -132,12 +132,12 @@ TEST_F(SelectionWing, TheBrowserGetsTheLiteralAddress)
   rows[1].expect = "http://a.io/$(touch${IFS}" + marker + ")\n";
   for (const row &r : rows) {
     unlink(args.c_str());
-    tesk_mw_url_pending = 0;
+    mw->due.url = 0;
     show(r.line.c_str());
     press_at(r.offset);
     press_at(r.offset, wxEVT_LEFT_UP);
-    ASSERT_EQ(tesk_mw_url_pending, 1) << r.line;
-    EXPECT_EQ(mw->launch_browser(tesk_mw_pending_url), 1);
+    ASSERT_EQ(mw->due.url, 1) << r.line;
+    EXPECT_EQ(mw->launch_browser(mw->due.url_text), 1);
     std::string got;
     for (int i = 0; i < 500 && (got = read_file(args)).empty(); i++)
       wxMilliSleep(10);

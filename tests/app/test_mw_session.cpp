@@ -189,7 +189,7 @@ class MainWindowSession : public ::testing::Test {
 
   static bool log_in()
   {
-    tesk_mw_first_connect_done = 0;
+    mw->due.connect = 1;
     return tick_until([] { return mw->is_connected() && server->is_connected() && !server->texts.empty(); });
   }
 };

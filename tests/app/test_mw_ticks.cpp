@@ -230,8 +230,7 @@ class MainWindowTicks : public ::testing::Test {
 
 TEST_F(MainWindowTicks, ConstructionSetsTheWindowUp)
 {
-  EXPECT_EQ(main_window, mw);
-  EXPECT_EQ(tesk_mw_constructed, 1);
+  EXPECT_EQ(mw->constructed, 1);
   ASSERT_NE(mw->session, nullptr);
   EXPECT_STREQ(mw->session->name, "vandrel");
   EXPECT_EQ(mw->session->port, 0);
@@ -299,9 +298,9 @@ TEST_F(MainWindowTicks, LongLinkIsCut)
 {
   std::string link = "http://127.0.0.1/" + std::string(2000, 'a');
   mw->open_url(link.c_str());
-  EXPECT_EQ(tesk_mw_url_pending, 1);
-  EXPECT_EQ(std::string(tesk_mw_pending_url), link.substr(0, 1023));
-  tesk_mw_url_pending = 0;
+  EXPECT_EQ(mw->due.url, 1);
+  EXPECT_EQ(std::string(mw->due.url_text), link.substr(0, 1023));
+  mw->due.url = 0;
 }
 
 TEST_F(MainWindowTicks, ShutdownHandlerStartsTheCountdown)
@@ -320,11 +319,11 @@ TEST_F(MainWindowTicks, FocusTransferNeedsAWindow) { EXPECT_EQ(transfer_focus_ma
 
 TEST_F(MainWindowTicks, FocusTransferFromAPaneOfTheMainWindow)
 {
-  tesk_mw_focus_pending = 0;
+  mw->due.focus = 0;
   EXPECT_EQ(transfer_focus_main(mw->main_display->text_window), 1);
-  EXPECT_EQ(tesk_mw_focus_pending, 1);
+  EXPECT_EQ(mw->due.focus, 1);
   tick();
-  EXPECT_EQ(tesk_mw_focus_pending, 0);
+  EXPECT_EQ(mw->due.focus, 0);
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ TEST(TickPaceEndToEnd, IdleTickSlowsAndIncomingTextWakesTheLoop)
   // Output waiting for the tick brings back its full rate.
   mw->tick_timer.Start(TESK_IDLE_TICK_MS);
   mw->session->write_line("quit");
-  tesk_mw_pace_tick();
+  mw->pace_tick();
   EXPECT_EQ(mw->tick_timer.GetInterval(), TESK_TICK_MS);
   ASSERT_TRUE(spin(loop, [&] { return run.saw("client: quit"); }, 30)) << run.world.seen;
   mw_test::destroy_window(mw);
