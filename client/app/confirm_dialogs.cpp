@@ -1,13 +1,16 @@
 // Confirmation dialogs: one table row per dialog (title, text, buttons, what
-// the OK and NO buttons do) and the one dialog class that lays a row out.
+// the OK and NO buttons do), the one dialog class that lays a row out, and
+// which dialog a quit or a disconnect raises.
 #include "confirm_dialogs.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "mw.h"
 #include "debug_level.h"
+#include "embedded_window.h"
+#include "input_line.h"
+#include "mw.h"
 
 namespace {
 
@@ -79,32 +82,32 @@ const char *tesk_confirm_dialog_text(int kind)
   return row ? row->text : "";
 }
 
-int tesk_confirm_dialog_press(tesk_mw *mw, int kind, int button_id)
+int tesk_confirm_dialog_press(tesk_quit_session *session, int kind, int button_id)
 {
   const dialog_row *row = row_of(kind);
-  if (!row || !mw)
+  if (!row || !session)
     return 0;
   const button_row *button = button_id == wxID_OK ? &row->ok : button_id == wxID_NO ? &row->no : nullptr;
   if (!button || !button->label)
     return 0;
   TESK_DEBUG(2, "%s", button->trace);
   if (button->work == WORK_SHUTDOWN) {
-    mw->system_shutdown_handler();
+    session->system_shutdown_handler();
     return 1;
   }
   int count = 0;
   while (count < 5 && button->lines[count])
     count++;
   for (int i = 0; i < count; i++)
-    mw->process_input_line(button->lines[i], button->echo_last && i == count - 1, tesk_mw::LINE_CLIENT);
+    session->run_line(button->lines[i], button->echo_last && i == count - 1, TESK_LINE_CLIENT);
   return 1;
 }
 
-tesk_confirm_dialog::tesk_confirm_dialog(tesk_mw *owner_, int kind_)
-    : wxDialog(owner_, wxID_ANY, wxString(row_of(kind_)->title, wxConvISO8859_1), wxDefaultPosition,
+tesk_confirm_dialog::tesk_confirm_dialog(wxWindow *parent, tesk_quit_session &session_, int kind_)
+    : wxDialog(parent, wxID_ANY, wxString(row_of(kind_)->title, wxConvISO8859_1), wxDefaultPosition,
                wxDefaultSize, wxDEFAULT_DIALOG_STYLE, "dialog"),
       kind(kind_),
-      owner(owner_)
+      session(session_)
 {
   const dialog_row *row = row_of(kind);
   wxBoxSizer *box = new wxBoxSizer(wxVERTICAL);
@@ -132,6 +135,63 @@ tesk_confirm_dialog::tesk_confirm_dialog(tesk_mw *owner_, int kind_)
 
 void tesk_confirm_dialog::on_button(wxCommandEvent &event)
 {
-  tesk_confirm_dialog_press(owner, kind, event.GetId());
+  tesk_confirm_dialog_press(&session, kind, event.GetId());
   Hide();
+}
+
+// ---- which dialog a quit or a disconnect raises ----
+
+tesk_quit_dialogs::tesk_quit_dialogs(wxWindow *parent_, tesk_quit_session &session_)
+    : parent(parent_), session(session_)
+{
+  for (int kind = 0; kind < TESK_DIALOGS; kind++)
+    dialogs[kind] = new tesk_confirm_dialog(parent, session, kind);
+}
+
+tesk_confirm_dialog *tesk_quit_dialogs::dialog(int kind) const
+{
+  return kind >= 0 && kind < TESK_DIALOGS ? dialogs[kind] : nullptr;
+}
+
+void tesk_quit_dialogs::show(int kind)
+{
+  if (tesk_confirm_dialog *d = dialog(kind))
+    show_centered_over(parent, d);
+}
+
+void tesk_quit_dialogs::verify_program_exit()
+{
+  TESK_DEBUG(2, "tesk_mw::verify_program_exit()\n");
+  int state = session.current_login_state();
+  if (session.is_connected() && state == TESK_LOGIN_CREATING) {
+    TESK_DEBUG(2, "tesk_mw::verify_program_exit() - raising dialog for newbie create mode\n");
+    show(TESK_DIALOG_NEWBIE_QUIT);
+    return;
+  }
+  if (session.is_connected() && state == TESK_LOGIN_PLAYING) {
+    session.run_line("quit -check", 0, TESK_LINE_CLIENT);
+    show(TESK_DIALOG_PGM_EXIT);
+    return;
+  }
+  session.system_shutdown_handler();
+}
+
+void tesk_quit_dialogs::save_and_quit()
+{
+  TESK_DEBUG(2, "tesk_mw::menu_file_save_and_quit()\n");
+  int state = session.current_login_state();
+  if (session.is_connected() && state == TESK_LOGIN_CREATING)
+    show(TESK_DIALOG_NEWBIE_QUIT);
+  else if (session.is_connected() && state == TESK_LOGIN_PLAYING)
+    show(TESK_DIALOG_SAVE_QUIT);
+  else
+    session.system_shutdown_handler();
+}
+
+void tesk_quit_dialogs::verify_disconnect()
+{
+  TESK_DEBUG(2, "tesk_mw::verify_disconnect\n");
+  if (!session.is_connected())
+    return;
+  show(session.current_login_state() == TESK_LOGIN_CREATING ? TESK_DIALOG_NEWBIE_DISCONNECT : TESK_DIALOG_DISCONNECT);
 }

@@ -3,12 +3,24 @@
 // creation, disconnect while playing). Each is a plain dialog built from one
 // row of a table; its OK and NO buttons hand their id to
 // tesk_confirm_dialog_press, which does the button's work, so tests can press
-// a button without showing anything.
+// a button without showing anything. tesk_quit_dialogs owns the five and
+// knows which one a quit or a disconnect raises.
 #pragma once
 
 #include <wx/dialog.h>
 
-class tesk_mw;
+// What the dialogs ask of the game session: the lines their buttons send,
+// the shutdown countdown, and whether there is a connection and a login to
+// warn about.
+struct tesk_quit_session {
+  virtual ~tesk_quit_session() = default;
+  // origin: TESK_LINE_* (input_line.h).
+  virtual void run_line(const char *line, int echo, int origin) = 0;
+  virtual int current_login_state() const = 0;
+  virtual int is_connected() = 0;
+  // Starts, or restarts, the shutdown countdown.
+  virtual void system_shutdown_handler() = 0;
+};
 
 enum {
   TESK_DIALOG_NEWBIE_QUIT,
@@ -21,35 +33,13 @@ enum {
 
 class tesk_confirm_dialog : public wxDialog {
  public:
-  // The dialog is a child of owner, whose session its buttons work on.
-  tesk_confirm_dialog(tesk_mw *owner, int kind);
+  // The dialog is a child of parent; its buttons work on session.
+  tesk_confirm_dialog(wxWindow *parent, tesk_quit_session &session, int kind);
   int kind;
 
  private:
   void on_button(wxCommandEvent &event);
-  tesk_mw *owner;
-};
-
-class tesk_newbie_quit_dialog : public tesk_confirm_dialog {
- public:
-  explicit tesk_newbie_quit_dialog(tesk_mw *owner) : tesk_confirm_dialog(owner, TESK_DIALOG_NEWBIE_QUIT) {}
-};
-class tesk_save_quit_dialog : public tesk_confirm_dialog {
- public:
-  explicit tesk_save_quit_dialog(tesk_mw *owner) : tesk_confirm_dialog(owner, TESK_DIALOG_SAVE_QUIT) {}
-};
-class tesk_pgm_exit_dialog : public tesk_confirm_dialog {
- public:
-  explicit tesk_pgm_exit_dialog(tesk_mw *owner) : tesk_confirm_dialog(owner, TESK_DIALOG_PGM_EXIT) {}
-};
-class tesk_newbie_disconnect_dialog : public tesk_confirm_dialog {
- public:
-  explicit tesk_newbie_disconnect_dialog(tesk_mw *owner)
-      : tesk_confirm_dialog(owner, TESK_DIALOG_NEWBIE_DISCONNECT) {}
-};
-class tesk_disconnect_dialog : public tesk_confirm_dialog {
- public:
-  explicit tesk_disconnect_dialog(tesk_mw *owner) : tesk_confirm_dialog(owner, TESK_DIALOG_DISCONNECT) {}
+  tesk_quit_session &session;
 };
 
 // The title and text of a dialog kind.
@@ -60,4 +50,26 @@ const char *tesk_confirm_dialog_text(int kind);
 // message at level 2, then the lines it sends through the input-line
 // processor or the shutdown countdown. Returns 1 when the dialog has that
 // button; Cancel and unknown ids do nothing and return 0.
-int tesk_confirm_dialog_press(tesk_mw *mw, int kind, int button_id);
+int tesk_confirm_dialog_press(tesk_quit_session *session, int kind, int button_id);
+
+// The five dialogs, made hidden with the main window (their parent), and
+// which one a quit or a disconnect raises by the login state.
+class tesk_quit_dialogs {
+ public:
+  tesk_quit_dialogs(wxWindow *parent, tesk_quit_session &session);
+  // File > Exit and closing the window: a warning while creating or playing,
+  // else the shutdown countdown at once.
+  void verify_program_exit();
+  // File > Save and Quit.
+  void save_and_quit();
+  // File > Disconnect while creating or playing.
+  void verify_disconnect();
+  // The dialog of a kind (TESK_DIALOG_*), or null.
+  tesk_confirm_dialog *dialog(int kind) const;
+
+ private:
+  void show(int kind);
+  wxWindow *parent;
+  tesk_quit_session &session;
+  tesk_confirm_dialog *dialogs[TESK_DIALOGS];  // children of parent
+};

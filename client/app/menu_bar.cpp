@@ -37,7 +37,7 @@ void menu_disconnect(tesk_mw &mw, row_t)
     mw.begin_client_message();
     mw.print("\nYou are not connected to the server.\n");
   } else if (mw.login_state == TESK_LOGIN_CREATING || mw.login_state == TESK_LOGIN_PLAYING) {
-    mw.verify_disconnect();
+    mw.dialogs().verify_disconnect();
   } else {
     mw.process_input_line("//disconnect", 0, tesk_mw::LINE_CLIENT);
   }
@@ -128,8 +128,8 @@ const tesk_menu_row tesk_menu_rows[] = {
     SEP,
     ITEM(MENU_CLEAR_SCROLLBACK, "C&lear Scrollback", clear_scrollback),
     SEP,
-    ITEM(MENU_SAVE_AND_QUIT, "Save and &Quit", [](tesk_mw &mw, row_t) { mw.menu_file_save_and_quit(); }),
-    UNLISTED(MENU_PROGRAM_EXIT, [](tesk_mw &mw, row_t) { mw.verify_program_exit(); }),
+    ITEM(MENU_SAVE_AND_QUIT, "Save and &Quit", [](tesk_mw &mw, row_t) { mw.dialogs().save_and_quit(); }),
+    UNLISTED(MENU_PROGRAM_EXIT, [](tesk_mw &mw, row_t) { mw.dialogs().verify_program_exit(); }),
 
     MENU("&Preferences"),
     SUB("Layout"),

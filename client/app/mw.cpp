@@ -64,6 +64,7 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   SetBackgroundColour(*wxBLACK);
   focus_input_line();
 
+  quit_dialogs = std::make_unique<tesk_quit_dialogs>(this, *this);
   create_menus();
   create_panes();
 

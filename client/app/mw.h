@@ -17,6 +17,7 @@
 #include "fixed_string.h"
 #include "idle_gate.h"
 #include "button_host.h"
+#include "confirm_dialogs.h"
 #include "mw_ticks.h"
 #include "pane_automap.h"
 #include "pane_background.h"
@@ -60,6 +61,7 @@ class tesk_mw : public tesk_frame,
                public tesk_pane_upkeep,
                public tesk_logo_link_owner,
                public tesk_input_line_frame,
+               public tesk_quit_session,
                public tesk_message_stream {
  public:
   tesk_mw(const wxString &title, const wxPoint &position, const wxSize &size);
@@ -114,7 +116,7 @@ class tesk_mw : public tesk_frame,
   // Queues the ping word while logged in (also "//ping").
   void send_ping();
   // Starts, or restarts, the 10-tick shutdown countdown.
-  void system_shutdown_handler();
+  void system_shutdown_handler() override;
   void send_client_status();
   void queue_text(const char *text);
   void open_url(const char *url);
@@ -128,7 +130,7 @@ class tesk_mw : public tesk_frame,
   void create_remote_server();
   void poll_connection();
   void connect(int port);
-  int is_connected();
+  int is_connected() override;
   void send_line(const char *text);
   void send_raw_data(const char *bytes, int length);
   void disconnect(const char *reason);
@@ -264,8 +266,8 @@ class tesk_mw : public tesk_frame,
   void lay_out(int repaint) override;
 
   // ==== Menu bar: the rows of menu_bar.cpp on the frame (mw_menus.cpp) ====
-  // Builds the five dialogs and the menu bar, marks it from the configuration
-  // and binds the menu ids.
+  // Builds the menu bar, marks it from the configuration and binds the menu
+  // ids.
   void create_menus();
   // Marks every check and radio item from its row's option.
   void mark_menus();
@@ -312,12 +314,8 @@ class tesk_mw : public tesk_frame,
   void shrink_channel_window();
   void tag_config(const char *name, const char *data);  // config_commands.cpp
 
-  // ==== Confirmation dialogs: which one a quit or disconnect raises (mw_dialogs.cpp) ====
-  class tesk_confirm_dialog *confirm_dialogs[5];
-  void show_dialog(int kind);
-  void verify_program_exit();
-  void menu_file_save_and_quit();
-  void verify_disconnect();
+  // ==== Confirmation dialogs: the File menu's and the close box's warnings (confirm_dialogs.h) ====
+  tesk_quit_dialogs &dialogs() { return *quit_dialogs; }
 
   // ==== The logo's link (mw_logo_link.cpp); the picture and the logo are the background pane's ====
   void open_logo_link() override;
@@ -333,6 +331,7 @@ class tesk_mw : public tesk_frame,
   // Registers the other panes in creation order and creates each.
   void create_panes();
   std::vector<std::unique_ptr<tesk_pane>> panes;
+  std::unique_ptr<tesk_quit_dialogs> quit_dialogs;
   channel_pane *channels = nullptr;  // in the list; the stream asks it for every piece of text
   main_display_pane *main_text = nullptr;  // in the list; the stream's and the messages' display
   std::unique_ptr<tesk_scrollback> channel_scrollback;  // the current channel display

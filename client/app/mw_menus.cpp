@@ -14,8 +14,6 @@
 
 void tesk_mw::create_menus()
 {
-  for (int kind = 0; kind < TESK_DIALOGS; kind++)
-    confirm_dialogs[kind] = new tesk_confirm_dialog(this, kind);
   SetMenuBar(tesk_build_menu_bar());
   int colors = OvConfig::instance()->get_font_colors_setting();
   if (colors >= 0 && colors <= 3)

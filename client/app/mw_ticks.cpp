@@ -253,7 +253,7 @@ void tesk_mw::close_handler(wxCloseEvent &event)
 {
   if (!tesk_close_is_immediate(ticks, event.CanVeto() ? 1 : 0)) {
     event.Veto();
-    verify_program_exit();
+    dialogs().verify_program_exit();
     return;
   }
   close_all_popups();

@@ -46,7 +46,7 @@ TEST(ConfirmDialogs, EachBuildsWithItsTitleAndButtons)
       {TESK_DIALOG_DISCONNECT, "Disconnect Warning", {"&Logoff", "&Disconnect", "&Cancel"}},
   };
   for (const dialog_case &c : cases) {
-    tesk_confirm_dialog *d = new tesk_confirm_dialog(mw, c.kind);
+    tesk_confirm_dialog *d = new tesk_confirm_dialog(mw, *mw, c.kind);
     EXPECT_EQ(std::string(d->GetTitle().utf8_str()), c.title);
     std::vector<std::string> labels;
     for (wxWindow *child : d->GetChildren())
