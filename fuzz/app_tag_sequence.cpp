@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     tesk_channel_window *channels = window->pane<channel_pane>()->window();
     if (channels && channels->channel_count > TESK_CHANNEL_MAX)
       abort();
-    if (window->main_display && window->main_display->text_window->flashes.count > TESK_COLOR_FLASH_MAX)
+    if (window->pane<main_display_pane>()->display()->text_window->flashes.count > TESK_COLOR_FLASH_MAX)
       abort();
     // Each input starts with a window as a new connection finds it.
     window->close_all_popups();

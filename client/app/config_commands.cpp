@@ -4,7 +4,6 @@
 
 #include "debug_level.h"
 #include "input_window.h"
-#include "main_display.h"
 #include "mw.h"
 #include "ov_config.h"
 #include "pane_buttons.h"
@@ -75,8 +74,8 @@ const tesk_config_target tesk_config_targets[] = {
      switch_option<&OvConfig::set_popup_display, popup_pane, &popup_pane::flash_buttons>},
     {"main_window", "parse_cmd_main_display", TESK_CFG_FLASH,
      [](tesk_mw &mw, int) {
-       if (mw.main_display)
-         mw.main_display->flash();
+       if (main_display_pane *main = mw.pane<main_display_pane>())
+         main->flash();
      }},
     {"input_window", "parse_cmd_input_window", TESK_CFG_FLASH,
      [](tesk_mw &mw, int) {

@@ -6,7 +6,6 @@
 
 #include <wx/menu.h>
 
-#include "main_display.h"
 #include "menu_ids.h"
 #include "mw.h"
 #include "ov_config.h"
@@ -20,41 +19,44 @@ OvConfig *config() { return OvConfig::instance(); }
 void toggle_option(tesk_mw &, row_t row) { (config()->*row.set)(!(config()->*row.get)()); }
 void choose_option(tesk_mw &, row_t row) { (config()->*row.set)(row.value); }
 
+// The main display, where the items' messages go.
+main_display_pane &main_of(tesk_mw &mw) { return *mw.pane<main_display_pane>(); }
+
 void menu_connect(tesk_mw &mw, row_t)
 {
   if (mw.is_connected()) {
-    mw.begin_client_message();
-    mw.print("\nYou are already connected to the server.\n");
+    main_of(mw).begin_message();
+    main_of(mw).print("\nYou are already connected to the server.\n");
   } else {
     mw.process_input_line("connect", 0, tesk_mw::LINE_CLIENT);
   }
-  mw.refresh_main_display();
+  main_of(mw).refresh();
 }
 
 void menu_disconnect(tesk_mw &mw, row_t)
 {
   if (!mw.is_connected()) {
-    mw.begin_client_message();
-    mw.print("\nYou are not connected to the server.\n");
+    main_of(mw).begin_message();
+    main_of(mw).print("\nYou are not connected to the server.\n");
   } else if (mw.login_state == TESK_LOGIN_CREATING || mw.login_state == TESK_LOGIN_PLAYING) {
     mw.dialogs().verify_disconnect();
   } else {
     mw.process_input_line("//disconnect", 0, tesk_mw::LINE_CLIENT);
   }
-  mw.refresh_main_display();
+  main_of(mw).refresh();
 }
 
 void clear_scrollback(tesk_mw &mw, row_t)
 {
-  if (mw.main_display)
-    mw.main_display->clear();
+  main_display_pane &main = main_of(mw);
+  main.clear();
   mw.clear_channel_windows();
-  mw.begin_client_message();
-  mw.print("\n");
-  mw.print("\n");
-  mw.print("Scrollback cleared.\n");
-  mw.print("\n");
-  mw.refresh_main_display();
+  main.begin_message();
+  main.print("\n");
+  main.print("\n");
+  main.print("Scrollback cleared.\n");
+  main.print("\n");
+  main.refresh();
 }
 
 void default_colors(tesk_mw &, row_t)

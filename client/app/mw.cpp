@@ -8,7 +8,6 @@
 #include "input_line.h"
 #include "input_window.h"
 #include "launcher.h"
-#include "main_display.h"
 #include "network_wake.h"
 #include "menu_ids.h"
 #include "ov_config.h"
@@ -56,10 +55,9 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   create_text_display_host();
   tesk_textctrl_compact_mode = OvConfig::instance()->get_compact_mode() ? 1 : 0;
   create_input_line();
-  main_display = main_text->display();
   Bind(wxEVT_MENU, &tesk_mw::on_popup_menu, this, MENU_POPUP_FIRST, MENU_POPUP_LAST);
   Bind(wxEVT_MENU, &tesk_mw::on_popup_menu, this, MENU_POPUP_EXTRA);
-  current_text_target = main_display;
+  current_text_target = main_text->text_target();
 
   SetBackgroundColour(*wxBLACK);
   focus_input_line();
@@ -92,7 +90,6 @@ tesk_mw::~tesk_mw()
   while (!panes.empty())
     panes.pop_back();
   main_text = nullptr;
-  main_display = nullptr;
   destroy_text_display_host();
   remove_config_host();
 }

@@ -32,7 +32,6 @@
 
 class tesk_ansi_display;
 class tesk_input_window;
-class tesk_main_display;
 struct ov_config_host;
 struct tesk_popup_host;
 struct tesk_status_values;
@@ -162,22 +161,7 @@ class tesk_mw : public tesk_frame,
   void process_tagged_data(const char *name, const char *data, int length);
   // Popups are gone (disconnect): plain text goes to the main display again.
   void text_target_popups_destroyed();
-
-  // ==== Main display: the game text, its scrolling and the client's own messages (mw_main_display.cpp) ====
-  tesk_main_display *main_display;  // the main display pane's widget
-
-  void begin_client_message();
-  void print(const char *text);
-  void send_break() override;
-  void send_suspend() override;
-  void lock_main_display();
-  void unlock_main_display();
-  void scroll_main_up(int lines);
-  void scroll_main_down(int lines);
-  void page_main_up();
-  void page_main_down();
-  int is_main_display_live();
-  // What the main display pane asks of the text stream.
+  // A client message starts in the main display (tesk_message_stream).
   void client_message_begins() override;
 
   // ==== Input line: the line editor, the input-line processor and the control commands (mw_input_line.cpp) ====
@@ -197,6 +181,9 @@ class tesk_mw : public tesk_frame,
   // The Control keys the line editor hands up: 0 .. 9, + - [ ] M P, each
   // with or without Shift.
   void control_key_command(int key, int shift) override;
+  // Control+C and Control+Z: sent as they are; the main display follows new text again.
+  void send_break() override;
+  void send_suspend() override;
 
   // ==== Channel window: chat channels in tabs above the main display (pane_channels.cpp, mw_channels.cpp) ====
   // Every channel goes ("//cclear").
@@ -231,8 +218,6 @@ class tesk_mw : public tesk_frame,
   int url_hotlinking();
   void paste_clipboard();
   void copy_to_primary(const std::string &text);
-  int main_display_has_selection();
-  void clear_main_display_selection();
   void start_color_flash(const char *data);
 
   // ==== Configuration: the store's host, character switch, saves (mw_config.cpp) ====
@@ -278,7 +263,6 @@ class tesk_mw : public tesk_frame,
   void on_menu(wxCommandEvent &event);
   // Runs the row of the id, then marks the items again.
   void menu_command(int id);
-  void refresh_main_display();
 
   // ==== Help, version and web-page texts (mw_help_texts.cpp) ====
   void print_rule();

@@ -5,7 +5,6 @@
 
 #include "bitmap_font.h"
 #include "channel_window.h"
-#include "main_display.h"
 #include "ov_config.h"
 #include "textctrl.h"
 
@@ -17,14 +16,13 @@ void tesk_mw::clear_channel_windows()
 
 void tesk_mw::duplicate_to_main(const char *text, int length)
 {
-  if (main_display)
-    main_display->display_socket_data(text, length);
+  main_text->show_game_text(text, length);
 }
 
 void tesk_mw::display_gone(tesk_ansi_display *display)
 {
   if (current_text_target == display)
-    current_text_target = main_display;
+    current_text_target = main_text->text_target();
 }
 
 namespace {

@@ -2,7 +2,6 @@
 // of its command, or one call into the wing that does it.
 #include "mw_control_table.h"
 
-#include "main_display.h"
 #include "mw.h"
 #include "words.h"
 
@@ -12,49 +11,47 @@ namespace {
 
 using text = const char *;
 
+// Where the commands write: the main display.
+main_display_pane &main_of(tesk_mw &mw) { return *mw.pane<main_display_pane>(); }
+
 void clear_main(tesk_mw &mw, text, text)
 {
-  if (mw.main_display) {
-    mw.main_display->clear();
-    mw.main_display->refresh();
-  }
+  main_of(mw).clear();
+  main_of(mw).refresh();
 }
 
 void clear_channels(tesk_mw &mw, text, text)
 {
   mw.clear_channel_windows();
-  mw.refresh_main_display();
+  main_of(mw).refresh();
 }
 
 void echo(tesk_mw &mw, text, text rest)
 {
-  if (!mw.main_display)
-    return;
-  mw.print("\n");
+  main_display_pane &main = main_of(mw);
+  main.print("\n");
   if (rest)
-    mw.print(rest);
-  mw.main_display->refresh();
+    main.print(rest);
+  main.refresh();
 }
 
 void debug_fill(tesk_mw &mw, text, text)
 {
-  if (mw.main_display) {
-    mw.main_display->debug_fill();
-    mw.main_display->refresh();
-  }
+  main_of(mw).debug_fill();
+  main_of(mw).refresh();
 }
 
 // The rest of the line as a tag's body, as if the server had sent it.
 void icons(tesk_mw &mw, text, text rest)
 {
   mw.process_tagged_data("icons", rest, 1);
-  mw.refresh_main_display();
+  main_of(mw).refresh();
 }
 
 void sound_test(tesk_mw &mw, text, text rest)
 {
   mw.process_tagged_data("sound", rest, 1);
-  mw.refresh_main_display();
+  main_of(mw).refresh();
 }
 
 // With colours: an "event" tag of the line without its "//"; without: how
@@ -63,20 +60,19 @@ void color_flash(tesk_mw &mw, text line, text rest)
 {
   if (rest) {
     mw.process_tagged_data("event", line + 2, 1);
-    mw.refresh_main_display();
+    main_of(mw).refresh();
     return;
   }
-  if (!mw.main_display)
-    return;
-  mw.main_display->reset_colors();
-  mw.print("\n");
-  mw.print("\nSyntax");
-  mw.print("\n//colorflash <startcolor> <endcolor> <duration> [<color> <duration>] ...");
-  mw.print("\n");
-  mw.print("\nFor example:");
-  mw.print("\n//colorflash ff0000 ffff00 40 00ff00 40 00ffff 40 0000ff 40 000000 40");
-  mw.print("\n");
-  mw.main_display->refresh();
+  main_display_pane &main = main_of(mw);
+  main.reset_colors();
+  main.print("\n");
+  main.print("\nSyntax");
+  main.print("\n//colorflash <startcolor> <endcolor> <duration> [<color> <duration>] ...");
+  main.print("\n");
+  main.print("\nFor example:");
+  main.print("\n//colorflash ff0000 ffff00 40 00ff00 40 00ffff 40 0000ff 40 000000 40");
+  main.print("\n");
+  main.refresh();
 }
 
 void quit(tesk_mw &mw, text, text) { mw.system_shutdown_handler(); }

@@ -9,7 +9,6 @@
 #include "bitmap_font.h"
 #include "input_window.h"
 #include "line_edit.h"
-#include "main_display.h"
 #include "ov_config.h"
 #include "textctrl_store.h"
 
@@ -54,8 +53,7 @@ void tesk_mw::font_bigger()
   tesk_main_font_size++;
   if (main_text_font)
     main_text_font->SetPointSize(tesk_main_font_size);
-  if (main_display)
-    main_display->unlock_scroll();
+  main_text->unlock();
   apply_main_font();
 }
 
@@ -68,8 +66,7 @@ void tesk_mw::font_smaller()
   }
   if (main_text_font)
     main_text_font->SetPointSize(tesk_main_font_size);
-  if (main_display)
-    main_display->unlock_scroll();
+  main_text->unlock();
   apply_main_font();
 }
 
@@ -134,12 +131,12 @@ void tesk_mw::select_font_colors(int value)
   if (value < 0 || value > 3)
     return;
   tesk_ansi_set_color_table(value);
-  begin_client_message();
-  print("\n");
-  print("\n");
-  print("Future text will now use ");
-  print(names[value]);
-  print(" ansi colors.\n");
-  print("\n");
-  refresh_main_display();
+  main_text->begin_message();
+  main_text->print("\n");
+  main_text->print("\n");
+  main_text->print("Future text will now use ");
+  main_text->print(names[value]);
+  main_text->print(" ansi colors.\n");
+  main_text->print("\n");
+  main_text->refresh();
 }

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "client_config_dir.h"
-#include "main_display.h"
 #include "menu_bar.h"
 #include "net_settings.h"
 #include "process_values.h"
@@ -55,26 +54,24 @@ std::string web_page_url(const tesk_menu_row &page)
 
 void tesk_mw::print_rule()
 {
-  if (!main_display)
-    return;
-  main_display->set_colors(0x01, 0x33);
-  print("\n=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=");
-  main_display->set_colors(0x00, 0x37);
+  main_text->set_colors(0x01, 0x33);
+  main_text->print("\n=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=");
+  main_text->set_colors(0x00, 0x37);
 }
 
 void tesk_mw::show_keyboard_help()
 {
-  begin_client_message();
-  print("\n");
+  main_text->begin_message();
+  main_text->print("\n");
   print_rule();
-  print("\nKeyboard controls you can use with this client:");
-  print("\n");
+  main_text->print("\nKeyboard controls you can use with this client:");
+  main_text->print("\n");
   for (const auto &row : keyboard_help)
     if (!row.playing_only || login_state == TESK_LOGIN_PLAYING)
-      print(row.line);
+      main_text->print(row.line);
   print_rule();
-  print("\n");
-  refresh_main_display();
+  main_text->print("\n");
+  main_text->refresh();
 }
 
 void tesk_mw::show_in_game_help(const char *line)
@@ -84,44 +81,44 @@ void tesk_mw::show_in_game_help(const char *line)
     send_line(line);
     return;
   }
-  begin_client_message();
-  print("\n");
+  main_text->begin_message();
+  main_text->print("\n");
   print_rule();
-  print("\n");
+  main_text->print("\n");
   if (connected)
-    print("\nSorry, but in-game help isn't available until after you have logged in.");
+    main_text->print("\nSorry, but in-game help isn't available until after you have logged in.");
   else
-    print("\nYou must be connected to the server to view the in-game help.");
-  print("\n(The on-line help is the same, you could try there instead.)");
-  print("\n");
+    main_text->print("\nYou must be connected to the server to view the in-game help.");
+  main_text->print("\n(The on-line help is the same, you could try there instead.)");
+  main_text->print("\n");
   print_rule();
-  print("\n");
-  refresh_main_display();
+  main_text->print("\n");
+  main_text->refresh();
 }
 
 void tesk_mw::show_version()
 {
-  begin_client_message();
-  print("\n");
+  main_text->begin_message();
+  main_text->print("\n");
   print_rule();
-  print("\nVandrel Client Version: ");
-  print(TESK_CLIENT_VERSION_TEXT);
+  main_text->print("\nVandrel Client Version: ");
+  main_text->print(TESK_CLIENT_VERSION_TEXT);
   if (tesk_launcher_version[0]) {
-    print("\nLauncher Version:          ");
-    print(tesk_launcher_version);
+    main_text->print("\nLauncher Version:          ");
+    main_text->print(tesk_launcher_version);
   }
-  print("\nClient config directory:   ");
+  main_text->print("\nClient config directory:   ");
   const char *dir = tesk_client_get_config_directory();
-  print(dir ? dir : "");
-  print("\n");
-  print("\nVandrel and its client are made and owned by the Vandrel developers.");
+  main_text->print(dir ? dir : "");
+  main_text->print("\n");
+  main_text->print("\nVandrel and its client are made and owned by the Vandrel developers.");
   print_rule();
-  print("\n");
+  main_text->print("\n");
   if (is_connected() && login_state == TESK_LOGIN_PLAYING)
     send_line("version");
   else
-    print("\nUnable to retrieve server version.");
-  refresh_main_display();
+    main_text->print("\nUnable to retrieve server version.");
+  main_text->refresh();
 }
 
 void tesk_mw::open_web_page(int id)
@@ -131,9 +128,9 @@ void tesk_mw::open_web_page(int id)
     return;
   if (!launch_browser(web_page_url(*page).c_str()))
     return;
-  begin_client_message();
-  print("\n");
-  print(page->text);
-  print("\n");
-  refresh_main_display();
+  main_text->begin_message();
+  main_text->print("\n");
+  main_text->print(page->text);
+  main_text->print("\n");
+  main_text->refresh();
 }

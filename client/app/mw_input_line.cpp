@@ -1,12 +1,12 @@
-// The input line's frame side: the input-line processor (local echo, then the "//" command's row, sending
-// or the offline words), the replies of the control commands and the input
-// window's height steps.
+// The input line's frame side: the input-line processor (local echo, then the
+// "//" command's row, sending or the offline words), the replies of the
+// control commands, the break and suspend keys and the input window's height
+// steps.
 #include "input_line.h"
 
 #include "client_debug_log.h"
 #include "control_commands.h"
 #include "input_window.h"
-#include "main_display.h"
 #include "mw.h"
 #include "mw_control_table.h"
 #include "process_values.h"
@@ -20,23 +20,23 @@ namespace {
 
 class display_echo : public tesk_echo_writer {
  public:
-  explicit display_echo(tesk_main_display *d) : display(d) {}
-  void reset_colors() override { display->reset_colors(); }
-  void set_colors(int first, int second) override { display->set_colors(first, second); }
-  void print(const char *text) override { display->append_text(text); }
-  void refresh() override { display->refresh(); }
+  explicit display_echo(tesk_client_messages &d) : display(d) {}
+  void reset_colors() override { display.reset_colors(); }
+  void set_colors(int first, int second) override { display.set_colors(first, second); }
+  void print(const char *text) override { display.print(text); }
+  void refresh() override { display.refresh(); }
 
  private:
-  tesk_main_display *display;
+  tesk_client_messages &display;
 };
 
 class display_printer : public tesk_reply_printer {
  public:
-  explicit display_printer(tesk_mw *w) : mw(w) {}
-  void print(const char *text) override { mw->print(text); }
+  explicit display_printer(tesk_client_messages &d) : display(d) {}
+  void print(const char *text) override { display.print(text); }
 
  private:
-  tesk_mw *mw;
+  tesk_client_messages &display;
 };
 
 } // namespace
@@ -48,8 +48,8 @@ void tesk_mw::process_input_line(const char *line, int echo, int origin)
   OvConfig *options = OvConfig::instance();
   input_line_pane *input = pane<input_line_pane>();
   int hidden = input && input->input_hidden();
-  if (main_display && tesk_echo_wanted(echo, options->get_local_echo(), hidden)) {
-    display_echo out(main_display);
+  if (tesk_echo_wanted(echo, options->get_local_echo(), hidden)) {
+    display_echo out(*main_text);
     tesk_write_echo(out, line, options->get_cmd_separator());
   }
 
@@ -74,48 +74,44 @@ void tesk_mw::process_input_line(const char *line, int echo, int origin)
 
 void tesk_mw::show_control_commands()
 {
-  if (!main_display)
-    return;
-  main_display->reset_colors();
-  print("\n");
-  display_printer out(this);
+  main_text->reset_colors();
+  main_text->print("\n");
+  display_printer out(*main_text);
   tesk_print_control_commands(out);
-  main_display->refresh();
+  main_text->refresh();
 }
 
 void tesk_mw::show_debug_state()
 {
-  display_printer out(this);
+  display_printer out(*main_text);
   tesk_show_debug_state(out);
-  refresh_main_display();
+  main_text->refresh();
 }
 
 void tesk_mw::set_debug_level(const char *argument)
 {
-  if (main_display)
-    main_display->reset_colors();
-  display_printer out(this);
+  main_text->reset_colors();
+  display_printer out(*main_text);
   tesk_set_debug_level(argument, out);
-  refresh_main_display();
+  main_text->refresh();
 }
 
 void tesk_mw::set_debug_filename(const char *name)
 {
-  if (main_display)
-    main_display->reset_colors();
-  display_printer out(this);
+  main_text->reset_colors();
+  display_printer out(*main_text);
   tesk_set_debug_filename(name, out);
-  refresh_main_display();
+  main_text->refresh();
 }
 
 void tesk_mw::show_history()
 {
-  begin_client_message();
-  print("\nRecent Command History:");
+  main_text->begin_message();
+  main_text->print("\nRecent Command History:");
   if (input_line_pane *input = pane<input_line_pane>())
-    print(input->history_listing().c_str());
-  print("\n");
-  refresh_main_display();
+    main_text->print(input->history_listing().c_str());
+  main_text->print("\n");
+  main_text->refresh();
 }
 
 namespace {
@@ -153,6 +149,18 @@ const control_binding control_bindings[] = {
 };
 
 } // namespace
+
+void tesk_mw::send_break()
+{
+  send_line("\x03");
+  main_text->unlock();
+}
+
+void tesk_mw::send_suspend()
+{
+  send_line("\x1a");
+  main_text->unlock();
+}
 
 void tesk_mw::control_key_command(int key, int shift)
 {

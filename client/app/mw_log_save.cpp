@@ -5,8 +5,6 @@
 
 #include <wx/filedlg.h>
 
-#include "log_export.h"
-#include "main_display.h"
 #include "utf8_ascii.h"
 
 void tesk_mw::save_logfile()
@@ -21,22 +19,22 @@ void tesk_mw::save_logfile()
 
 int tesk_mw::save_logfile_to(const char *path, const char *path_utf8, int plain)
 {
-  if (!main_display || !path)
+  if (!path)
     return 0;
   // The file is written where the user chose; the message shows the path
   // in plain ASCII.
   char shown[1024];
   utf8_to_ascii_buffer(path_utf8 ? path_utf8 : path, shown, sizeof shown);
-  int saved = tesk_ansi_save_log_file(main_display, path, !plain);
+  int saved = main_text->save_log(path, !plain);
   if (saved) {
-    print(plain ? "\n\nPlain text log saved to file '" : "\n\nHTML log saved to file '");
-    print(shown);
-    print("'.\n\n");
+    main_text->print(plain ? "\n\nPlain text log saved to file '" : "\n\nHTML log saved to file '");
+    main_text->print(shown);
+    main_text->print("'.\n\n");
   } else {
-    print("\n\nError - unable to open file '");
-    print(shown);
-    print("'.\nLogfile was not saved!\n\n");
+    main_text->print("\n\nError - unable to open file '");
+    main_text->print(shown);
+    main_text->print("'.\nLogfile was not saved!\n\n");
   }
-  refresh_main_display();
+  main_text->refresh();
   return saved;
 }

@@ -11,9 +11,9 @@ void tesk_mw::open_logo_link()
   std::string url = std::string("http://") + tesk_net_settings_get().web_host + "/?ov";
   if (!launch_browser(url.c_str()))
     return;
-  begin_client_message();
-  print("\n");
-  print("\nOpening the main Vandrel web page in your browser...");
-  print("\n");
-  refresh_main_display();
+  main_text->begin_message();
+  main_text->print("\n");
+  main_text->print("\nOpening the main Vandrel web page in your browser...");
+  main_text->print("\n");
+  main_text->refresh();
 }

@@ -7,7 +7,6 @@
 
 #include "ansi_display_colors.h"
 #include "confirm_dialogs.h"
-#include "main_display.h"
 #include "menu_bar.h"
 #include "menu_ids.h"
 #include "ov_config.h"
@@ -68,8 +67,3 @@ void tesk_mw::menu_command(int id)
   mark_menus();
 }
 
-void tesk_mw::refresh_main_display()
-{
-  if (main_display)
-    main_display->refresh();
-}

@@ -4,13 +4,13 @@
 // the popup pane's (pane_popups.cpp).
 #include "mw.h"
 
-#include "main_display.h"
+#include "ansi_display.h"
 
 void tesk_mw::close_all_popups()
 {
   if (popup_pane *popups = pane<popup_pane>())
     popups->close_all();
-  current_text_target = main_display;
+  current_text_target = main_text->text_target();
 }
 
 void tesk_mw::on_popup_menu(wxCommandEvent &event)
@@ -31,14 +31,12 @@ tesk_ansi_display *tesk_mw::find_popup_display(const char *name)
 // which says so.
 void tesk_mw::no_popup_by_that_name()
 {
-  current_text_target = main_display;
-  if (!main_display)
-    return;
-  main_display->reset_colors();
-  print("\n");
-  print("Sorry, no popup window by that name has been defined.\n");
-  print("\n");
-  main_display->refresh();
+  current_text_target = main_text->text_target();
+  main_text->reset_colors();
+  main_text->print("\n");
+  main_text->print("Sorry, no popup window by that name has been defined.\n");
+  main_text->print("\n");
+  main_text->refresh();
 }
 
 void tesk_mw::tag_divert(const char *, const char *data)
@@ -71,7 +69,7 @@ void tesk_mw::tag_undivert(const char *, const char *)
     current_text_target->resume_updates();
     current_text_target->restore_scroll_position(position);
   }
-  current_text_target = main_display;
+  current_text_target = main_text->text_target();
 }
 
 void tesk_mw::tag_unappend(const char *, const char *)
@@ -80,5 +78,5 @@ void tesk_mw::tag_unappend(const char *, const char *)
     current_text_target->refresh();
     current_text_target->scroll_to_end();
   }
-  current_text_target = main_display;
+  current_text_target = main_text->text_target();
 }

@@ -1,22 +1,39 @@
 // Text selection, web-address clicks and colour flashes in the text displays:
-// what the displays' text controls ask of the main window (the hot-linking
-// setting, opening a link, pasting, the X primary selection) and the
-// server's colour flashes.
+// what every display asks of the main window (focus back to the input line,
+// the scroll-lock icon, the hot-linking setting, opening a link, pasting, the
+// X primary selection) and the server's colour flashes.
 #include "mw.h"
 
+#include "ansi_display.h"
 #include "control_commands.h"
 #include "input_window.h"
 #include "line_edit.h"
-#include "main_display.h"
-#include "mw_display_host.h"
 #include "ov_config.h"
 #include "textctrl.h"
 #include "words.h"
 
+namespace {
+
+class mw_text_display_host : public tesk_display_host {
+ public:
+  explicit mw_text_display_host(tesk_mw *owner) : mw(owner) {}
+  int return_focus(wxWindow *window) override { return transfer_focus_main(window); }
+  void scroll_lock_changed(tesk_ansi_display *display, int locked) override { mw->show_scroll_lock(display, locked); }
+  int url_hotlinking() override { return mw->url_hotlinking(); }
+  void open_url(const char *url) override { mw->open_url(url); }
+  void paste_clipboard() override { mw->paste_clipboard(); }
+  void copy_to_primary(const std::string &text) override { mw->copy_to_primary(text); }
+
+ private:
+  tesk_mw *mw;
+};
+
+} // namespace
+
 void tesk_mw::create_text_display_host()
 {
   if (!text_display_host)
-    text_display_host = new mw_display_host<tesk_display_host>(this);
+    text_display_host = new mw_text_display_host(this);
 }
 
 void tesk_mw::destroy_text_display_host()
@@ -38,24 +55,13 @@ void tesk_mw::copy_to_primary(const std::string &text)
   set_clipboard_data(wxString(text.data(), wxConvISO8859_1, text.size()));
 }
 
-int tesk_mw::main_display_has_selection()
-{
-  return main_display && main_display->text_window ? main_display->text_window->has_selection() : 0;
-}
-
-void tesk_mw::clear_main_display_selection()
-{
-  if (main_display && main_display->text_window)
-    main_display->text_window->clear_selection();
-}
-
 // The "event" tag's "colorflash": the rest after the first word goes to the
 // current text target, when the player allows colour flashes.
 void tesk_mw::start_color_flash(const char *data)
 {
   if (!OvConfig::instance()->get_colorflash_enable())
     return;
-  tesk_ansi_display *target = current_text_target ? current_text_target : main_display;
+  tesk_ansi_display *target = current_text_target ? current_text_target : main_text->text_target();
   const char *rest = data ? next_arg(data) : nullptr;
   if (target && target->text_window)
     target->text_window->parse_colorflash(rest ? rest : "");

@@ -6,7 +6,6 @@
 
 #include "client_debug_log.h"
 #include "input_window.h"
-#include "main_display.h"
 #include "net_settings.h"
 #include "pane_buttons.h"
 #include "pane_status.h"
@@ -52,13 +51,12 @@ void tesk_mw::connect(int port)
     port = settings.game_port;
   if (hint_pane *hints = pane<hint_pane>())
     hints->reset();
-  begin_client_message();
-  print("\n");
-  print("Connecting to server...\n");
+  main_text->begin_message();
+  main_text->print("\n");
+  main_text->print("Connecting to server...\n");
   if (session && session->start_connect(settings.game_host, port) == 0) {
     disconnect("Unable to look up address for game server.");
-    if (main_display)
-      main_display->refresh();
+    main_text->refresh();
   }
 }
 
@@ -105,25 +103,23 @@ void tesk_mw::handle_disconnected(const char *reason)
   SetTitle("Vandrel");
   for (const std::unique_ptr<tesk_pane> &p : panes)
     p->disconnected();
-  if (main_display) {
-    main_display->set_colors(sgr_normal, sgr_white);
-    print("\n");
-    print("\n");
-    print(reason);
-    print("\n");
-    print("\n");
-    print("To log in again, type '");
-    main_display->set_colors(sgr_bright, sgr_yellow);
-    print("connect");
-    main_display->set_colors(sgr_normal, sgr_white);
-    print("' or use the ");
-    main_display->set_colors(sgr_bright, sgr_yellow);
-    print("File / Connect");
-    main_display->set_colors(sgr_normal, sgr_white);
-    print(" menu option.\n");
-    print("\n");
-    main_display->refresh();
-  }
+  main_text->set_colors(sgr_normal, sgr_white);
+  main_text->print("\n");
+  main_text->print("\n");
+  main_text->print(reason);
+  main_text->print("\n");
+  main_text->print("\n");
+  main_text->print("To log in again, type '");
+  main_text->set_colors(sgr_bright, sgr_yellow);
+  main_text->print("connect");
+  main_text->set_colors(sgr_normal, sgr_white);
+  main_text->print("' or use the ");
+  main_text->set_colors(sgr_bright, sgr_yellow);
+  main_text->print("File / Connect");
+  main_text->set_colors(sgr_normal, sgr_white);
+  main_text->print(" menu option.\n");
+  main_text->print("\n");
+  main_text->refresh();
   close_all_popups();
   text_target_popups_destroyed();
   layout_panes();
@@ -134,35 +130,32 @@ void tesk_mw::session_connection_status(int status, const char *reason)
 {
   TESK_DEBUG(2, "tesk_mw::socket_update_start_connection_status() got status %d.\n", status);
   switch (status) {
-    case TESK_CONNECTION_FAILED:
+    case TESK_CONNECTION_FAILED: {
       TESK_DEBUG(2, "connect status failed\n");
-      if (main_display) {
-        main_display->reset_colors();
-        print("Unable to connect to remote server.\n");
-        print("Please check your network connection.\n");
-        // A certificate that failed the check is no network trouble: say so.
-        const size_t n = strlen(TESK_CERTIFICATE_FAILURE);
-        if (reason && strncmp(reason, TESK_CERTIFICATE_FAILURE, n) == 0) {
-          tesk_fixed_string line;
-          line.assign("The server's certificate could not be verified: ");
-          line.append(reason + n);
-          line.append(".\n");
-          print(line.text());
-        }
-        main_display->refresh();
+      main_text->reset_colors();
+      main_text->print("Unable to connect to remote server.\n");
+      main_text->print("Please check your network connection.\n");
+      // A certificate that failed the check is no network trouble: say so.
+      const size_t n = strlen(TESK_CERTIFICATE_FAILURE);
+      if (reason && strncmp(reason, TESK_CERTIFICATE_FAILURE, n) == 0) {
+        tesk_fixed_string line;
+        line.assign("The server's certificate could not be verified: ");
+        line.append(reason + n);
+        line.append(".\n");
+        main_text->print(line.text());
       }
+      main_text->refresh();
       break;
+    }
     case TESK_CONNECTION_AUTHORIZING:
       TESK_DEBUG(2, "connect status success\n");
       break;
     case TESK_CONNECTION_REJECTED:
       TESK_DEBUG(2, "connect status auth failed\n");
-      if (main_display) {
-        main_display->reset_colors();
-        print("Sorry, remote server appears to be broken.\n");
-        print("Please try again later.\n");
-        main_display->refresh();
-      }
+      main_text->reset_colors();
+      main_text->print("Sorry, remote server appears to be broken.\n");
+      main_text->print("Please try again later.\n");
+      main_text->refresh();
       break;
     case TESK_CONNECTION_AUTHENTICATED: {
       TESK_DEBUG(2, "connect status auth success\n");
@@ -177,8 +170,7 @@ void tesk_mw::session_connection_status(int status, const char *reason)
       identity.append(" ");
       identity.append(TESK_CLIENT_VERSION);
       send_line(identity.text());
-      if (main_display)
-        main_display->refresh();
+      main_text->refresh();
       input_history_bank(1);
       break;
     }

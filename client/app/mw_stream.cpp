@@ -1,11 +1,12 @@
 // The text stream's wing: the main window runs the parser over its one state
 // member and is the parser's sink: plain text goes to the current target (or
 // the diverted channel), the bell rings, the echo switches reach the input
-// line and tagged blocks go to the tag table (mw_tag_table.cpp).
+// line and tagged blocks go to the tag table (mw_tag_table.cpp). A client
+// message in the main display drops a tagged block being received.
 #include "mw.h"
 
+#include "ansi_display.h"
 #include "input_window.h"
-#include "main_display.h"
 
 #include <wx/utils.h>
 
@@ -13,16 +14,14 @@ void tesk_mw::socket_process_rx_text(const char *bytes, int length) { tesk_rx_pa
 
 void tesk_mw::rx_begin()
 {
-  if (main_display)
-    main_display->received_text = 0;
+  main_text->text_begin();
   if (channels)
     channels->text_begin();
 }
 
 void tesk_mw::rx_end()
 {
-  if (main_display && main_display->received_text)
-    main_display->refresh();
+  main_text->text_end();
   if (channels)
     channels->text_end();
 }
@@ -55,4 +54,6 @@ void tesk_mw::echo_on()
 
 void tesk_mw::tagged_data(const char *name, const char *data, int length) { process_tagged_data(name, data, length); }
 
-void tesk_mw::text_target_popups_destroyed() { current_text_target = main_display; }
+void tesk_mw::text_target_popups_destroyed() { current_text_target = main_text->text_target(); }
+
+void tesk_mw::client_message_begins() { rx.to_text(1); }

@@ -4,7 +4,6 @@
 
 #include "client_debug_log.h"
 #include "event_queue.h"
-#include "main_display.h"
 #include "mw.h"
 #include "network_wake.h"
 #include "ov_config.h"
@@ -130,10 +129,10 @@ class tesk_mw::tick_steps : public tesk_tick_steps {
   int text_queued() override { return mw->text_queued; }
   void show_queued_text() override
   {
-    mw->begin_client_message();
-    mw->print(mw->queued_text.text());
-    if (mw->main_display)
-      mw->main_display->refresh();
+    main_display_pane *main = mw->pane<main_display_pane>();
+    main->begin_message();
+    main->print(mw->queued_text.text());
+    main->refresh();
     mw->text_queued = 0;
     mw->queued_text.clear();
   }
@@ -143,8 +142,8 @@ class tesk_mw::tick_steps : public tesk_tick_steps {
     mw->due.url = 0;
     mw->launch_browser(mw->due.url_text);
   }
-  int has_partial_line() override { return mw->main_display && mw->main_display->has_partial_line(); }
-  void flush_partial_line() override { mw->main_display->flush_partial_line(); }
+  int has_partial_line() override { return mw->pane<main_display_pane>()->has_partial_line(); }
+  void flush_partial_line() override { mw->pane<main_display_pane>()->flush_partial_line(); }
   void exit_forced() override
   {
     TESK_DEBUG(2, "tesk_mw::shutdown - exit forced.\n");

@@ -113,8 +113,8 @@ inline void run_on_private_x(double seconds = 180, std::string *output = nullptr
 inline std::string shown_text(tesk_mw *mw)
 {
   std::string all = mw_test::display_lines(mw, "\n");
-  if (mw->main_display->line_length > 0)
-    all.append(mw->main_display->line_buffer, (size_t)mw->main_display->line_length);
+  if (mw_test::main_display(mw)->line_length > 0)
+    all.append(mw_test::main_display(mw)->line_buffer, (size_t)mw_test::main_display(mw)->line_length);
   return all;
 }
 

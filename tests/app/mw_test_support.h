@@ -11,6 +11,7 @@
 #include "main_display.h"
 #include "mw.h"
 #include "ov_config.h"
+#include "pane_main_display.h"
 #include "textctrl.h"
 
 namespace mw_test {
@@ -36,6 +37,10 @@ inline void destroy_window(tesk_mw *mw)
     wxTheApp->ProcessPendingEvents();
 }
 
+// The main display's pane, and its widget.
+inline main_display_pane &main_pane(tesk_mw *mw) { return *mw->pane<main_display_pane>(); }
+inline tesk_main_display *main_display(tesk_mw *mw) { return main_pane(mw).display(); }
+
 // A display's finished lines, each followed by separator.
 inline std::string display_lines(tesk_ansi_display *display, const char *separator = "|")
 {
@@ -53,7 +58,7 @@ inline std::string display_lines(tesk_ansi_display *display, const char *separat
 // The main display's finished lines, each followed by separator.
 inline std::string display_lines(tesk_mw *mw, const char *separator = "|")
 {
-  return display_lines(mw->main_display, separator);
+  return display_lines(main_display(mw), separator);
 }
 
 }  // namespace mw_test

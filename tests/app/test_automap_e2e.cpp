@@ -99,14 +99,14 @@ TEST(AutomapEndToEnd, MapUpdatesShowAndACompassClickWalks)
   EXPECT_STREQ("Harbour Square", mw->pane<automap_pane>()->window()->area_name.text());
   // The start-up record's layout 2, docked: the panel is the frame's own child.
   EXPECT_EQ(mw, mw->pane<automap_pane>()->window()->GetParent());
-  EXPECT_EQ(nullptr, mw->main_display->automap);
+  EXPECT_EQ(nullptr, mw_test::main_display(mw)->automap);
   EXPECT_TRUE(mw->pane<automap_pane>()->window()->IsShown());
   // Layout 0, docked: the panel sits in the main display's text area.
   OvConfig::instance()->set_current_layout(0);
   mw->pane<automap_pane>()->go_home();
   mw->layout_panes();
-  EXPECT_EQ(mw->main_display->text_window, mw->pane<automap_pane>()->window()->GetParent());
-  EXPECT_EQ(mw->pane<automap_pane>()->window(), mw->main_display->automap);
+  EXPECT_EQ(mw_test::main_display(mw)->text_window, mw->pane<automap_pane>()->window()->GetParent());
+  EXPECT_EQ(mw->pane<automap_pane>()->window(), mw_test::main_display(mw)->automap);
   EXPECT_TRUE(mw->pane<automap_pane>()->window()->IsShown());
   EXPECT_FALSE(mw->pane<automap_pane>()->frame_window()->IsShown());
 
@@ -138,7 +138,7 @@ TEST(AutomapEndToEnd, MapUpdatesShowAndACompassClickWalks)
   OvConfig::instance()->set_automap_docked(0);
   mw->pane<automap_pane>()->go_home();
   EXPECT_EQ(mw->pane<automap_pane>()->frame_window(), mw->pane<automap_pane>()->window()->GetParent());
-  EXPECT_EQ(nullptr, mw->main_display->automap);
+  EXPECT_EQ(nullptr, mw_test::main_display(mw)->automap);
   EXPECT_TRUE(mw->pane<automap_pane>()->frame_window()->IsShown());
   EXPECT_EQ(wxSize(167, 188), mw->pane<automap_pane>()->frame_window()->GetClientSize());
   EXPECT_EQ(wxPoint(0, 0), mw->pane<automap_pane>()->window()->GetPosition());

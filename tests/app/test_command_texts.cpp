@@ -55,9 +55,9 @@ struct CommandTexts : ::testing::Test {
   // The display's text since the last call.
   std::string take()
   {
-    mw->main_display->flush_partial_line();
+    mw_test::main_display(mw)->flush_partial_line();
     std::string text = mw_test::display_lines(mw, "\n");
-    mw->main_display->clear();
+    mw_test::main_display(mw)->clear();
     return text;
   }
 };

@@ -123,7 +123,7 @@ class InputLineWindow : public ::testing::Test {
   void TearDown() override { mw_test::destroy_window(mw); }
   std::string display_text()
   {
-    mw->main_display->flush_partial_line();
+    mw_test::main_display(mw)->flush_partial_line();
     return mw_test::display_lines(mw);
   }
 };
@@ -135,7 +135,7 @@ TEST_F(InputLineWindow, EchoIsShownUnlessHidden)
   mw->process_input_line("look around", 1, tesk_mw::LINE_TYPED);
   EXPECT_NE(display_text().find(">look around<"), std::string::npos) << display_text();
   EXPECT_NE(display_text().find(std::string(73, '-')), std::string::npos);
-  mw->main_display->clear();
+  mw_test::main_display(mw)->clear();
   mw->pane<input_line_pane>()->window()->line_edit->begin_hidden_input();
   mw->process_input_line("hunter2", 1, tesk_mw::LINE_TYPED);
   EXPECT_EQ(display_text().find("hunter2"), std::string::npos) << display_text();
@@ -213,8 +213,8 @@ TEST_F(InputLineWindow, HistoryListingNewestFirst)
 // focus back to the input line through the display's host.
 TEST_F(InputLineWindow, FocusInTheMainDisplayReturnsToTheInputLine)
 {
-  ASSERT_NE(mw->main_display->host, nullptr);
-  wxWindow *targets[] = {mw->main_display, mw->main_display->text_window, mw->main_display->scrollbar};
+  ASSERT_NE(mw_test::main_display(mw)->host, nullptr);
+  wxWindow *targets[] = {mw_test::main_display(mw), mw_test::main_display(mw)->text_window, mw_test::main_display(mw)->scrollbar};
   for (wxWindow *w : targets) {
     mw->due.focus = 0;
     wxFocusEvent event(wxEVT_SET_FOCUS, w->GetId());

@@ -67,10 +67,10 @@ TEST_F(AutomapWing, EachLayoutGivesThePanelItsHome)
   for (const row &r : rows) {
     // The layout setter re-places the panel and lays the panes out.
     c->set_current_layout(r.layout);
-    wxWindow *home = r.in_text_area ? (wxWindow *)mw->main_display->text_window : (wxWindow *)mw;
+    wxWindow *home = r.in_text_area ? (wxWindow *)mw_test::main_display(mw)->text_window : (wxWindow *)mw;
     EXPECT_EQ(mw->pane<automap_pane>()->window()->GetParent(), home) << r.layout;
-    EXPECT_EQ(mw->main_display->automap, r.in_text_area ? mw->pane<automap_pane>()->window() : nullptr) << r.layout;
-    EXPECT_EQ(mw->main_display->GetPosition().x, r.display_left) << r.layout;
+    EXPECT_EQ(mw_test::main_display(mw)->automap, r.in_text_area ? mw->pane<automap_pane>()->window() : nullptr) << r.layout;
+    EXPECT_EQ(mw_test::main_display(mw)->GetPosition().x, r.display_left) << r.layout;
     EXPECT_EQ(panel_size(), map) << r.layout;
     EXPECT_FALSE(mw->pane<automap_pane>()->frame_window()->IsShown()) << r.layout;
     if (!r.in_text_area) {
@@ -86,7 +86,7 @@ TEST_F(AutomapWing, EachLayoutGivesThePanelItsHome)
   EXPECT_EQ(mw->pane<automap_pane>()->window()->GetPosition(), wxPoint(0, 0));
   EXPECT_EQ(mw->pane<automap_pane>()->frame_window()->GetClientSize(), map);
   EXPECT_TRUE(mw->pane<automap_pane>()->frame_window()->IsShown());
-  EXPECT_EQ(mw->main_display->GetPosition().x, 0) << "no left column without the map";
+  EXPECT_EQ(mw_test::main_display(mw)->GetPosition().x, 0) << "no left column without the map";
   // Docked again: back in the frame's left column.
   mw->menu_command(MENU_DOCKED_MAP);
   EXPECT_EQ(mw->pane<automap_pane>()->window()->GetParent(), (wxWindow *)mw);
@@ -110,14 +110,14 @@ TEST_F(AutomapWing, MenuSizesMoveTheNeighbours)
     EXPECT_EQ(c->get_automap_size(), r.cells) << r.id;
     int v = mw->pane<automap_pane>()->window()->view->map.view_size();
     EXPECT_EQ(panel_size(), wxSize(v + 2, v + 23)) << r.id;
-    EXPECT_EQ(mw->main_display->GetPosition().x, v + 2 + 4) << "the main column follows the panel, " << r.id;
+    EXPECT_EQ(mw_test::main_display(mw)->GetPosition().x, v + 2 + 4) << "the main column follows the panel, " << r.id;
   }
   // Off: the panel hides and the size items are disabled; on shows it again.
   mw->menu_command(MENU_AUTOMAP);
   EXPECT_EQ(c->get_automap_display(), 0);
   EXPECT_FALSE(mw->pane<automap_pane>()->window()->IsShown());
   EXPECT_FALSE(mw->GetMenuBar()->IsEnabled(MENU_INCREASE_MAP_SIZE));
-  EXPECT_EQ(mw->main_display->GetPosition().x, 0) << "no left column without the map";
+  EXPECT_EQ(mw_test::main_display(mw)->GetPosition().x, 0) << "no left column without the map";
   mw->menu_command(MENU_AUTOMAP);
   EXPECT_TRUE(mw->pane<automap_pane>()->window()->IsShown());
   EXPECT_EQ(mw->pane<automap_pane>()->window()->GetPosition(), wxPoint(2, 2));

@@ -137,7 +137,7 @@ TEST_F(MenuWing, FontDialogChoices)
   EXPECT_EQ(main_text_font->GetStyle(), wxFONTSTYLE_ITALIC);
   EXPECT_EQ(main_text_font->GetFaceName(), chosen.GetFaceName());
   EXPECT_EQ(config->get_font_size(), 12);
-  EXPECT_EQ(mw->main_display->text_window->font, main_text_font);
+  EXPECT_EQ(mw_test::main_display(mw)->text_window->font, main_text_font);
 
   struct row {
     int chosen, kept;
@@ -163,7 +163,7 @@ TEST_F(MenuWing, FontDialogChoices)
 
 TEST_F(MenuWing, ClearScrollbackEmptiesTheDisplaysAndSaysSo)
 {
-  mw->print("old text\nmore old text\n");
+  mw_test::main_pane(mw).print("old text\nmore old text\n");
   mw->process_tagged_data("chdiv", "gossip", 0);
   mw->route_text("hello\n", 6);
   mw->process_tagged_data("chudiv", "", 0);
@@ -244,7 +244,7 @@ TEST_F(MenuWing, EveryConfigFlashReachesItsPane)
       {"automap", mw->pane<automap_pane>()->window()},
       {"hint_buttons", mw->pane<hint_pane>()->hints()->buttons[0]},
       {"status_bar", mw->pane<status_pane>()->vitals()},
-      {"main_window", mw->main_display},
+      {"main_window", mw_test::main_display(mw)},
       {"input_window", mw->pane<input_line_pane>()->window()},
   };
   for (int i = 0; i < tesk_config_target_count; i++) {
@@ -356,7 +356,7 @@ TEST_F(MenuWing, MarkingAnItemRaisesNoMenuEvent)
 TEST_F(MenuWing, SaveLogInBothFormats)
 {
   temp_dir dir;
-  mw->print("first line\nsecond line\n");
+  mw_test::main_pane(mw).print("first line\nsecond line\n");
   std::string plain = dir.path + "/log.html";  // the chosen format wins over the name
   EXPECT_EQ(mw->save_logfile_to(plain.c_str(), plain.c_str(), 1), 1);
   std::string text = read_file(plain);

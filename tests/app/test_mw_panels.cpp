@@ -204,8 +204,8 @@ TEST_F(PanelWings, GroupDisplayPlacesPerLayout)
   OvConfig *c = OvConfig::instance();
   c->set_group_status_display(1);
   c->set_current_layout(0);
-  EXPECT_EQ(mw->pane<group_pane>()->display()->GetParent(), mw->main_display->text_window);
-  EXPECT_EQ(mw->main_display->group_display, mw->pane<group_pane>()->display());
+  EXPECT_EQ(mw->pane<group_pane>()->display()->GetParent(), mw_test::main_display(mw)->text_window);
+  EXPECT_EQ(mw_test::main_display(mw)->group_display, mw->pane<group_pane>()->display());
   EXPECT_EQ(mw->pane<group_pane>()->display()->placement, TESK_GROUP_IN_DISPLAY);
   feed(";sgroup;10 20 5 10 30 40 Bob\n10 20 5 10 30 40 -Rex;egroup;");
   EXPECT_EQ(mw->pane<group_pane>()->display()->rows.count(), 2);
@@ -213,9 +213,9 @@ TEST_F(PanelWings, GroupDisplayPlacesPerLayout)
   // The main display's layout keeps it in the corner of its text area, in
   // the docked automap's column: at the map's top while the map is hidden
   // (not logged in), two cells in from the edges.
-  mw->main_display->force_layout();
-  wxSize text = mw->main_display->text_window->GetClientSize();
-  ASSERT_EQ(mw->main_display->automap, mw->pane<automap_pane>()->window());
+  mw_test::main_display(mw)->force_layout();
+  wxSize text = mw_test::main_display(mw)->text_window->GetClientSize();
+  ASSERT_EQ(mw_test::main_display(mw)->automap, mw->pane<automap_pane>()->window());
   int gap = 2 * mw->pane<automap_pane>()->window()->view->map.cell_size();
   EXPECT_EQ(mw->pane<group_pane>()->display()->GetPosition(), wxPoint(text.x - mw->pane<automap_pane>()->window()->client_width() - gap, gap));
   EXPECT_EQ(mw->pane<group_pane>()->display()->GetSize().y, mw->pane<group_pane>()->display()->get_height());

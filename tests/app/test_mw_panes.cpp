@@ -95,7 +95,7 @@ std::vector<std::pair<std::string, wxRect>> shown_panes(tesk_mw *mw)
   add("status bar", mw->pane<status_pane>()->bar());
   add("status display", mw->pane<status_pane>()->vitals());
   add("input window", mw->pane<input_line_pane>()->window());
-  add("main display", mw->main_display);
+  add("main display", mw_test::main_display(mw));
   add("group display", mw->pane<group_pane>()->display());
   add("automap", (wxWindow *)mw->pane<automap_pane>()->window());
   for (tesk_command_button *b : mw->pane<hint_pane>()->hints()->buttons)
@@ -145,7 +145,7 @@ TEST_F(MainWindowPanes, DisplayOptionsWhileLoggedIn)
   auto status_bar = [](tesk_mw *m) { return view_of(m->pane<status_pane>()->bar()); };
   auto sky = [](tesk_mw *m) { return view_of(m->pane<status_pane>()->bar()->sky); };
   auto vitals = [](tesk_mw *m) { return view_of(m->pane<status_pane>()->vitals()); };
-  auto scroll_bar = [](tesk_mw *m) { return view_of(m->main_display->scrollbar); };
+  auto scroll_bar = [](tesk_mw *m) { return view_of(mw_test::main_display(m)->scrollbar); };
   auto pad = [](tesk_mw *m) { return view_of(m->pane<direction_pad_pane>()->pad()); };
   auto hints = [](tesk_mw *m) { return view_of(m->pane<hint_pane>()->hints()); };
   auto fkeys = [](tesk_mw *m) { return view_of(m->pane<fkey_pane>()->fkeys()); };
@@ -223,7 +223,7 @@ TEST_F(MainWindowPanes, DisplayOptionsWhileLoggedIn)
       EXPECT_TRUE(p.placed) << what;
       EXPECT_EQ(v.rect, rect_of(p)) << what;
     }
-    EXPECT_EQ(rect_of(mw->main_display), rect_of(layout().main_display)) << what;
+    EXPECT_EQ(rect_of(mw_test::main_display(mw)), rect_of(layout().main_display)) << what;
     EXPECT_EQ(rect_of(mw->pane<input_line_pane>()->window()), rect_of(layout().input_window)) << what;
     expect_no_overlaps(mw, what);
   }
@@ -268,7 +268,7 @@ TEST_F(MainWindowPanes, VitalBarAfterAllWereOffAtLogin)
     ASSERT_TRUE(mw->pane<status_pane>()->vitals()->IsShown());
     EXPECT_EQ(mw->pane<status_pane>()->vitals()->GetSize().GetHeight(), 21);
     EXPECT_EQ(rect_of(mw->pane<status_pane>()->vitals()), rect_of(layout().status_display));
-    EXPECT_EQ(mw->main_display->GetPosition().y + mw->main_display->GetSize().GetHeight(),
+    EXPECT_EQ(mw_test::main_display(mw)->GetPosition().y + mw_test::main_display(mw)->GetSize().GetHeight(),
               mw->pane<status_pane>()->vitals()->GetPosition().y);
     set(config, 0);
     EXPECT_FALSE(mw->pane<status_pane>()->vitals()->IsShown());
@@ -291,13 +291,13 @@ TEST_F(MainWindowPanes, GroupDisplayOffHidesIt)
 TEST_F(MainWindowPanes, CompactFontTakesAPixelOffTheLineHeight)
 {
   config->set_compact_mode(0);
-  int normal = mw->main_display->text_window->line_height;
+  int normal = mw_test::main_display(mw)->text_window->line_height;
   ASSERT_GT(normal, 1);
   config->set_compact_mode(1);
-  EXPECT_EQ(mw->main_display->text_window->line_height, normal - 1);
+  EXPECT_EQ(mw_test::main_display(mw)->text_window->line_height, normal - 1);
   EXPECT_EQ(mw->pane<input_line_pane>()->window() != nullptr, true);
   config->set_compact_mode(0);
-  EXPECT_EQ(mw->main_display->text_window->line_height, normal);
+  EXPECT_EQ(mw_test::main_display(mw)->text_window->line_height, normal);
 }
 
 // A login switches to the character's record, whose Compact Font the line
@@ -305,13 +305,13 @@ TEST_F(MainWindowPanes, CompactFontTakesAPixelOffTheLineHeight)
 TEST_F(MainWindowPanes, CharacterSwitchAppliesItsCompactFont)
 {
   config->set_compact_mode(0);
-  int normal = mw->main_display->text_window->line_height;
+  int normal = mw_test::main_display(mw)->text_window->line_height;
   ASSERT_GT(normal, 1);
   tag("login", "Compacta\n");
   config->set_compact_mode(1);
   tag("login", "Roomya\n");  // a new record starts as a copy of the current one
   config->set_compact_mode(0);
-  ASSERT_EQ(mw->main_display->text_window->line_height, normal);
+  ASSERT_EQ(mw_test::main_display(mw)->text_window->line_height, normal);
   const struct {
     const char *who;
     int compact;
@@ -319,7 +319,7 @@ TEST_F(MainWindowPanes, CharacterSwitchAppliesItsCompactFont)
   for (const auto &s : switches) {
     tag("login", (std::string(s.who) + "\n").c_str());
     EXPECT_EQ(config->get_compact_mode(), s.compact) << s.who;
-    EXPECT_EQ(mw->main_display->text_window->line_height, normal - s.compact) << s.who;
+    EXPECT_EQ(mw_test::main_display(mw)->text_window->line_height, normal - s.compact) << s.who;
   }
   config->set_compact_mode(0);
 }
@@ -428,7 +428,7 @@ TEST_F(MainWindowPanes, EscapeAndControlQReachTheChannelDisplay)
   tesk_channel_window *cw = mw->pane<channel_pane>()->window();
   ASSERT_NE(cw->current, nullptr);
   tesk_ansi_display *channel = cw->current->display;
-  ASSERT_TRUE(mw->is_main_display_live());
+  ASSERT_TRUE(mw_test::main_pane(mw).live());
   const struct {
     int code, control;
   } keys[] = {{WXK_ESCAPE, 0}, {'Q', 1}};
@@ -439,10 +439,10 @@ TEST_F(MainWindowPanes, EscapeAndControlQReachTheChannelDisplay)
     EXPECT_TRUE(channel->following) << k.code;
   }
   channel->text_window->selection_active = 1;
-  mw->main_display->text_window->selection_active = 1;
+  mw_test::main_display(mw)->text_window->selection_active = 1;
   key(WXK_ESCAPE);
   EXPECT_FALSE(channel->text_window->has_selection());
-  EXPECT_FALSE(mw->main_display->text_window->has_selection());
+  EXPECT_FALSE(mw_test::main_display(mw)->text_window->has_selection());
 }
 
 }  // namespace
@@ -457,7 +457,7 @@ TEST(MainWindowStart, ScrollBarOffInTheSettings)
   tesk_mw *mw = new tesk_mw("Vandrel", wxDefaultPosition, wxSize(984, 728));
   mw->due.connect = 0;
   mw->Show();
-  EXPECT_FALSE(mw->main_display->scrollbar->IsShown());
+  EXPECT_FALSE(mw_test::main_display(mw)->scrollbar->IsShown());
   OvConfig::instance()->current()->mw_scrollbar_enable = 1;
   mw_test::destroy_window(mw);
 }

@@ -31,16 +31,16 @@ struct SelectionWing : ::testing::Test {
       main_text_font = new tesk_bitmap_font(8, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
     mw = mw_test::make_window(false);
     mw->Show();
-    mw->main_display->set_font(main_text_font);
-    text = mw->main_display->text_window;
+    mw_test::main_display(mw)->set_font(main_text_font);
+    text = mw_test::main_display(mw)->text_window;
     mw->due.url = 0;
   }
   void TearDown() override { mw->Destroy(); }
   void show(const char *line)
   {
-    mw->main_display->clear();
-    mw->main_display->append_text(line);
-    mw->main_display->flush_partial_line();
+    mw_test::main_display(mw)->clear();
+    mw_test::main_display(mw)->append_text(line);
+    mw_test::main_display(mw)->flush_partial_line();
     text->top_down = 1;
     text->view_line = 0;
   }

@@ -153,7 +153,7 @@ class MainWindowSession : public ::testing::Test {
 
   void SetUp() override
   {
-    mw->main_display->clear();
+    mw_test::main_display(mw)->clear();
     server->texts.clear();
   }
 
@@ -266,7 +266,7 @@ TEST_F(MainWindowSession, HelpAndVersionAskTheServerOnceLoggedIn)
   ASSERT_TRUE(tick_until([] { return !server->texts.empty(); }));
   EXPECT_EQ(server->texts, (std::vector<std::string>{"marker\n"}));
 
-  mw->main_display->clear();
+  mw_test::main_display(mw)->clear();
   server->texts.clear();
   mw->login_state = TESK_LOGIN_PLAYING;
   std::string empty = display_text();

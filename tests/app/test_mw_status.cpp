@@ -49,7 +49,7 @@ TEST_F(StatusWing, HiddenUntilLoginThenShownByTheOptions)
   EXPECT_EQ(mw->pane<status_pane>()->bar()->GetPosition().y + 21 + 46, client.GetHeight());
   EXPECT_EQ(mw->pane<status_pane>()->bar()->GetSize().GetHeight(), 21);
   EXPECT_EQ(mw->pane<status_pane>()->vitals()->GetSize().GetHeight(), 42);
-  EXPECT_EQ(mw->main_display->GetPosition().y + mw->main_display->GetSize().GetHeight(),
+  EXPECT_EQ(mw_test::main_display(mw)->GetPosition().y + mw_test::main_display(mw)->GetSize().GetHeight(),
             mw->pane<status_pane>()->vitals()->GetPosition().y);
 
   mw->pane<status_pane>()->disconnected();
@@ -101,8 +101,8 @@ TEST_F(StatusWing, VitalTagsReachTheVitalBars)
 TEST_F(StatusWing, ClickOnTheLockIconUnlocksTheMainDisplay)
 {
   tag("login", "");
-  mw->lock_main_display();
-  ASSERT_EQ(mw->is_main_display_live(), 0);
+  mw_test::main_pane(mw).lock();
+  ASSERT_EQ(mw_test::main_pane(mw).live(), 0);
   tesk_status_bar *bar = mw->pane<status_pane>()->bar();
   wxMouseEvent hover(wxEVT_MOTION);
   hover.SetPosition(wxPoint(bar->layout.lock_x, 10));
@@ -112,7 +112,7 @@ TEST_F(StatusWing, ClickOnTheLockIconUnlocksTheMainDisplay)
   click.SetPosition(wxPoint(bar->layout.lock_x, 10));
   click.SetLeftDown(true);
   bar->GetEventHandler()->ProcessEvent(click);
-  EXPECT_EQ(mw->is_main_display_live(), 1);
+  EXPECT_EQ(mw_test::main_pane(mw).live(), 1);
 }
 
 }  // namespace

@@ -236,7 +236,7 @@ TEST_F(MainWindowTicks, ConstructionSetsTheWindowUp)
   EXPECT_EQ(mw->session->port, 0);
   EXPECT_TRUE(mw->session->flags & TESK_ENTRY_OUTGOING);
   EXPECT_FALSE(mw->session->flags & TESK_ENTRY_RECONNECT);
-  EXPECT_EQ(mw->current_text_target, (tesk_ansi_display *)mw->main_display);
+  EXPECT_EQ(mw->current_text_target, mw_test::main_pane(mw).text_target());
   EXPECT_TRUE(mw->tick_timer.IsRunning());
   EXPECT_EQ(mw->tick_timer.GetInterval(), 20);
   EXPECT_EQ(mw->ping_timer.GetInterval(), 15000);
@@ -320,7 +320,7 @@ TEST_F(MainWindowTicks, FocusTransferNeedsAWindow) { EXPECT_EQ(transfer_focus_ma
 TEST_F(MainWindowTicks, FocusTransferFromAPaneOfTheMainWindow)
 {
   mw->due.focus = 0;
-  EXPECT_EQ(transfer_focus_main(mw->main_display->text_window), 1);
+  EXPECT_EQ(transfer_focus_main(mw_test::main_display(mw)->text_window), 1);
   EXPECT_EQ(mw->due.focus, 1);
   tick();
   EXPECT_EQ(mw->due.focus, 0);

@@ -206,8 +206,8 @@ TEST(StreamEndToEnd, ClientHalf)
   // Screenshot of the coloured game text.
   run_until(loop, mw, [] { return false; }, 0.5);
   {
-    wxClientDC dc(mw->main_display);
-    wxSize size = mw->main_display->GetClientSize();
+    wxClientDC dc(mw_test::main_display(mw));
+    wxSize size = mw_test::main_display(mw)->GetClientSize();
     wxBitmap shot(size.GetWidth(), size.GetHeight());
     wxMemoryDC memory(shot);
     memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &dc, 0, 0);

@@ -178,7 +178,7 @@ class TagDispatchWindow : public ::testing::Test {
   void TearDown() override { mw_test::destroy_window(mw); }
   std::string display_text()
   {
-    mw->main_display->flush_partial_line();
+    mw_test::main_display(mw)->flush_partial_line();
     return mw_test::display_lines(mw);
   }
   void feed(const std::string &bytes) { mw->socket_process_rx_text(bytes.data(), (int)bytes.size()); }
@@ -254,9 +254,9 @@ TEST_F(TagDispatchWindow, DivertToAMissingPopupTellsTheUser)
   std::string shown = display_text();
   EXPECT_NE(shown.find("Sorry, no popup window by that name has been defined."), std::string::npos) << shown;
   EXPECT_NE(shown.find("after"), std::string::npos);
-  EXPECT_EQ(mw->current_text_target, (tesk_ansi_display *)mw->main_display);
+  EXPECT_EQ(mw->current_text_target, mw_test::main_pane(mw).text_target());
   feed(";sappend;nosuch;eappend;;tunappend;");
-  EXPECT_EQ(mw->current_text_target, (tesk_ansi_display *)mw->main_display);
+  EXPECT_EQ(mw->current_text_target, mw_test::main_pane(mw).text_target());
 }
 
 TEST_F(TagDispatchWindow, TextTargetReturnsToTheMainDisplayWhenPopupsGo)
@@ -266,7 +266,7 @@ TEST_F(TagDispatchWindow, TextTargetReturnsToTheMainDisplayWhenPopupsGo)
   mw->current_text_target = popup;
   mw->text_target_popups_destroyed();
   popup->Destroy();
-  EXPECT_EQ(mw->current_text_target, (tesk_ansi_display *)mw->main_display);
+  EXPECT_EQ(mw->current_text_target, mw_test::main_pane(mw).text_target());
   feed("still shown\n");
   EXPECT_NE(display_text().find("still shown"), std::string::npos);
 }
