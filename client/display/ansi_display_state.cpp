@@ -47,19 +47,18 @@ size_t tesk_ansi_display_state::first_render_run() const
 int tesk_ansi_display_state::render_node(size_t index, tesk_render_list *out) const
 {
   size_t i = first_render_run() + index;
-  const tesk_textctrl_run *run = textctrl->run_at(i);
-  if (!run || !out)
+  tesk_textctrl_run run, next;
+  if (!out || !textctrl->run_at(i, &run))
     return 0;
-  const tesk_textctrl_run *next = textctrl->run_at(i + 1);
-  size_t start = run->start > render_from ? run->start : render_from;
-  size_t end = next ? next->start : textctrl->stored_length();
+  size_t start = run.start > render_from ? run.start : render_from;
+  size_t end = textctrl->run_at(i + 1, &next) ? next.start : textctrl->stored_length();
   out->text = textctrl->stored_text() + start;
   out->length = end - start;
-  out->r = (int)(run->rgb >> 16) & 0xFF;
-  out->g = (int)(run->rgb >> 8) & 0xFF;
-  out->b = (int)run->rgb & 0xFF;
-  out->flags = run->flags;
-  out->code = run->code;
+  out->r = (int)(run.rgb >> 16) & 0xFF;
+  out->g = (int)(run.rgb >> 8) & 0xFF;
+  out->b = (int)run.rgb & 0xFF;
+  out->flags = run.flags;
+  out->code = run.code;
   return 1;
 }
 
@@ -514,8 +513,8 @@ void tesk_ansi_display_state::debug_fill()
   snprintf(done, sizeof done, "%d characters written (%d kb).\n", count, count / 1000);
   textctrl->append_text(done);
   // The per-run record of the text store is what the first line reports.
-  printf("size of tesk_textctrl_chunk %5d\n", (int)sizeof(tesk_textctrl_run));
-  printf("size of tesk_textctrl_line  %5d\n", (int)sizeof(tesk_textctrl_line));
+  printf("size of tesk_textctrl_chunk %5d\n", (int)tesk_textctrl_store::run_record_bytes());
+  printf("size of tesk_textctrl_line  %5d\n", (int)tesk_textctrl_store::line_record_bytes());
   printf("size of wxString            %5d\n", (int)sizeof(wxString));
   printf("size of tesk_render_list    %5d\n", (int)sizeof(tesk_render_list));
   printf("entries in render list   %8d\n", render_list_count());

@@ -26,10 +26,10 @@ int floor_div(int a, int b)
 int tesk_line_joined_text(const tesk_textctrl_store &store, int index, std::string *out)
 {
   out->clear();
-  const tesk_textctrl_line *line = store.find_line(index);
-  if (!line)
+  tesk_textctrl_line line;
+  if (!store.find_line(index, &line))
     return 0;
-  out->append(store.line_chars(line), (size_t)(line->length < 5999 ? line->length : 5999));
+  out->append(store.line_chars(line), (size_t)(line.length < 5999 ? line.length : 5999));
   return 1;
 }
 
@@ -97,8 +97,8 @@ int tesk_selection_text(const tesk_textctrl_store &store, std::string *out)
     if (from < to)
       out->append(text, from, to - from);
     if (line != end) {
-      const tesk_textctrl_line *record = store.find_line(line);
-      if (record && record->hard_newline)
+      tesk_textctrl_line record;
+      if (store.find_line(line, &record) && record.hard_newline)
         out->push_back('\n');
     }
   }

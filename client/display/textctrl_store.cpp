@@ -26,6 +26,7 @@ const char tesk_textctrl_high_byte_table[128] = {
 };
 
 int tesk_textctrl_compact_mode = 0;
+int tesk_textctrl_offset_bits = 32;
 
 // Arrays start at these many items and double when full; a clear keeps them
 // unless they grew past kept_on_clear bytes.
@@ -105,14 +106,20 @@ tesk_textctrl_store::tesk_textctrl_store()
     anchor_offset(0), current_line_sel(0), current_offset_sel(0), current_line(0), current_column(0), at_start(1),
     effective_background(tesk_color::black), base_background(tesk_color::black), text_color(tesk_color::white),
     font(nullptr), line_height(0), uniform_width(0), wrap(1), top_down(0), view_line(0), last_layout_width(-1),
-    window_width(0), window_height(0), chars(nullptr), text_used(0), text_capacity(0), runs(nullptr),
-    runs_used(0), runs_capacity(0), layout_start(0), laid_out_to(0), lines(nullptr), lines_created(0), lines_capacity(0), current_line_width(0),
+    window_width(0), window_height(0), chars(nullptr), text_used(0), text_capacity(0),
+    offset_bits(tesk_textctrl_offset_bits >= 1 && tesk_textctrl_offset_bits <= 32 ? tesk_textctrl_offset_bits : 32),
+    offset_mask((uint32_t)(((uint64_t)1 << offset_bits) - 1)), runs(nullptr), runs_used(0), runs_capacity(0),
+    tags_used(1), layout_start(0), laid_out_to(0), lines(nullptr), lines_created(0),
+    lines_capacity(0), current_line_width(0),
     row_table(nullptr), row_count(-1), full_clear(1), row_states(nullptr), content_generation(0),
     painted_generation(-1), painted_first(0), painted_top_down(0), painted_target(nullptr), painted_width(0),
     painted_height(0), max_glyph_height(0), changes_dy(0), changes_top(0), changes_bottom(0)
 {
   memset(glyph_widths, 0, sizeof glyph_widths);
   memset(painted_selection, 0, sizeof painted_selection);
+  memset(tag_flags, 0, sizeof tag_flags);
+  memset(tag_code, 0, sizeof tag_code);
+  memset(tag_slots, 0, sizeof tag_slots);
   add_line(0);
   reset_row_table();
 }
@@ -127,13 +134,15 @@ tesk_textctrl_store::~tesk_textctrl_store()
 void tesk_textctrl_store::free_all()
 {
   free_array(chars, text_capacity, 1);
-  free_array(runs, runs_capacity, sizeof(tesk_textctrl_run));
-  free_array(lines, lines_capacity, sizeof(tesk_textctrl_line));
+  free_array(runs, runs_capacity, sizeof(packed_run));
+  free_array(lines, lines_capacity, sizeof(packed_line));
   chars = nullptr;
   runs = nullptr;
   lines = nullptr;
   text_used = text_capacity = runs_used = runs_capacity = lines_capacity = 0;
   lines_created = 0;
+  run_steps.cut(0);
+  line_steps.cut(0);
 }
 
 // Room for more bytes at the end of the text; returns where they go.
@@ -147,54 +156,103 @@ char *tesk_textctrl_store::reserve_text(size_t more)
 // run of the same colour and flags goes on.
 void tesk_textctrl_store::add_run(size_t start, uint32_t rgb, int flags, int code)
 {
-  if (runs_used > 0 && runs[runs_used - 1].rgb == rgb && runs[runs_used - 1].flags == (uint8_t)flags)
-    return;
-  push_run(start, rgb, flags, code);
+  if (runs_used > 0) {
+    uint32_t last = runs[runs_used - 1].style;
+    if ((last & 0xFFFFFF) == rgb && tag_flags[last >> 24] == (uint8_t)flags)
+      return;
+  }
+  push_run(start, rgb | (uint32_t)tag_of(flags, code) << 24);
 }
 
-void tesk_textctrl_store::push_run(size_t start, uint32_t rgb, int flags, int code)
+void tesk_textctrl_store::push_run(size_t start, uint32_t style)
 {
-  runs = static_cast<tesk_textctrl_run *>(
-      grow_array(runs, &runs_capacity, runs_used + 1, sizeof(tesk_textctrl_run), first_runs));
-  tesk_textctrl_run &r = runs[runs_used++];
-  r.start = start;
-  r.rgb = rgb;
-  r.flags = (uint8_t)flags;
-  r.code = (uint8_t)code;
+  runs = static_cast<packed_run *>(grow_array(runs, &runs_capacity, runs_used + 1, sizeof(packed_run), first_runs));
+  run_steps.note(runs_used, start >> offset_bits);
+  packed_run &r = runs[runs_used++];
+  r.start = (uint32_t)start & offset_mask;
+  r.style = style;
 }
 
-// A new empty line starting at start; null when the line count is at its
-// limit.
-tesk_textctrl_line *tesk_textctrl_store::add_line(size_t start)
+// The tag of a writer's flags and code, added when new.
+int tesk_textctrl_store::tag_of(int flags, int code)
+{
+  uint8_t f = (uint8_t)flags, c = (uint8_t)code;
+  // A writer changes between a few pairs: most are found at their slot.
+  uint8_t &slot = tag_slots[(f * 7u + c) & (sizeof tag_slots - 1)];
+  if (tag_flags[slot] == f && tag_code[slot] == c)
+    return slot;
+  for (int t = 0; t < tags_used; t++) {
+    if (tag_flags[t] == f && tag_code[t] == c) {
+      slot = (uint8_t)t;
+      return t;
+    }
+  }
+  if (tags_used == 256) {
+    TESK_DRAW_LOG(2, "tesk_textctrl: more than 256 kinds of run, flags %d code %d kept as 0.\n", f, c);
+    return 0;
+  }
+  tag_flags[tags_used] = f;
+  tag_code[tags_used] = c;
+  slot = (uint8_t)tags_used;
+  return tags_used++;
+}
+
+void tesk_textctrl_store::set_line_start(int i, size_t start)
+{
+  line_steps.note((size_t)i, start >> offset_bits);
+  lines[i].start = (uint32_t)start & offset_mask;
+}
+
+void tesk_textctrl_store::set_line_length(int i, int length)
+{
+  lines[i].length_hard = (uint32_t)length << 1 | (lines[i].length_hard & 1);
+}
+
+// A new empty line starting at start; 0 when the line count is at its limit.
+int tesk_textctrl_store::add_line(size_t start)
 {
   if (lines_created >= INT_MAX - 1)
-    return nullptr;
-  lines = static_cast<tesk_textctrl_line *>(
-      grow_array(lines, &lines_capacity, (size_t)lines_created + 1, sizeof(tesk_textctrl_line), first_lines));
-  tesk_textctrl_line *line = &lines[lines_created++];
-  line->start = start;
-  line->length = 0;
-  line->hard_newline = 0;
-  return line;
+    return 0;
+  lines = static_cast<packed_line *>(
+      grow_array(lines, &lines_capacity, (size_t)lines_created + 1, sizeof(packed_line), first_lines));
+  int i = lines_created++;
+  lines[i].length_hard = 0;
+  set_line_start(i, start);
+  return 1;
 }
 
-const tesk_textctrl_line *tesk_textctrl_store::find_line(int index) const
+int tesk_textctrl_store::find_line(int index, tesk_textctrl_line *out) const
 {
   if (index < 0 || index >= lines_created)
-    return nullptr;
-  return &lines[index];
+    return 0;
+  out->start = line_start(index);
+  out->length = line_len(index);
+  out->hard_newline = (int)(lines[index].length_hard & 1);
+  return 1;
+}
+
+int tesk_textctrl_store::run_at(size_t i, tesk_textctrl_run *out) const
+{
+  if (i >= runs_used)
+    return 0;
+  uint32_t style = runs[i].style;
+  out->start = run_start(i);
+  out->rgb = style & 0xFFFFFF;
+  out->flags = tag_flags[style >> 24];
+  out->code = tag_code[style >> 24];
+  return 1;
 }
 
 int tesk_textctrl_store::line_text(int index, char *buffer, int size) const
 {
   if (!buffer || size <= 0)
     return 0;
-  const tesk_textctrl_line *line = find_line(index);
-  int n = line ? line->length : 0;
+  tesk_textctrl_line line;
+  int n = find_line(index, &line) ? line.length : 0;
   if (n > size - 1)
     n = size - 1;
   if (n > 0)
-    memcpy(buffer, chars + line->start, (size_t)n);
+    memcpy(buffer, chars + line.start, (size_t)n);
   buffer[n] = 0;
   return n;
 }
@@ -205,7 +263,7 @@ size_t tesk_textctrl_store::run_index(size_t pos) const
   size_t low = 0, high = runs_used;
   while (high - low > 1) {
     size_t mid = low + (high - low) / 2;
-    if (runs[mid].start <= pos)
+    if (run_start(mid) <= pos)
       low = mid;
     else
       high = mid;
@@ -215,15 +273,15 @@ size_t tesk_textctrl_store::run_index(size_t pos) const
 
 uint32_t tesk_textctrl_store::rgb_at(int index, int offset) const
 {
-  const tesk_textctrl_line *line = find_line(index);
-  if (!line || offset < 0 || offset >= line->length || runs_used == 0)
+  tesk_textctrl_line line;
+  if (!find_line(index, &line) || offset < 0 || offset >= line.length || runs_used == 0)
     return 0;
-  return runs[run_index(line->start + (size_t)offset)].rgb;
+  return runs[run_index(line.start + (size_t)offset)].style & 0xFFFFFF;
 }
 
 size_t tesk_textctrl_store::held_bytes() const
 {
-  return text_capacity + runs_capacity * sizeof(tesk_textctrl_run) + lines_capacity * sizeof(tesk_textctrl_line);
+  return text_capacity + runs_capacity * sizeof(packed_run) + lines_capacity * sizeof(packed_line);
 }
 
 int tesk_textctrl_store::segment_width(const char *text, int length) const
@@ -319,9 +377,9 @@ void tesk_textctrl_store::append_run(const char *text, size_t length, uint32_t r
   text_used += (size_t)n;
   add_run(from, rgb & 0xFFFFFF, flags, code);
   // A run is closed after run_limit bytes; appends are shorter than that.
-  const tesk_textctrl_run &last = runs[runs_used - 1];
-  if (text_used - last.start > (size_t)tesk_textctrl_run_limit)
-    push_run(last.start + tesk_textctrl_run_limit, last.rgb, last.flags, last.code);
+  size_t last_start = run_start(runs_used - 1);
+  if (text_used - last_start > (size_t)tesk_textctrl_run_limit)
+    push_run(last_start + tesk_textctrl_run_limit, runs[runs_used - 1].style);
   if (shown > text) {
     layout_start = from + (size_t)(shown - text);
     laid_out_to = layout_start;
@@ -355,7 +413,7 @@ void tesk_textctrl_store::layout_range()
       add_segment((size_t)(p - chars), (size_t)(seg_end - chars));
     if (!nl)
       break;
-    lines[current_line].hard_newline = 1;
+    lines[current_line].length_hard |= 1;
     next_line((size_t)(nl + 1 - chars));
     p = nl + 1;
   }
@@ -366,18 +424,18 @@ void tesk_textctrl_store::layout_range()
 void tesk_textctrl_store::add_segment(size_t from, size_t to)
 {
   while (from < to) {
-    tesk_textctrl_line *line = &lines[current_line];
-    if (line->length == 0)
-      line->start = from;
-    size_t room = (size_t)(longest_line - line->length);
+    int length = line_len(current_line);
+    if (length == 0)
+      set_line_start(current_line, from);
+    size_t room = (size_t)(longest_line - length);
     if (room == 0) {
       next_line(from);
-      if (lines[current_line].length != 0)
+      if (line_len(current_line) != 0)
         return;  // no more lines: the rest is not laid out
       continue;
     }
     int n = (int)(to - from < room ? to - from : room);
-    line->length += n;
+    set_line_length(current_line, length + n);
     int width = segment_width(chars + from, n);
     current_line_width = width > INT_MAX - current_line_width ? INT_MAX : current_line_width + width;
     from += (size_t)n;
@@ -390,15 +448,16 @@ void tesk_textctrl_store::add_segment(size_t from, size_t to)
 // lower part and the width of the upper part. After the last space that
 // fitted, else before the first character that does not fit; 0 when there is
 // no break (even the first character does not fit).
-int tesk_textctrl_store::find_break(const tesk_textctrl_line *line, int *offset_out, int *upper_width_out) const
+int tesk_textctrl_store::find_break(int index, int *offset_out, int *upper_width_out) const
 {
-  const unsigned char *p = reinterpret_cast<const unsigned char *>(chars + line->start);
+  const unsigned char *p = reinterpret_cast<const unsigned char *>(chars + line_start(index));
+  int length = line_len(index);
   int w = uniform_width;
-  if (w > 0 && line == &lines[current_line] && (long long)line->length * w == current_line_width) {
+  if (w > 0 && index == current_line && (long long)length * w == current_line_width) {
     // Fixed pitch and every character printable (the others are 0 wide):
     // the first character that does not fit is known from the width alone.
     int over = window_width <= w ? 0 : (window_width - 1) / w;
-    if (over >= line->length)
+    if (over >= length)
       return 0;
     for (int j = over - 1; j >= 0; j--) {
       if (p[j] == ' ' || p[j] == '\t') {
@@ -415,7 +474,7 @@ int tesk_textctrl_store::find_break(const tesk_textctrl_line *line, int *offset_
   }
   int sum = 0;
   int space_offset = -1, space_width = 0;
-  for (int i = 0; i < line->length; i++) {
+  for (int i = 0; i < length; i++) {
     int before = sum;
     sum += glyph_widths[p[i]];
     if (sum >= window_width) {
@@ -441,20 +500,19 @@ int tesk_textctrl_store::find_break(const tesk_textctrl_line *line, int *offset_
 void tesk_textctrl_store::calc_break_position()
 {
   for (;;) {
-    tesk_textctrl_line *line = &lines[current_line];
     int offset = 0;
     int upper_width = 0;
-    if (!find_break(line, &offset, &upper_width))
+    if (!find_break(current_line, &offset, &upper_width))
       return;
     int total = current_line_width;
-    int rest = line->length - offset;
-    size_t start = line->start + (size_t)offset;
+    int rest = line_len(current_line) - offset;
+    size_t start = line_start(current_line) + (size_t)offset;
     int before = current_line;
     next_line(start);
     if (current_line == before)
       return;  // no more lines: the line stays whole
-    lines[before].length = offset;
-    lines[current_line].length = rest;
+    set_line_length(before, offset);
+    set_line_length(current_line, rest);
     current_line_width = total - upper_width;
     if (current_line_width < window_width)
       return;
@@ -471,13 +529,16 @@ void tesk_textctrl_store::clear()
   view_line = 0;
   at_start = 1;
   content_generation++;
-  if (text_capacity + runs_capacity * sizeof(tesk_textctrl_run) + lines_capacity * sizeof(tesk_textctrl_line) >
-      (size_t)kept_on_clear)
+  if (held_bytes() > (size_t)kept_on_clear)
     free_all();
   text_used = 0;
   runs_used = 0;
+  run_steps.cut(0);
+  tags_used = 1;
+  memset(tag_slots, 0, sizeof tag_slots);
   layout_start = laid_out_to = 0;
   lines_created = 0;
+  line_steps.cut(0);
   add_line(0);
   current_line_width = 0;
 }
@@ -491,6 +552,7 @@ void tesk_textctrl_store::rewrap_all()
   view_line = 0;
   content_generation++;
   lines_created = 0;
+  line_steps.cut(0);
   add_line(0);
   current_line_width = 0;
   laid_out_to = layout_start;
@@ -509,15 +571,23 @@ void tesk_textctrl_store::rebuild(size_t from)
         first = runs_used;
       memmove(chars, chars + from, text_used - from);
       text_used -= from;
-      if (first < runs_used)
-        memmove(runs, runs + first, (runs_used - first) * sizeof(tesk_textctrl_run));
-      runs_used -= first;
-      for (size_t i = 0; i < runs_used; i++)
-        runs[i].start = runs[i].start > from ? runs[i].start - from : 0;
+      // The kept runs move to the front with their starts made relative to
+      // from, their steps counted afresh.
+      size_t kept = runs_used - first;
+      tesk_textctrl_offset_steps steps;
+      for (size_t i = 0; i < kept; i++) {
+        size_t old = run_start(first + i);
+        size_t start = old > from ? old - from : 0;
+        steps.note(i, start >> offset_bits);
+        runs[i].start = (uint32_t)start & offset_mask;
+        runs[i].style = runs[first + i].style;
+      }
+      run_steps = steps;
+      runs_used = kept;
     }
     // As if appended afresh: the newlines that open the first piece are not
     // laid out.
-    size_t piece = runs_used > 1 ? runs[1].start : text_used;
+    size_t piece = runs_used > 1 ? run_start(1) : text_used;
     if (piece > tesk_textctrl_max_append)
       piece = tesk_textctrl_max_append;
     size_t k = 0;
@@ -696,8 +766,8 @@ void tesk_textctrl_store::reset_row_table()
 // line, 1 for an empty one).
 int tesk_textctrl_store::draw_line(tesk_bitmap *target, int index, int y)
 {
-  const tesk_textctrl_line *line = find_line(index);
-  if (!line)
+  tesk_textctrl_line line;
+  if (!find_line(index, &line))
     return 0;
   int x = 1;
   int i = 0;
@@ -706,17 +776,17 @@ int tesk_textctrl_store::draw_line(tesk_bitmap *target, int index, int y)
     TESK_DRAW_LOG(2, "Error in tesk_textctrl::render_partially_selected_nsn_line(), offset < start offset?\n");
     sel = 0;
   }
-  size_t r = run_index(line->start);
-  size_t next_start = r + 1 < runs_used ? runs[r + 1].start : SIZE_MAX;
-  tesk_color fg = runs_used > 0 ? unpack_rgb(runs[r].rgb) : text_color;
-  const unsigned char *p = reinterpret_cast<const unsigned char *>(chars + line->start);
-  for (int k = 0; k < line->length; k++, i++) {
-    size_t pos = line->start + (size_t)k;
+  size_t r = run_index(line.start);
+  size_t next_start = r + 1 < runs_used ? run_start(r + 1) : SIZE_MAX;
+  tesk_color fg = runs_used > 0 ? unpack_rgb(runs[r].style) : text_color;
+  const unsigned char *p = reinterpret_cast<const unsigned char *>(chars + line.start);
+  for (int k = 0; k < line.length; k++, i++) {
+    size_t pos = line.start + (size_t)k;
     if (pos >= next_start) {
-      while (r + 1 < runs_used && runs[r + 1].start <= pos)
+      while (r + 1 < runs_used && run_start(r + 1) <= pos)
         r++;
-      next_start = r + 1 < runs_used ? runs[r + 1].start : SIZE_MAX;
-      fg = unpack_rgb(runs[r].rgb);
+      next_start = r + 1 < runs_used ? run_start(r + 1) : SIZE_MAX;
+      fg = unpack_rgb(runs[r].style);
     }
     const tesk_bitmap *glyph = font ? font->get_glyph(p[k] & 0x7F) : nullptr;
     if (!glyph)
@@ -740,8 +810,7 @@ int tesk_textctrl_store::draw_line(tesk_bitmap *target, int index, int y)
 
 int tesk_textctrl_store::line_length(int index) const
 {
-  const tesk_textctrl_line *line = find_line(index);
-  return line ? line->length : -1;
+  return index >= 0 && index < lines_created ? line_len(index) : -1;
 }
 
 // Top pixel row of row k (k = 0 is the bottom row when bottom-up).
@@ -751,7 +820,7 @@ int tesk_textctrl_store::row_y(int k, int h, int lh) const { return top_down ? k
 int tesk_textctrl_store::row_index(int k) const
 {
   int index = top_down ? (view_line < 0 ? 0 : view_line) + k : view_line - k;
-  if (index < 0 || index > current_line || !find_line(index))
+  if (index < 0 || index > current_line || index >= lines_created)
     return INT_MIN;
   return index;
 }
@@ -810,7 +879,7 @@ void tesk_textctrl_store::paint_all_rows(tesk_bitmap *target, int h, int lh, int
     int w = draw_line(target, index, y);
     if (k < rows) {
       row_table[k] = w;
-      if (row_states && find_line(index))
+      if (row_states && index >= 0 && index < lines_created)
         row_states[k] = row_state{index, line_length(index)};
     }
   }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "color.h"
 
@@ -16,7 +17,8 @@ class tesk_bitmap_font;
 
 // The text is kept once: every stored byte one after another in one buffer,
 // newlines included. Colours are runs over that buffer and the laid-out lines
-// are ranges of it, so neither copies any text.
+// are ranges of it, so neither copies any text. Both are kept in records of
+// eight bytes (see below); these are what the accessors hand out.
 
 // One colour run: from start up to the next run's start.
 struct tesk_textctrl_run {
@@ -31,6 +33,35 @@ struct tesk_textctrl_line {
   size_t start;
   int length;
   int hard_newline;  // 1 when it ended at a newline of the text
+};
+
+// Offsets into the stored text are kept in their low tesk_textctrl_offset_bits
+// bits (32; tests take fewer to reach the steps with little text). The high
+// part follows from a record's index: offsets only grow from one record to
+// the next, so it is enough to know where each step begins.
+extern int tesk_textctrl_offset_bits;
+
+struct tesk_textctrl_offset_steps {
+  std::vector<size_t> firsts;  // firsts[k]: the first record whose high part is above k
+  size_t high(size_t index) const
+  {
+    size_t k = 0;
+    while (k < firsts.size() && firsts[k] <= index)
+      k++;
+    return k;
+  }
+  // Record index now has an offset of this high part (none before it higher).
+  void note(size_t index, size_t high_part)
+  {
+    while (firsts.size() < high_part)
+      firsts.push_back(index);
+  }
+  // Only the first count records are left.
+  void cut(size_t count)
+  {
+    while (!firsts.empty() && firsts.back() >= count)
+      firsts.pop_back();
+  }
 };
 
 // Replacement of the bytes 0x80..0xFF by one ASCII character each.
@@ -58,8 +89,9 @@ class tesk_textctrl_store {
   void append_bytes(const char *text, size_t length);
   void clear();
   // Appends text in colour rgb with the writer's flags and code (kept on its
-  // colour runs); when lay_out is 0 the text is only stored, to be laid out
-  // by the next append, re-wrap or rebuild.
+  // colour runs: 256 different pairs between clears, a further pair is kept
+  // as 0, 0 and logged); when lay_out is 0 the text is only stored, to be
+  // laid out by the next append, re-wrap or rebuild.
   void append_run(const char *text, size_t length, uint32_t rgb, int flags, int code, int lay_out);
   // Drops the stored text before offset from and lays out the rest as if
   // appended afresh after a clear.
@@ -92,11 +124,11 @@ class tesk_textctrl_store {
   // [*top, *bottom) were redrawn (empty when *top >= *bottom).
   void take_paint_changes(int *scrolled_dy, int *top, int *bottom);
 
-  // The line record of index when it exists, else null. Valid until the
-  // next append, clear or re-wrap.
-  const tesk_textctrl_line *find_line(int index) const;
+  // Line index into *out; 0 when there is no such line. What it names is
+  // valid until the next append, clear or re-wrap.
+  int find_line(int index, tesk_textctrl_line *out) const;
   // The first byte of a line's text (length bytes, no NUL).
-  const char *line_chars(const tesk_textctrl_line *line) const { return chars + line->start; }
+  const char *line_chars(const tesk_textctrl_line &line) const { return chars + line.start; }
   // Text of one laid-out line, NUL-terminated and cut to fit (tests, copying).
   int line_text(int index, char *buffer, int size) const;
   int line_count() const { return lines_created; }
@@ -106,11 +138,15 @@ class tesk_textctrl_store {
   const char *stored_text() const { return chars; }
   size_t stored_length() const { return text_used; }
   size_t run_count() const { return runs_used; }
-  const tesk_textctrl_run *run_at(size_t i) const { return i < runs_used ? &runs[i] : nullptr; }
+  // Run i into *out; 0 past the last run.
+  int run_at(size_t i, tesk_textctrl_run *out) const;
   // The run that holds the byte at pos (0 when there are none).
   size_t run_index(size_t pos) const;
   // Bytes of memory the stored text and its records take.
   size_t held_bytes() const;
+  // Bytes of one stored run and of one stored line.
+  static size_t run_record_bytes() { return sizeof(packed_run); }
+  static size_t line_record_bytes() { return sizeof(packed_line); }
 
   // Held while text is appended, cleared or re-wrapped and while the store
   // paints. A writer that appends many runs at once (a packet of game text)
@@ -141,17 +177,33 @@ class tesk_textctrl_store {
   int window_height;
 
  private:
-  struct text_block;
-  struct line_block;
+  // A run as stored: the low bits of its start, and its colour with the
+  // number of its writer's flags and code in the top byte (tags).
+  struct packed_run {
+    uint32_t start;
+    uint32_t style;
+  };
+  // A line as stored: the low bits of its start, and its length times two
+  // plus 1 when it ended at a newline.
+  struct packed_line {
+    uint32_t start;
+    uint32_t length_hard;
+  };
 
   char *reserve_text(size_t more);
   void add_run(size_t start, uint32_t rgb, int flags, int code);
-  void push_run(size_t start, uint32_t rgb, int flags, int code);
-  tesk_textctrl_line *add_line(size_t start);
+  void push_run(size_t start, uint32_t style);
+  int tag_of(int flags, int code);
+  size_t run_start(size_t i) const { return run_steps.high(i) << offset_bits | runs[i].start; }
+  size_t line_start(int i) const { return line_steps.high((size_t)i) << offset_bits | lines[i].start; }
+  int line_len(int i) const { return (int)(lines[i].length_hard >> 1); }
+  void set_line_start(int i, size_t start);
+  void set_line_length(int i, int length);
+  int add_line(size_t start);
   void free_all();
   void layout_range();
   void add_segment(size_t from, size_t to);
-  int find_break(const tesk_textctrl_line *line, int *offset_out, int *upper_width_out) const;
+  int find_break(int index, int *offset_out, int *upper_width_out) const;
   void calc_break_position();
   void next_line(size_t start);
   int draw_line(tesk_bitmap *target, int index, int y);
@@ -166,13 +218,22 @@ class tesk_textctrl_store {
 
   char *chars;  // text_used bytes of stored text
   size_t text_used, text_capacity;
-  tesk_textctrl_run *runs;
+  int offset_bits;      // tesk_textctrl_offset_bits when the store was made
+  uint32_t offset_mask;
+  packed_run *runs;
   size_t runs_used, runs_capacity;
+  tesk_textctrl_offset_steps run_steps;
+  // The writers' flags and code pairs by tag; tag 0 is 0, 0. A pair past
+  // the 256th is kept as tag 0.
+  uint8_t tag_flags[256], tag_code[256];
+  int tags_used;
+  uint8_t tag_slots[64];  // a tag by its pair's hash, to be checked
   size_t layout_start;  // the first byte laid out (newlines before it are not)
   size_t laid_out_to;   // the end of what is laid out
-  tesk_textctrl_line *lines;
+  packed_line *lines;
   int lines_created;
   size_t lines_capacity;
+  tesk_textctrl_offset_steps line_steps;
   int current_line_width;  // pixel width of the current line
   int *row_table;
   int row_count;

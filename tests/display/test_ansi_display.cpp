@@ -300,9 +300,9 @@ TEST_F(display_fixture, debug_fill_writes_lines_and_real_sizes)
   display->debug_fill();
   std::string out = testing::internal::GetCapturedStdout();
   char record_line[64];
-  snprintf(record_line, sizeof record_line, "size of tesk_textctrl_chunk %5d\n", (int)sizeof(tesk_textctrl_run));
+  snprintf(record_line, sizeof record_line, "size of tesk_textctrl_chunk %5d\n", (int)tesk_textctrl_store::run_record_bytes());
   EXPECT_NE(out.find(record_line), std::string::npos) << out;
-  snprintf(record_line, sizeof record_line, "size of tesk_textctrl_line  %5d\n", (int)sizeof(tesk_textctrl_line));
+  snprintf(record_line, sizeof record_line, "size of tesk_textctrl_line  %5d\n", (int)tesk_textctrl_store::line_record_bytes());
   EXPECT_NE(out.find(record_line), std::string::npos);
   char node_line[64];
   snprintf(node_line, sizeof node_line, "size of tesk_render_list    %5d\n", (int)sizeof(tesk_render_list));

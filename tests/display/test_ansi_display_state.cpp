@@ -41,7 +41,7 @@ struct ansi_fixture : synthetic_store_fixture<800> {  // 100 glyphs wide, 10 lin
   // Colour of the last character of the current line.
   uint32_t last_rgb()
   {
-    int n = store.find_line(store.current_line)->length;
+    int n = line_record(store, store.current_line).length;
     return n > 0 ? store.rgb_at(store.current_line, n - 1) : 0xDEADBEEF;
   }
   std::vector<std::string> nodes()
@@ -337,7 +337,7 @@ TEST_F(ansi_fixture, suspended_clear_keeps_the_window_until_resume)
     char buf[200];
     fresh_store.line_text(i, buf, sizeof buf);
     EXPECT_EQ(line(i), buf);
-    for (int k = 0; k < store.find_line(i)->length; k++)
+    for (int k = 0; k < line_record(store, i).length; k++)
       EXPECT_EQ(store.rgb_at(i, k), fresh_store.rgb_at(i, k)) << i << " " << k;
   }
   EXPECT_EQ(line(0), "ab      c");
@@ -374,9 +374,9 @@ TEST_F(ansi_fixture, rerender_lays_out_what_the_live_feed_did)
     std::vector<std::string> v;
     for (int i = 0; i <= store.current_line; i++) {
       std::string row = line(i) + "|";
-      for (int k = 0; k < store.find_line(i)->length; k++)
+      for (int k = 0; k < line_record(store, i).length; k++)
         row += std::to_string(store.rgb_at(i, k)) + ",";
-      v.push_back(row + (store.find_line(i)->hard_newline ? "H" : "S"));
+      v.push_back(row + (line_record(store, i).hard_newline ? "H" : "S"));
     }
     return v;
   };

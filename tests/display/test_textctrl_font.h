@@ -23,6 +23,14 @@ inline void fill_synthetic_font(tesk_bitmap_font *font, int width, int height)
   }
 }
 
+// The record of line i; a line of length -1 when there is none.
+inline tesk_textctrl_line line_record(const tesk_textctrl_store &store, int i)
+{
+  tesk_textctrl_line line = {0, -1, 0};
+  store.find_line(i, &line);
+  return line;
+}
+
 // The drawing log's lines while textctrl_log_capture is its sink.
 inline std::vector<std::string> textctrl_log_lines;
 inline void textctrl_log_capture(int, const char *line) { textctrl_log_lines.push_back(line); }

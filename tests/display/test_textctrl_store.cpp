@@ -2,6 +2,7 @@
 // with a synthetic 8 x 10 font.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -134,9 +135,9 @@ TEST_F(store_fixture, wrap_across_chunks_and_soft_flags)
   store.append_text("efg");
   store.append_text("hij\nk");
   EXPECT_EQ(lines(), (std::vector<std::string>{"abcd ", "efghij", "k"}));
-  EXPECT_EQ(store.find_line(0)->hard_newline, 0);
-  EXPECT_EQ(store.find_line(1)->hard_newline, 1);
-  EXPECT_EQ(store.find_line(2)->hard_newline, 0);
+  EXPECT_EQ(line_record(store, 0).hard_newline, 0);
+  EXPECT_EQ(line_record(store, 1).hard_newline, 1);
+  EXPECT_EQ(line_record(store, 2).hard_newline, 0);
 }
 
 TEST_F(store_fixture, rewrap_follows_width_and_first_glyph_wider_than_window)
@@ -157,7 +158,7 @@ TEST_F(store_fixture, rewrap_follows_width_and_first_glyph_wider_than_window)
   store.append_text("abcdefghijkl");
   store.resize(40, 100);
   for (int i = 0; i <= store.current_line; i++)
-    for (int k = 0; k < store.find_line(i)->length; k++)
+    for (int k = 0; k < line_record(store, i).length; k++)
       EXPECT_EQ(store.rgb_at(i, k), 0x010203u);
 }
 
@@ -506,6 +507,125 @@ TEST(textctrl_store_paint, reports_the_rows_it_changed)
   EXPECT_EQ(dy, 10);
   EXPECT_EQ(top, 101 - 10 - 1);
   EXPECT_EQ(bottom, 101);
+}
+
+}  // namespace
+
+namespace {
+
+// Everything a store hands out about its text: lines with their records,
+// runs, the run holding each byte and each character's colour.
+std::vector<std::string> store_view(const tesk_textctrl_store &s)
+{
+  std::vector<std::string> v;
+  for (int i = 0; i <= s.current_line; i++) {
+    tesk_textctrl_line line = line_record(s, i);
+    std::string row = std::to_string(line.start) + "+" + std::to_string(line.length) + (line.hard_newline ? "H " : "S ");
+    row.append(s.line_chars(line), (size_t)line.length);
+    for (int k = 0; k < line.length; k++)
+      row += " " + std::to_string(s.rgb_at(i, k));
+    v.push_back(row);
+  }
+  tesk_textctrl_run run;
+  for (size_t i = 0; s.run_at(i, &run); i++)
+    v.push_back("run " + std::to_string(run.start) + " " + std::to_string(run.rgb) + " " +
+                std::to_string(run.flags) + " " + std::to_string(run.code));
+  for (size_t pos = 0; pos < s.stored_length(); pos++)
+    v.push_back("at " + std::to_string(s.run_index(pos)));
+  return v;
+}
+
+// Offsets are kept in their low bits with the steps of the high part known
+// by record index. With 6 bits a step comes every 64 bytes: appends, long
+// runs split at their limit, wraps, re-wraps, a rebuild that drops a front
+// across several steps and clears must give exactly what full offsets give.
+TEST(textctrl_store_offsets, steps_of_the_high_part_match_full_offsets)
+{
+  tesk_bitmap_font font;
+  fill_synthetic_font(&font, 6, 9);
+  int saved = tesk_textctrl_offset_bits;
+  tesk_textctrl_offset_bits = 6;
+  tesk_textctrl_store narrow;
+  tesk_textctrl_offset_bits = saved;
+  tesk_textctrl_store full;
+  uint32_t seed = 5;
+  auto rnd = [&](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  for (tesk_textctrl_store *s : {&narrow, &full}) {
+    s->set_font(&font);
+    s->resize(97, 60);
+  }
+  tesk_bitmap a(97, 60), b(97, 60);
+  size_t longest = 0;
+  for (int step = 0; step < 400; step++) {
+    uint32_t op = rnd(100);
+    std::string text;
+    if (op < 80) {
+      int n = 1 + (int)rnd(op < 3 ? 5000 : 90);
+      for (int i = 0; i < n; i++) {
+        uint32_t k = rnd(14);
+        text += k == 0 ? '\n' : k < 3 ? ' ' : (char)('a' + rnd(26));
+      }
+    }
+    uint32_t rgb = rnd(3) * 0x402010, flags = rnd(3), code = rnd(4), lay_out = rnd(8) != 0;
+    int width = 20 + (int)rnd(200);
+    for (tesk_textctrl_store *s : {&narrow, &full}) {
+      if (op < 80) {
+        s->append_run(text.data(), text.size(), rgb, (int)flags, (int)code, (int)lay_out);
+      } else if (op < 88) {
+        s->resize(width, 60);
+      } else if (op < 96) {
+        s->rebuild(s->stored_length() / 3);
+      } else if (op < 98) {
+        s->rebuild(0);
+      } else {
+        s->clear();
+      }
+    }
+    ASSERT_EQ(store_view(narrow), store_view(full)) << "step " << step << " op " << op;
+    narrow.repaint_internal(&a);
+    full.repaint_internal(&b);
+    ASSERT_TRUE(same_colours(a, b)) << "step " << step;
+    longest = std::max(longest, full.stored_length());
+  }
+  EXPECT_GT(longest, 10000u);  // many steps were crossed
+}
+
+// Runs keep their writer's flags and code by a tag of one byte: 256 pairs
+// between clears; any further pair is logged and kept as 0, 0.
+TEST(textctrl_store_offsets, flags_and_code_pairs_past_256_are_kept_as_zero)
+{
+  std::vector<std::string> &log = textctrl_log_lines;
+  log.clear();
+  tesk_draw_log_sink old = tesk_set_draw_log_sink(textctrl_log_capture);
+  tesk_textctrl_store s;
+  for (int i = 0; i < 300; i++) {
+    if (i == 256) {
+      EXPECT_TRUE(log.empty());
+    }
+    s.append_run("x", 1, (uint32_t)i, i % 20, i / 20, 1);
+  }
+  tesk_textctrl_run run;
+  ASSERT_TRUE(s.run_at(255, &run));  // the 256th pair, 0, 0 the first
+  EXPECT_EQ(run.flags, 255 % 20);
+  EXPECT_EQ(run.code, 255 / 20);
+  ASSERT_TRUE(s.run_at(256, &run));
+  EXPECT_EQ(run.flags, 0);
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.rgb, 256u);
+  ASSERT_TRUE(s.run_at(299, &run));
+  EXPECT_EQ(run.flags, 0);
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.rgb, 299u);
+  EXPECT_FALSE(log.empty());
+  s.clear();  // a clear frees the tags
+  s.append_run("y", 1, 7, 19, 14, 1);
+  ASSERT_TRUE(s.run_at(0, &run));
+  EXPECT_EQ(run.flags, 19);
+  EXPECT_EQ(run.code, 14);
+  tesk_set_draw_log_sink(old);
 }
 
 }  // namespace
