@@ -4,9 +4,13 @@
 // coloured game text, one packet a line, as fast as the connection takes it,
 // and sends a transaction that the client answers only after everything before
 // it. Reported for 200,000 and 1,000,000 lines (VANDREL_FLOOD_LINES replaces
-// the list): lines per second until the answer, client CPU seconds per million
-// lines, resident memory growth per text byte, the idle client's CPU share and,
-// when perf can sample the client, the share of its CPU spent painting. The
+// the list), each the median (and best) of several runs interleaved with
+// plain drains (VANDREL_FLOOD_RUNS, default 3): lines per second until the
+// answer, client CPU seconds per million lines, the share of the wall time the
+// client was on a CPU (below 100%: it waited), resident memory growth per text
+// byte, the idle client's CPU share, the client's time as a multiple of the
+// drain's and, when perf can sample the client (first run only), the share of
+// its CPU spent painting. The
 // world makes the flood's frames before its clock starts: the time measured is
 // the client's, not the world's compression.
 #include <algorithm>
@@ -74,6 +78,14 @@ paint_shares paint_share(const std::string &data)
   return shares;
 }
 
+// Samples a second: VANDREL_FLOOD_PERF_HZ, else 200 (enough for the painting
+// share without slowing the client much).
+const char *perf_hz()
+{
+  const char *hz = getenv("VANDREL_FLOOD_PERF_HZ");
+  return hz && atoi(hz) > 0 ? hz : "200";
+}
+
 struct result {
   long lines = 0;
   double seconds = 0, cpu = 0, idle_share = 0;
@@ -83,7 +95,7 @@ struct result {
   bool ok = false;
 };
 
-result run(long lines, const std::string &dir)
+result run(long lines, const std::string &dir, bool sample)
 {
   result r;
   r.lines = lines;
@@ -118,11 +130,11 @@ result run(long lines, const std::string &dir)
 
   process perf;
   std::string perf_data = dir + "/perf-" + std::to_string(lines) + ".data";
-  bool sampling = access("/usr/bin/perf", X_OK) == 0 && !getenv("VANDREL_FLOOD_NO_PERF");
+  bool sampling = sample && access("/usr/bin/perf", X_OK) == 0 && !getenv("VANDREL_FLOOD_NO_PERF");
   // The release build keeps no frame pointers: call chains come from copies of
   // the stack unwound with the debug information.
   if (sampling)
-    sampling = start(&perf, {"/usr/bin/perf", "record", "-q", "-F", "200", "--call-graph", "dwarf,16384", "-o",
+    sampling = start(&perf, {"/usr/bin/perf", "record", "-q", "-F", perf_hz(), "--call-graph", "dwarf,16384", "-o",
                              perf_data, "-p", std::to_string(client.pid)},
                      {}, false);
   if (!world.wait_for_text("transaction answered", 3600)) {
@@ -190,6 +202,9 @@ double drain_seconds(long lines, const std::string &dir)
   entry.port = port;
   entry.set_username("_orvex");
   entry.set_password(TESK_DEFAULT_CLIENT_PASSWORD);
+  // The connect deadline counts from the loop's time, which an iteration
+  // takes: the last one ran with the previous drain, seconds ago.
+  tesk_server_main_loop_iteration();
   if (entry.start_connection() != 1)
     return -1;
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -219,20 +234,85 @@ double drain_seconds(long lines, const std::string &dir)
   return seconds;
 }
 
+double median(std::vector<double> v)
+{
+  if (v.empty())
+    return -1;
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The runs of one line count: the client's and, interleaved with them, the
+// plain drain's, so that a busy spell of the shared machine falls on both.
+struct series {
+  long lines = 0;
+  std::vector<result> runs;
+  std::vector<double> drains;
+  std::vector<double> of(double (*field)(const result &)) const
+  {
+    std::vector<double> v;
+    for (const result &r : runs)
+      v.push_back(field(r));
+    return v;
+  }
+};
+
+double seconds_of(const result &r) { return r.seconds; }
+double cpu_of(const result &r) { return r.cpu; }
+double memory_of(const result &r) { return r.text_bytes ? (double)r.growth / (double)r.text_bytes : 0.0; }
+double idle_of(const result &r) { return r.idle_share; }
+double busy_of(const result &r) { return r.cpu / r.seconds; }
+
+std::vector<long> numbers_from(const char *name, std::vector<long> fallback)
+{
+  const char *text = getenv(name);
+  if (!text)
+    return fallback;
+  std::vector<long> numbers;
+  std::string list = text;
+  for (size_t at = 0; at < list.size();) {
+    numbers.push_back(atol(list.c_str() + at));
+    size_t comma = list.find(',', at);
+    at = comma == std::string::npos ? list.size() : comma + 1;
+  }
+  return numbers;
+}
+
+void report(const series &s)
+{
+  std::vector<double> seconds = s.of(seconds_of), cpu = s.of(cpu_of);
+  double t = median(seconds), c = median(cpu), drain = median(s.drains);
+  double best_t = *std::min_element(seconds.begin(), seconds.end());
+  double best_c = *std::min_element(cpu.begin(), cpu.end());
+  const result &any = s.runs.front();
+  printf("%ld lines, median of %zu runs (best): %.0f lines/s (%.0f); client cpu %.2f s per million lines (%.2f); "
+         "busy %.0f%% of the wall time; memory %.2fx the %.1f MB of text; idle connected %.2f%% of a core",
+         s.lines, s.runs.size(), s.lines / t, s.lines / best_t, c * 1e6 / s.lines, best_c * 1e6 / s.lines,
+         median(s.of(busy_of)) * 100, median(s.of(memory_of)), any.text_bytes / 1e6, median(s.of(idle_of)) * 100);
+  if (drain > 0)
+    printf("; plain drain %.2f s, the client %.2fx that (best %.2fx)", drain, t / drain,
+           best_t / *std::min_element(s.drains.begin(), s.drains.end()));
+  if (any.paint.panes >= 0 || any.paint.all >= 0)
+    printf("; painting %.1f%% of the client's cpu (panes %.1f%%, first run)", std::max(any.paint.all, any.paint.panes),
+           any.paint.panes);
+  printf("\n");
+  for (size_t i = 0; i < s.runs.size(); i++)
+    printf("  run %zu: %.3f s, cpu %.3f s%s\n", i + 1, s.runs[i].seconds, s.runs[i].cpu,
+           i < s.drains.size() ? (", drain " + std::to_string(s.drains[i]) + " s").c_str() : "");
+  fflush(stdout);
+}
+
 }  // namespace
 
+// VANDREL_FLOOD_LINES: the line counts (default 200000,1000000);
+// VANDREL_FLOOD_RUNS: runs of each (default 3), reported as median and best.
 int main()
 {
-  std::vector<long> counts = {200000, 1000000};
-  if (getenv("VANDREL_FLOOD_LINES")) {
-    counts.clear();
-    std::string list = getenv("VANDREL_FLOOD_LINES");
-    for (size_t at = 0; at < list.size();) {
-      counts.push_back(atol(list.c_str() + at));
-      size_t comma = list.find(',', at);
-      at = comma == std::string::npos ? list.size() : comma + 1;
-    }
-  }
+  std::vector<long> counts = numbers_from("VANDREL_FLOOD_LINES", {200000, 1000000});
+  long runs = numbers_from("VANDREL_FLOOD_RUNS", {3}).front();
+  if (runs < 1)
+    runs = 1;
   char pattern[] = "/tmp/vandrel-flood-XXXXXX";
   const char *base = mkdtemp(pattern);
   if (!base) {
@@ -240,35 +320,33 @@ int main()
     return 1;
   }
   std::string dir = base;
-  std::vector<result> results;
+  std::vector<series> done;
   bool ok = true;
   for (long lines : counts) {
-    result r = run(lines, dir);
-    if (!r.ok) {
-      ok = false;
-      continue;
+    series s;
+    s.lines = lines;
+    for (long i = 0; i < runs && ok; i++) {
+      // Samples only in the first run: the others run without perf's cost.
+      result r = run(lines, dir, i == 0);
+      ok = r.ok;
+      if (ok)
+        s.runs.push_back(r);
+      if (ok && getenv("VANDREL_FLOOD_NO_DRAIN") == nullptr) {
+        double drain = drain_seconds(lines, dir);
+        if (drain > 0)
+          s.drains.push_back(drain);
+      }
     }
-    results.push_back(r);
-    printf("%ld lines: %.2f s until the answer, %.0f lines/s; client cpu %.2f s (%.2f s per million lines); "
-           "memory +%.1f MB for %.1f MB of text (%.2fx); idle connected %.2f%% of a core",
-           lines, r.seconds, lines / r.seconds, r.cpu, r.cpu * 1e6 / lines, r.growth / 1e6, r.text_bytes / 1e6,
-           r.text_bytes ? (double)r.growth / (double)r.text_bytes : 0.0, r.idle_share * 100);
-    if (getenv("VANDREL_FLOOD_NO_DRAIN") == nullptr) {
-      double drain = drain_seconds(lines, dir);
-      if (drain > 0)
-        printf("; a plain drain of the same wire bytes %.2f s (the client %.2fx that)", drain, r.seconds / drain);
-    }
-    if (r.paint.panes >= 0 || r.paint.all >= 0)
-      printf("; painting %.1f%% of the client's cpu (panes %.1f%%)", std::max(r.paint.all, r.paint.panes),
-             r.paint.panes);
-    printf("\n");
-    fflush(stdout);
+    if (!ok)
+      break;
+    report(s);
+    done.push_back(s);
   }
-  if (results.size() == 2)
-    printf("cost of the second run against the first: %.2fx the time, %.2fx the cpu, for %.1fx the lines "
-           "(target: at most 5.5x)\n",
-           results[1].seconds / results[0].seconds, results[1].cpu / results[0].cpu,
-           (double)results[1].lines / (double)results[0].lines);
+  if (done.size() == 2)
+    printf("cost of the second count against the first (medians): %.2fx the time, %.2fx the cpu, for %.1fx the lines "
+           "(target: linear)\n",
+           median(done[1].of(seconds_of)) / median(done[0].of(seconds_of)),
+           median(done[1].of(cpu_of)) / median(done[0].of(cpu_of)), (double)done[1].lines / (double)done[0].lines);
   std::string cleanup = "rm -rf '" + dir + "'";
   if (system(cleanup.c_str()) != 0) {
   }
