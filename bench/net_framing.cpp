@@ -103,6 +103,73 @@ struct zlib_side {
   }
 };
 
+// A flood as the client receives it: coloured lines of about 95 bytes, one
+// packet each, batched and compressed by the framer into frames of about 650
+// lines; the wire bytes made once.
+struct flood_side {
+  enum { lines = 65536 };
+  bytes wire;
+  tesk_socket_packet_unframer *unframer = new tesk_socket_packet_unframer();
+
+  flood_side()
+  {
+    static const char *words[] = {"the", "goblin", "swings", "a", "rusty", "sword", "at", "you", "and", "misses",
+                                  "north", "of", "here", "lies", "ancient", "forest", "with", "tall", "trees"};
+    static const char *colours[] = {"\x1b[31m", "\x1b[32m", "\x1b[33m", "\x1b[1m", "\x1b[0m", "\x1b[22m"};
+    tesk_socket_packet_framer *framer = new tesk_socket_packet_framer();
+    unsigned seed = 12345;
+    auto next = [&](unsigned n) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 16) % n;
+    };
+    unsigned char chunk[65536];
+    for (int i = 0; i < lines; i++) {
+      bytes p = {0x00, 0x11};
+      for (int column = 0, word = 0; column < 72; word++) {
+        const char *w = word % 3 == 2 ? colours[next(6)] : words[next(19)];
+        p.insert(p.end(), w, w + strlen(w));
+        p.push_back(' ');
+        column += (int)strlen(w) + 1;
+      }
+      p.push_back('\r');
+      p.push_back('\n');
+      framer->store_frame(p.data(), (int)p.size());
+      if (i == lines - 1)
+        framer->flush_batch();
+      for (int n; (n = framer->outgoing.read_block(chunk, (int)sizeof chunk)) > 0;)
+        wire.insert(wire.end(), chunk, chunk + n); // the frames that left the batch
+    }
+    delete framer;
+  }
+  ~flood_side() { delete unframer; }
+  // Every packet of the flood, read in place; the count.
+  long run()
+  {
+    long count = 0;
+    for (size_t at = 0; at < wire.size();) {
+      int n = wire.size() - at < 262144 ? (int)(wire.size() - at) : 262144;
+      unframer->incoming.put_data(wire.data() + at, n);
+      at += (size_t)n;
+      const unsigned char *packet = nullptr;
+      while (unframer->has_frame())
+        count += unframer->next_packet(&packet, TESK_FRAME_SCRATCH_SIZE) > 0;
+    }
+    return count;
+  }
+};
+
+void BM_UnframeFlood(benchmark::State &state)
+{
+  flood_side side;
+  for (auto _ : state) {
+    long got = side.run();
+    if (got != flood_side::lines)
+      state.SkipWithError("flood lost packets");
+  }
+  state.SetItemsProcessed((int64_t)(state.iterations() * flood_side::lines));
+}
+BENCHMARK(BM_UnframeFlood)->Unit(benchmark::kMillisecond);
+
 void BM_FrameAndUnframe(benchmark::State &state)
 {
   framing_side side;

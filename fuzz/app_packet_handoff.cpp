@@ -20,7 +20,7 @@ struct parsing_owner : tesk_session_owner {
   rx_checking_sink sink;
   void session_rx_text(const char *bytes, int length) override
   {
-    if (!bytes || length <= 0 || length > remote_server::rx_piece)
+    if (!bytes || length <= 0 || length > tesk_socket_packet_buffer::max_capacity - 2)
       abort();
     tesk_rx_parse(rx, bytes, length, sink);
   }

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <libdeflate.h>
 #include <zlib.h>
 
 namespace {
@@ -42,6 +43,27 @@ struct frame_deflater {
 };
 
 thread_local frame_deflater deflater;
+
+// Received frames are inflated whole, each into a buffer of known size: a
+// whole-buffer decompressor does that several times faster than a streaming
+// one, with the same checks (header, every block, the Adler-32 sum). One per
+// thread, made on first use.
+struct frame_inflater {
+  libdeflate_decompressor *d = nullptr;
+  ~frame_inflater()
+  {
+    if (d)
+      libdeflate_free_decompressor(d);
+  }
+  libdeflate_decompressor *get()
+  {
+    if (!d)
+      d = libdeflate_alloc_decompressor();
+    return d;
+  }
+};
+
+thread_local frame_inflater inflater;
 
 } // namespace
 
@@ -293,46 +315,43 @@ int tesk_socket_packet_unframer::try_pull_frame()
   return 1;
 }
 
+// Inflates the frame body at read_pointer into scratch, where its packets are
+// then read (frame_buffer still holds the compressed body); data_size 0 on
+// failure.
 void tesk_socket_packet_unframer::zlib_decompress()
 {
   if (!read_pointer || data_size <= 0) {
     data_size = 0;
     return;
   }
-  z_stream z;
-  memset(&z, 0, sizeof(z));
-  if (inflateInit(&z) != Z_OK) {
+  libdeflate_decompressor *d = inflater.get();
+  if (!d) {
     library_log("Error in tesk_socket_packet_unframer::zlib_decompress(), zlib init failed?", 2, 2);
     data_size = 0;
     return;
   }
-  z.next_in = read_pointer;
-  z.avail_in = (uInt)data_size;
-  z.next_out = scratch;
-  z.avail_out = (uInt)TESK_FRAME_SCRATCH_SIZE;
-  int result = inflate(&z, Z_FINISH);
-  uInt left = z.avail_in;
-  int inflated = (int)z.total_out;
-  inflateEnd(&z);
-  if (result != Z_STREAM_END) {
+  size_t used = 0, inflated = 0;
+  libdeflate_result result = libdeflate_zlib_decompress_ex(d, read_pointer, (size_t)data_size, scratch,
+                                                          (size_t)TESK_FRAME_SCRATCH_SIZE, &used, &inflated);
+  if (result != LIBDEFLATE_SUCCESS) {
     library_log("Error in tesk_socket_packet_unframer::zlib_decompress(), zlib inflate failed.", 2, 2);
     data_size = 0;
     return;
   }
-  if (left != 0) {
+  if (used != (size_t)data_size) {
     library_log("Error in tesk_socket_packet_unframer::zlib_decompress(), zlib inflate left behind available bytes.",
                 2, 2);
     data_size = 0;
     return;
   }
-  memcpy(frame_buffer, scratch, (size_t)inflated);
-  read_pointer = frame_buffer;
-  data_size = inflated;
+  read_pointer = scratch;
+  data_size = (int)inflated;
 }
 
-int tesk_socket_packet_unframer::get_frame(void *dest, int size)
+int tesk_socket_packet_unframer::next_packet(const unsigned char **bytes, int size)
 {
-  if (!dest || size < 0)
+  *bytes = nullptr;
+  if (size < 0)
     size = 0;
   if (!has_frame())
     return 0;
@@ -344,25 +363,23 @@ int tesk_socket_packet_unframer::get_frame(void *dest, int size)
     forget_frame();
     return 0;
   }
-  unsigned char *out = static_cast<unsigned char *>(dest);
   if (single_frame_pending) {
-    int copy = data_size;
+    int n = data_size;
     if (size < data_size) {
       TESK_LOG(2, 2,
                "Error in tesk_socket_packet_unframer::get_frame(), destination size %d is too small for frame of "
                "size %d.",
                size, data_size);
-      copy = size;
+      n = size;
     } else if (size < TESK_FRAME_MAX_PACKET) {
       TESK_LOG(4, 2,
                "Warning in tesk_socket_packet_unframer::get_frame(), destination size %d is smaller than %d, possible "
                "data loss in the future.",
                size, TESK_FRAME_MAX_PACKET);
     }
-    if (copy > 0)
-      memcpy(out, read_pointer, (size_t)copy);
+    *bytes = read_pointer;
     forget_frame();
-    return copy;
+    return n;
   }
   // Multi frame: the next sub-frame.
   int m = 0;
@@ -377,24 +394,34 @@ int tesk_socket_packet_unframer::get_frame(void *dest, int size)
   }
   read_pointer += 2;
   data_size -= 2;
-  int copy = m;
+  int n = m;
   if (size < m) {
     TESK_LOG(2, 2,
              "Error in tesk_socket_packet_unframer::get_frame(), multi destination size %d is too small for frame "
              "of size %d.",
              size, m);
-    copy = size;
+    n = size;
   } else if (size < TESK_FRAME_MAX_PACKET) {
     TESK_LOG(4, 2,
              "Warning in tesk_socket_packet_unframer::get_frame(), multi destination size %d is smaller than %d, "
              "possible data loss in the future.",
              size, TESK_FRAME_MAX_PACKET);
   }
-  if (copy > 0)
-    memcpy(out, read_pointer, (size_t)copy);
+  *bytes = read_pointer;
   read_pointer += m;
   data_size -= m;
   if (data_size == 0)
     forget_frame();
-  return copy;
+  return n;
+}
+
+int tesk_socket_packet_unframer::get_frame(void *dest, int size)
+{
+  if (!dest || size < 0)
+    size = 0;
+  const unsigned char *bytes = nullptr;
+  int n = next_packet(&bytes, size);
+  if (n > 0)
+    memcpy(dest, bytes, (size_t)n);
+  return n;
 }

@@ -57,7 +57,8 @@ class tesk_socket_packet_unframer {
   unsigned char frame_buffer[TESK_FRAME_BUFFER_SIZE];
   int single_frame_pending;
   int multi_frame_pending;
-  unsigned char *read_pointer;      // next unread byte of frame_buffer, or null
+  unsigned char *read_pointer;      // next unread byte of the frame (in frame_buffer, or
+                                    // in scratch once inflated), or null
   int data_size;
   int crypto_type;
 
@@ -69,6 +70,9 @@ class tesk_socket_packet_unframer {
   void read_header();
   int try_pull_frame();
   void zlib_decompress();
+  // The next packet in place: *bytes points at it until the next call (or
+  // at nothing); its size, cut to size bytes (logged), 0 when none.
+  int next_packet(const unsigned char **bytes, int size);
   // Copies the next packet into dest; its size, 0 when none.
   int get_frame(void *dest, int size);
 

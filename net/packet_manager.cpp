@@ -22,7 +22,7 @@ namespace {
 
 const int packet_category = 2;
 const int socket_category = 51;
-const int frame_area_size = 65530;
+const int frame_area_size = 65530; // a received packet is cut to this size
 const int line_size = 1000;
 
 void wipe(void *p, size_t n)
@@ -54,8 +54,6 @@ int declared_h1_length(const char *h1)
     return 0;
   return tesk_hex_digit(colon[1], 0) * 16 + tesk_hex_digit(colon[2], 0);
 }
-
-unsigned char frame_area[frame_area_size];
 
 } // namespace
 
@@ -508,8 +506,9 @@ int tesk_socket_packet_manager::process_incoming_packets()
 {
   int count = 0;
   while (unframer.has_frame()) {
-    int n = unframer.get_frame(frame_area, frame_area_size);
-    tesk_socket_packet_buffer *packet = tesk_socket_packet_buffer::allocate_raw(frame_area, n);
+    const unsigned char *bytes = nullptr;
+    int n = unframer.next_packet(&bytes, frame_area_size);
+    tesk_socket_packet_buffer *packet = tesk_socket_packet_buffer::allocate_raw(bytes, n);
     count++;
     if (auth_failed) {
       // Nothing that follows a failed login is routed.

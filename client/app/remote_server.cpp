@@ -132,16 +132,17 @@ void remote_server::flush_output()
   queue_packet(packet);
 }
 
+// The unread payload goes on in one piece, read in place (a packet holds at
+// most 65534 payload bytes).
 void remote_server::handle_text_packet(tesk_socket_packet_buffer *packet)
 {
-  static char piece[rx_piece];
-  for (;;) {
-    int n = packet->get_data(piece, rx_piece);
-    if (n <= 0)
-      break;
-    if (owner)
-      owner->session_rx_text(piece, n);
-  }
+  int n = packet->length - packet->read_position;
+  if (n <= 0)
+    return;
+  const char *text = reinterpret_cast<const char *>(packet->data + packet->read_position);
+  packet->read_position = packet->length;
+  if (owner)
+    owner->session_rx_text(text, n);
 }
 
 void remote_server::handle_incoming_web_login_token(tesk_socket_packet_buffer *packet)

@@ -30,7 +30,7 @@ class tesk_session_owner {
 
 class remote_server : public tesk_remote_server_entry {
  public:
-  enum { outgoing_size = 10000, rx_piece = 65536, token_field_size = 512 };
+  enum { outgoing_size = 10000, token_field_size = 512 };
 
   char outgoing[outgoing_size];  // raw text, not terminated
   int used;                      // bytes in outgoing

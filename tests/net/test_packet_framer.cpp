@@ -372,6 +372,8 @@ TEST(Unframer, MalformedFramesAreDroppedAndStreamStaysInStep)
        return z;
      }()),
      "Error in tesk_socket_packet_unframer::zlib_decompress(), zlib inflate left behind available bytes.", 1},
+    {"inflates past the frame", frame(0x01, deflated(bytes(TESK_FRAME_SCRATCH_SIZE + 1, 'x'))),
+     "Error in tesk_socket_packet_unframer::zlib_decompress(), zlib inflate failed.", 1},
   };
   for (const row &r : rows) {
     SCOPED_TRACE(r.name);
@@ -430,6 +432,32 @@ TEST(Unframer, SmallDestination)
                            "for frame of size 12.",
                            2, 2));
   EXPECT_FALSE(u->has_frame());
+}
+
+// The packets of a compressed batch, read in place: the same bytes the
+// copying reader gets, then nothing.
+TEST(Unframer, NextPacketReadsInPlace)
+{
+  auto f = new_framer();
+  std::vector<bytes> packets;
+  for (int i = 0; i < 3; i++) {
+    bytes t = game_text(300 + 100 * i);
+    packets.push_back(packet(0x1100 + i, std::string(t.begin(), t.end())));
+    f->store_frame(packets.back().data(), (int)packets.back().size());
+  }
+  bytes wire = drain(*f);
+  ASSERT_EQ(wire[3], TESK_FRAME_BATCH | TESK_FRAME_COMPRESSED);
+  auto u = new_unframer();
+  feed(*u, wire, 0, wire.size());
+  for (const bytes &p : packets) {
+    const unsigned char *at = nullptr;
+    int n = u->next_packet(&at, TESK_FRAME_SCRATCH_SIZE);
+    ASSERT_TRUE(at != nullptr);
+    EXPECT_EQ(bytes(at, at + n), p);
+  }
+  const unsigned char *at = wire.data();
+  EXPECT_EQ(u->next_packet(&at, TESK_FRAME_SCRATCH_SIZE), 0);
+  EXPECT_EQ(at, nullptr);
 }
 
 TEST(Unframer, LargestFramesFit)
