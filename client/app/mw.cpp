@@ -50,7 +50,7 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   login_state = TESK_LOGIN_NONE;
   ping_sent_time = 0;
   channel_scrollback = make_channel_scrollback();
-  install_config_host();
+  config_host = tesk_mw_config_host(*this);
 
   create_text_display_host();
   tesk_textctrl_compact_mode = OvConfig::instance()->get_compact_mode() ? 1 : 0;
@@ -91,14 +91,14 @@ tesk_mw::~tesk_mw()
     panes.pop_back();
   main_text = nullptr;
   destroy_text_display_host();
-  remove_config_host();
+  config_host.reset();
 }
 
 void tesk_mw::send_client_status()
 {
   status_dirty = 0;
   tesk_status_values values = tesk_status_values_fresh();
-  collect_status_values(&values);
+  OvConfig::instance()->collect_status_values(&values);
   tesk_fixed_string line;
   tesk_build_status_report(values, &line);
   process_input_line(line.text(), 0, LINE_CLIENT);

@@ -220,17 +220,6 @@ class tesk_mw : public tesk_frame,
   void copy_to_primary(const std::string &text);
   void start_color_flash(const char *data);
 
-  // ==== Configuration: the store's host, character switch, saves (mw_config.cpp) ====
-  ov_config_host *config_host = nullptr;  // installed on the store while the window lives
-
-  void install_config_host();
-  void remove_config_host();
-  void save_configuration();
-  void switch_character(const char *name);
-  void collect_status_values(tesk_status_values *values);
-  const char *system_uuid();
-  void tag_uuid(const char *name, const char *data);
-
   // ==== Layout: pane geometry, size events, themes (mw_layout.cpp, pane_layout.cpp) ====
   int last_client_width = -1, last_client_height = -1;  // the last non-zero client size
 
@@ -244,8 +233,6 @@ class tesk_mw : public tesk_frame,
   void toggle_automap();
   void increase_map_size();
   void decrease_map_size();
-  // The automap's combat flag clears, then the enemy bar.
-  void tag_ncombat(const char *name, const char *data);
   // What the automap pane asks of the frame.
   void options_marked() override;
   void lay_out(int repaint) override;
@@ -316,12 +303,17 @@ class tesk_mw : public tesk_frame,
   void create_panes();
   std::vector<std::unique_ptr<tesk_pane>> panes;
   std::unique_ptr<tesk_quit_dialogs> quit_dialogs;
+  std::unique_ptr<ov_config_host> config_host;  // installed on the store while the window lives (mw_config.cpp)
   channel_pane *channels = nullptr;  // in the list; the stream asks it for every piece of text
   main_display_pane *main_text = nullptr;  // in the list; the stream's and the messages' display
   std::unique_ptr<tesk_scrollback> channel_scrollback;  // the current channel display
 
   wxDECLARE_EVENT_TABLE();
 };
+
+// The configuration store's host for the window, installed on the store
+// until it goes (mw_config.cpp).
+std::unique_ptr<ov_config_host> tesk_mw_config_host(tesk_mw &mw);
 
 // Points the colour themes at the current record's button and background themes.
 void switch_configured_themes();

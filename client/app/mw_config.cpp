@@ -1,21 +1,24 @@
 // The configuration's wing of the main window: the host through which the
-// option setters mark menu items and move panes, the character switch of the
-// "login" tag, the "uuid" tag, the saves, and the status report's values and
-// uuid read from the store.
+// option setters mark menu items and move panes, installed on the store
+// while the window lives.
 #include "mw.h"
 
 #include "ansi_display_colors.h"
-#include "debug_level.h"
 #include "ov_config.h"
-#include "status_report.h"
-
-#include <cstdio>
 
 namespace {
 
 class mw_config_host : public ov_config_host {
  public:
-  explicit mw_config_host(tesk_mw *w) : mw(w) {}
+  explicit mw_config_host(tesk_mw *w) : mw(w) { OvConfig::instance()->host = this; }
+  ~mw_config_host() override
+  {
+    OvConfig *store = OvConfig::instance();
+    if (store->host == this) {
+      static ov_config_no_window no_window;
+      store->host = &no_window;
+    }
+  }
   int login_state() override { return mw->login_state; }
   // Every mark follows its row, whichever option changed.
   void check_menu_item(int, int) override { mw->mark_menus(); }
@@ -52,56 +55,4 @@ class mw_config_host : public ov_config_host {
 
 }  // namespace
 
-void tesk_mw::install_config_host()
-{
-  if (!config_host)
-    config_host = new mw_config_host(this);
-  OvConfig::instance()->host = config_host;
-}
-
-void tesk_mw::remove_config_host()
-{
-  OvConfig *store = OvConfig::instance();
-  if (store->host == config_host) {
-    static ov_config_no_window no_window;
-    store->host = &no_window;
-  }
-  delete config_host;
-  config_host = nullptr;
-}
-
-void tesk_mw::save_configuration() { save_system_config(); }
-
-void tesk_mw::switch_character(const char *name) { OvConfig::instance()->switch_character(name); }
-
-void tesk_mw::tag_uuid(const char *, const char *data) { set_uuid(data); }
-
-void tesk_mw::collect_status_values(tesk_status_values *v)
-{
-  OvConfig *c = OvConfig::instance();
-  v->system_audio = c->get_system_audio();
-  v->cmd_separator = c->get_cmd_separator();
-  v->direction_button_enable = c->get_direction_button_enable();
-  v->hint_button_enable = c->get_hint_button_enable();
-  v->fkey_button_display = c->get_fkey_button_display();
-  v->status_bar = c->get_status_bar();
-  v->sky_bar = c->get_sky_bar();
-  v->exp_display = c->get_exp_display();
-  v->hpbar_enable = c->get_hpbar_enable();
-  v->enemy_hpbar_enable = c->get_enemy_hpbar_enable();
-  v->popup_display = c->get_popup_display();
-  v->group_status_display = c->get_group_status_display();
-  v->current_layout = c->get_current_layout();
-  v->automap_display = c->get_automap_display();
-  v->automap_docked = c->get_automap_docked();
-  v->channel_window_enable = c->get_channel_window_enable();
-  v->channel_window_dupe = c->get_channel_window_dupe();
-  v->colorflash_enable = c->get_colorflash_enable();
-  v->font_colors_setting = c->get_font_colors_setting();
-  v->voting_reminders = c->voting_reminders;
-  v->current_theme = c->get_current_theme();
-  v->current_background_theme = c->get_current_background_theme();
-  v->theme_bg_setting = c->get_theme_bg_setting();
-}
-
-const char *tesk_mw::system_uuid() { return OvConfig::instance()->uuid; }
+std::unique_ptr<ov_config_host> tesk_mw_config_host(tesk_mw &mw) { return std::make_unique<mw_config_host>(&mw); }

@@ -96,10 +96,3 @@ void tesk_mw::decrease_map_size()
     map->decrease_map_size();
 }
 
-void tesk_mw::tag_ncombat(const char *name, const char *data)
-{
-  if (automap_pane *map = pane<automap_pane>())
-    map->tag_ncombat(name, data);
-  if (status_pane *status = pane<status_pane>())
-    status->tag_enemyhp(name, "");
-}

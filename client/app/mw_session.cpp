@@ -7,6 +7,7 @@
 #include "client_debug_log.h"
 #include "input_window.h"
 #include "net_settings.h"
+#include "ov_config.h"
 #include "pane_buttons.h"
 #include "pane_status.h"
 #include "process_values.h"
@@ -166,7 +167,7 @@ void tesk_mw::session_connection_status(int status, const char *reason)
       tesk_fixed_string identity;
       identity.append(TESK_SESSION_USER);
       identity.append(" ");
-      identity.append(system_uuid());
+      identity.append(OvConfig::instance()->uuid);
       identity.append(" ");
       identity.append(TESK_CLIENT_VERSION);
       send_line(identity.text());
@@ -211,7 +212,7 @@ void tesk_mw::tag_login(const char *, const char *data)
   if (tesk_tag_login_name(data, &who)) {
     std::string title = std::string("Vandrel - Player ") + who.text();
     SetTitle(wxString(title.c_str(), wxConvISO8859_1));
-    switch_character(who.text());
+    OvConfig::instance()->switch_character(who.text());
   }
   login_state = TESK_LOGIN_PLAYING;
   input_history_bank(2);

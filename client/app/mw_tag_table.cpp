@@ -3,6 +3,7 @@
 #include "mw_tag_table.h"
 
 #include "debug_level.h"
+#include "ov_config.h"
 #include "pane_automap.h"
 #include "pane_buttons.h"
 #include "pane_channels.h"
@@ -14,6 +15,17 @@
 
 #include <cstring>
 
+namespace {
+
+// The automap's combat flag clears, then the enemy bar.
+void tag_ncombat(tesk_mw *mw, const char *name, const char *data)
+{
+  tesk_pane_tag<automap_pane, &automap_pane::tag_ncombat>(mw, name, data);
+  tesk_pane_tag<status_pane, &status_pane::tag_enemyhp>(mw, name, "");
+}
+
+}  // namespace
+
 const tesk_tag_row tesk_tag_table[] = {
     {"login", &tesk_frame_tag<&tesk_mw::tag_login>},                              // session: mw_session.cpp
     {"map", &tesk_pane_tag<automap_pane, &automap_pane::tag_map>},                // automap: pane_automap.cpp
@@ -21,8 +33,8 @@ const tesk_tag_row tesk_tag_table[] = {
     {"dirs", &tesk_pane_tag<direction_pad_pane, &direction_pad_pane::tag_dirs>},  // direction buttons: pane_buttons.cpp
     {"areaname", &tesk_pane_tag<automap_pane, &automap_pane::tag_areaname>},      // automap
     {"combat", &tesk_pane_tag<automap_pane, &automap_pane::tag_combat>},          // automap
-    {"ncombat", &tesk_frame_tag<&tesk_mw::tag_ncombat>},                          // automap, then the enemy bar
-    {"uuid", &tesk_frame_tag<&tesk_mw::tag_uuid>},                                // configuration: mw_config.cpp
+    {"ncombat", tag_ncombat},                                                     // automap, then the enemy bar
+    {"uuid", [](tesk_mw *, const char *, const char *data) { set_uuid(data); }},  // configuration: config_system_file.cpp
     {"enemyhp", &tesk_pane_tag<status_pane, &status_pane::tag_enemyhp>},          // vital bars: pane_status.cpp
     {"group", &tesk_pane_tag<group_pane, &group_pane::tag_group>},                // group display: pane_group.cpp
     {"xpp", &tesk_pane_tag<status_pane, &status_pane::tag_xpp>},                  // vital bars

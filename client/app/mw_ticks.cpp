@@ -158,7 +158,7 @@ class tesk_mw::tick_steps : public tesk_tick_steps {
     if (sound_pane *sound = mw->pane<sound_pane>())
       sound->release();
     mw->close_all_popups();
-    mw->save_configuration();
+    save_system_config();
     mw->Destroy();
   }
 
@@ -239,7 +239,7 @@ void tesk_mw::autosave_timer_handler(wxTimerEvent &)
 {
   if (popup_pane *popups = pane<popup_pane>())
     popups->save_positions();
-  save_configuration();
+  save_system_config();
 }
 
 void tesk_mw::system_shutdown_handler()
@@ -256,7 +256,7 @@ void tesk_mw::close_handler(wxCloseEvent &event)
     return;
   }
   close_all_popups();
-  save_configuration();
+  save_system_config();
   tesk_server_main_shutdown();
   Destroy();
 }

@@ -204,6 +204,10 @@ class OvConfig {
   int get_font_size();
   int get_button_font_size();
 
+  // The options and themes the client's status report carries
+  // (config_status.cpp).
+  void collect_status_values(struct tesk_status_values *values);
+
   // ---- getters (config_options.cpp) ----
   int get_keypad_walking() { return option(&single_config::keypad_walking); }
   int get_url_hotlinking() { return option(&single_config::url_hotlinking); }

@@ -35,7 +35,7 @@ class MainWindowConfig : public ::testing::Test {
 TEST_F(MainWindowConfig, LoginTagSwitchesCharacterAndTitle)
 {
   OvConfig *store = OvConfig::instance();
-  EXPECT_EQ(store->host, mw->config_host);
+  EXPECT_EQ(dynamic_cast<ov_config_no_window *>(store->host), nullptr);  // the window's own
   mw->process_tagged_data("login", "Walda\nrest", 10);
   EXPECT_EQ(std::string(mw->GetTitle().mb_str()), "Vandrel - Player Walda");
   ASSERT_TRUE(store->current());
@@ -44,7 +44,7 @@ TEST_F(MainWindowConfig, LoginTagSwitchesCharacterAndTitle)
   EXPECT_EQ(mw->status_dirty, 1);
 
   mw->process_tagged_data("uuid", "0123456789abcdef0123456789abcdef", 32);
-  EXPECT_STREQ(mw->system_uuid(), "0123456789abcdef0123456789abcdef");
+  EXPECT_STREQ(store->uuid, "0123456789abcdef0123456789abcdef");
   EXPECT_NE(read_file(home.path("vandrel.cfg")).find("<curr_config>Walda</curr_config>"), std::string::npos);
   EXPECT_NE(read_file(home.path("char_configs/Walda.cfg")).find("<name>Walda</name>"), std::string::npos);
 }
@@ -97,7 +97,7 @@ TEST_F(MainWindowConfig, StatusReportAndControlToggles)
   }
   store->system_audio_enable = 1;  // off when the window found no audio device
   tesk_status_values v = tesk_status_values_fresh();
-  mw->collect_status_values(&v);
+  store->collect_status_values(&v);
   tesk_fixed_string line;
   tesk_build_status_report(v, &line);
   EXPECT_STREQ(line.text(), "ovclstatus 10011110011121101101 40  2  3");
