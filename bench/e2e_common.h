@@ -52,28 +52,44 @@ inline double cpu_seconds(pid_t pid)
   return (double)(utime + stime) / (double)sysconf(_SC_CLK_TCK);
 }
 
-// Seconds on a CPU of all threads of a process, to the nanosecond (the
-// scheduler's own count; /proc/<pid>/stat counts 10 ms clock ticks, too
-// coarse for a few seconds of an idle client).
-inline double run_seconds(pid_t pid)
+// The scheduler's own counts for all threads of a process, to the
+// nanosecond: field 0 seconds on a CPU, field 1 seconds runnable but waiting
+// for one (/proc/<pid>/stat counts 10 ms clock ticks, too coarse for a few
+// seconds of an idle client). -1 when the process has no task list.
+inline double schedstat_seconds(pid_t pid, int field)
 {
   std::string tasks = "/proc/" + std::to_string((int)pid) + "/task";
   DIR *dir = opendir(tasks.c_str());
   if (!dir)
-    return cpu_seconds(pid);
+    return -1;
   unsigned long long total = 0;
   while (struct dirent *entry = readdir(dir)) {
     if (entry->d_name[0] == '.')
       continue;
     FILE *f = fopen((tasks + "/" + entry->d_name + "/schedstat").c_str(), "r");
-    unsigned long long ns = 0;
-    if (f && fscanf(f, "%llu", &ns) == 1)
-      total += ns;
+    unsigned long long ns[2] = {0, 0};
+    if (f && fscanf(f, "%llu %llu", &ns[0], &ns[1]) == 2)
+      total += ns[field ? 1 : 0];
     if (f)
       fclose(f);
   }
   closedir(dir);
   return (double)total / 1e9;
+}
+
+// Seconds on a CPU of all threads of a process.
+inline double run_seconds(pid_t pid)
+{
+  double seconds = schedstat_seconds(pid, 0);
+  return seconds < 0 ? cpu_seconds(pid) : seconds;
+}
+
+// Seconds the threads of a process were ready to run but waited for a CPU
+// (a busy machine), 0 when unknown.
+inline double wait_seconds(pid_t pid)
+{
+  double seconds = schedstat_seconds(pid, 1);
+  return seconds < 0 ? 0 : seconds;
 }
 
 inline long resident_bytes(pid_t pid)

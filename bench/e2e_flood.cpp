@@ -6,13 +6,13 @@
 // it. Reported for 200,000 and 1,000,000 lines (VANDREL_FLOOD_LINES replaces
 // the list), each the median (and best) of several runs interleaved with
 // plain drains (VANDREL_FLOOD_RUNS, default 3): lines per second until the
-// answer, client CPU seconds per million lines, the share of the wall time the
-// client was on a CPU (below 100%: it waited), resident memory growth per text
-// byte, the idle client's CPU share, the client's time as a multiple of the
-// drain's and, when perf can sample the client (first run only), the share of
-// its CPU spent painting. The
-// world makes the flood's frames before its clock starts: the time measured is
-// the client's, not the world's compression.
+// answer, client CPU seconds per million lines, the shares of the wall time
+// the client was on a CPU and ready but waiting for one (what is left, it
+// slept: it had nothing to do), resident memory growth per text byte, the
+// idle client's CPU share, the client's time as a multiple of the drain's
+// and, when perf can sample the client (first run only), the share of its CPU
+// spent painting. The world makes the flood's frames before its clock starts:
+// the time measured is the client's, not the world's compression.
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -44,6 +44,7 @@ using e2e::build_dir;
 using e2e::proc_text;
 using e2e::resident_bytes;
 using e2e::run_seconds;
+using e2e::wait_seconds;
 
 double number_after(const std::string &text, const std::string &key)
 {
@@ -88,7 +89,7 @@ const char *perf_hz()
 
 struct result {
   long lines = 0;
-  double seconds = 0, cpu = 0, idle_share = 0;
+  double seconds = 0, cpu = 0, waited = 0, idle_share = 0;
   paint_shares paint;
   long long text_bytes = 0;
   long growth = 0;
@@ -123,7 +124,7 @@ result run(long lines, const std::string &dir, bool sample)
   double idle0 = run_seconds(client.pid);
   auto t_idle0 = std::chrono::steady_clock::now();
   std::this_thread::sleep_until(login + std::chrono::milliseconds(idle_ms - 200));
-  double idle1 = run_seconds(client.pid);
+  double idle1 = run_seconds(client.pid), waited1 = wait_seconds(client.pid);
   double idle_wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t_idle0).count();
   r.idle_share = (idle1 - idle0) / idle_wall;
   long rss0 = resident_bytes(client.pid);
@@ -141,7 +142,7 @@ result run(long lines, const std::string &dir, bool sample)
     fprintf(stderr, "no answer to the transaction:\n%s\n", world.seen.c_str());
     return r;
   }
-  double cpu1 = run_seconds(client.pid);
+  double cpu1 = run_seconds(client.pid), waited2 = wait_seconds(client.pid);
   long rss1 = resident_bytes(client.pid);
   if (sampling) {
     kill(perf.pid, SIGINT);
@@ -158,6 +159,7 @@ result run(long lines, const std::string &dir, bool sample)
   r.seconds = after == std::string::npos ? -1 : atof(world.seen.c_str() + after + 2);
   r.text_bytes = (long long)number_after(world.seen, "bytes (");
   r.cpu = cpu1 - idle1;
+  r.waited = waited2 - waited1;
   r.growth = rss1 - rss0;
   r.ok = r.seconds > 0;
   return r;
@@ -263,6 +265,7 @@ double cpu_of(const result &r) { return r.cpu; }
 double memory_of(const result &r) { return r.text_bytes ? (double)r.growth / (double)r.text_bytes : 0.0; }
 double idle_of(const result &r) { return r.idle_share; }
 double busy_of(const result &r) { return r.cpu / r.seconds; }
+double waited_of(const result &r) { return r.waited / r.seconds; }
 
 std::vector<long> numbers_from(const char *name, std::vector<long> fallback)
 {
@@ -287,9 +290,10 @@ void report(const series &s)
   double best_c = *std::min_element(cpu.begin(), cpu.end());
   const result &any = s.runs.front();
   printf("%ld lines, median of %zu runs (best): %.0f lines/s (%.0f); client cpu %.2f s per million lines (%.2f); "
-         "busy %.0f%% of the wall time; memory %.2fx the %.1f MB of text; idle connected %.2f%% of a core",
+         "on a CPU %.0f%% of the wall time, waiting for one %.0f%%; memory %.2fx the %.1f MB of text; "
+         "idle connected %.2f%% of a core",
          s.lines, s.runs.size(), s.lines / t, s.lines / best_t, c * 1e6 / s.lines, best_c * 1e6 / s.lines,
-         median(s.of(busy_of)) * 100, median(s.of(memory_of)), any.text_bytes / 1e6, median(s.of(idle_of)) * 100);
+         median(s.of(busy_of)) * 100, median(s.of(waited_of)) * 100, median(s.of(memory_of)), any.text_bytes / 1e6, median(s.of(idle_of)) * 100);
   if (drain > 0)
     printf("; plain drain %.2f s, the client %.2fx that (best %.2fx)", drain, t / drain,
            best_t / *std::min_element(s.drains.begin(), s.drains.end()));
@@ -298,7 +302,8 @@ void report(const series &s)
            any.paint.panes);
   printf("\n");
   for (size_t i = 0; i < s.runs.size(); i++)
-    printf("  run %zu: %.3f s, cpu %.3f s%s\n", i + 1, s.runs[i].seconds, s.runs[i].cpu,
+    printf("  run %zu: %.3f s, cpu %.3f s, waiting for a cpu %.3f s%s\n", i + 1, s.runs[i].seconds, s.runs[i].cpu,
+           s.runs[i].waited,
            i < s.drains.size() ? (", drain " + std::to_string(s.drains[i]) + " s").c_str() : "");
   fflush(stdout);
 }
