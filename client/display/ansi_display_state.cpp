@@ -74,8 +74,9 @@ void tesk_ansi_display_state::display_socket_data(const char *bytes, int length)
   if (!bytes || length <= 0)
     return;
   received_text = 1;
-  // One lock of the store for the whole piece, not one per colour run.
-  std::lock_guard<std::recursive_mutex> hold(textctrl->text_mutex);
+  // One lock of the store for the whole piece, not one per colour run, and
+  // one layout of what it added.
+  tesk_textctrl_held_layout hold(*textctrl);
   // Runs point into the bytes while they are one stretch of them; a '.'
   // for a high byte or bytes around a dropped one are copied.
   tesk_gathered_run<run_limit> run;

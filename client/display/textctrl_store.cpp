@@ -11,7 +11,10 @@
 #include "bitmap.h"
 #include "bitmap_font.h"
 #include "bitmap_log.h"
-#include "byte_scan.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Bytes 0x80..0xFF, sixteen per row.
 const char tesk_textctrl_high_byte_table[128] = {
@@ -109,7 +112,7 @@ tesk_textctrl_store::tesk_textctrl_store()
     window_width(0), window_height(0), chars(nullptr), text_used(0), text_capacity(0),
     offset_bits(tesk_textctrl_offset_bits >= 1 && tesk_textctrl_offset_bits <= 32 ? tesk_textctrl_offset_bits : 32),
     offset_mask((uint32_t)(((uint64_t)1 << offset_bits) - 1)), runs(nullptr), runs_used(0), runs_capacity(0),
-    tags_used(1), layout_start(0), laid_out_to(0), lines(nullptr), lines_created(0),
+    tags_used(1), layout_held(0), layout_due(0), layout_start(0), laid_out_to(0), lines(nullptr), lines_created(0),
     lines_capacity(0), current_line_width(0),
     row_table(nullptr), row_count(-1), full_clear(1), row_states(nullptr), content_generation(0),
     painted_generation(-1), painted_first(0), painted_top_down(0), painted_target(nullptr), painted_width(0),
@@ -284,15 +287,71 @@ size_t tesk_textctrl_store::held_bytes() const
   return text_capacity + runs_capacity * sizeof(packed_run) + lines_capacity * sizeof(packed_line);
 }
 
+// Number of leading bytes of p[0, length) that are stored as they are (not a
+// NUL, a tab or above 0x7F); when that is all of them, *after_break is the
+// index after the last newline or carriage return, 0 when there is none. p
+// must have 15 bytes of room after length: blocks of 16 are read whole.
+static size_t plain_prefix(const unsigned char *p, size_t length, size_t *after_break)
+{
+  size_t i = 0, after = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), tab = _mm_set1_epi8('\t');
+  const __m128i nl = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  for (; i < length; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+    unsigned within = length - i >= 16 ? 0xFFFFu : (1u << (length - i)) - 1;
+    // The high bit of each byte marks 0x80..0xFF.
+    unsigned stop = ((unsigned)_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_cmpeq_epi8(v, tab))) |
+                     (unsigned)_mm_movemask_epi8(v)) &
+                    within;
+    unsigned breaks =
+        (unsigned)_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, nl), _mm_cmpeq_epi8(v, cr))) & within;
+    if (breaks)
+      after = i + 32 - (size_t)__builtin_clz(breaks);
+    if (stop) {
+      *after_break = after;
+      return i + (size_t)__builtin_ctz(stop);
+    }
+  }
+#else
+  for (; i < length; i++) {
+    unsigned char c = p[i];
+    if (c == 0 || c == '\t' || c >= 0x80)
+      break;
+    if (c == '\n' || c == '\r')
+      after = i + 1;
+  }
+#endif
+  *after_break = after;
+  return i < length ? i : length;
+}
+
+// Number of printable bytes (0x20..0x7E) in p[0, length).
+static int printable_count(const unsigned char *p, int length)
+{
+  int i = 0, n = 0;
+#if defined(__SSE2__)
+  // c - 0x20 below 0x5F unsigned, compared signed with the sign bit turned.
+  const __m128i low = _mm_set1_epi8(0x20), sign = _mm_set1_epi8((char)0x80);
+  const __m128i limit = _mm_set1_epi8((char)(0x5F ^ 0x80));
+  for (; i + 16 <= length; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+    __m128i t = _mm_xor_si128(_mm_sub_epi8(v, low), sign);
+    unsigned others = ~(unsigned)_mm_movemask_epi8(_mm_cmplt_epi8(t, limit)) & 0xFFFFu;
+    n += 16 - (others ? __builtin_popcount(others) : 0);
+  }
+#endif
+  for (; i < length; i++)
+    n += (unsigned char)(p[i] - 32) < 95;
+  return n;
+}
+
 int tesk_textctrl_store::segment_width(const char *text, int length) const
 {
   const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
   if (uniform_width > 0) {
     // Fixed-pitch font: every printable character has the same width.
-    int n = 0;
-    for (int i = 0; i < length; i++)
-      n += (unsigned char)(p[i] - 32) < 95;
-    return n * uniform_width;
+    return printable_count(p, length) * uniform_width;
   }
   int w = 0;
   for (int i = 0; i < length; i++)
@@ -325,22 +384,23 @@ void tesk_textctrl_store::append_run(const char *text, size_t length, uint32_t r
     at_start = 0;
   }
   std::lock_guard<std::recursive_mutex> lock(text_mutex);
-  // The stored form goes straight to the end of the text.
-  char *buffer = reserve_text(tesk_textctrl_max_append);
+  // The stored form goes straight to the end of the text (with room to read
+  // it in blocks of 16).
+  char *buffer = reserve_text(tesk_textctrl_max_append + 16);
   int n = 0;
   int column = current_column;
   const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
   const unsigned char *stop = reinterpret_cast<const unsigned char *>(end);
   // The usual text has no tab, NUL or byte above 0x7F and is stored as it
   // is; the column then counts from its last newline or carriage return.
-  size_t plain = length <= (size_t)tesk_textctrl_max_append ? tesk_span_low_ascii(p, length) : 0;
-  if (plain == length && length > 0) {
+  size_t after_break = 0, plain = 0;
+  if (length <= (size_t)tesk_textctrl_max_append) {
     memcpy(buffer, text, length);
+    plain = plain_prefix(reinterpret_cast<const unsigned char *>(buffer), length, &after_break);
+  }
+  if (plain == length && length > 0) {
     n = (int)length;
-    size_t k = length;
-    while (k > 0 && p[k - 1] != '\n' && p[k - 1] != '\r')
-      k--;
-    column = k > 0 ? (int)(length - k) : column + (int)length;
+    column = after_break > 0 ? (int)(length - after_break) : column + (int)length;
     p = stop;
   }
   for (; p < stop && *p; p++) {
@@ -384,8 +444,25 @@ void tesk_textctrl_store::append_run(const char *text, size_t length, uint32_t r
     layout_start = from + (size_t)(shown - text);
     laid_out_to = layout_start;
   }
-  if (lay_out)
-    layout_range();
+  if (lay_out && layout_held)
+    layout_due = text_used;
+  else if (lay_out)
+    layout_range(text_used);
+}
+
+void tesk_textctrl_store::hold_layout()
+{
+  text_mutex.lock();
+  layout_held++;
+}
+
+void tesk_textctrl_store::release_layout()
+{
+  if (--layout_held == 0 && layout_due > 0) {
+    layout_range(layout_due);
+    layout_due = 0;
+  }
+  text_mutex.unlock();
 }
 
 void tesk_textctrl_store::next_line(size_t start)
@@ -398,14 +475,16 @@ void tesk_textctrl_store::next_line(size_t start)
     view_line = current_line;
 }
 
-// Lays out the stored bytes not laid out yet.
-void tesk_textctrl_store::layout_range()
+// Lays out the stored bytes not laid out yet up to end.
+void tesk_textctrl_store::layout_range(size_t end_offset)
 {
-  if (laid_out_to >= text_used)
+  if (end_offset > text_used)
+    end_offset = text_used;
+  if (laid_out_to >= end_offset)
     return;
   const char *p = chars + laid_out_to;
-  const char *end = chars + text_used;
-  laid_out_to = text_used;
+  const char *end = chars + end_offset;
+  laid_out_to = end_offset;
   for (;;) {
     const char *nl = static_cast<const char *>(memchr(p, '\n', (size_t)(end - p)));
     const char *seg_end = nl ? nl : end;
@@ -537,6 +616,7 @@ void tesk_textctrl_store::clear()
   tags_used = 1;
   memset(tag_slots, 0, sizeof tag_slots);
   layout_start = laid_out_to = 0;
+  layout_due = 0;
   lines_created = 0;
   line_steps.cut(0);
   add_line(0);
@@ -556,7 +636,7 @@ void tesk_textctrl_store::rewrap_all()
   add_line(0);
   current_line_width = 0;
   laid_out_to = layout_start;
-  layout_range();
+  layout_range(text_used);
 }
 
 void tesk_textctrl_store::rebuild(size_t from)

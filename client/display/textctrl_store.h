@@ -74,6 +74,20 @@ extern int tesk_textctrl_compact_mode;
 // tesk_textctrl_run_limit bytes (a new one goes on).
 enum { tesk_textctrl_max_append = 5999, tesk_textctrl_run_limit = 65536 };
 
+class tesk_textctrl_store;
+
+// Holds a store's layout while it lives (see text_mutex).
+class tesk_textctrl_held_layout {
+ public:
+  explicit tesk_textctrl_held_layout(tesk_textctrl_store &s);
+  ~tesk_textctrl_held_layout();
+  tesk_textctrl_held_layout(const tesk_textctrl_held_layout &) = delete;
+  tesk_textctrl_held_layout &operator=(const tesk_textctrl_held_layout &) = delete;
+
+ private:
+  tesk_textctrl_store &store;
+};
+
 class tesk_textctrl_store {
  public:
   tesk_textctrl_store();
@@ -150,8 +164,12 @@ class tesk_textctrl_store {
 
   // Held while text is appended, cleared or re-wrapped and while the store
   // paints. A writer that appends many runs at once (a packet of game text)
-  // takes it once around them all; the appends inside only count up.
+  // holds the layout around them all (tesk_textctrl_held_layout): that takes
+  // the lock once, and what the appends inside ask to be laid out is laid
+  // out once, when the outermost hold ends.
   std::recursive_mutex text_mutex;
+  void hold_layout();
+  void release_layout();
   int scroll_lock;
   int autoscroll_speed;
   int url_click_latch;
@@ -201,7 +219,7 @@ class tesk_textctrl_store {
   void set_line_length(int i, int length);
   int add_line(size_t start);
   void free_all();
-  void layout_range();
+  void layout_range(size_t end_offset);
   void add_segment(size_t from, size_t to);
   int find_break(int index, int *offset_out, int *upper_width_out) const;
   void calc_break_position();
@@ -228,6 +246,8 @@ class tesk_textctrl_store {
   uint8_t tag_flags[256], tag_code[256];
   int tags_used;
   uint8_t tag_slots[64];  // a tag by its pair's hash, to be checked
+  int layout_held;        // holds of the layout under way
+  size_t layout_due;      // where the held appends asked to be laid out to
   size_t layout_start;  // the first byte laid out (newlines before it are not)
   size_t laid_out_to;   // the end of what is laid out
   packed_line *lines;
@@ -255,3 +275,6 @@ class tesk_textctrl_store {
   int max_glyph_height;
   int changes_dy, changes_top, changes_bottom;
 };
+
+inline tesk_textctrl_held_layout::tesk_textctrl_held_layout(tesk_textctrl_store &s) : store(s) { store.hold_layout(); }
+inline tesk_textctrl_held_layout::~tesk_textctrl_held_layout() { store.release_layout(); }

@@ -90,6 +90,48 @@ TEST_F(store_fixture, tab_column_carries_across_appends_and_resets_at_newline)
   EXPECT_EQ(line(1), "        yab\r        q");
 }
 
+// Plain text is stored as it is, found a block of 16 bytes at a time; the
+// first tab, NUL or high byte falls back to one byte at a time. Wherever such
+// a byte or a newline lies against the blocks, the stored bytes and the
+// column (what a later tab counts from) are those of the byte-wise rule.
+TEST_F(store_fixture, stored_bytes_and_column_wherever_special_bytes_lie)
+{
+  const char kinds[] = {'a', ' ', '\n', '\r', '\t', (char)0xE9, '\x01', '\0'};
+  uint32_t seed = 3;
+  auto rnd = [&](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  for (int round = 0; round < 2000; round++) {
+    std::string in;
+    int n = (int)rnd(70);
+    for (int i = 0; i < n; i++)
+      in += rnd(6) ? 'a' : kinds[rnd(sizeof kinds)];
+    int column = (int)rnd(20);
+    std::string want;
+    int want_column = column;
+    for (char ch : in) {
+      unsigned char c = (unsigned char)ch;
+      if (c == 0)
+        break;
+      if (c == '\t') {
+        do
+          want += ' ';
+        while (++want_column % 8);
+        continue;
+      }
+      want += c >= 0x80 ? tesk_textctrl_high_byte_table[c - 0x80] : (char)c;
+      want_column = c == '\n' || c == '\r' ? 0 : want_column + 1;
+    }
+    store.clear();
+    store.at_start = 0;
+    store.current_column = column;
+    store.append_bytes(in.data(), in.size());
+    ASSERT_EQ(raw_text(), want) << round;
+    ASSERT_EQ(store.current_column, want_column) << round;
+  }
+}
+
 TEST_F(store_fixture, long_append_cut_to_5999)
 {
   store.resize(100000, 100);
@@ -138,6 +180,42 @@ TEST_F(store_fixture, wrap_across_chunks_and_soft_flags)
   EXPECT_EQ(line_record(store, 0).hard_newline, 0);
   EXPECT_EQ(line_record(store, 1).hard_newline, 1);
   EXPECT_EQ(line_record(store, 2).hard_newline, 0);
+}
+
+// Appends under a held layout are laid out once, when the outermost hold
+// ends, to where the last of them that asked for it ended: the same lines as
+// appends laid out one by one; text stored without layout stays so.
+TEST_F(store_fixture, held_layout_lays_out_what_was_asked_when_it_ends)
+{
+  tesk_textctrl_store one_by_one;
+  one_by_one.set_font(&font);
+  for (tesk_textctrl_store *s : {&store, &one_by_one})
+    s->resize(80, 100);
+  auto feed = [](tesk_textctrl_store *s) {
+    s->append_run("\nabcd efgh", 10, 1, 0, 0, 1);
+    s->append_run("ijkl\nmnop", 9, 2, 0, 0, 1);
+    s->append_run(" qrstuvwxyz\n", 12, 3, 0, 0, 1);
+    s->append_run("kept", 4, 4, 0, 0, 0);
+  };
+  {
+    tesk_textctrl_held_layout outer(store);
+    {
+      tesk_textctrl_held_layout inner(store);
+      feed(&store);
+    }
+    EXPECT_EQ(store.current_line, 0);  // nothing yet: the outer hold is on
+  }
+  feed(&one_by_one);
+  EXPECT_EQ(lines(), (std::vector<std::string>{"abcd ", "efghijkl", "mnop ", "qrstuvwxy", "z", ""}));
+  for (int i = 0; i <= store.current_line; i++) {
+    tesk_textctrl_line a = line_record(store, i), b = line_record(one_by_one, i);
+    EXPECT_EQ(a.start, b.start);
+    EXPECT_EQ(a.length, b.length);
+    EXPECT_EQ(a.hard_newline, b.hard_newline);
+  }
+  EXPECT_EQ(store.current_line, one_by_one.current_line);
+  store.append_text("!");  // lays out the stored text with its own
+  EXPECT_EQ(line(store.current_line), "kept!");
 }
 
 TEST_F(store_fixture, rewrap_follows_width_and_first_glyph_wider_than_window)
