@@ -3,6 +3,7 @@
 // and the focus rule.
 #include "mw.h"
 
+#include "ansi_display.h"
 #include "bitmap_font.h"
 #include "client_debug_log.h"
 #include "input_line.h"
@@ -52,7 +53,7 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   channel_scrollback = make_channel_scrollback();
   config_host = tesk_mw_config_host(*this);
 
-  create_text_display_host();
+  text_display_host = tesk_mw_display_host(*this);
   tesk_textctrl_compact_mode = OvConfig::instance()->get_compact_mode() ? 1 : 0;
   create_input_line();
   Bind(wxEVT_MENU, &tesk_mw::on_popup_menu, this, MENU_POPUP_FIRST, MENU_POPUP_LAST);
@@ -90,7 +91,7 @@ tesk_mw::~tesk_mw()
   while (!panes.empty())
     panes.pop_back();
   main_text = nullptr;
-  destroy_text_display_host();
+  text_display_host.reset();
   config_host.reset();
 }
 

@@ -76,7 +76,7 @@ class tesk_mw : public tesk_frame,
         return found;
     return nullptr;
   }
-  // Tells every pane; the panes not in the list yet are told by hand.
+  // Tells every pane.
   void option_changed(int option);
   void fonts_changed(int which);
   int current_login_state() const override { return login_state; }
@@ -144,8 +144,10 @@ class tesk_mw : public tesk_frame,
   void tag_event(const char *name, const char *data);
 
   // ==== Text stream: parser state, text target, tag dispatch (mw_stream.cpp, mw_tag_table.cpp) ====
-  tesk_rx_storage rx;                      // the parser's state between pieces
-  tesk_ansi_display *current_text_target;  // the main display or a popup's display
+  tesk_rx_storage rx;  // the parser's state between pieces
+
+  // Where plain game text goes now: the main display or a popup's display.
+  tesk_ansi_display *text_target() const { return current_text_target; }
 
   // Hands a piece of incoming game text to the parser.
   void socket_process_rx_text(const char *bytes, int length);
@@ -209,15 +211,7 @@ class tesk_mw : public tesk_frame,
   // ==== Scroll lock, for the displays' host ====
   void show_scroll_lock(tesk_ansi_display *display, int locked);
 
-  // ==== Text selection, web-address clicks and colour flashes (mw_selection.cpp) ====
-  // What the channel and popup displays ask of the window.
-  class tesk_display_host *text_display_host = nullptr;
-
-  void create_text_display_host();
-  void destroy_text_display_host();
-  int url_hotlinking();
-  void paste_clipboard();
-  void copy_to_primary(const std::string &text);
+  // ==== Colour flashes (mw_selection.cpp) ====
   void start_color_flash(const char *data);
 
   // ==== Layout: pane geometry, size events, themes (mw_layout.cpp, pane_layout.cpp) ====
@@ -307,6 +301,8 @@ class tesk_mw : public tesk_frame,
   channel_pane *channels = nullptr;  // in the list; the stream asks it for every piece of text
   main_display_pane *main_text = nullptr;  // in the list; the stream's and the messages' display
   std::unique_ptr<tesk_scrollback> channel_scrollback;  // the current channel display
+  tesk_ansi_display *current_text_target = nullptr;  // the stream's: the main display or a popup's
+  std::unique_ptr<tesk_display_host> text_display_host;  // made first: every text display asks it
 
   wxDECLARE_EVENT_TABLE();
 };
@@ -314,6 +310,10 @@ class tesk_mw : public tesk_frame,
 // The configuration store's host for the window, installed on the store
 // until it goes (mw_config.cpp).
 std::unique_ptr<ov_config_host> tesk_mw_config_host(tesk_mw &mw);
+
+// What every text display asks of the window: focus, the scroll-lock icon,
+// web addresses, pasting, the primary selection (mw_selection.cpp).
+std::unique_ptr<tesk_display_host> tesk_mw_display_host(tesk_mw &mw);
 
 // Points the colour themes at the current record's button and background themes.
 void switch_configured_themes();

@@ -28,7 +28,7 @@ void tesk_mw::create_panes()
   const button_pane_needs buttons = {*this, *main_text, *this};
   panes.push_back(std::make_unique<background_pane>(*this));
   panes.push_back(std::make_unique<popup_pane>(
-      popup_pane_needs{*this, *main_text, *this, *this, text_display_host}));
+      popup_pane_needs{*this, *main_text, *this, *this, text_display_host.get()}));
   auto automap = std::make_unique<automap_pane>(automap_pane_needs{*this, *this, *main_text, *this});
   automap_pane &compass = *automap;
   panes.push_back(std::move(automap));
@@ -37,7 +37,7 @@ void tesk_mw::create_panes()
   panes.push_back(std::make_unique<fkey_pane>(buttons));
   panes.push_back(std::make_unique<status_pane>(*this, *main_text));
   panes.push_back(std::make_unique<group_pane>(*main_text));
-  auto channel_window = std::make_unique<channel_pane>(text_display_host, *this);
+  auto channel_window = std::make_unique<channel_pane>(text_display_host.get(), *this);
   channels = channel_window.get();
   panes.push_back(std::move(channel_window));
   panes.push_back(std::make_unique<sound_pane>());

@@ -16,13 +16,20 @@ namespace {
 
 class mw_text_display_host : public tesk_display_host {
  public:
-  explicit mw_text_display_host(tesk_mw *owner) : mw(owner) {}
+  explicit mw_text_display_host(tesk_mw &owner) : mw(&owner) {}
   int return_focus(wxWindow *window) override { return transfer_focus_main(window); }
   void scroll_lock_changed(tesk_ansi_display *display, int locked) override { mw->show_scroll_lock(display, locked); }
-  int url_hotlinking() override { return mw->url_hotlinking(); }
+  int url_hotlinking() override { return OvConfig::instance()->get_url_hotlinking(); }
   void open_url(const char *url) override { mw->open_url(url); }
-  void paste_clipboard() override { mw->paste_clipboard(); }
-  void copy_to_primary(const std::string &text) override { mw->copy_to_primary(text); }
+  void paste_clipboard() override
+  {
+    if (input_line_pane *input = mw->pane<input_line_pane>())
+      input->paste_clipboard();
+  }
+  void copy_to_primary(const std::string &text) override
+  {
+    set_clipboard_data(wxString(text.data(), wxConvISO8859_1, text.size()));
+  }
 
  private:
   tesk_mw *mw;
@@ -30,29 +37,9 @@ class mw_text_display_host : public tesk_display_host {
 
 } // namespace
 
-void tesk_mw::create_text_display_host()
+std::unique_ptr<tesk_display_host> tesk_mw_display_host(tesk_mw &mw)
 {
-  if (!text_display_host)
-    text_display_host = new mw_text_display_host(this);
-}
-
-void tesk_mw::destroy_text_display_host()
-{
-  delete text_display_host;
-  text_display_host = nullptr;
-}
-
-int tesk_mw::url_hotlinking() { return OvConfig::instance()->get_url_hotlinking(); }
-
-void tesk_mw::paste_clipboard()
-{
-  if (input_line_pane *input = pane<input_line_pane>())
-    input->paste_clipboard();
-}
-
-void tesk_mw::copy_to_primary(const std::string &text)
-{
-  set_clipboard_data(wxString(text.data(), wxConvISO8859_1, text.size()));
+  return std::make_unique<mw_text_display_host>(mw);
 }
 
 // The "event" tag's "colorflash": the rest after the first word goes to the

@@ -126,9 +126,9 @@ TEST_F(PopupWing, CreateGivesAHiddenWindowAButtonAndAMenuItem)
   EXPECT_EQ(m->GetMenuItemCount(), 4u);
   // Divert and append reach the popup's display; an unknown name falls back.
   mw->process_tagged_data("divert", "inv", 0);
-  EXPECT_EQ(mw->current_text_target, b->target->display);
+  EXPECT_EQ(mw->text_target(), b->target->display);
   mw->process_tagged_data("undivert", "", 0);
-  EXPECT_EQ(mw->current_text_target, mw_test::main_display(mw));
+  EXPECT_EQ(mw->text_target(), mw_test::main_display(mw));
   mw->process_tagged_data("append", "nothing", 0);
   EXPECT_NE(mw_test::display_lines(mw).find("Sorry, no popup window by that name has been defined."),
             std::string::npos);
@@ -175,7 +175,7 @@ TEST_F(PopupWing, AThousandDefinitionsMakeAtMostTheBound)
   EXPECT_LE(config->current()->popups.size(), (size_t)OV_CONFIG_MAX_POPUP_GEOMETRIES);
   // Text for one past the bound falls back to the main display.
   mw->process_tagged_data("divert", "pop500", 0);
-  EXPECT_EQ(mw->current_text_target, mw_test::main_display(mw));
+  EXPECT_EQ(mw->text_target(), mw_test::main_display(mw));
   // After the connection's popups go, new ones can be made again.
   mw->close_all_popups();
   create("again");
@@ -244,17 +244,17 @@ TEST_F(PopupWing, OverlongNamesFindTheirPopup)
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(strlen(b->label), 400u);
   mw->process_tagged_data("divert", name.c_str(), 0);
-  EXPECT_EQ(mw->current_text_target, b->target->display);
+  EXPECT_EQ(mw->text_target(), b->target->display);
   mw->process_tagged_data("undivert", "", 0);
   mw->process_tagged_data("append", name.c_str(), 0);
-  EXPECT_EQ(mw->current_text_target, b->target->display);
+  EXPECT_EQ(mw->text_target(), b->target->display);
   mw->process_tagged_data("undivert", "", 0);
   // Made again under its long name, it is the same popup.
   create(name);
   EXPECT_EQ(b->next, nullptr);
   // A name that only starts like the label is another name.
   mw->process_tagged_data("divert", std::string(399, 'n').c_str(), 0);
-  EXPECT_EQ(mw->current_text_target, mw_test::main_display(mw));
+  EXPECT_EQ(mw->text_target(), mw_test::main_display(mw));
   EXPECT_NE(mw_test::display_lines(mw).find("Sorry, no popup window by that name has been defined."),
             std::string::npos);
 }
@@ -269,7 +269,7 @@ TEST_F(PopupWing, DestroyAllSavesPositionsAndLongNamesComeBack)
   mw->process_tagged_data("divert", name.c_str(), 0);
   mw->close_all_popups();
   EXPECT_EQ(mw->pane<popup_pane>()->manager()->buttons, nullptr);
-  EXPECT_EQ(mw->current_text_target, mw_test::main_display(mw));
+  EXPECT_EQ(mw->text_target(), mw_test::main_display(mw));
   wxMenu *m = menu();
   ASSERT_EQ(m->GetMenuItemCount(), 1u);
   EXPECT_EQ(m->FindItemByPosition(0)->GetId(), MENU_POPUPS_NOT_CONNECTED);

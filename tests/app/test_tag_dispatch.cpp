@@ -254,19 +254,18 @@ TEST_F(TagDispatchWindow, DivertToAMissingPopupTellsTheUser)
   std::string shown = display_text();
   EXPECT_NE(shown.find("Sorry, no popup window by that name has been defined."), std::string::npos) << shown;
   EXPECT_NE(shown.find("after"), std::string::npos);
-  EXPECT_EQ(mw->current_text_target, mw_test::main_pane(mw).text_target());
+  EXPECT_EQ(mw->text_target(), mw_test::main_pane(mw).text_target());
   feed(";sappend;nosuch;eappend;;tunappend;");
-  EXPECT_EQ(mw->current_text_target, mw_test::main_pane(mw).text_target());
+  EXPECT_EQ(mw->text_target(), mw_test::main_pane(mw).text_target());
 }
 
 TEST_F(TagDispatchWindow, TextTargetReturnsToTheMainDisplayWhenPopupsGo)
 {
-  // A popup display that is then destroyed, as on a disconnect.
-  tesk_ansi_display *popup = new tesk_ansi_display(mw, -1, "popup");
-  mw->current_text_target = popup;
-  mw->text_target_popups_destroyed();
-  popup->Destroy();
-  EXPECT_EQ(mw->current_text_target, mw_test::main_pane(mw).text_target());
+  // Text diverted to a popup when the connection ends: the popups go.
+  feed(";swindow_create;bag\nYour bag\n40 10\nlook bag\n;ewindow_create;;sdivert;bag;edivert;");
+  ASSERT_NE(mw->text_target(), mw_test::main_pane(mw).text_target());
+  mw->handle_disconnected("Connection closed.");
+  EXPECT_EQ(mw->text_target(), mw_test::main_pane(mw).text_target());
   feed("still shown\n");
   EXPECT_NE(display_text().find("still shown"), std::string::npos);
 }
