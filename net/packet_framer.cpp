@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <libdeflate.h>
 #include <zlib.h>
 
 namespace {
@@ -44,22 +43,29 @@ struct frame_deflater {
 
 thread_local frame_deflater deflater;
 
-// Received frames are inflated whole, each into a buffer of known size: a
-// whole-buffer decompressor does that several times faster than a streaming
-// one, with the same checks (header, every block, the Adler-32 sum). One per
-// thread, made on first use.
+// Received frames are inflated whole, each into a buffer of known size. As
+// with deflating, one state per thread is reset for each frame: setting one up
+// (and its window) for every frame cost more than inflating a small frame.
 struct frame_inflater {
-  libdeflate_decompressor *d = nullptr;
+  z_stream z;
+  bool ready = false;
   ~frame_inflater()
   {
-    if (d)
-      libdeflate_free_decompressor(d);
+    if (ready)
+      inflateEnd(&z);
   }
-  libdeflate_decompressor *get()
+  z_stream *start()
   {
-    if (!d)
-      d = libdeflate_alloc_decompressor();
-    return d;
+    if (ready && inflateReset(&z) == Z_OK)
+      return &z;
+    if (ready)
+      inflateEnd(&z);
+    ready = false;
+    memset(&z, 0, sizeof(z));
+    if (inflateInit(&z) != Z_OK)
+      return nullptr;
+    ready = true;
+    return &z;
   }
 };
 
@@ -324,28 +330,32 @@ void tesk_socket_packet_unframer::zlib_decompress()
     data_size = 0;
     return;
   }
-  libdeflate_decompressor *d = inflater.get();
-  if (!d) {
+  z_stream *z = inflater.start();
+  if (!z) {
     library_log("Error in tesk_socket_packet_unframer::zlib_decompress(), zlib init failed?", 2, 2);
     data_size = 0;
     return;
   }
-  size_t used = 0, inflated = 0;
-  libdeflate_result result = libdeflate_zlib_decompress_ex(d, read_pointer, (size_t)data_size, scratch,
-                                                          (size_t)TESK_FRAME_SCRATCH_SIZE, &used, &inflated);
-  if (result != LIBDEFLATE_SUCCESS) {
+  z->next_in = read_pointer;
+  z->avail_in = (uInt)data_size;
+  z->next_out = scratch;
+  z->avail_out = (uInt)TESK_FRAME_SCRATCH_SIZE;
+  int result = inflate(z, Z_FINISH);
+  uInt left = z->avail_in;
+  int inflated = (int)z->total_out;
+  if (result != Z_STREAM_END) {
     library_log("Error in tesk_socket_packet_unframer::zlib_decompress(), zlib inflate failed.", 2, 2);
     data_size = 0;
     return;
   }
-  if (used != (size_t)data_size) {
+  if (left != 0) {
     library_log("Error in tesk_socket_packet_unframer::zlib_decompress(), zlib inflate left behind available bytes.",
                 2, 2);
     data_size = 0;
     return;
   }
   read_pointer = scratch;
-  data_size = (int)inflated;
+  data_size = inflated;
 }
 
 int tesk_socket_packet_unframer::next_packet(const unsigned char **bytes, int size)

@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
-  libwxgtk3.2-dev libcairo2-dev libglib2.0-dev portaudio19-dev libvorbisidec-dev libogg-dev libssl-dev zlib1g-dev libdeflate-dev libasound2-dev
+  libwxgtk3.2-dev libcairo2-dev libglib2.0-dev portaudio19-dev libvorbisidec-dev libogg-dev libssl-dev zlib1g-dev libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core xvfb xauth x11-utils xdotool imagemagick
