@@ -198,13 +198,14 @@ void tesk_ansi_display_state::apply_to_textctrl(int rgb, int flags)
 
 void tesk_ansi_display_state::process_ansi_color()
 {
+  // The colour in force already (a pair is kept only when it had a colour).
+  if (sgr_flags == last_flags && color_code == last_code)
+    return;
   int slot = tesk_ansi_color_slot(color_code, sgr_flags);
   if (slot < 0) {
     TESK_DRAW_LOG(2, "error in tesk_ansi_display::process_ansi_color() - bad color '%d'?\n", color_code);
     return;
   }
-  if (sgr_flags == last_flags && color_code == last_code)
-    return;
   int rgb = tesk_ansi_current_color_table()->colors[slot];
   current_color = rgb;
   current_flags = sgr_flags;

@@ -151,7 +151,8 @@ void tesk_textctrl_store::free_all()
 // Room for more bytes at the end of the text; returns where they go.
 char *tesk_textctrl_store::reserve_text(size_t more)
 {
-  chars = static_cast<char *>(grow_array(chars, &text_capacity, text_used + more, 1, first_text));
+  if (text_used + more > text_capacity)
+    chars = static_cast<char *>(grow_array(chars, &text_capacity, text_used + more, 1, first_text));
   return chars + text_used;
 }
 
@@ -169,7 +170,8 @@ void tesk_textctrl_store::add_run(size_t start, uint32_t rgb, int flags, int cod
 
 void tesk_textctrl_store::push_run(size_t start, uint32_t style)
 {
-  runs = static_cast<packed_run *>(grow_array(runs, &runs_capacity, runs_used + 1, sizeof(packed_run), first_runs));
+  if (runs_used == runs_capacity)
+    runs = static_cast<packed_run *>(grow_array(runs, &runs_capacity, runs_used + 1, sizeof(packed_run), first_runs));
   run_steps.note(runs_used, start >> offset_bits);
   packed_run &r = runs[runs_used++];
   r.start = (uint32_t)start & offset_mask;
@@ -216,8 +218,9 @@ int tesk_textctrl_store::add_line(size_t start)
 {
   if (lines_created >= INT_MAX - 1)
     return 0;
-  lines = static_cast<packed_line *>(
-      grow_array(lines, &lines_capacity, (size_t)lines_created + 1, sizeof(packed_line), first_lines));
+  if ((size_t)lines_created == lines_capacity)
+    lines = static_cast<packed_line *>(
+        grow_array(lines, &lines_capacity, (size_t)lines_created + 1, sizeof(packed_line), first_lines));
   int i = lines_created++;
   lines[i].length_hard = 0;
   set_line_start(i, start);
