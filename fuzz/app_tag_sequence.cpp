@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
       abort();
     // Each input starts with a window as a new connection finds it.
     window->close_all_popups();
-    window->clear_channel_windows();
+    window->pane<channel_pane>()->remove_all();
     window->process_tagged_data("chudiv", "", 0);
     if (wxTheApp)
       wxTheApp->ProcessIdle();

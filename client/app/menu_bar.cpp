@@ -19,6 +19,13 @@ OvConfig *config() { return OvConfig::instance(); }
 void toggle_option(tesk_mw &, row_t row) { (config()->*row.set)(!(config()->*row.get)()); }
 void choose_option(tesk_mw &, row_t row) { (config()->*row.set)(row.value); }
 
+// An item whose work is a method of one of the panes.
+template <class Pane, void (Pane::*method)()>
+void on_pane(tesk_mw &mw, row_t)
+{
+  tesk_pane_call<Pane, method>(mw);
+}
+
 // The main display, where the items' messages go.
 main_display_pane &main_of(tesk_mw &mw) { return *mw.pane<main_display_pane>(); }
 
@@ -50,7 +57,7 @@ void clear_scrollback(tesk_mw &mw, row_t)
 {
   main_display_pane &main = main_of(mw);
   main.clear();
-  mw.clear_channel_windows();
+  tesk_pane_call<channel_pane, &channel_pane::remove_all>(mw);
   main.begin_message();
   main.print("\n");
   main.print("\n");
@@ -218,7 +225,7 @@ const tesk_menu_row tesk_menu_rows[] = {
     WEB(MENU_MAPS_PAGE, "&Online Maps", TESK_WEB_MAIN, "/maps?ov",
         "\nOpening the Vandrel Maps page in your web browser..."),
     SEP,
-    CHECK(MENU_AUTOMAP, "&Automap", [](tesk_mw &mw, row_t) { mw.toggle_automap(); }, &OvConfig::get_automap_display),
+    CHECK(MENU_AUTOMAP, "&Automap", (on_pane<automap_pane, &automap_pane::toggle>), &OvConfig::get_automap_display),
     CHECK(MENU_DOCKED_MAP, "Docked Map", [](tesk_mw &mw, row_t) {
             if (automap_pane *map = mw.pane<automap_pane>())
               map->toggle_docked();
@@ -229,8 +236,8 @@ const tesk_menu_row tesk_menu_rows[] = {
     ITEM_OF(MENU_MEDIUM_MAP, "Medium Map", map_size, 9),
     ITEM_OF(MENU_SMALL_MAP, "Small Map", map_size, 7),
     SEP,
-    ITEM(MENU_INCREASE_MAP_SIZE, "Increase Map Size", [](tesk_mw &mw, row_t) { mw.increase_map_size(); }),
-    ITEM(MENU_DECREASE_MAP_SIZE, "Decrease Map Size", [](tesk_mw &mw, row_t) { mw.decrease_map_size(); }),
+    ITEM(MENU_INCREASE_MAP_SIZE, "Increase Map Size", (on_pane<automap_pane, &automap_pane::increase_map_size>)),
+    ITEM(MENU_DECREASE_MAP_SIZE, "Decrease Map Size", (on_pane<automap_pane, &automap_pane::decrease_map_size>)),
 
     MENU("Online &Info"),
     WEB(MENU_WEB_SITE, "Vandrel &Web Site", TESK_WEB_MAIN, "/?ov",

@@ -175,11 +175,6 @@ class tesk_mw : public tesk_frame,
   void focus_input_line();
   void input_history_bank(int bank);
   void process_input_line(const char *line, int echo, int origin = LINE_SERVER);
-  void show_control_commands();
-  void show_debug_state();
-  void set_debug_level(const char *argument);
-  void set_debug_filename(const char *name);
-  void show_history();
   // The Control keys the line editor hands up: 0 .. 9, + - [ ] M P, each
   // with or without Shift.
   void control_key_command(int key, int shift) override;
@@ -188,8 +183,6 @@ class tesk_mw : public tesk_frame,
   void send_suspend() override;
 
   // ==== Channel window: chat channels in tabs above the main display (pane_channels.cpp, mw_channels.cpp) ====
-  // Every channel goes ("//cclear").
-  void clear_channel_windows();
   // The current channel display as a scrollback the input line may unlock.
   std::unique_ptr<tesk_scrollback> make_channel_scrollback();
   // What the channel pane asks of the text routing.
@@ -223,11 +216,7 @@ class tesk_mw : public tesk_frame,
   void layout_panes();
   void apply_theme(int rebuild_background);
 
-  // ==== Automap: the Control keys' and the "ncombat" tag's way to the pane (pane_automap.cpp) ====
-  void toggle_automap();
-  void increase_map_size();
-  void decrease_map_size();
-  // What the automap pane asks of the frame.
+  // ==== What the automap pane asks of the frame (mw_panes.cpp) ====
   void options_marked() override;
   void lay_out(int repaint) override;
 
@@ -273,10 +262,6 @@ class tesk_mw : public tesk_frame,
   // ==== Sizes and switches of panes, kept in their wings ====
   void layout_and_repaint();       // mw_layout.cpp
   void relayout();                 // mw_layout.cpp
-  void grow_input_window();        // mw_input_line.cpp
-  void shrink_input_window();
-  void grow_channel_window();      // mw_channels.cpp
-  void shrink_channel_window();
   void tag_config(const char *name, const char *data);  // config_commands.cpp
 
   // ==== Confirmation dialogs: the File menu's and the close box's warnings (confirm_dialogs.h) ====
@@ -306,6 +291,15 @@ class tesk_mw : public tesk_frame,
 
   wxDECLARE_EVENT_TABLE();
 };
+
+// A table row's handler that runs a method of one of the frame's panes;
+// nothing without that pane.
+template <class Pane, void (Pane::*method)()>
+void tesk_pane_call(tesk_mw &mw)
+{
+  if (Pane *pane = mw.pane<Pane>())
+    (pane->*method)();
+}
 
 // The configuration store's host for the window, installed on the store
 // until it goes (mw_config.cpp).

@@ -1,18 +1,12 @@
-// The frame's side of the channel window: clearing the channels, the text
-// routing the channel pane asks for, the current channel display as a
-// scrollback for the input line, and the window's height steps.
+// The frame's side of the channel window: the text routing the channel pane
+// asks for and the current channel display as a scrollback for the input
+// line.
 #include "mw.h"
 
 #include "bitmap_font.h"
 #include "channel_window.h"
 #include "ov_config.h"
 #include "textctrl.h"
-
-void tesk_mw::clear_channel_windows()
-{
-  if (channels)
-    channels->remove_all();
-}
 
 void tesk_mw::duplicate_to_main(const char *text, int length)
 {
@@ -97,27 +91,4 @@ class current_channel_scrollback : public tesk_scrollback {
 std::unique_ptr<tesk_scrollback> tesk_mw::make_channel_scrollback()
 {
   return std::make_unique<current_channel_scrollback>(this);
-}
-
-namespace {
-
-// The channel window's height steps stop at the sizes the configuration keeps.
-enum { CHANNEL_HEIGHT_MAX = 80, CHANNEL_HEIGHT_MIN = 10 };
-
-} // namespace
-
-void tesk_mw::grow_channel_window()
-{
-  OvConfig *c = OvConfig::instance();
-  int height = c->get_channel_window_height() + 5;
-  c->set_channel_window_height(height > CHANNEL_HEIGHT_MAX ? CHANNEL_HEIGHT_MAX : height);
-  layout_panes();
-}
-
-void tesk_mw::shrink_channel_window()
-{
-  OvConfig *c = OvConfig::instance();
-  int height = c->get_channel_window_height() - 5;
-  c->set_channel_window_height(height < CHANNEL_HEIGHT_MIN ? CHANNEL_HEIGHT_MIN : height);
-  layout_panes();
 }

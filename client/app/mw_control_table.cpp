@@ -1,5 +1,5 @@
 // The "//" command table (see mw_control_table.h). Each handler is the whole
-// of its command, or one call into the wing that does it.
+// of its command, or one call into the pane or wing that does it.
 #include "mw_control_table.h"
 
 #include "mw.h"
@@ -22,8 +22,60 @@ void clear_main(tesk_mw &mw, text, text)
 
 void clear_channels(tesk_mw &mw, text, text)
 {
-  mw.clear_channel_windows();
+  tesk_pane_call<channel_pane, &channel_pane::remove_all>(mw);
   main_of(mw).refresh();
+}
+
+// The debug commands' replies go to the main display.
+class display_printer : public tesk_reply_printer {
+ public:
+  explicit display_printer(tesk_client_messages &d) : display(d) {}
+  void print(const char *text) override { display.print(text); }
+
+ private:
+  tesk_client_messages &display;
+};
+
+void control_commands(tesk_mw &mw, text, text)
+{
+  main_display_pane &main = main_of(mw);
+  main.reset_colors();
+  main.print("\n");
+  display_printer out(main);
+  tesk_print_control_commands(out);
+  main.refresh();
+}
+
+// A debug command's reply in the default colours.
+template <class Reply>
+void debug_reply(tesk_mw &mw, Reply reply)
+{
+  main_display_pane &main = main_of(mw);
+  main.reset_colors();
+  display_printer out(main);
+  reply(out);
+  main.refresh();
+}
+
+void debug_level(tesk_mw &mw, text, text rest)
+{
+  debug_reply(mw, [rest](tesk_reply_printer &out) { tesk_set_debug_level(rest, out); });
+}
+
+void debug_filename(tesk_mw &mw, text, text rest)
+{
+  debug_reply(mw, [rest](tesk_reply_printer &out) { tesk_set_debug_filename(rest, out); });
+}
+
+void history(tesk_mw &mw, text, text)
+{
+  main_display_pane &main = main_of(mw);
+  main.begin_message();
+  main.print("\nRecent Command History:");
+  if (input_line_pane *input = mw.pane<input_line_pane>())
+    main.print(input->history_listing().c_str());
+  main.print("\n");
+  main.refresh();
 }
 
 void echo(tesk_mw &mw, text, text rest)
@@ -83,7 +135,7 @@ void ping(tesk_mw &mw, text, text) { mw.send_ping(); }
 // In the order a line is tried, which is the listing's order too. Only "//h"
 // is taken by two rows ("//help" and "//history"); it runs "//help".
 const tesk_control_row tesk_control_table[] = {
-    {"//commands", 3, TESK_RUN_ANY, [](tesk_mw &mw, text, text) { mw.show_control_commands(); },
+    {"//commands", 3, TESK_RUN_ANY, control_commands,
      "//commands               - this help screen"},
     {"//help", 3, TESK_RUN_ANY, [](tesk_mw &mw, text, text) { mw.show_keyboard_help(); },
      "//help                   - show keyboard shortcuts"},
@@ -91,13 +143,13 @@ const tesk_control_row tesk_control_table[] = {
      "//version                - show client/server versions"},
     {"//break", 3, TESK_RUN_ANY, [](tesk_mw &mw, text, text) { mw.send_break(); },
      "//break                  - send TTY *break*"},
-    {"//history", 3, TESK_RUN_ANY, [](tesk_mw &mw, text, text) { mw.show_history(); },
+    {"//history", 3, TESK_RUN_ANY, history,
      "//history                - show recent client history"},
     {"ovping", 0, TESK_RUN_PLAYING, ping, nullptr},
     {"//ping", 3, TESK_RUN_PLAYING, ping, "//ping                   - check/update ping time"},
-    {"//debuglevel", 5, TESK_RUN_ANY, [](tesk_mw &mw, text, text rest) { mw.set_debug_level(rest); },
+    {"//debuglevel", 5, TESK_RUN_ANY, debug_level,
      "//debug                  - display/change debug level"},
-    {"//debugfilename", 8, TESK_RUN_ANY, [](tesk_mw &mw, text, text rest) { mw.set_debug_filename(rest); },
+    {"//debugfilename", 8, TESK_RUN_ANY, debug_filename,
      "//debugfile              - change name of debug file"},
     {"//debugfill", 0, TESK_RUN_ANY, debug_fill, nullptr},
     {"//cclear", 4, TESK_RUN_ANY, clear_channels, "//cclear                 - quick clear of channel windows"},

@@ -1,7 +1,6 @@
 // The input line's frame side: the input-line processor (local echo, then the
-// "//" command's row, sending or the offline words), the replies of the
-// control commands, the break and suspend keys and the input window's height
-// steps.
+// "//" command's row, sending or the offline words), the break and suspend
+// keys, and the Control table with its pane size steps.
 #include "input_line.h"
 
 #include "client_debug_log.h"
@@ -11,6 +10,7 @@
 #include "mw_control_table.h"
 #include "process_values.h"
 #include "ov_config.h"
+#include "pane_automap.h"
 #include "textctrl_store.h"
 #include "words.h"
 
@@ -25,15 +25,6 @@ class display_echo : public tesk_echo_writer {
   void set_colors(int first, int second) override { display.set_colors(first, second); }
   void print(const char *text) override { display.print(text); }
   void refresh() override { display.refresh(); }
-
- private:
-  tesk_client_messages &display;
-};
-
-class display_printer : public tesk_reply_printer {
- public:
-  explicit display_printer(tesk_client_messages &d) : display(d) {}
-  void print(const char *text) override { display.print(text); }
 
  private:
   tesk_client_messages &display;
@@ -72,61 +63,47 @@ void tesk_mw::process_input_line(const char *line, int echo, int origin)
   }
 }
 
-void tesk_mw::show_control_commands()
-{
-  main_text->reset_colors();
-  main_text->print("\n");
-  display_printer out(*main_text);
-  tesk_print_control_commands(out);
-  main_text->refresh();
-}
-
-void tesk_mw::show_debug_state()
-{
-  display_printer out(*main_text);
-  tesk_show_debug_state(out);
-  main_text->refresh();
-}
-
-void tesk_mw::set_debug_level(const char *argument)
-{
-  main_text->reset_colors();
-  display_printer out(*main_text);
-  tesk_set_debug_level(argument, out);
-  main_text->refresh();
-}
-
-void tesk_mw::set_debug_filename(const char *name)
-{
-  main_text->reset_colors();
-  display_printer out(*main_text);
-  tesk_set_debug_filename(name, out);
-  main_text->refresh();
-}
-
-void tesk_mw::show_history()
-{
-  main_text->begin_message();
-  main_text->print("\nRecent Command History:");
-  if (input_line_pane *input = pane<input_line_pane>())
-    main_text->print(input->history_listing().c_str());
-  main_text->print("\n");
-  main_text->refresh();
-}
-
 namespace {
+
+// The Control table's pane size steps: the channel window by 5 lines and
+// the input line by 12 pixels; a step up stops at the largest size the
+// configuration keeps, a step down at the smallest.
+enum { CHANNEL_HEIGHT_MAX = 80, CHANNEL_HEIGHT_MIN = 10, INPUT_HEIGHT_MAX = 800, INPUT_HEIGHT_MIN = 24 };
+
+int stepped(int value, int step, int low, int high)
+{
+  value += step;
+  if (step > 0)
+    return value > high ? high : value;
+  return value < low ? low : value;
+}
+
+void step_channel_window(tesk_mw &mw, int lines)
+{
+  OvConfig *c = OvConfig::instance();
+  c->set_channel_window_height(stepped(c->get_channel_window_height(), lines, CHANNEL_HEIGHT_MIN, CHANNEL_HEIGHT_MAX));
+  mw.layout_panes();
+}
+
+void step_input_line(tesk_mw &mw, int pixels)
+{
+  OvConfig *c = OvConfig::instance();
+  c->set_input_height(stepped(c->get_input_height(), pixels, INPUT_HEIGHT_MIN, INPUT_HEIGHT_MAX));
+  mw.layout_and_repaint();
+}
 
 // The Control table: popup windows on the digits, the automap, font and
 // pane sizes, and the option toggles, whose setter gets the inverse of the
 // getter. Shift with 6 or 0 does nothing.
 struct control_binding {
   int key, shift;
-  void (tesk_mw::*action)();    // or the option below
+  void (*action)(tesk_mw &mw);  // or the option below
   int (OvConfig::*get)();
   void (OvConfig::*set)(int);
 };
+const auto toggle_map = &tesk_pane_call<automap_pane, &automap_pane::toggle>;
 const control_binding control_bindings[] = {
-    {'1', 1, &tesk_mw::toggle_automap, nullptr, nullptr},
+    {'1', 1, toggle_map, nullptr, nullptr},
     {'2', 1, nullptr, &OvConfig::get_group_status_display, &OvConfig::set_group_status_display},
     {'3', 1, nullptr, &OvConfig::get_hpbar_enable, &OvConfig::set_hpbar_enable},
     {'4', 1, nullptr, &OvConfig::get_enemy_hpbar_enable, &OvConfig::set_enemy_hpbar_enable},
@@ -134,16 +111,16 @@ const control_binding control_bindings[] = {
     {'7', 1, nullptr, &OvConfig::get_fkey_button_display, &OvConfig::set_fkey_button_display},
     {'8', 1, nullptr, &OvConfig::get_popup_display, &OvConfig::set_popup_display},
     {'9', 1, nullptr, &OvConfig::get_mw_scrollbar_enable, &OvConfig::set_mw_scrollbar_enable},
-    {'+', 0, &tesk_mw::font_bigger, nullptr, nullptr},
-    {'+', 1, &tesk_mw::grow_channel_window, nullptr, nullptr},
-    {'-', 0, &tesk_mw::font_smaller, nullptr, nullptr},
-    {'-', 1, &tesk_mw::shrink_channel_window, nullptr, nullptr},
-    {'[', 0, &tesk_mw::decrease_map_size, nullptr, nullptr},
-    {'[', 1, &tesk_mw::shrink_input_window, nullptr, nullptr},
-    {']', 0, &tesk_mw::increase_map_size, nullptr, nullptr},
-    {']', 1, &tesk_mw::grow_input_window, nullptr, nullptr},
-    {'M', 0, &tesk_mw::toggle_automap, nullptr, nullptr},
-    {'M', 1, &tesk_mw::toggle_automap, nullptr, nullptr},
+    {'+', 0, [](tesk_mw &mw) { mw.font_bigger(); }, nullptr, nullptr},
+    {'+', 1, [](tesk_mw &mw) { step_channel_window(mw, +5); }, nullptr, nullptr},
+    {'-', 0, [](tesk_mw &mw) { mw.font_smaller(); }, nullptr, nullptr},
+    {'-', 1, [](tesk_mw &mw) { step_channel_window(mw, -5); }, nullptr, nullptr},
+    {'[', 0, &tesk_pane_call<automap_pane, &automap_pane::decrease_map_size>, nullptr, nullptr},
+    {'[', 1, [](tesk_mw &mw) { step_input_line(mw, -12); }, nullptr, nullptr},
+    {']', 0, &tesk_pane_call<automap_pane, &automap_pane::increase_map_size>, nullptr, nullptr},
+    {']', 1, [](tesk_mw &mw) { step_input_line(mw, +12); }, nullptr, nullptr},
+    {'M', 0, toggle_map, nullptr, nullptr},
+    {'M', 1, toggle_map, nullptr, nullptr},
     {'P', 0, nullptr, &OvConfig::get_hpbar_enable, &OvConfig::set_hpbar_enable},
     {'P', 1, nullptr, &OvConfig::get_hpbar_enable, &OvConfig::set_hpbar_enable},
 };
@@ -174,7 +151,7 @@ void tesk_mw::control_key_command(int key, int shift)
     if (b.key != key || b.shift != shift)
       continue;
     if (b.action) {
-      (this->*b.action)();
+      b.action(*this);
     } else {
       OvConfig *store = OvConfig::instance();
       (store->*b.set)(!(store->*b.get)());
@@ -193,27 +170,4 @@ void tesk_mw::focus_input_line()
 {
   if (input_line_pane *input = pane<input_line_pane>())
     input->focus();
-}
-
-namespace {
-
-// The input line's height steps stop at the sizes the configuration keeps.
-enum { INPUT_HEIGHT_MAX = 800, INPUT_HEIGHT_MIN = 24 };
-
-} // namespace
-
-void tesk_mw::shrink_input_window()
-{
-  OvConfig *c = OvConfig::instance();
-  int height = c->get_input_height() - 12;
-  c->set_input_height(height < INPUT_HEIGHT_MIN ? INPUT_HEIGHT_MIN : height);
-  layout_and_repaint();
-}
-
-void tesk_mw::grow_input_window()
-{
-  OvConfig *c = OvConfig::instance();
-  int height = c->get_input_height() + 12;
-  c->set_input_height(height > INPUT_HEIGHT_MAX ? INPUT_HEIGHT_MAX : height);
-  layout_and_repaint();
 }

@@ -78,21 +78,3 @@ void tesk_mw::lay_out(int repaint)
     layout_panes();
 }
 
-void tesk_mw::toggle_automap()
-{
-  if (automap_pane *map = pane<automap_pane>())
-    map->toggle();
-}
-
-void tesk_mw::increase_map_size()
-{
-  if (automap_pane *map = pane<automap_pane>())
-    map->increase_map_size();
-}
-
-void tesk_mw::decrease_map_size()
-{
-  if (automap_pane *map = pane<automap_pane>())
-    map->decrease_map_size();
-}
-

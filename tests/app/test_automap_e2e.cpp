@@ -151,7 +151,7 @@ TEST(AutomapEndToEnd, MapUpdatesShowAndACompassClickWalks)
   EXPECT_EQ(frame, mw->pane<automap_pane>()->frame_window());
   EXPECT_TRUE(frame->IsShown());
   EXPECT_TRUE(mw->pane<automap_pane>()->window()->IsShown());
-  mw->increase_map_size();
+  mw->pane<automap_pane>()->increase_map_size();
   EXPECT_EQ(wxSize(203, 224), frame->GetClientSize()) << "the frame follows the panel's size";
   EXPECT_EQ(11, OvConfig::instance()->get_automap_size());
   mw_test::destroy_window(mw);

@@ -144,7 +144,7 @@ TEST_F(ChannelWing, AThousandChannelsMakeAtMostTheBound)
   divert("chan0", "again\n");
   EXPECT_NE(text_of(cw->find_channel("chan0")->display).find("again"), std::string::npos);
   // Clearing makes room again.
-  mw->clear_channel_windows();
+  mw->pane<channel_pane>()->remove_all();
   divert("fresh", "hello\n");
   ASSERT_NE(cw->find_channel("fresh"), nullptr);
   EXPECT_EQ(cw->channel_count, 2);

@@ -175,26 +175,28 @@ TEST_F(MenuWing, ClearScrollbackEmptiesTheDisplaysAndSaysSo)
   EXPECT_EQ(mw_test::display_lines(mw), "||Scrollback cleared.|||");
 }
 
+// Control+Shift with the brackets, plus and minus: the size steps stop at
+// the sizes the configuration keeps.
 TEST_F(MenuWing, PaneSizeSteps)
 {
   OvConfig *c = OvConfig::instance();
   tesk_mw *w = mw;
   c->set_input_height(30);
-  w->shrink_input_window();
+  w->control_key_command('[', 1);
   EXPECT_EQ(c->get_input_height(), 24);
-  w->shrink_input_window();
+  w->control_key_command('[', 1);
   EXPECT_EQ(c->get_input_height(), 24);
   c->set_input_height(48);
-  w->grow_input_window();
+  w->control_key_command(']', 1);
   EXPECT_EQ(c->get_input_height(), 60);
   c->set_input_height(795);
-  w->grow_input_window();
+  w->control_key_command(']', 1);
   EXPECT_EQ(c->get_input_height(), 800);
   c->set_channel_window_height(78);
-  w->grow_channel_window();
+  w->control_key_command('+', 1);
   EXPECT_EQ(c->get_channel_window_height(), 80);
   c->set_channel_window_height(12);
-  w->shrink_channel_window();
+  w->control_key_command('-', 1);
   EXPECT_EQ(c->get_channel_window_height(), 10);
 }
 
