@@ -7,8 +7,9 @@
 // the list), each the median (and best) of several runs interleaved with
 // plain drains (VANDREL_FLOOD_RUNS, default 3): lines per second until the
 // answer, client CPU seconds per million lines, the shares of the wall time
-// the client was on a CPU and ready but waiting for one (what is left, it
-// slept: it had nothing to do), resident memory growth per text byte, the
+// the client was on a CPU and ready but waiting for one (summed over its
+// threads, so above 100% at times; well under 100% together: it slept with
+// nothing to do), resident memory growth per text byte, the
 // idle client's CPU share, the client's time as a multiple of the drain's
 // and, when perf can sample the client (first run only), the share of its CPU
 // spent painting. The world makes the flood's frames before its clock starts:
@@ -138,9 +139,18 @@ result run(long lines, const std::string &dir, bool sample)
     sampling = start(&perf, {"/usr/bin/perf", "record", "-q", "-F", perf_hz(), "--call-graph", "dwarf,16384", "-o",
                              perf_data, "-p", std::to_string(client.pid)},
                      {}, false);
-  if (!world.wait_for_text("transaction answered", 3600)) {
-    fprintf(stderr, "no answer to the transaction:\n%s\n", world.seen.c_str());
-    return r;
+  // Watched every millisecond: the client's CPU is read as close after the
+  // answer as can be.
+  auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(3600);
+  for (;;) {
+    world.read_some();
+    if (world.seen.find("transaction answered") != std::string::npos)
+      break;
+    if (std::chrono::steady_clock::now() > give_up) {
+      fprintf(stderr, "no answer to the transaction:\n%s\n", world.seen.c_str());
+      return r;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   double cpu1 = run_seconds(client.pid), waited2 = wait_seconds(client.pid);
   long rss1 = resident_bytes(client.pid);

@@ -24,6 +24,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <poll.h>
 #include <sys/select.h>
 #include <unistd.h>
 #include <vector>
@@ -231,6 +232,23 @@ void forward_stdin(std::vector<std::unique_ptr<world_player>> &players, std::str
   }
 }
 
+// Pauses 5 ms, or less once a connection with bytes queued for it can take
+// more: a flood's queued frames go out as fast as the client reads them, not
+// a socket buffer's worth per pause.
+void pause_loop(const std::vector<std::unique_ptr<world_player>> &players)
+{
+  std::vector<pollfd> fds;
+  for (auto &p : players) {
+    int fd = p->queued_output_fd();
+    if (fd >= 0)
+      fds.push_back(pollfd{fd, POLLOUT, 0});
+  }
+  if (fds.empty())
+    usleep(5000);
+  else
+    poll(fds.data(), (nfds_t)fds.size(), 5);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -301,7 +319,7 @@ int main(int argc, char **argv)
     if (stdin_open)
       forward_stdin(players, pending, &stdin_open);
     else if (!busy)
-      usleep(5000);
+      pause_loop(players);
   }
   return tesk_server_main_shutdown();
 }

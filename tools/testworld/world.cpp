@@ -346,3 +346,12 @@ bool world_player::busy() const
 {
   return scenario_running && scenario && step < scenario->size() && (*scenario)[step].kind == step_flood;
 }
+
+int world_player::queued_output_fd() const
+{
+  if (!socket || socket->state != tesk_server_socket_writeable::state_connected)
+    return -1;
+  if (!socket->manager.framer.has_outgoing_data() && !socket->held_buffer)
+    return -1;
+  return socket->descriptor.fd;
+}

@@ -53,6 +53,8 @@ class world_player : public tesk_remote_server_entry {
   void handle_line(const std::string &line);
   // True while a step wants the loop to run without pausing.
   bool busy() const;
+  // The connection's descriptor while bytes wait to be written to it, else -1.
+  int queued_output_fd() const;
   void transaction_answered(int outcome);
 
  private:
