@@ -73,7 +73,7 @@ void default_colors(tesk_mw &, row_t)
   config()->set_theme_bg_setting(3);
 }
 
-void web_page(tesk_mw &mw, row_t row) { mw.open_web_page(row.id); }
+void web_page(tesk_mw &mw, row_t row) { mw.help().web_page(row.id); }
 void font_colors(tesk_mw &mw, row_t row) { mw.select_font_colors(row.value); }
 
 void map_size(tesk_mw &mw, row_t row)
@@ -271,11 +271,11 @@ const tesk_menu_row tesk_menu_rows[] = {
     UNLISTED_WEB(MENU_AREAS, TESK_WEB_DATABASE, "/areas", "\nOpening the Vandrel Area list in your web browser..."),
 
     MENU("&Help"),
-    ITEM(MENU_KEYBOARD_HELP, "&Keyboard Shortcuts", [](tesk_mw &mw, row_t) { mw.show_keyboard_help(); }),
-    ITEM(MENU_BASIC_COMMANDS, "&Basic Commands", [](tesk_mw &mw, row_t) { mw.show_in_game_help("help"); }),
-    ITEM(MENU_MORE_COMMANDS, "&More Commands", [](tesk_mw &mw, row_t) { mw.show_in_game_help("help me"); }),
+    ITEM(MENU_KEYBOARD_HELP, "&Keyboard Shortcuts", [](tesk_mw &mw, row_t) { mw.help().keyboard_help(); }),
+    ITEM(MENU_BASIC_COMMANDS, "&Basic Commands", [](tesk_mw &mw, row_t) { mw.help().in_game_help("help"); }),
+    ITEM(MENU_MORE_COMMANDS, "&More Commands", [](tesk_mw &mw, row_t) { mw.help().in_game_help("help me"); }),
     SEP,
-    ITEM(MENU_ABOUT, "&About", [](tesk_mw &mw, row_t) { mw.show_version(); }),
+    ITEM(MENU_ABOUT, "&About", [](tesk_mw &mw, row_t) { mw.help().version(); }),
 
     ROW(-1, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr),
 };

@@ -64,6 +64,7 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   focus_input_line();
 
   quit_dialogs = std::make_unique<tesk_quit_dialogs>(this, *this);
+  help_texts = std::make_unique<tesk_help_texts>(*main_text, *this);
   create_menus();
   create_panes();
 

@@ -18,6 +18,7 @@
 #include "idle_gate.h"
 #include "button_host.h"
 #include "confirm_dialogs.h"
+#include "help_texts.h"
 #include "mw_ticks.h"
 #include "pane_automap.h"
 #include "pane_background.h"
@@ -61,6 +62,7 @@ class tesk_mw : public tesk_frame,
                public tesk_logo_link_owner,
                public tesk_input_line_frame,
                public tesk_quit_session,
+               public tesk_help_session,
                public tesk_message_stream {
  public:
   tesk_mw(const wxString &title, const wxPoint &position, const wxSize &size);
@@ -119,7 +121,7 @@ class tesk_mw : public tesk_frame,
   void send_client_status();
   void queue_text(const char *text);
   void open_url(const char *url);
-  int launch_browser(const char *url);
+  int launch_browser(const char *url) override;
 
   // ==== Game session: connection, login state, ping (mw_session.cpp) ====
   remote_server *session;    // null until the end of construction
@@ -130,7 +132,7 @@ class tesk_mw : public tesk_frame,
   void poll_connection();
   void connect(int port);
   int is_connected() override;
-  void send_line(const char *text);
+  void send_line(const char *text) override;
   void send_raw_data(const char *bytes, int length);
   void disconnect(const char *reason);
   void handle_disconnected(const char *reason);
@@ -234,12 +236,8 @@ class tesk_mw : public tesk_frame,
   // Runs the row of the id, then marks the items again.
   void menu_command(int id);
 
-  // ==== Help, version and web-page texts (mw_help_texts.cpp) ====
-  void print_rule();
-  void show_keyboard_help();
-  void show_in_game_help(const char *line);
-  void show_version();
-  void open_web_page(int id);
+  // ==== Help, version and web-page texts (help_texts.h) ====
+  tesk_help_texts &help() { return *help_texts; }
 
   // ==== Log saving (mw_log_save.cpp) ====
   void save_logfile();
@@ -282,6 +280,7 @@ class tesk_mw : public tesk_frame,
   void create_panes();
   std::vector<std::unique_ptr<tesk_pane>> panes;
   std::unique_ptr<tesk_quit_dialogs> quit_dialogs;
+  std::unique_ptr<tesk_help_texts> help_texts;
   std::unique_ptr<ov_config_host> config_host;  // installed on the store while the window lives (mw_config.cpp)
   channel_pane *channels = nullptr;  // in the list; the stream asks it for every piece of text
   main_display_pane *main_text = nullptr;  // in the list; the stream's and the messages' display

@@ -137,9 +137,9 @@ void ping(tesk_mw &mw, text, text) { mw.send_ping(); }
 const tesk_control_row tesk_control_table[] = {
     {"//commands", 3, TESK_RUN_ANY, control_commands,
      "//commands               - this help screen"},
-    {"//help", 3, TESK_RUN_ANY, [](tesk_mw &mw, text, text) { mw.show_keyboard_help(); },
+    {"//help", 3, TESK_RUN_ANY, [](tesk_mw &mw, text, text) { mw.help().keyboard_help(); },
      "//help                   - show keyboard shortcuts"},
-    {"//version", 3, TESK_RUN_ANY, [](tesk_mw &mw, text, text) { mw.show_version(); },
+    {"//version", 3, TESK_RUN_ANY, [](tesk_mw &mw, text, text) { mw.help().version(); },
      "//version                - show client/server versions"},
     {"//break", 3, TESK_RUN_ANY, [](tesk_mw &mw, text, text) { mw.send_break(); },
      "//break                  - send TTY *break*"},

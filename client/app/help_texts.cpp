@@ -1,13 +1,14 @@
 // The texts the help menu and the "//help" and "//version" commands print
 // into the main display, and opening a web page item's page (menu_bar.cpp)
 // in the browser.
-#include "mw.h"
+#include "help_texts.h"
 
 #include <string>
 
 #include "client_config_dir.h"
 #include "menu_bar.h"
 #include "net_settings.h"
+#include "mw.h"
 #include "process_values.h"
 
 #define TESK_CLIENT_VERSION_TEXT "1.097-g64-rc2"
@@ -18,7 +19,7 @@ namespace {
 const struct {
   const char *line;
   int playing_only;
-} keyboard_help[] = {
+} keyboard_lines[] = {
     {"\nPgUp/PgDn         - lock and scroll the screen (any other key to unlock)", 0},
     {"\nEscape            - erase current line", 0},
     {"\nControl C         - (break) erase current line and stop all aliases", 0},
@@ -52,85 +53,90 @@ std::string web_page_url(const tesk_menu_row &page)
 
 } // namespace
 
-void tesk_mw::print_rule()
+tesk_help_texts::tesk_help_texts(tesk_client_messages &out_, tesk_help_session &session_)
+    : out(out_), session(session_)
 {
-  main_text->set_colors(0x01, 0x33);
-  main_text->print("\n=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=");
-  main_text->set_colors(0x00, 0x37);
 }
 
-void tesk_mw::show_keyboard_help()
+void tesk_help_texts::rule()
 {
-  main_text->begin_message();
-  main_text->print("\n");
-  print_rule();
-  main_text->print("\nKeyboard controls you can use with this client:");
-  main_text->print("\n");
-  for (const auto &row : keyboard_help)
-    if (!row.playing_only || login_state == TESK_LOGIN_PLAYING)
-      main_text->print(row.line);
-  print_rule();
-  main_text->print("\n");
-  main_text->refresh();
+  out.set_colors(0x01, 0x33);
+  out.print("\n=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=");
+  out.set_colors(0x00, 0x37);
 }
 
-void tesk_mw::show_in_game_help(const char *line)
+void tesk_help_texts::keyboard_help()
 {
-  int connected = is_connected();
-  if (connected && login_state == TESK_LOGIN_PLAYING) {
-    send_line(line);
+  out.begin_message();
+  out.print("\n");
+  rule();
+  out.print("\nKeyboard controls you can use with this client:");
+  out.print("\n");
+  for (const auto &row : keyboard_lines)
+    if (!row.playing_only || session.current_login_state() == TESK_LOGIN_PLAYING)
+      out.print(row.line);
+  rule();
+  out.print("\n");
+  out.refresh();
+}
+
+void tesk_help_texts::in_game_help(const char *line)
+{
+  int connected = session.is_connected();
+  if (connected && session.current_login_state() == TESK_LOGIN_PLAYING) {
+    session.send_line(line);
     return;
   }
-  main_text->begin_message();
-  main_text->print("\n");
-  print_rule();
-  main_text->print("\n");
+  out.begin_message();
+  out.print("\n");
+  rule();
+  out.print("\n");
   if (connected)
-    main_text->print("\nSorry, but in-game help isn't available until after you have logged in.");
+    out.print("\nSorry, but in-game help isn't available until after you have logged in.");
   else
-    main_text->print("\nYou must be connected to the server to view the in-game help.");
-  main_text->print("\n(The on-line help is the same, you could try there instead.)");
-  main_text->print("\n");
-  print_rule();
-  main_text->print("\n");
-  main_text->refresh();
+    out.print("\nYou must be connected to the server to view the in-game help.");
+  out.print("\n(The on-line help is the same, you could try there instead.)");
+  out.print("\n");
+  rule();
+  out.print("\n");
+  out.refresh();
 }
 
-void tesk_mw::show_version()
+void tesk_help_texts::version()
 {
-  main_text->begin_message();
-  main_text->print("\n");
-  print_rule();
-  main_text->print("\nVandrel Client Version: ");
-  main_text->print(TESK_CLIENT_VERSION_TEXT);
+  out.begin_message();
+  out.print("\n");
+  rule();
+  out.print("\nVandrel Client Version: ");
+  out.print(TESK_CLIENT_VERSION_TEXT);
   if (tesk_launcher_version[0]) {
-    main_text->print("\nLauncher Version:          ");
-    main_text->print(tesk_launcher_version);
+    out.print("\nLauncher Version:          ");
+    out.print(tesk_launcher_version);
   }
-  main_text->print("\nClient config directory:   ");
+  out.print("\nClient config directory:   ");
   const char *dir = tesk_client_get_config_directory();
-  main_text->print(dir ? dir : "");
-  main_text->print("\n");
-  main_text->print("\nVandrel and its client are made and owned by the Vandrel developers.");
-  print_rule();
-  main_text->print("\n");
-  if (is_connected() && login_state == TESK_LOGIN_PLAYING)
-    send_line("version");
+  out.print(dir ? dir : "");
+  out.print("\n");
+  out.print("\nVandrel and its client are made and owned by the Vandrel developers.");
+  rule();
+  out.print("\n");
+  if (session.is_connected() && session.current_login_state() == TESK_LOGIN_PLAYING)
+    session.send_line("version");
   else
-    main_text->print("\nUnable to retrieve server version.");
-  main_text->refresh();
+    out.print("\nUnable to retrieve server version.");
+  out.refresh();
 }
 
-void tesk_mw::open_web_page(int id)
+void tesk_help_texts::web_page(int id)
 {
   const tesk_menu_row *page = tesk_menu_row_of(id);
   if (!page || !page->path || !page->text)
     return;
-  if (!launch_browser(web_page_url(*page).c_str()))
+  if (!session.launch_browser(web_page_url(*page).c_str()))
     return;
-  main_text->begin_message();
-  main_text->print("\n");
-  main_text->print(page->text);
-  main_text->print("\n");
-  main_text->refresh();
+  out.begin_message();
+  out.print("\n");
+  out.print(page->text);
+  out.print("\n");
+  out.refresh();
 }
