@@ -203,9 +203,6 @@ class tesk_mw : public tesk_frame,
   // An item of the "&Popups" menu: the popup pane's.
   void on_popup_menu(wxCommandEvent &event);
 
-  // ==== Scroll lock, for the displays' host ====
-  void show_scroll_lock(tesk_ansi_display *display, int locked);
-
   // ==== Colour flashes (mw_selection.cpp) ====
   void start_color_flash(const char *data);
 

@@ -57,13 +57,6 @@ void tesk_mw::fonts_changed(int which)
     p->fonts_changed(which);
 }
 
-void tesk_mw::show_scroll_lock(tesk_ansi_display *display, int)
-{
-  status_pane *status = pane<status_pane>();
-  if (status && display && display == main_text->text_target())
-    status->scroll_lock_changed();
-}
-
 void tesk_mw::options_marked()
 {
   mark_menus();

@@ -9,6 +9,7 @@
 #include "input_window.h"
 #include "line_edit.h"
 #include "ov_config.h"
+#include "pane_status.h"
 #include "textctrl.h"
 #include "words.h"
 
@@ -18,7 +19,14 @@ class mw_text_display_host : public tesk_display_host {
  public:
   explicit mw_text_display_host(tesk_mw &owner) : mw(&owner) {}
   int return_focus(wxWindow *window) override { return transfer_focus_main(window); }
-  void scroll_lock_changed(tesk_ansi_display *display, int locked) override { mw->show_scroll_lock(display, locked); }
+  // The status bar's icon shows the main display's lock only.
+  void scroll_lock_changed(tesk_ansi_display *display, int) override
+  {
+    main_display_pane *main = mw->pane<main_display_pane>();
+    status_pane *status = mw->pane<status_pane>();
+    if (main && status && display && display == main->text_target())
+      status->scroll_lock_changed();
+  }
   int url_hotlinking() override { return OvConfig::instance()->get_url_hotlinking(); }
   void open_url(const char *url) override { mw->open_url(url); }
   void paste_clipboard() override
