@@ -51,6 +51,9 @@ static tesk_color unpack_rgb(uint32_t rgb)
 
 // Arrays of this many bytes or more live in their own mapping, which grows
 // in place or moves without copying and goes back to the system when freed.
+// It is not advised to take large pages: a flood then waits on the system
+// clearing a fresh 2 MiB page at a time (a fifth of its time in measurements
+// here), where ordinary pages come from memory the system has at hand.
 static const size_t mapped_from = (size_t)1 << 20;
 
 static void out_of_memory()
@@ -85,10 +88,6 @@ static void *grow_array(void *p, size_t *capacity, size_t need, size_t item, siz
   }
   if (!q || q == MAP_FAILED)
     out_of_memory();
-  // Large pages where the system offers them: a first fill then takes far
-  // fewer page faults. Only advice; nothing changes when it is refused.
-  if (bytes >= mapped_from)
-    madvise(q, bytes, MADV_HUGEPAGE);
   *capacity = c;
   return q;
 }
