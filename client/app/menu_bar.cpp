@@ -74,7 +74,7 @@ void default_colors(tesk_mw &, row_t)
 }
 
 void web_page(tesk_mw &mw, row_t row) { mw.help().web_page(row.id); }
-void font_colors(tesk_mw &mw, row_t row) { mw.select_font_colors(row.value); }
+void font_colors(tesk_mw &mw, row_t row) { mw.fonts().select_colors(row.value); }
 
 void map_size(tesk_mw &mw, row_t row)
 {
@@ -210,12 +210,12 @@ const tesk_menu_row tesk_menu_rows[] = {
     RADIO(MENU_FONT_COLORS_GMUD, "GMud Font Colors", font_colors, &OvConfig::get_font_colors_setting, 3),
     RADIO(MENU_FONT_COLORS_BRIGHT, "Bright Font Colors", font_colors, &OvConfig::get_font_colors_setting, 1),
     SUB_END,
-    ITEM(MENU_FONT_BIGGER, "Bigger Font", [](tesk_mw &mw, row_t) { mw.font_bigger(); }),
-    ITEM(MENU_FONT_SMALLER, "Smaller Font", [](tesk_mw &mw, row_t) { mw.font_smaller(); }),
+    ITEM(MENU_FONT_BIGGER, "Bigger Font", [](tesk_mw &mw, row_t) { mw.fonts().bigger(); }),
+    ITEM(MENU_FONT_SMALLER, "Smaller Font", [](tesk_mw &mw, row_t) { mw.fonts().smaller(); }),
     OPTION(MENU_COMPACT_FONT, "Compact Font", &OvConfig::get_compact_mode, &OvConfig::set_compact_mode),
     SEP,
-    ITEM(MENU_CHANGE_FONT, "Change &Font", [](tesk_mw &mw, row_t) { mw.change_main_font(); }),
-    ITEM(MENU_CHANGE_BUTTON_FONT, "Change &Button/UI Font", [](tesk_mw &mw, row_t) { mw.change_button_font(); }),
+    ITEM(MENU_CHANGE_FONT, "Change &Font", [](tesk_mw &mw, row_t) { mw.fonts().choose_main(); }),
+    ITEM(MENU_CHANGE_BUTTON_FONT, "Change &Button/UI Font", [](tesk_mw &mw, row_t) { mw.fonts().choose_buttons(); }),
 
     MENU("&Popups"),
     // The popup windows' items replace it; they have their own handler.

@@ -56,6 +56,10 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   text_display_host = tesk_mw_display_host(*this);
   tesk_textctrl_compact_mode = OvConfig::instance()->get_compact_mode() ? 1 : 0;
   create_input_line();
+  // The wings that write into the main display or raise dialogs over the frame.
+  quit_dialogs = std::make_unique<tesk_quit_dialogs>(this, *this);
+  help_texts = std::make_unique<tesk_help_texts>(*main_text, *this);
+  font_choice = std::make_unique<tesk_fonts>(this, *this, *main_text, *main_text);
   Bind(wxEVT_MENU, &tesk_mw::on_popup_menu, this, MENU_POPUP_FIRST, MENU_POPUP_LAST);
   Bind(wxEVT_MENU, &tesk_mw::on_popup_menu, this, MENU_POPUP_EXTRA);
   current_text_target = main_text->text_target();
@@ -63,8 +67,6 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   SetBackgroundColour(*wxBLACK);
   focus_input_line();
 
-  quit_dialogs = std::make_unique<tesk_quit_dialogs>(this, *this);
-  help_texts = std::make_unique<tesk_help_texts>(*main_text, *this);
   create_menus();
   create_panes();
 

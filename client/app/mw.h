@@ -18,6 +18,7 @@
 #include "idle_gate.h"
 #include "button_host.h"
 #include "confirm_dialogs.h"
+#include "fonts.h"
 #include "help_texts.h"
 #include "mw_ticks.h"
 #include "pane_automap.h"
@@ -63,6 +64,7 @@ class tesk_mw : public tesk_frame,
                public tesk_input_line_frame,
                public tesk_quit_session,
                public tesk_help_session,
+               public tesk_font_panes,
                public tesk_message_stream {
  public:
   tesk_mw(const wxString &title, const wxPoint &position, const wxSize &size);
@@ -80,7 +82,7 @@ class tesk_mw : public tesk_frame,
   }
   // Tells every pane.
   void option_changed(int option);
-  void fonts_changed(int which);
+  void fonts_changed(int which) override;
   int current_login_state() const override { return login_state; }
   void run_line(const char *line, int echo, int origin) override { process_input_line(line, echo, origin); }
 
@@ -242,17 +244,8 @@ class tesk_mw : public tesk_frame,
   // same path for the message) as plain text or HTML; 1 when saved.
   int save_logfile_to(const char *path, const char *path_utf8, int plain);
 
-  // ==== Fonts and font colours (mw_fonts.cpp) ====
-  void font_bigger();
-  void font_smaller();
-  void change_main_font();
-  void change_button_font();
-  // What the font dialogs do with the chosen font.
-  void use_main_font(const wxFont &font);
-  void use_button_font(const wxFont &font);
-  void apply_main_font();
-  void apply_button_fonts();
-  void select_font_colors(int value);
+  // ==== Fonts and font colours (fonts.h) ====
+  tesk_fonts &fonts() { return *font_choice; }
 
   // ==== Sizes and switches of panes, kept in their wings ====
   void layout_and_repaint();       // mw_layout.cpp
@@ -278,6 +271,7 @@ class tesk_mw : public tesk_frame,
   std::vector<std::unique_ptr<tesk_pane>> panes;
   std::unique_ptr<tesk_quit_dialogs> quit_dialogs;
   std::unique_ptr<tesk_help_texts> help_texts;
+  std::unique_ptr<tesk_fonts> font_choice;
   std::unique_ptr<ov_config_host> config_host;  // installed on the store while the window lives (mw_config.cpp)
   channel_pane *channels = nullptr;  // in the list; the stream asks it for every piece of text
   main_display_pane *main_text = nullptr;  // in the list; the stream's and the messages' display

@@ -27,8 +27,8 @@ class mw_config_host : public ov_config_host {
   void repaint() override { mw->Refresh(true); }
   void relayout() override { mw->relayout(); }
   void apply_theme(int rebuild_background) override { mw->apply_theme(rebuild_background); }
-  void apply_main_font() override { mw->apply_main_font(); }
-  void apply_button_fonts() override { mw->apply_button_fonts(); }
+  void apply_main_font() override { mw->fonts().apply_main(); }
+  void apply_button_fonts() override { mw->fonts().apply_buttons(); }
   void set_automap_map_size(int size) override
   {
     if (automap_pane *map = mw->pane<automap_pane>())

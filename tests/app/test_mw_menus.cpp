@@ -98,18 +98,18 @@ TEST_F(MenuWing, FontSteps)
   if (!main_text_font)
     main_text_font = new tesk_bitmap_font(8, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
   tesk_main_font_size = 4;
-  mw->font_smaller();
+  mw->fonts().smaller();
   EXPECT_EQ(tesk_main_font_size, 3);
   EXPECT_EQ(main_text_font->GetPointSize(), 3);
-  mw->font_smaller();  // at the floor: nothing changes
+  mw->fonts().smaller();  // at the floor: nothing changes
   EXPECT_EQ(tesk_main_font_size, 3);
   EXPECT_EQ(main_text_font->GetPointSize(), 3);
-  mw->font_bigger();
+  mw->fonts().bigger();
   EXPECT_EQ(tesk_main_font_size, 4);
   EXPECT_EQ(main_text_font->GetPointSize(), 4);
   // Growth stops at the largest size a saved file keeps.
   tesk_main_font_size = 150;
-  mw->font_bigger();
+  mw->fonts().bigger();
   EXPECT_EQ(tesk_main_font_size, 150);
   tesk_main_font_size = 8;
   main_text_font->SetPointSize(8);
@@ -130,7 +130,7 @@ TEST_F(MenuWing, FontDialogChoices)
   int main_before = tesk_main_font_size;
 
   wxFont chosen(12, wxFONTFAMILY_SWISS, wxFONTSTYLE_ITALIC, wxFONTWEIGHT_BOLD);
-  mw->use_main_font(chosen);
+  mw->fonts().use_main(chosen);
   EXPECT_EQ(tesk_main_font_size, 12);
   EXPECT_EQ(main_text_font->GetPointSize(), 12);
   EXPECT_EQ(main_text_font->GetWeight(), wxFONTWEIGHT_BOLD);
@@ -144,12 +144,12 @@ TEST_F(MenuWing, FontDialogChoices)
   } sizes[] = {{150, 150}, {151, 150}, {400, 150}, {3, 3}, {1, 3}};
   for (const row &r : sizes) {
     chosen.SetPointSize(r.chosen);
-    mw->use_main_font(chosen);
+    mw->fonts().use_main(chosen);
     EXPECT_EQ(tesk_main_font_size, r.kept) << r.chosen;
     EXPECT_EQ(main_text_font->GetPointSize(), r.kept) << r.chosen;
     EXPECT_EQ(config->get_font_size(), r.kept) << r.chosen;
 
-    mw->use_button_font(chosen);
+    mw->fonts().use_buttons(chosen);
     EXPECT_EQ(button_font->GetPointSize(), r.kept) << r.chosen;
     EXPECT_EQ(large_button_font->GetPointSize(), r.kept + 2) << r.chosen;
     EXPECT_EQ(config->get_button_font_size(), r.kept) << r.chosen;
@@ -157,8 +157,8 @@ TEST_F(MenuWing, FontDialogChoices)
   EXPECT_EQ(button_font->GetWeight(), wxFONTWEIGHT_BOLD);
 
   wxFont plain(main_before, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
-  mw->use_main_font(plain);
-  mw->use_button_font(wxFont(6, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
+  mw->fonts().use_main(plain);
+  mw->fonts().use_buttons(wxFont(6, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
 }
 
 TEST_F(MenuWing, ClearScrollbackEmptiesTheDisplaysAndSaysSo)

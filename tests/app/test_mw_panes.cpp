@@ -411,9 +411,9 @@ TEST_F(MainWindowPanes, ThemeAndFontsReachTheMainDisplay)
     EXPECT_EQ(rect_of(display), rect_of(layout().main_display)) << theme;
   }
   int before = display->text_window->line_height;
-  mw->font_bigger();
+  mw->fonts().bigger();
   EXPECT_GT(display->text_window->line_height, before);
-  mw->font_smaller();
+  mw->fonts().smaller();
   EXPECT_EQ(display->text_window->line_height, before);
 }
 

@@ -1,7 +1,7 @@
 // The main and button fonts: a size step, the font dialogs and what the
 // chosen font does, handing the fonts on to the panes; and the ANSI colour
 // table future text uses.
-#include "mw.h"
+#include "fonts.h"
 
 #include <wx/fontdlg.h>
 
@@ -46,18 +46,24 @@ int choose_font(wxWindow *parent, const wxFont &initial, wxFont *chosen)
 
 } // namespace
 
-void tesk_mw::font_bigger()
+tesk_fonts::tesk_fonts(wxWindow *parent_, tesk_font_panes &panes_, tesk_scrollback &main_,
+                       tesk_client_messages &messages_)
+    : parent(parent_), panes(panes_), main(main_), messages(messages_)
+{
+}
+
+void tesk_fonts::bigger()
 {
   if (tesk_main_font_size >= FONT_SIZE_MAX)
     return;
   tesk_main_font_size++;
   if (main_text_font)
     main_text_font->SetPointSize(tesk_main_font_size);
-  main_text->unlock();
-  apply_main_font();
+  main.unlock();
+  apply_main();
 }
 
-void tesk_mw::font_smaller()
+void tesk_fonts::smaller()
 {
   tesk_main_font_size--;
   if (tesk_main_font_size < FONT_SIZE_MIN) {
@@ -66,18 +72,18 @@ void tesk_mw::font_smaller()
   }
   if (main_text_font)
     main_text_font->SetPointSize(tesk_main_font_size);
-  main_text->unlock();
-  apply_main_font();
+  main.unlock();
+  apply_main();
 }
 
-void tesk_mw::change_main_font()
+void tesk_fonts::choose_main()
 {
   wxFont chosen;
-  if (main_text_font && choose_font(this, *main_text_font, &chosen))
-    use_main_font(chosen);
+  if (main_text_font && choose_font(parent, *main_text_font, &chosen))
+    use_main(chosen);
 }
 
-void tesk_mw::use_main_font(const wxFont &chosen)
+void tesk_fonts::use_main(const wxFont &chosen)
 {
   if (!main_text_font || !chosen.IsOk())
     return;
@@ -85,17 +91,17 @@ void tesk_mw::use_main_font(const wxFont &chosen)
   tesk_main_font_size = font.GetPointSize();
   main_text_font->SetFamily(font.GetFamily());
   main_text_font->copy_attributes(font);
-  apply_main_font();
+  apply_main();
 }
 
-void tesk_mw::change_button_font()
+void tesk_fonts::choose_buttons()
 {
   wxFont chosen;
-  if (button_font && choose_font(this, *button_font, &chosen))
-    use_button_font(chosen);
+  if (button_font && choose_font(parent, *button_font, &chosen))
+    use_buttons(chosen);
 }
 
-void tesk_mw::use_button_font(const wxFont &chosen)
+void tesk_fonts::use_buttons(const wxFont &chosen)
 {
   if (!button_font || !chosen.IsOk())
     return;
@@ -105,38 +111,38 @@ void tesk_mw::use_button_font(const wxFont &chosen)
     large_button_font->copy_attributes(font);
     large_button_font->SetPointSize(font.GetPointSize() + 2);
   }
-  apply_button_fonts();
+  apply_buttons();
 }
 
-void tesk_mw::apply_main_font()
+void tesk_fonts::apply_main()
 {
   // Compact Font takes a pixel off the line height of every text control the font reaches.
   tesk_textctrl_compact_mode = config()->get_compact_mode() ? 1 : 0;
-  fonts_changed(TESK_FONT_MAIN);
+  panes.fonts_changed(TESK_FONT_MAIN);
   if (main_text_font)
     config()->remember_main_font(*main_text_font);
 }
 
-void tesk_mw::apply_button_fonts()
+void tesk_fonts::apply_buttons()
 {
   if (button_font)
     config()->remember_button_font(*button_font);
-  fonts_changed(TESK_FONT_BUTTONS);
+  panes.fonts_changed(TESK_FONT_BUTTONS);
 }
 
-void tesk_mw::select_font_colors(int value)
+void tesk_fonts::select_colors(int value)
 {
   static const char *const names[4] = {"default", "bright", "ZMud-style", "GMud-style"};
   config()->set_font_colors_setting(value);
   if (value < 0 || value > 3)
     return;
   tesk_ansi_set_color_table(value);
-  main_text->begin_message();
-  main_text->print("\n");
-  main_text->print("\n");
-  main_text->print("Future text will now use ");
-  main_text->print(names[value]);
-  main_text->print(" ansi colors.\n");
-  main_text->print("\n");
-  main_text->refresh();
+  messages.begin_message();
+  messages.print("\n");
+  messages.print("\n");
+  messages.print("Future text will now use ");
+  messages.print(names[value]);
+  messages.print(" ansi colors.\n");
+  messages.print("\n");
+  messages.refresh();
 }
