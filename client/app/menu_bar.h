@@ -9,6 +9,7 @@
 
 class OvConfig;
 class tesk_mw;
+class wxCommandEvent;
 class wxMenuBar;
 
 enum {
@@ -55,3 +56,26 @@ int tesk_menu_row_marked(const tesk_menu_row &row);
 
 // Builds the bar from the rows (the "Not Connected" popups item disabled).
 wxMenuBar *tesk_build_menu_bar();
+
+// The bar on the main window (menus.cpp): built from the rows, its check and
+// radio items marked from their options, the map size items enabled with the
+// automap, and a chosen item's row run on the window. The window owns one.
+class tesk_menus {
+ public:
+  // Sets the bar on the window, selects the configured colour table, marks
+  // the items and binds the menu ids.
+  explicit tesk_menus(tesk_mw &window);
+  // Marks every check and radio item from its row's option.
+  void mark();
+  // Marks or unmarks a check or radio item (a radio item is never unmarked
+  // directly); nothing without a menu bar or such an item.
+  void check_item(int id, int on);
+  // The map size items are enabled while the automap is on.
+  void update_map_items();
+  // Runs the row of the id, then marks the items again.
+  void command(int id);
+
+ private:
+  void on_menu(wxCommandEvent &event);
+  tesk_mw &window;
+};

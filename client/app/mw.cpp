@@ -67,7 +67,7 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   SetBackgroundColour(*wxBLACK);
   focus_input_line();
 
-  create_menus();
+  menu_bar = std::make_unique<tesk_menus>(*this);
   create_panes();
 
   layout_panes();

@@ -20,6 +20,7 @@
 #include "confirm_dialogs.h"
 #include "fonts.h"
 #include "help_texts.h"
+#include "menu_bar.h"
 #include "mw_ticks.h"
 #include "pane_automap.h"
 #include "pane_background.h"
@@ -221,19 +222,8 @@ class tesk_mw : public tesk_frame,
   void options_marked() override;
   void lay_out(int repaint) override;
 
-  // ==== Menu bar: the rows of menu_bar.cpp on the frame (mw_menus.cpp) ====
-  // Builds the menu bar, marks it from the configuration and binds the menu
-  // ids.
-  void create_menus();
-  // Marks every check and radio item from its row's option.
-  void mark_menus();
-  // Marks or unmarks a check or radio item (a radio item is never unmarked
-  // directly); nothing without a menu bar or such an item.
-  void check_item(int id, int on);
-  void update_map_menu_items();
-  void on_menu(wxCommandEvent &event);
-  // Runs the row of the id, then marks the items again.
-  void menu_command(int id);
+  // ==== Menu bar: the rows of menu_bar.cpp on the frame (menus.cpp) ====
+  tesk_menus &menus() { return *menu_bar; }
 
   // ==== Help, version and web-page texts (help_texts.h) ====
   tesk_help_texts &help() { return *help_texts; }
@@ -272,6 +262,7 @@ class tesk_mw : public tesk_frame,
   std::unique_ptr<tesk_quit_dialogs> quit_dialogs;
   std::unique_ptr<tesk_help_texts> help_texts;
   std::unique_ptr<tesk_fonts> font_choice;
+  std::unique_ptr<tesk_menus> menu_bar;
   std::unique_ptr<ov_config_host> config_host;  // installed on the store while the window lives (mw_config.cpp)
   channel_pane *channels = nullptr;  // in the list; the stream asks it for every piece of text
   main_display_pane *main_text = nullptr;  // in the list; the stream's and the messages' display

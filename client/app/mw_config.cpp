@@ -21,7 +21,7 @@ class mw_config_host : public ov_config_host {
   }
   int login_state() override { return mw->login_state; }
   // Every mark follows its row, whichever option changed.
-  void check_menu_item(int, int) override { mw->mark_menus(); }
+  void check_menu_item(int, int) override { mw->menus().mark(); }
   void status_due() override { mw->status_dirty = 1; }
   void layout() override { mw->layout_and_repaint(); }
   void repaint() override { mw->Refresh(true); }
@@ -34,7 +34,7 @@ class mw_config_host : public ov_config_host {
     if (automap_pane *map = mw->pane<automap_pane>())
       map->set_map_size(size);
   }
-  void update_map_menu_items() override { mw->update_map_menu_items(); }
+  void update_map_menu_items() override { mw->menus().update_map_items(); }
   void show_automap() override
   {
     if (automap_pane *map = mw->pane<automap_pane>())

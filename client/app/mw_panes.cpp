@@ -59,8 +59,8 @@ void tesk_mw::fonts_changed(int which)
 
 void tesk_mw::options_marked()
 {
-  mark_menus();
-  update_map_menu_items();
+  menus().mark();
+  menus().update_map_items();
 }
 
 void tesk_mw::lay_out(int repaint)

@@ -80,7 +80,7 @@ TEST_F(AutomapWing, EachLayoutGivesThePanelItsHome)
   // Floating in any layout: the panel at (0, 0) of the map frame, which is
   // as large as the panel and shown; the main column starts at the edge.
   c->set_current_layout(1);
-  mw->menu_command(MENU_DOCKED_MAP);
+  mw->menus().command(MENU_DOCKED_MAP);
   EXPECT_EQ(c->get_automap_docked(), 0);
   EXPECT_EQ(mw->pane<automap_pane>()->window()->GetParent(), (wxWindow *)mw->pane<automap_pane>()->frame_window());
   EXPECT_EQ(mw->pane<automap_pane>()->window()->GetPosition(), wxPoint(0, 0));
@@ -88,7 +88,7 @@ TEST_F(AutomapWing, EachLayoutGivesThePanelItsHome)
   EXPECT_TRUE(mw->pane<automap_pane>()->frame_window()->IsShown());
   EXPECT_EQ(mw_test::main_display(mw)->GetPosition().x, 0) << "no left column without the map";
   // Docked again: back in the frame's left column.
-  mw->menu_command(MENU_DOCKED_MAP);
+  mw->menus().command(MENU_DOCKED_MAP);
   EXPECT_EQ(mw->pane<automap_pane>()->window()->GetParent(), (wxWindow *)mw);
   EXPECT_EQ(mw->pane<automap_pane>()->window()->GetPosition(), wxPoint(2, 2));
   EXPECT_FALSE(mw->pane<automap_pane>()->frame_window()->IsShown());
@@ -105,7 +105,7 @@ TEST_F(AutomapWing, MenuSizesMoveTheNeighbours)
       {MENU_DECREASE_MAP_SIZE, 5},  {MENU_INCREASE_MAP_SIZE, 7},  {MENU_MEDIUM_MAP, 9},
   };
   for (const row &r : rows) {
-    mw->menu_command(r.id);
+    mw->menus().command(r.id);
     EXPECT_EQ(cell_size(), r.cells) << r.id;
     EXPECT_EQ(c->get_automap_size(), r.cells) << r.id;
     int v = mw->pane<automap_pane>()->window()->view->map.view_size();
@@ -113,12 +113,12 @@ TEST_F(AutomapWing, MenuSizesMoveTheNeighbours)
     EXPECT_EQ(mw_test::main_display(mw)->GetPosition().x, v + 2 + 4) << "the main column follows the panel, " << r.id;
   }
   // Off: the panel hides and the size items are disabled; on shows it again.
-  mw->menu_command(MENU_AUTOMAP);
+  mw->menus().command(MENU_AUTOMAP);
   EXPECT_EQ(c->get_automap_display(), 0);
   EXPECT_FALSE(mw->pane<automap_pane>()->window()->IsShown());
   EXPECT_FALSE(mw->GetMenuBar()->IsEnabled(MENU_INCREASE_MAP_SIZE));
   EXPECT_EQ(mw_test::main_display(mw)->GetPosition().x, 0) << "no left column without the map";
-  mw->menu_command(MENU_AUTOMAP);
+  mw->menus().command(MENU_AUTOMAP);
   EXPECT_TRUE(mw->pane<automap_pane>()->window()->IsShown());
   EXPECT_EQ(mw->pane<automap_pane>()->window()->GetPosition(), wxPoint(2, 2));
 }

@@ -57,7 +57,7 @@ const char rule[] = "=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=";
 
 TEST_F(MenuWing, KeyboardHelpOffline)
 {
-  mw->menu_command(MENU_KEYBOARD_HELP);
+  mw->menus().command(MENU_KEYBOARD_HELP);
   std::string text = shown();
   EXPECT_NE(text.find(std::string(rule) + "\nKeyboard controls you can use with this client:\n\n"
                                           "PgUp/PgDn         - lock and scroll the screen (any other key to unlock)\n"),
@@ -78,18 +78,18 @@ TEST_F(MenuWing, KeyboardHelpOffline)
 
 TEST_F(MenuWing, VersionAndInGameHelpOffline)
 {
-  mw->menu_command(MENU_ABOUT);
+  mw->menus().command(MENU_ABOUT);
   std::string text = shown();
   EXPECT_NE(text.find("Vandrel Client Version: 1.097-g64-rc2\nClient config directory:   "), std::string::npos)
       << text;
   EXPECT_NE(text.find(std::string(rule) + "\n\nUnable to retrieve server version."), std::string::npos) << text;
-  mw->menu_command(MENU_BASIC_COMMANDS);
+  mw->menus().command(MENU_BASIC_COMMANDS);
   EXPECT_NE(shown().find("\nYou must be connected to the server to view the in-game help.\n"
                          "(The on-line help is the same, you could try there instead.)\n\n" +
                          std::string(rule)),
             std::string::npos)
       << shown();
-  mw->menu_command(MENU_CONNECT + 1);  // Disconnect while not connected
+  mw->menus().command(MENU_CONNECT + 1);  // Disconnect while not connected
   EXPECT_NE(shown().find("\nYou are not connected to the server.\n"), std::string::npos);
 }
 
@@ -169,7 +169,7 @@ TEST_F(MenuWing, ClearScrollbackEmptiesTheDisplaysAndSaysSo)
   mw->process_tagged_data("chudiv", "", 0);
   ASSERT_NE(mw->pane<channel_pane>()->window()->channels, nullptr);
 
-  mw->menu_command(MENU_CLEAR_SCROLLBACK);
+  mw->menus().command(MENU_CLEAR_SCROLLBACK);
   EXPECT_EQ(mw->pane<channel_pane>()->window()->channels, nullptr);
   // The message's first newline opens the cleared display and is not shown.
   EXPECT_EQ(mw_test::display_lines(mw), "||Scrollback cleared.|||");
@@ -279,7 +279,7 @@ TEST_F(MenuWing, MarksFollowTheRecordWhenBuilt)
   int layout_item = MENU_LAYOUT_EMBEDDED + config->get_current_layout();
   EXPECT_TRUE(bar->FindItem(layout_item)->IsChecked());
   // A radio item is never unmarked directly: its group keeps one mark.
-  mw->check_item(layout_item, 0);
+  mw->menus().check_item(layout_item, 0);
   EXPECT_TRUE(bar->FindItem(layout_item)->IsChecked());
 }
 
@@ -300,7 +300,7 @@ TEST_F(MenuWing, EveryOptionItemFollowsItsSetting)
     wxMenuItem *item = bar->FindItem(r->id);
     ASSERT_NE(item, nullptr) << r->id;
     if (r->kind == TESK_ITEM_RADIO) {
-      mw->menu_command(r->id);
+      mw->menus().command(r->id);
       EXPECT_EQ((c->*r->get)(), r->value) << r->id;
       EXPECT_TRUE(item->IsChecked()) << r->id;
       continue;
@@ -312,7 +312,7 @@ TEST_F(MenuWing, EveryOptionItemFollowsItsSetting)
     for (int step = 0; step < steps; step++) {
       int before = (c->*r->get)();
       if (step < 2)
-        mw->menu_command(r->id);
+        mw->menus().command(r->id);
       else
         (c->*r->set)(!before);
       if (r->id != MENU_ENABLE_SOUNDS) {
@@ -327,7 +327,7 @@ TEST_F(MenuWing, EveryOptionItemFollowsItsSetting)
     const tesk_menu_row *r = tesk_menu_row_of(id);
     for (int step = 0; step < 2; step++) {
       int before = (c->*r->get)();
-      mw->menu_command(id);
+      mw->menus().command(id);
       EXPECT_EQ((c->*r->get)() != 0, !before) << id;
       EXPECT_EQ(bar->FindItem(id)->IsChecked(), !before) << id;
     }
@@ -343,8 +343,8 @@ TEST_F(MenuWing, MarkingAnItemRaisesNoMenuEvent)
   mw->Bind(wxEVT_MENU, count, MENU_URL_LINKING);
   int before = config->get_url_hotlinking();
   for (int i = 0; i < 4; i++)
-    mw->check_item(MENU_URL_LINKING, i & 1);
-  mw->check_item(MENU_LAYOUT_LEFT_TOP, 1);
+    mw->menus().check_item(MENU_URL_LINKING, i & 1);
+  mw->menus().check_item(MENU_LAYOUT_LEFT_TOP, 1);
   wxTheApp->ProcessPendingEvents();
   wxYield();
   EXPECT_EQ(events, 0);
@@ -442,7 +442,7 @@ TEST_F(MenuWing, WebItemsStartTheBrowserWithTheExactAddress)
   };
   for (const row &r : rows) {
     unlink(args.c_str());
-    mw->menu_command(r.id);
+    mw->menus().command(r.id);
     std::string got;
     for (int i = 0; i < 500 && (got = read_file(args)).empty(); i++)
       wxMilliSleep(10);

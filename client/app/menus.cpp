@@ -1,30 +1,30 @@
-// The menu bar's side of the main window: building the bar from its rows
+// The menu bar on the main window: building the bar from its rows
 // (menu_bar.cpp), marking every check and radio item from its row's option,
 // enabling the map size items, and running a chosen item's row.
-#include "mw.h"
+#include "menu_bar.h"
 
 #include <wx/menu.h>
 
 #include "ansi_display_colors.h"
 #include "confirm_dialogs.h"
-#include "menu_bar.h"
 #include "menu_ids.h"
+#include "mw.h"
 #include "ov_config.h"
 
-void tesk_mw::create_menus()
+tesk_menus::tesk_menus(tesk_mw &window_) : window(window_)
 {
-  SetMenuBar(tesk_build_menu_bar());
+  window.SetMenuBar(tesk_build_menu_bar());
   int colors = OvConfig::instance()->get_font_colors_setting();
   if (colors >= 0 && colors <= 3)
     tesk_ansi_set_color_table(colors);
-  mark_menus();
-  update_map_menu_items();
-  Bind(wxEVT_MENU, &tesk_mw::on_menu, this, 1, MENU_ABOUT);
+  mark();
+  update_map_items();
+  window.Bind(wxEVT_MENU, &tesk_menus::on_menu, this, 1, MENU_ABOUT);
 }
 
-void tesk_mw::check_item(int id, int on)
+void tesk_menus::check_item(int id, int on)
 {
-  wxMenuBar *bar = GetMenuBar();
+  wxMenuBar *bar = window.GetMenuBar();
   if (!bar)
     return;
   wxMenuItem *item = bar->FindItem(id);
@@ -37,16 +37,16 @@ void tesk_mw::check_item(int id, int on)
     item->Check(on != 0);
 }
 
-void tesk_mw::mark_menus()
+void tesk_menus::mark()
 {
   for (const tesk_menu_row *row = tesk_menu_rows; row->kind >= 0; row++)
     if (row->get)
       check_item(row->id, tesk_menu_row_marked(*row));
 }
 
-void tesk_mw::update_map_menu_items()
+void tesk_menus::update_map_items()
 {
-  wxMenuBar *bar = GetMenuBar();
+  wxMenuBar *bar = window.GetMenuBar();
   if (!bar)
     return;
   int on = OvConfig::instance()->get_automap_display();
@@ -55,15 +55,15 @@ void tesk_mw::update_map_menu_items()
       bar->Enable(id, on != 0);
 }
 
-void tesk_mw::on_menu(wxCommandEvent &event) { menu_command(event.GetId()); }
+void tesk_menus::on_menu(wxCommandEvent &event) { command(event.GetId()); }
 
-void tesk_mw::menu_command(int id)
+void tesk_menus::command(int id)
 {
   const tesk_menu_row *row = tesk_menu_row_of(id);
   if (!row || !row->run)
     return;
-  row->run(*this, *row);
+  row->run(window, *row);
   // Some options mark nothing when they change (the channel window's).
-  mark_menus();
+  mark();
 }
 
