@@ -289,43 +289,71 @@ size_t tesk_textctrl_store::held_bytes() const
   return text_capacity + runs_capacity * sizeof(packed_run) + lines_capacity * sizeof(packed_line);
 }
 
-// Number of leading bytes of p[0, length) that are stored as they are (not a
-// NUL, a tab or above 0x7F); when that is all of them, *after_break is the
-// index after the last newline or carriage return, 0 when there is none. p
-// must have 15 bytes of room after length: blocks of 16 are read whole.
-static size_t plain_prefix(const unsigned char *p, size_t length, size_t *after_break)
+#if defined(__SSE2__)
+// The bytes of a block that are not stored as they are (a NUL, a tab or above
+// 0x7F) and its newlines and carriage returns, one bit each.
+static inline void block_marks(__m128i v, unsigned *stop, unsigned *breaks)
+{
+  __m128i special = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_setzero_si128()), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')));
+  // The high bit of each byte marks 0x80..0xFF.
+  *stop = (unsigned)_mm_movemask_epi8(special) | (unsigned)_mm_movemask_epi8(v);
+  *breaks = (unsigned)_mm_movemask_epi8(
+      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+}
+#endif
+
+// Copies src[0, length) to dst while its bytes are stored as they are (not a
+// NUL, a tab or above 0x7F) and returns how many leading bytes are so (the
+// copy of any after them is to be overwritten). When that is all of them,
+// *after_break is the index after the last newline or carriage return, 0
+// when there is none. dst has room for 16 bytes at least. A text of 16 bytes
+// or more goes in blocks of 16, the last one ending at its end (overlapping);
+// a shorter one is copied and read back as one block when that stays in the
+// page the copy begins in (nothing past the text is read elsewhere).
+static size_t copy_plain(char *dst, const char *src, size_t length, size_t *after_break)
 {
   size_t i = 0, after = 0;
 #if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128(), tab = _mm_set1_epi8('\t');
-  const __m128i nl = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
-  for (; i < length; i += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-    unsigned within = length - i >= 16 ? 0xFFFFu : (1u << (length - i)) - 1;
-    // The high bit of each byte marks 0x80..0xFF.
-    unsigned stop = ((unsigned)_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_cmpeq_epi8(v, tab))) |
-                     (unsigned)_mm_movemask_epi8(v)) &
-                    within;
-    unsigned breaks =
-        (unsigned)_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, nl), _mm_cmpeq_epi8(v, cr))) & within;
-    if (breaks)
-      after = i + 32 - (size_t)__builtin_clz(breaks);
-    if (stop) {
-      *after_break = after;
-      return i + (size_t)__builtin_ctz(stop);
+  unsigned stop, breaks;
+  if (length >= 16) {
+    for (;;) {
+      size_t at = i + 16 <= length ? i : length - 16;  // bytes before i are plain already
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + at));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + at), v);
+      block_marks(v, &stop, &breaks);
+      if (stop)
+        return at + (size_t)__builtin_ctz(stop);
+      if (breaks)
+        after = at + 32 - (size_t)__builtin_clz(breaks);
+      i = at + 16;
+      if (i >= length)
+        break;
     }
+    *after_break = after;
+    return length;
   }
-#else
+  if (length > 0 && ((uintptr_t)dst & 4095) <= 4096 - 16) {
+    memcpy(dst, src, length);
+    unsigned within = (1u << length) - 1;
+    block_marks(_mm_loadu_si128(reinterpret_cast<const __m128i *>(dst)), &stop, &breaks);
+    stop &= within;
+    breaks &= within;
+    if (stop)
+      return (size_t)__builtin_ctz(stop);
+    *after_break = breaks ? 32 - (size_t)__builtin_clz(breaks) : 0;
+    return length;
+  }
+#endif
   for (; i < length; i++) {
-    unsigned char c = p[i];
+    unsigned char c = (unsigned char)src[i];
     if (c == 0 || c == '\t' || c >= 0x80)
       break;
+    dst[i] = (char)c;
     if (c == '\n' || c == '\r')
       after = i + 1;
   }
-#endif
   *after_break = after;
-  return i < length ? i : length;
+  return i;
 }
 
 // Number of printable bytes (0x20..0x7E) in p[0, length).
@@ -386,9 +414,8 @@ void tesk_textctrl_store::append_run(const char *text, size_t length, uint32_t r
     at_start = 0;
   }
   std::lock_guard<std::recursive_mutex> lock(text_mutex);
-  // The stored form goes straight to the end of the text (with room to read
-  // it in blocks of 16).
-  char *buffer = reserve_text(tesk_textctrl_max_append + 16);
+  // The stored form goes straight to the end of the text.
+  char *buffer = reserve_text(tesk_textctrl_max_append);
   int n = 0;
   int column = current_column;
   const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
@@ -396,10 +423,8 @@ void tesk_textctrl_store::append_run(const char *text, size_t length, uint32_t r
   // The usual text has no tab, NUL or byte above 0x7F and is stored as it
   // is; the column then counts from its last newline or carriage return.
   size_t after_break = 0, plain = 0;
-  if (length <= (size_t)tesk_textctrl_max_append) {
-    memcpy(buffer, text, length);
-    plain = plain_prefix(reinterpret_cast<const unsigned char *>(buffer), length, &after_break);
-  }
+  if (length <= (size_t)tesk_textctrl_max_append)
+    plain = copy_plain(buffer, text, length, &after_break);
   if (plain == length && length > 0) {
     n = (int)length;
     column = after_break > 0 ? (int)(length - after_break) : column + (int)length;
