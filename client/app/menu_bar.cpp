@@ -6,6 +6,7 @@
 
 #include <wx/menu.h>
 
+#include "log_save.h"
 #include "menu_ids.h"
 #include "mw.h"
 #include "ov_config.h"
@@ -133,7 +134,7 @@ const tesk_menu_row tesk_menu_rows[] = {
     ITEM(MENU_CONNECT, "&Connect", menu_connect),
     ITEM(MENU_DISCONNECT, "&Disconnect", menu_disconnect),
     SEP,
-    ITEM(MENU_SAVE_LOGFILE, "&Save Logfile", [](tesk_mw &mw, row_t) { mw.save_logfile(); }),
+    ITEM(MENU_SAVE_LOGFILE, "&Save Logfile", [](tesk_mw &mw, row_t) { tesk_save_log_with_dialog(&mw, main_of(mw)); }),
     SEP,
     ITEM(MENU_CLEAR_SCROLLBACK, "C&lear Scrollback", clear_scrollback),
     SEP,

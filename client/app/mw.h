@@ -228,12 +228,6 @@ class tesk_mw : public tesk_frame,
   // ==== Help, version and web-page texts (help_texts.h) ====
   tesk_help_texts &help() { return *help_texts; }
 
-  // ==== Log saving (mw_log_save.cpp) ====
-  void save_logfile();
-  // Writes the log to path (in the file system's encoding; path_utf8 is the
-  // same path for the message) as plain text or HTML; 1 when saved.
-  int save_logfile_to(const char *path, const char *path_utf8, int plain);
-
   // ==== Fonts and font colours (fonts.h) ====
   tesk_fonts &fonts() { return *font_choice; }
 

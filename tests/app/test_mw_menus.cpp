@@ -30,6 +30,7 @@
 #include "status_display.h"
 #include "debug_level_guard.h"
 #include "menu_ids.h"
+#include "log_save.h"
 #include "mw_test_support.h"
 #include "pane_channels.h"
 #include "ov_config.h"
@@ -360,28 +361,28 @@ TEST_F(MenuWing, SaveLogInBothFormats)
   temp_dir dir;
   mw_test::main_pane(mw).print("first line\nsecond line\n");
   std::string plain = dir.path + "/log.html";  // the chosen format wins over the name
-  EXPECT_EQ(mw->save_logfile_to(plain.c_str(), plain.c_str(), 1), 1);
+  EXPECT_EQ(tesk_save_log_to(*mw->pane<main_display_pane>(), plain.c_str(), plain.c_str(), 1), 1);
   std::string text = read_file(plain);
   EXPECT_NE(text.find("first line\nsecond line\n"), std::string::npos);
   EXPECT_EQ(text.find("<html"), std::string::npos);
   EXPECT_NE(shown().find("Plain text log saved to file '" + plain + "'."), std::string::npos);
 
   std::string html = dir.path + "/log.txt";
-  EXPECT_EQ(mw->save_logfile_to(html.c_str(), html.c_str(), 0), 1);
+  EXPECT_EQ(tesk_save_log_to(*mw->pane<main_display_pane>(), html.c_str(), html.c_str(), 0), 1);
   EXPECT_NE(read_file(html).find("first line"), std::string::npos);
   EXPECT_NE(read_file(html).find("<"), std::string::npos);
   EXPECT_NE(shown().find("HTML log saved to file '" + html + "'."), std::string::npos);
 
   // The file goes exactly where the user chose; only the message is plain ASCII.
   std::string chosen = dir.path + "/l\xc3\xb6g.txt";
-  EXPECT_EQ(mw->save_logfile_to(chosen.c_str(), chosen.c_str(), 1), 1);
+  EXPECT_EQ(tesk_save_log_to(*mw->pane<main_display_pane>(), chosen.c_str(), chosen.c_str(), 1), 1);
   struct stat st;
   EXPECT_EQ(stat(chosen.c_str(), &st), 0);
   EXPECT_NE(stat((dir.path + "/loeg.txt").c_str(), &st), 0);  // not the transliterated name
   EXPECT_NE(shown().find("Plain text log saved to file '" + dir.path + "/loeg.txt'."), std::string::npos) << shown();
 
   std::string missing = dir.path + "/no/such/dir/log.txt";
-  EXPECT_EQ(mw->save_logfile_to(missing.c_str(), missing.c_str(), 1), 0);
+  EXPECT_EQ(tesk_save_log_to(*mw->pane<main_display_pane>(), missing.c_str(), missing.c_str(), 1), 0);
   EXPECT_NE(shown().find("Error - unable to open file '" + missing + "'.\nLogfile was not saved!\n"),
             std::string::npos)
       << shown();
