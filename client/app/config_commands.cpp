@@ -122,4 +122,3 @@ void tesk_config_cmd_process(tesk_mw &mw, const char *text)
     cmd.target->run(mw, cmd.action);
 }
 
-void tesk_mw::tag_config(const char *, const char *data) { tesk_config_cmd_process(*this, data); }

@@ -104,13 +104,8 @@ class tesk_mw : public tesk_frame,
     char url_text[1024];
   } due;
 
+  // The 20 ms tick (tests run it by hand).
   void OnTimer(wxTimerEvent &event);
-  void send_ping(wxTimerEvent &event);
-  void autosave_timer_handler(wxTimerEvent &event);
-  void close_handler(wxCloseEvent &event);
-  void focus_handler(wxFocusEvent &event);
-  void erase_background_handler(wxEraseEvent &event);
-  void OnResize(wxSizeEvent &event);
   // Sets the tick's period from what waits (tesk_tick_period) and the
   // watched descriptors from the socket world; after every tick, network
   // pass and toolkit idle pass. Nothing before construction has finished.
@@ -131,15 +126,12 @@ class tesk_mw : public tesk_frame,
   int login_state;           // TESK_LOGIN_*
   long long ping_sent_time;  // microseconds, when the last ping word was queued
 
-  void create_remote_server();
   void poll_connection();
   void connect(int port);
   int is_connected() override;
   void send_line(const char *text) override;
-  void send_raw_data(const char *bytes, int length);
   void disconnect(const char *reason);
   void handle_disconnected(const char *reason);
-  void reset_session_buffers();
   // What the session reports (tesk_session_owner).
   void session_rx_text(const char *bytes, int length) override;
   void session_connection_status(int status, const char *reason) override;
@@ -178,7 +170,6 @@ class tesk_mw : public tesk_frame,
   // Creates the input window ("main input window") and installs its host;
   // once only.
   void focus_input_line();
-  void input_history_bank(int bank);
   void process_input_line(const char *line, int echo, int origin = LINE_SERVER);
   // The Control keys the line editor hands up: 0 .. 9, + - [ ] M P, each
   // with or without Shift.
@@ -188,8 +179,6 @@ class tesk_mw : public tesk_frame,
   void send_suspend() override;
 
   // ==== Channel window: chat channels in tabs above the main display (pane_channels.cpp, mw_channels.cpp) ====
-  // The current channel display as a scrollback the input line may unlock.
-  std::unique_ptr<tesk_scrollback> make_channel_scrollback();
   // What the channel pane asks of the text routing.
   void duplicate_to_main(const char *text, int length) override;
   void display_gone(tesk_ansi_display *display) override;
@@ -210,8 +199,6 @@ class tesk_mw : public tesk_frame,
   void start_color_flash(const char *data);
 
   // ==== Layout: pane geometry, size events, themes (mw_layout.cpp, pane_layout.cpp) ====
-  int last_client_width = -1, last_client_height = -1;  // the last non-zero client size
-
   // The pure layout for the current client size (the last one while it is 0
   // by 0); 0 before there is a size.
   int compute_layout(struct tesk_pane_layout *out);
@@ -231,10 +218,8 @@ class tesk_mw : public tesk_frame,
   // ==== Fonts and font colours (fonts.h) ====
   tesk_fonts &fonts() { return *font_choice; }
 
-  // ==== Sizes and switches of panes, kept in their wings ====
-  void layout_and_repaint();       // mw_layout.cpp
-  void relayout();                 // mw_layout.cpp
-  void tag_config(const char *name, const char *data);  // config_commands.cpp
+  // The pane layout, then a full repaint with background erase.
+  void layout_and_repaint();
 
   // ==== Confirmation dialogs: the File menu's and the close box's warnings (confirm_dialogs.h) ====
   tesk_quit_dialogs &dialogs() { return *quit_dialogs; }
@@ -244,6 +229,18 @@ class tesk_mw : public tesk_frame,
 
 
  private:
+  // The event table's handlers.
+  void send_ping(wxTimerEvent &event);
+  void autosave_timer_handler(wxTimerEvent &event);
+  void close_handler(wxCloseEvent &event);
+  void focus_handler(wxFocusEvent &event);
+  void erase_background_handler(wxEraseEvent &event);
+  void OnResize(wxSizeEvent &event);
+  void create_remote_server();
+  // The current channel display as a scrollback the input line may unlock.
+  std::unique_ptr<tesk_scrollback> make_channel_scrollback();
+  int last_client_width = -1, last_client_height = -1;  // the last non-zero client size (mw_layout.cpp)
+
   class tick_steps;  // the tick's steps over this frame (mw_ticks.cpp)
   // The network pass a wake-up runs for the frame.
   static int wake_pass(void *frame);

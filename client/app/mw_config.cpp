@@ -25,7 +25,11 @@ class mw_config_host : public ov_config_host {
   void status_due() override { mw->status_dirty = 1; }
   void layout() override { mw->layout_and_repaint(); }
   void repaint() override { mw->Refresh(true); }
-  void relayout() override { mw->relayout(); }
+  void relayout() override
+  {
+    mw->option_changed(TESK_OPTION_CURRENT_LAYOUT);
+    mw->layout_and_repaint();
+  }
   void apply_theme(int rebuild_background) override { mw->apply_theme(rebuild_background); }
   void apply_main_font() override { mw->fonts().apply_main(); }
   void apply_button_fonts() override { mw->fonts().apply_buttons(); }

@@ -160,12 +160,6 @@ void tesk_mw::control_key_command(int key, int shift)
   }
 }
 
-void tesk_mw::input_history_bank(int bank)
-{
-  if (input_line_pane *input = pane<input_line_pane>())
-    input->history_bank(bank);
-}
-
 void tesk_mw::focus_input_line()
 {
   if (input_line_pane *input = pane<input_line_pane>())

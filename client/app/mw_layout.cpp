@@ -1,8 +1,6 @@
 // The layout's wing of the main window: the pane geometry of pane_layout.h
-// applied to the panes that exist, the size handler, the theme switch and
-// the full relayout after a layout change.
-// A pane's wing adds its own sizes to layout_input and its placement to
-// apply_layout when the pane becomes part of the client.
+// measured by and applied to every pane, the size handler and the theme
+// switch.
 #include "mw.h"
 
 #include "color_theme.h"
@@ -89,12 +87,6 @@ void tesk_mw::apply_theme(int)
     p->theme_changed(OvConfig::instance()->get_current_theme());
   layout_panes();
   Refresh();
-}
-
-void tesk_mw::relayout()
-{
-  option_changed(TESK_OPTION_CURRENT_LAYOUT);
-  layout_and_repaint();
 }
 
 void tesk_mw::layout_and_repaint()

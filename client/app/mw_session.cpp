@@ -25,6 +25,17 @@
 // ANSI values of the client's own message colours.
 enum { sgr_normal = 0x22, sgr_bright = 0x01, sgr_white = 0x37, sgr_yellow = 0x33 };
 
+namespace {
+
+// The input line's history bank: 0 disconnected, 1 at the login prompts, 2 playing.
+void history_bank(tesk_mw &mw, int bank)
+{
+  if (input_line_pane *input = mw.pane<input_line_pane>())
+    input->history_bank(bank);
+}
+
+} // namespace
+
 void tesk_mw::create_remote_server()
 {
   session = new remote_server;
@@ -69,12 +80,6 @@ void tesk_mw::send_line(const char *text)
     session->write_line(text);
 }
 
-void tesk_mw::send_raw_data(const char *bytes, int length)
-{
-  if (session)
-    session->write_raw_data(bytes, length);
-}
-
 void tesk_mw::disconnect(const char *reason)
 {
   if (is_connected()) {
@@ -97,7 +102,7 @@ void tesk_mw::handle_disconnected(const char *reason)
   rx.to_text(0);
   if (session)
     session->used = 0;
-  input_history_bank(0);
+  history_bank(*this, 0);
   // A password prompt ends with the connection: typing shows again.
   echo_on();
   login_state = TESK_LOGIN_NONE;
@@ -172,19 +177,12 @@ void tesk_mw::session_connection_status(int status, const char *reason)
       identity.append(TESK_CLIENT_VERSION);
       send_line(identity.text());
       main_text->refresh();
-      input_history_bank(1);
+      history_bank(*this, 1);
       break;
     }
     default:
       break;
   }
-}
-
-void tesk_mw::reset_session_buffers()
-{
-  rx.to_text(0);
-  if (session)
-    session->used = 0;
 }
 
 void tesk_mw::session_rx_text(const char *bytes, int length)
@@ -215,7 +213,7 @@ void tesk_mw::tag_login(const char *, const char *data)
     OvConfig::instance()->switch_character(who.text());
   }
   login_state = TESK_LOGIN_PLAYING;
-  input_history_bank(2);
+  history_bank(*this, 2);
   for (const std::unique_ptr<tesk_pane> &p : panes)
     p->logged_in();
   layout_panes();

@@ -2,6 +2,7 @@
 // its handler lives in.
 #include "mw_tag_table.h"
 
+#include "config_commands.h"
 #include "debug_level.h"
 #include "ov_config.h"
 #include "pane_automap.h"
@@ -49,7 +50,7 @@ const tesk_tag_row tesk_tag_table[] = {
     {"chudiv", &tesk_pane_tag<channel_pane, &channel_pane::tag_chudiv>},          // channel window
     {"divert", &tesk_frame_tag<&tesk_mw::tag_divert>},                            // popup windows
     {"undivert", &tesk_frame_tag<&tesk_mw::tag_undivert>},                        // popup windows
-    {"config", &tesk_frame_tag<&tesk_mw::tag_config>},                            // server config commands: config_commands.cpp
+    {"config", [](tesk_mw *mw, const char *, const char *data) { tesk_config_cmd_process(*mw, data); }},  // server config commands: config_commands.cpp
     {"skystate", &tesk_pane_tag<status_pane, &status_pane::tag_skystate>},        // status bar: pane_status.cpp
     {"icons", &tesk_pane_tag<status_pane, &status_pane::tag_icons>},              // status bar
     {"bf#", &tesk_pane_tag<fkey_pane, &fkey_pane::tag_fkey_button>},              // function-key buttons: pane_buttons.cpp
