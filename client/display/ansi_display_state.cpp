@@ -294,6 +294,10 @@ void tesk_ansi_display_state::append_bytes(const char *text, size_t length)
   // updates are suspended it is only stored. Appends go in slices that the
   // store takes whole. An empty text still reaches the window, which then
   // stops dropping the newlines that open its text.
+  if (length == 0) {
+    textctrl->append_run(text, 0, (uint32_t)current_color, current_flags, current_code, !suspended);
+    return;
+  }
   const char *p = text;
   size_t left = length;
   do {

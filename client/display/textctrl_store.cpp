@@ -111,7 +111,7 @@ tesk_textctrl_store::tesk_textctrl_store()
     window_width(0), window_height(0), chars(nullptr), text_used(0), text_capacity(0),
     offset_bits(tesk_textctrl_offset_bits >= 1 && tesk_textctrl_offset_bits <= 32 ? tesk_textctrl_offset_bits : 32),
     offset_mask((uint32_t)(((uint64_t)1 << offset_bits) - 1)), runs(nullptr), runs_used(0), runs_capacity(0),
-    tags_used(1), layout_held(0), layout_due(0), layout_start(0), laid_out_to(0), lines(nullptr), lines_created(0),
+    tags_used(1), layout_held(0), layout_due(0), layout_holder(std::thread::id()), layout_start(0), laid_out_to(0), lines(nullptr), lines_created(0),
     lines_capacity(0), current_line_width(0),
     row_table(nullptr), row_count(-1), full_clear(1), row_states(nullptr), content_generation(0),
     painted_generation(-1), painted_first(0), painted_top_down(0), painted_target(nullptr), painted_width(0),
@@ -413,7 +413,11 @@ void tesk_textctrl_store::append_run(const char *text, size_t length, uint32_t r
       shown++;
     at_start = 0;
   }
-  std::lock_guard<std::recursive_mutex> lock(text_mutex);
+  if (length == 0)
+    return;
+  std::unique_lock<std::recursive_mutex> lock(text_mutex, std::defer_lock);
+  if (layout_holder.load(std::memory_order_relaxed) != std::this_thread::get_id())
+    lock.lock();
   // The stored form goes straight to the end of the text.
   char *buffer = reserve_text(tesk_textctrl_max_append);
   int n = 0;
@@ -480,14 +484,17 @@ void tesk_textctrl_store::append_run(const char *text, size_t length, uint32_t r
 void tesk_textctrl_store::hold_layout()
 {
   text_mutex.lock();
-  layout_held++;
+  if (layout_held++ == 0)
+    layout_holder.store(std::this_thread::get_id(), std::memory_order_relaxed);
 }
 
 void tesk_textctrl_store::release_layout()
 {
-  if (--layout_held == 0 && layout_due > 0) {
-    layout_range(layout_due);
+  if (--layout_held == 0) {
+    if (layout_due > 0)
+      layout_range(layout_due);
     layout_due = 0;
+    layout_holder.store(std::thread::id(), std::memory_order_relaxed);
   }
   text_mutex.unlock();
 }

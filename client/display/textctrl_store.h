@@ -5,9 +5,11 @@
 // window.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "color.h"
@@ -248,6 +250,9 @@ class tesk_textctrl_store {
   uint8_t tag_slots[64];  // a tag by its pair's hash, to be checked
   int layout_held;        // holds of the layout under way
   size_t layout_due;      // where the held appends asked to be laid out to
+  // The thread holding the layout (and so text_mutex): its appends need
+  // not take the lock again. Set and cleared by that thread under the lock.
+  std::atomic<std::thread::id> layout_holder;
   size_t layout_start;  // the first byte laid out (newlines before it are not)
   size_t laid_out_to;   // the end of what is laid out
   packed_line *lines;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bitmap.h"
@@ -704,6 +706,46 @@ TEST(textctrl_store_offsets, flags_and_code_pairs_past_256_are_kept_as_zero)
   EXPECT_EQ(run.flags, 19);
   EXPECT_EQ(run.code, 14);
   tesk_set_draw_log_sink(old);
+}
+
+}  // namespace
+
+namespace {
+
+// Appends of a thread that holds the layout skip the lock they already have;
+// another thread's appends still take it. Two threads appending at once keep
+// every append whole and every line laid out.
+TEST(textctrl_store_threads, appends_of_two_threads_stay_whole)
+{
+  tesk_bitmap_font font;
+  fill_synthetic_font(&font, 8, 10);
+  tesk_textctrl_store store;
+  store.set_font(&font);
+  store.resize(100000, 100);
+  store.at_start = 0;
+  const int rounds = 20000;
+  std::atomic<int> started(0);
+  std::thread other([&] {
+    started = 1;
+    for (int i = 0; i < rounds; i++)
+      store.append_text("bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb\n");
+  });
+  while (!started) {
+  }
+  for (int i = 0; i < rounds; i++) {
+    tesk_textctrl_held_layout hold(store);
+    store.append_run("aaaaaaaaaaaaaaaaaaaa", 20, 1, 0, 0, 1);
+    store.append_run("aaaaaaaaaaaaaaaaaaaa\n", 21, 2, 0, 0, 1);
+  }
+  other.join();
+  EXPECT_EQ(store.stored_length(), (size_t)rounds * (41 + 41));
+  EXPECT_EQ(store.current_line, 2 * rounds);
+  for (int i = 0; i < 2 * rounds; i++) {
+    char buf[100];
+    store.line_text(i, buf, sizeof buf);
+    std::string line = buf;
+    ASSERT_TRUE(line == std::string(40, 'a') || line == std::string(40, 'b')) << i << " " << line;
+  }
 }
 
 }  // namespace
