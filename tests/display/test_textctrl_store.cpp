@@ -715,12 +715,8 @@ namespace {
 // Appends of a thread that holds the layout skip the lock they already have;
 // another thread's appends still take it. Two threads appending at once keep
 // every append whole and every line laid out.
-TEST(textctrl_store_threads, appends_of_two_threads_stay_whole)
+TEST_F(store_fixture, appends_of_two_threads_stay_whole)
 {
-  tesk_bitmap_font font;
-  fill_synthetic_font(&font, 8, 10);
-  tesk_textctrl_store store;
-  store.set_font(&font);
   store.resize(100000, 100);
   store.at_start = 0;
   const int rounds = 20000;
