@@ -2,9 +2,13 @@
 // that owns its widget, whose plain core lives in client/display/, and the
 // host the widget calls back through; the frame keeps the list of panes
 // (mw_panes.cpp), the timers, the tick, the game session and the text
-// stream. Tags reach their handler through the one table in mw_tag_table.cpp.
-// A new pane is its class, one registration line in mw_panes.cpp and its
-// rows in the tables.
+// stream, and privately owns the wings that are no pane: the menu bar
+// (menu_bar.h), the fonts (fonts.h), the help texts (help_texts.h), the
+// confirmation dialogs (confirm_dialogs.h) and the store's host
+// (mw_config.cpp). Tags, menu items, Control keys and "//" commands reach
+// their handler through their tables, whose rows run a pane's method
+// (tesk_pane_call) or a wing's. A new pane is its class, one registration
+// line in mw_panes.cpp and its rows in the tables.
 #pragma once
 
 #include <wx/timer.h>
