@@ -10,7 +10,6 @@
 #include "input_window.h"
 #include "launcher.h"
 #include "network_wake.h"
-#include "menu_ids.h"
 #include "ov_config.h"
 #include "popup_windows.h"
 #include "process_values.h"
@@ -60,8 +59,6 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   quit_dialogs = std::make_unique<tesk_quit_dialogs>(this, *this);
   help_texts = std::make_unique<tesk_help_texts>(*main_text, *this);
   font_choice = std::make_unique<tesk_fonts>(this, *this, *main_text, *main_text);
-  Bind(wxEVT_MENU, &tesk_mw::on_popup_menu, this, MENU_POPUP_FIRST, MENU_POPUP_LAST);
-  Bind(wxEVT_MENU, &tesk_mw::on_popup_menu, this, MENU_POPUP_EXTRA);
   current_text_target = main_text->text_target();
 
   SetBackgroundColour(*wxBLACK);

@@ -196,8 +196,6 @@ class tesk_mw : public tesk_frame,
   void tag_unappend(const char *name, const char *data);
   tesk_ansi_display *find_popup_display(const char *name);
   void no_popup_by_that_name();
-  // An item of the "&Popups" menu: the popup pane's.
-  void on_popup_menu(wxCommandEvent &event);
 
   // ==== Colour flashes (mw_selection.cpp) ====
   void start_color_flash(const char *data);

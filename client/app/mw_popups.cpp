@@ -13,12 +13,6 @@ void tesk_mw::close_all_popups()
   current_text_target = main_text->text_target();
 }
 
-void tesk_mw::on_popup_menu(wxCommandEvent &event)
-{
-  if (popup_pane *popups = pane<popup_pane>())
-    popups->menu_command(event.GetId());
-}
-
 // ---- tags ----
 
 tesk_ansi_display *tesk_mw::find_popup_display(const char *name)

@@ -84,6 +84,10 @@ void popup_pane::create(wxWindow *parent)
   popups = new tesk_popup_manager(parent);
   popups->button_host = &button_host;
   popups->set_host(host.get());
+  // The "&Popups" menu's items are on the frame's menu bar.
+  auto chosen = [this](wxCommandEvent &event) { menu_command(event.GetId()); };
+  parent->Bind(wxEVT_MENU, chosen, MENU_POPUP_FIRST, MENU_POPUP_LAST);
+  parent->Bind(wxEVT_MENU, chosen, MENU_POPUP_EXTRA);
 }
 
 void popup_pane::measure(tesk_layout_input *in) { in->popup_display = OvConfig::instance()->get_popup_display(); }
