@@ -167,7 +167,7 @@ void tesk_textctrl_store::add_run(size_t start, uint32_t rgb, int flags, int cod
   push_run(start, rgb | (uint32_t)tag_of(flags, code) << 24);
 }
 
-void tesk_textctrl_store::push_run(size_t start, uint32_t style)
+inline void tesk_textctrl_store::push_run(size_t start, uint32_t style)
 {
   if (runs_used == runs_capacity)
     runs = static_cast<packed_run *>(grow_array(runs, &runs_capacity, runs_used + 1, sizeof(packed_run), first_runs));
@@ -178,7 +178,7 @@ void tesk_textctrl_store::push_run(size_t start, uint32_t style)
 }
 
 // The tag of a writer's flags and code, added when new.
-int tesk_textctrl_store::tag_of(int flags, int code)
+inline int tesk_textctrl_store::tag_of(int flags, int code)
 {
   uint8_t f = (uint8_t)flags, c = (uint8_t)code;
   // A writer changes between a few pairs: most are found at their slot.
