@@ -133,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (window->pane<main_display_pane>()->display()->text_window->flashes.count > TESK_COLOR_FLASH_MAX)
       abort();
     // Each input starts with a window as a new connection finds it.
-    window->close_all_popups();
+    window->pane<popup_pane>()->close_all();
     window->pane<channel_pane>()->remove_all();
     window->process_tagged_data("chudiv", "", 0);
     if (wxTheApp)

@@ -59,7 +59,7 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   quit_dialogs = std::make_unique<tesk_quit_dialogs>(this, *this);
   help_texts = std::make_unique<tesk_help_texts>(*main_text, *this);
   font_choice = std::make_unique<tesk_fonts>(this, *this, *main_text, *main_text);
-  current_text_target = main_text->text_target();
+  send_text_to_main();
 
   SetBackgroundColour(*wxBLACK);
   focus_input_line();

@@ -64,6 +64,7 @@ class tesk_mw : public tesk_frame,
                public tesk_login_view,
                public tesk_line_sink,
                public tesk_channel_routing,
+               public tesk_text_target,
                public tesk_pane_upkeep,
                public tesk_logo_link_owner,
                public tesk_input_line_frame,
@@ -147,8 +148,11 @@ class tesk_mw : public tesk_frame,
   // ==== Text stream: parser state, text target, tag dispatch (mw_stream.cpp, mw_tag_table.cpp) ====
   tesk_rx_storage rx;  // the parser's state between pieces
 
-  // Where plain game text goes now: the main display or a popup's display.
-  tesk_ansi_display *text_target() const { return current_text_target; }
+  // Where plain game text goes now: the main display or a popup's display
+  // (tesk_text_target; the popup pane points it).
+  tesk_ansi_display *text_target() const override { return current_text_target; }
+  void send_text_to(tesk_ansi_display *display) override { current_text_target = display; }
+  void send_text_to_main() override;
 
   // Hands a piece of incoming game text to the parser.
   void socket_process_rx_text(const char *bytes, int length);
@@ -162,8 +166,6 @@ class tesk_mw : public tesk_frame,
   void tagged_data(const char *name, const char *data, int length) override;
   // Runs the handler of the table row the name matches.
   void process_tagged_data(const char *name, const char *data, int length);
-  // Popups are gone (disconnect): plain text goes to the main display again.
-  void text_target_popups_destroyed();
   // A client message starts in the main display (tesk_message_stream).
   void client_message_begins() override;
 
@@ -186,16 +188,6 @@ class tesk_mw : public tesk_frame,
   // What the channel pane asks of the text routing.
   void duplicate_to_main(const char *text, int length) override;
   void display_gone(tesk_ansi_display *display) override;
-
-  // ==== Popup windows: where divert and append send the text (mw_popups.cpp, pane_popups.cpp) ====
-  // Every popup goes; text goes to the main display again.
-  void close_all_popups();
-  void tag_divert(const char *name, const char *data);
-  void tag_append(const char *name, const char *data);
-  void tag_undivert(const char *name, const char *data);
-  void tag_unappend(const char *name, const char *data);
-  tesk_ansi_display *find_popup_display(const char *name);
-  void no_popup_by_that_name();
 
   // ==== Colour flashes (mw_selection.cpp) ====
   void start_color_flash(const char *data);

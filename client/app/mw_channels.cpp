@@ -16,7 +16,7 @@ void tesk_mw::duplicate_to_main(const char *text, int length)
 void tesk_mw::display_gone(tesk_ansi_display *display)
 {
   if (current_text_target == display)
-    current_text_target = main_text->text_target();
+    send_text_to_main();
 }
 
 namespace {

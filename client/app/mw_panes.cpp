@@ -28,7 +28,7 @@ void tesk_mw::create_panes()
   const button_pane_needs buttons = {*this, *main_text, *this};
   panes.push_back(std::make_unique<background_pane>(*this));
   panes.push_back(std::make_unique<popup_pane>(
-      popup_pane_needs{*this, *main_text, *this, *this, text_display_host.get()}));
+      popup_pane_needs{*this, *main_text, *main_text, *this, *this, *this, text_display_host.get()}));
   auto automap = std::make_unique<automap_pane>(automap_pane_needs{*this, *this, *main_text, *this});
   automap_pane &compass = *automap;
   panes.push_back(std::move(automap));

@@ -126,8 +126,9 @@ void tesk_mw::handle_disconnected(const char *reason)
   main_text->print(" menu option.\n");
   main_text->print("\n");
   main_text->refresh();
-  close_all_popups();
-  text_target_popups_destroyed();
+  if (popup_pane *popups = pane<popup_pane>())
+    popups->close_all();
+  send_text_to_main();
   layout_panes();
   Refresh();
 }

@@ -54,6 +54,6 @@ void tesk_mw::echo_on()
 
 void tesk_mw::tagged_data(const char *name, const char *data, int length) { process_tagged_data(name, data, length); }
 
-void tesk_mw::text_target_popups_destroyed() { current_text_target = main_text->text_target(); }
+void tesk_mw::send_text_to_main() { current_text_target = main_text->text_target(); }
 
 void tesk_mw::client_message_begins() { rx.to_text(1); }

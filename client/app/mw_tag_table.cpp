@@ -44,12 +44,12 @@ const tesk_tag_row tesk_tag_table[] = {
     {"sound", &tesk_pane_tag<sound_pane, &sound_pane::tag_sound>},                // sound: pane_sound.cpp
     {"bclear", &tesk_pane_tag<hint_pane, &hint_pane::tag_bclear>},                // hint buttons: pane_buttons.cpp
     {"window_create", &tesk_pane_tag<popup_pane, &popup_pane::tag_window_create>},  // popup windows: pane_popups.cpp
-    {"append", &tesk_frame_tag<&tesk_mw::tag_append>},                            // popup windows: mw_popups.cpp
-    {"unappend", &tesk_frame_tag<&tesk_mw::tag_unappend>},                        // popup windows
+    {"append", &tesk_pane_tag<popup_pane, &popup_pane::tag_append>},              // popup windows
+    {"unappend", &tesk_pane_tag<popup_pane, &popup_pane::tag_unappend>},          // popup windows
     {"chdiv", &tesk_pane_tag<channel_pane, &channel_pane::tag_chdiv>},            // channel window: pane_channels.cpp
     {"chudiv", &tesk_pane_tag<channel_pane, &channel_pane::tag_chudiv>},          // channel window
-    {"divert", &tesk_frame_tag<&tesk_mw::tag_divert>},                            // popup windows
-    {"undivert", &tesk_frame_tag<&tesk_mw::tag_undivert>},                        // popup windows
+    {"divert", &tesk_pane_tag<popup_pane, &popup_pane::tag_divert>},              // popup windows
+    {"undivert", &tesk_pane_tag<popup_pane, &popup_pane::tag_undivert>},          // popup windows
     {"config", [](tesk_mw *mw, const char *, const char *data) { tesk_config_cmd_process(*mw, data); }},  // server config commands: config_commands.cpp
     {"skystate", &tesk_pane_tag<status_pane, &status_pane::tag_skystate>},        // status bar: pane_status.cpp
     {"icons", &tesk_pane_tag<status_pane, &status_pane::tag_icons>},              // status bar

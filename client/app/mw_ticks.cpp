@@ -157,7 +157,8 @@ class tesk_mw::tick_steps : public tesk_tick_steps {
     TESK_DEBUG(2, "tesk_mw::shutdown - requested exit\n");
     if (sound_pane *sound = mw->pane<sound_pane>())
       sound->release();
-    mw->close_all_popups();
+    if (popup_pane *popups = mw->pane<popup_pane>())
+      popups->close_all();
     save_system_config();
     mw->Destroy();
   }
@@ -255,7 +256,8 @@ void tesk_mw::close_handler(wxCloseEvent &event)
     dialogs().verify_program_exit();
     return;
   }
-  close_all_popups();
+  if (popup_pane *popups = pane<popup_pane>())
+    popups->close_all();
   save_system_config();
   tesk_server_main_shutdown();
   Destroy();

@@ -1,6 +1,6 @@
 // The popup pane: its host, its manager's place in the layout, fonts and
-// colours, the "window_create" tag, the "&Popups" menu's items and the
-// Control-digit toggles.
+// colours, the "window_create" tag, where "divert" and "append" send the
+// text, the "&Popups" menu's items and the Control-digit toggles.
 #include "pane_popups.h"
 
 #include <wx/frame.h>
@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "ansi_display.h"
 #include "bitmap_font.h"
 #include "debug_level.h"
 #include "input_line.h"
@@ -119,9 +120,68 @@ void popup_pane::disconnected() { close_all(); }
 
 void popup_pane::tag_window_create(const char *, const char *data) { popups->create_window(data); }
 tesk_ansi_display *popup_pane::find_display(const char *name) { return popups->find_display(name); }
-void popup_pane::close_all() { popups->destroy_all(); }
+void popup_pane::close_all()
+{
+  popups->destroy_all();
+  needs.target.send_text_to_main();
+}
 void popup_pane::save_positions() { popups->save_positions(); }
 void popup_pane::flash_buttons() { popups->flash_buttons(); }
+
+// ---- where the text goes ----
+
+void popup_pane::no_popup_by_that_name()
+{
+  needs.target.send_text_to_main();
+  needs.messages.reset_colors();
+  needs.messages.print("\n");
+  needs.messages.print("Sorry, no popup window by that name has been defined.\n");
+  needs.messages.print("\n");
+  needs.messages.refresh();
+}
+
+// The text goes to the named popup's display; null when no popup has that
+// name, and the text goes to the main display instead.
+tesk_ansi_display *popup_pane::send_text_to(const char *name)
+{
+  tesk_ansi_display *found = find_display(name);
+  if (!found) {
+    no_popup_by_that_name();
+    return nullptr;
+  }
+  needs.target.send_text_to(found);
+  return found;
+}
+
+void popup_pane::tag_divert(const char *, const char *data)
+{
+  if (tesk_ansi_display *found = send_text_to(data)) {
+    found->suspend_updates();
+    found->clear();
+  }
+}
+
+void popup_pane::tag_append(const char *, const char *data) { send_text_to(data); }
+
+void popup_pane::tag_undivert(const char *, const char *)
+{
+  if (tesk_ansi_display *target = needs.target.text_target()) {
+    target->refresh();
+    int position = target->scrollbar_position();
+    target->resume_updates();
+    target->restore_scroll_position(position);
+  }
+  needs.target.send_text_to_main();
+}
+
+void popup_pane::tag_unappend(const char *, const char *)
+{
+  if (tesk_ansi_display *target = needs.target.text_target()) {
+    target->refresh();
+    target->scroll_to_end();
+  }
+  needs.target.send_text_to_main();
+}
 
 // ---- the "&Popups" menu ----
 

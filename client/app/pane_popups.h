@@ -1,8 +1,9 @@
 // The popup pane: the popup windows the server defines, the row of buttons
 // that toggle them, their host and the "&Popups" menu's items for them; the
 // "window_create" tag makes one, Control and a digit toggles one, and a
-// disconnect destroys them all. Where the text goes (divert and append) is
-// the text stream's; it asks this pane for a popup's display by name.
+// disconnect destroys them all. The "divert" and "append" tags point the
+// text stream's target at a popup's display, "undivert" and "unappend" back at
+// the main display.
 #pragma once
 
 #include <memory>
@@ -17,9 +18,21 @@ class tesk_popup_manager;
 class tesk_display_host;
 struct tesk_popup_host;
 
+// Where the text stream sends plain game text: the main display, or the
+// popup display a "divert" or "append" named.
+struct tesk_text_target {
+  virtual ~tesk_text_target() = default;
+  // Null only before the main display exists.
+  virtual tesk_ansi_display *text_target() const = 0;
+  virtual void send_text_to(tesk_ansi_display *display) = 0;
+  virtual void send_text_to_main() = 0;
+};
+
 struct popup_pane_needs {
   tesk_line_sink &lines;
   tesk_scrollback &main;
+  tesk_client_messages &messages;  // "no popup by that name"
+  tesk_text_target &target;
   const tesk_login_view &login;
   tesk_channel_routing &routing;
   tesk_display_host *display_host;
@@ -40,8 +53,17 @@ class popup_pane : public tesk_pane {
   void disconnected() override;
 
   void tag_window_create(const char *name, const char *data);
+  // "divert" empties the named popup and holds its updates, "append" adds to
+  // it; a name no popup has sends the text to the main display, which says so.
+  void tag_divert(const char *name, const char *data);
+  void tag_append(const char *name, const char *data);
+  // Back to the main display: "undivert" shows the diverted text from where
+  // the popup's scroll bar was, "unappend" from its end.
+  void tag_undivert(const char *name, const char *data);
+  void tag_unappend(const char *name, const char *data);
   // Null when no popup has that name.
   tesk_ansi_display *find_display(const char *name);
+  // Every popup goes; text goes to the main display again.
   void close_all();
   void save_positions();
   void flash_buttons();
@@ -60,6 +82,9 @@ class popup_pane : public tesk_pane {
   void check_menu_item(const char *label, int flag);
 
  private:
+  tesk_ansi_display *send_text_to(const char *name);
+  void no_popup_by_that_name();
+
   popup_pane_needs needs;
   wxWindow *frame = nullptr;
   app_button_host button_host;  // installed on every popup button

@@ -146,6 +146,6 @@ TEST(ChannelsPopupsEndToEnd, ChannelTabsFillAndAPopupOpensFilledByTheServer)
   EXPECT_FALSE(popup->IsShown());
   EXPECT_EQ(popup, button->target);
   EXPECT_EQ(TESK_BUTTON_UP, button->look.state);
-  mw->close_all_popups();
+  mw->pane<popup_pane>()->close_all();
   mw_test::destroy_window(mw);
 }

@@ -61,7 +61,7 @@ struct MainWindowPanes : ::testing::Test {
   }
   void TearDown() override
   {
-    mw->close_all_popups();
+    mw->pane<popup_pane>()->close_all();
     mw_test::destroy_window(mw);
   }
   void tag(const char *name, const char *data) { mw->process_tagged_data(name, data, (int)strlen(data)); }

@@ -87,7 +87,7 @@ struct PopupWing : ::testing::Test {
   }
   void TearDown() override
   {
-    mw->close_all_popups();
+    mw->pane<popup_pane>()->close_all();
     mw->Destroy();
   }
   void create(const std::string &name, const char *options = "")
@@ -177,7 +177,7 @@ TEST_F(PopupWing, AThousandDefinitionsMakeAtMostTheBound)
   mw->process_tagged_data("divert", "pop500", 0);
   EXPECT_EQ(mw->text_target(), mw_test::main_display(mw));
   // After the connection's popups go, new ones can be made again.
-  mw->close_all_popups();
+  mw->pane<popup_pane>()->close_all();
   create("again");
   EXPECT_EQ(mw->pane<popup_pane>()->manager()->count(), 1);
 }
@@ -267,7 +267,7 @@ TEST_F(PopupWing, DestroyAllSavesPositionsAndLongNamesComeBack)
   ASSERT_NE(b, nullptr);
   b->target->Move(200, 150);
   mw->process_tagged_data("divert", name.c_str(), 0);
-  mw->close_all_popups();
+  mw->pane<popup_pane>()->close_all();
   EXPECT_EQ(mw->pane<popup_pane>()->manager()->buttons, nullptr);
   EXPECT_EQ(mw->text_target(), mw_test::main_display(mw));
   wxMenu *m = menu();

@@ -173,7 +173,7 @@ TEST_F(SoundWing, PopupButtonPressPlaysTheClick)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_TRUE(heard);
-  mw->close_all_popups();
+  mw->pane<popup_pane>()->close_all();
 }
 
 }  // namespace
