@@ -13,6 +13,8 @@ namespace {
 
 struct counting_sink : tesk_rx_sink {
   long long bytes = 0, tags = 0;
+  void rx_begin() override {}
+  void rx_end() override {}
   void route_text(const char *, int length) override { bytes += length; }
   void bell() override {}
   void echo_off() override {}

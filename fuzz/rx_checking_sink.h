@@ -9,6 +9,8 @@
 #include "text_stream.h"
 
 struct rx_checking_sink : tesk_rx_sink {
+  void rx_begin() override {}
+  void rx_end() override {}
   void route_text(const char *text, int length) override
   {
     if (!text || length <= 0 || length > TESK_RX_RUN_LIMIT)

@@ -47,8 +47,9 @@ struct tesk_rx_storage {
 class tesk_rx_sink {
  public:
   virtual ~tesk_rx_sink() {}
-  virtual void rx_begin() {}
-  virtual void rx_end() {}
+  // Around each piece parsed.
+  virtual void rx_begin() = 0;
+  virtual void rx_end() = 0;
   // A run of plain text, by length (it may hold NUL bytes).
   virtual void route_text(const char *text, int length) = 0;
   virtual void bell() = 0;

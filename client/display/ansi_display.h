@@ -28,12 +28,12 @@ class tesk_display_host {
   // scroll-lock icon follows.
   virtual void scroll_lock_changed(tesk_ansi_display *display, int locked) = 0;
   // A click on a web address opens it when the player allows it.
-  virtual int url_hotlinking() { return 0; }
-  virtual void open_url(const char *) {}
+  virtual int url_hotlinking() = 0;
+  virtual void open_url(const char *url) = 0;
   // The middle button pastes into the input line.
-  virtual void paste_clipboard() {}
+  virtual void paste_clipboard() = 0;
   // A selection goes to the X primary selection.
-  virtual void copy_to_primary(const std::string &) {}
+  virtual void copy_to_primary(const std::string &text) = 0;
 };
 
 // The display's vertical scroll bar; it gives the focus back to the input line.

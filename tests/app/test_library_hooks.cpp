@@ -153,6 +153,8 @@ TEST(LibraryHooks, PrintableBytes)
 TEST(LibraryHooks, HostileFloodLogsAFractionOfWhatArrives)
 {
   struct null_sink : tesk_rx_sink {
+    void rx_begin() override {}
+    void rx_end() override {}
     void route_text(const char *, int) override {}
     void bell() override {}
     void echo_off() override {}

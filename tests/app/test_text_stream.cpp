@@ -199,6 +199,8 @@ TEST(TextStream, RoutedRunsKeepTheirBoundaries)
 {
   struct pieces_sink : tesk_rx_sink {
     std::vector<std::string> runs;
+    void rx_begin() override {}
+    void rx_end() override {}
     void route_text(const char *text, int length) override { runs.emplace_back(text, (size_t)length); }
     void bell() override {}
     void echo_off() override {}
