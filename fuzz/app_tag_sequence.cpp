@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
       int tag = (unsigned char)input[start] % tag_count;
       std::string body = input.substr(start + 1, end - start - 1);
       if (window)
-        window->process_tagged_data(tags[tag], body.c_str(), (int)body.size());
+        window->text_stream().process_tagged_data(tags[tag], body.c_str(), (int)body.size());
       else
         plain_tag(tag, body.c_str());
     }
@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Each input starts with a window as a new connection finds it.
     window->pane<popup_pane>()->close_all();
     window->pane<channel_pane>()->remove_all();
-    window->process_tagged_data("chudiv", "", 0);
+    window->text_stream().process_tagged_data("chudiv", "", 0);
     if (wxTheApp)
       wxTheApp->ProcessIdle();
   }

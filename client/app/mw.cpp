@@ -49,6 +49,7 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   session = nullptr;
   login_state = TESK_LOGIN_NONE;
   ping_sent_time = 0;
+  stream = std::make_unique<tesk_text_routing>(*this);
   channel_scrollback = make_channel_scrollback();
   config_host = tesk_mw_config_host(*this);
 
@@ -59,7 +60,6 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   quit_dialogs = std::make_unique<tesk_quit_dialogs>(this, *this);
   help_texts = std::make_unique<tesk_help_texts>(*main_text, *this);
   font_choice = std::make_unique<tesk_fonts>(this, *this, *main_text, *main_text);
-  send_text_to_main();
 
   SetBackgroundColour(*wxBLACK);
   focus_input_line();
@@ -91,6 +91,7 @@ tesk_mw::~tesk_mw()
   while (!panes.empty())
     panes.pop_back();
   main_text = nullptr;
+  stream.reset();
   text_display_host.reset();
   config_host.reset();
 }

@@ -1,11 +1,11 @@
 // tesk_mw: the client's main window. Each pane is a class (pane_<name>.h)
 // that owns its widget, whose plain core lives in client/display/, and the
 // host the widget calls back through; the frame keeps the list of panes
-// (mw_panes.cpp), the timers, the tick, the game session and the text
-// stream, and privately owns the wings that are no pane: the menu bar
-// (menu_bar.h), the fonts (fonts.h), the help texts (help_texts.h), the
-// confirmation dialogs (confirm_dialogs.h) and the store's host
-// (mw_config.cpp). Tags, menu items, Control keys and "//" commands reach
+// (mw_panes.cpp), the timers, the tick and the game session, and privately
+// owns the wings that are no pane: the text routing the session hands the
+// game text to (text_routing.h), the menu bar (menu_bar.h), the fonts
+// (fonts.h), the help texts (help_texts.h), the confirmation dialogs
+// (confirm_dialogs.h) and the store's host (mw_config.cpp). Tags, menu items, Control keys and "//" commands reach
 // their handler through their tables, whose rows run a pane's method
 // (tesk_pane_call) or a wing's. A new pane is its class, one registration
 // line in mw_panes.cpp and its rows in the tables.
@@ -35,7 +35,7 @@
 #include "pane.h"
 #include "remote_server.h"
 #include "tesk_frame.h"
-#include "text_stream.h"
+#include "text_routing.h"
 
 class tesk_ansi_display;
 class tesk_input_window;
@@ -60,18 +60,14 @@ enum {
 
 class tesk_mw : public tesk_frame,
                public tesk_session_owner,
-               public tesk_rx_sink,
                public tesk_login_view,
                public tesk_line_sink,
-               public tesk_channel_routing,
-               public tesk_text_target,
                public tesk_pane_upkeep,
                public tesk_logo_link_owner,
                public tesk_input_line_frame,
                public tesk_quit_session,
                public tesk_help_session,
-               public tesk_font_panes,
-               public tesk_message_stream {
+               public tesk_font_panes {
  public:
   tesk_mw(const wxString &title, const wxPoint &position, const wxSize &size);
   ~tesk_mw() override;
@@ -145,29 +141,8 @@ class tesk_mw : public tesk_frame,
   void tag_login(const char *name, const char *data);
   void tag_event(const char *name, const char *data);
 
-  // ==== Text stream: parser state, text target, tag dispatch (mw_stream.cpp, mw_tag_table.cpp) ====
-  tesk_rx_storage rx;  // the parser's state between pieces
-
-  // Where plain game text goes now: the main display or a popup's display
-  // (tesk_text_target; the popup pane points it).
-  tesk_ansi_display *text_target() const override { return current_text_target; }
-  void send_text_to(tesk_ansi_display *display) override { current_text_target = display; }
-  void send_text_to_main() override;
-
-  // Hands a piece of incoming game text to the parser.
-  void socket_process_rx_text(const char *bytes, int length);
-  // What the parser finds (tesk_rx_sink).
-  void rx_begin() override;
-  void rx_end() override;
-  void route_text(const char *text, int length) override;
-  void bell() override;
-  void echo_off() override;
-  void echo_on() override;
-  void tagged_data(const char *name, const char *data, int length) override;
-  // Runs the handler of the table row the name matches.
-  void process_tagged_data(const char *name, const char *data, int length);
-  // A client message starts in the main display (tesk_message_stream).
-  void client_message_begins() override;
+  // ==== Text stream: the parser, the text target and the tag table's dispatch (text_routing.h) ====
+  tesk_text_routing &text_stream() { return *stream; }
 
   // ==== Input line: the line editor, the input-line processor and the control commands (mw_input_line.cpp) ====
   // Where a line comes from: only a typed or client line may move the debug log.
@@ -183,14 +158,6 @@ class tesk_mw : public tesk_frame,
   // Control+C and Control+Z: sent as they are; the main display follows new text again.
   void send_break() override;
   void send_suspend() override;
-
-  // ==== Channel window: chat channels in tabs above the main display (pane_channels.cpp, mw_channels.cpp) ====
-  // What the channel pane asks of the text routing.
-  void duplicate_to_main(const char *text, int length) override;
-  void display_gone(tesk_ansi_display *display) override;
-
-  // ==== Colour flashes (mw_selection.cpp) ====
-  void start_color_flash(const char *data);
 
   // ==== Layout: pane geometry, size events, themes (mw_layout.cpp, pane_layout.cpp) ====
   // The pure layout for the current client size (the last one while it is 0
@@ -249,10 +216,9 @@ class tesk_mw : public tesk_frame,
   std::unique_ptr<tesk_fonts> font_choice;
   std::unique_ptr<tesk_menus> menu_bar;
   std::unique_ptr<ov_config_host> config_host;  // installed on the store while the window lives (mw_config.cpp)
-  channel_pane *channels = nullptr;  // in the list; the stream asks it for every piece of text
   main_display_pane *main_text = nullptr;  // in the list; the stream's and the messages' display
   std::unique_ptr<tesk_scrollback> channel_scrollback;  // the current channel display
-  tesk_ansi_display *current_text_target = nullptr;  // the stream's: the main display or a popup's
+  std::unique_ptr<tesk_text_routing> stream;  // made first: the panes it routes to hold it
   std::unique_ptr<tesk_display_host> text_display_host;  // made first: every text display asks it
 
   wxDECLARE_EVENT_TABLE();

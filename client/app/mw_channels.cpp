@@ -8,17 +8,6 @@
 #include "ov_config.h"
 #include "textctrl.h"
 
-void tesk_mw::duplicate_to_main(const char *text, int length)
-{
-  main_text->show_game_text(text, length);
-}
-
-void tesk_mw::display_gone(tesk_ansi_display *display)
-{
-  if (current_text_target == display)
-    send_text_to_main();
-}
-
 namespace {
 
 // The current channel's display as the input line pages and unlocks it

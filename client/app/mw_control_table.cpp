@@ -96,13 +96,13 @@ void debug_fill(tesk_mw &mw, text, text)
 // The rest of the line as a tag's body, as if the server had sent it.
 void icons(tesk_mw &mw, text, text rest)
 {
-  mw.process_tagged_data("icons", rest, 1);
+  mw.text_stream().process_tagged_data("icons", rest, 1);
   main_of(mw).refresh();
 }
 
 void sound_test(tesk_mw &mw, text, text rest)
 {
-  mw.process_tagged_data("sound", rest, 1);
+  mw.text_stream().process_tagged_data("sound", rest, 1);
   main_of(mw).refresh();
 }
 
@@ -111,7 +111,7 @@ void sound_test(tesk_mw &mw, text, text rest)
 void color_flash(tesk_mw &mw, text line, text rest)
 {
   if (rest) {
-    mw.process_tagged_data("event", line + 2, 1);
+    mw.text_stream().process_tagged_data("event", line + 2, 1);
     main_of(mw).refresh();
     return;
   }

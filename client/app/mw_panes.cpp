@@ -13,7 +13,7 @@
 // The main display is the frame's second child, but the input line pages it.
 void tesk_mw::create_input_line()
 {
-  auto main = std::make_unique<main_display_pane>(*this, *text_display_host, *this);
+  auto main = std::make_unique<main_display_pane>(*this, *text_display_host, *stream);
   main_text = main.get();
   panes.push_back(std::make_unique<input_line_pane>(
       input_line_pane_needs{*this, *this, *main_text, *channel_scrollback, *this}));
@@ -28,7 +28,7 @@ void tesk_mw::create_panes()
   const button_pane_needs buttons = {*this, *main_text, *this};
   panes.push_back(std::make_unique<background_pane>(*this));
   panes.push_back(std::make_unique<popup_pane>(
-      popup_pane_needs{*this, *main_text, *main_text, *this, *this, *this, text_display_host.get()}));
+      popup_pane_needs{*this, *main_text, *main_text, *stream, *this, *stream, text_display_host.get()}));
   auto automap = std::make_unique<automap_pane>(automap_pane_needs{*this, *this, *main_text, *this});
   automap_pane &compass = *automap;
   panes.push_back(std::move(automap));
@@ -37,12 +37,13 @@ void tesk_mw::create_panes()
   panes.push_back(std::make_unique<fkey_pane>(buttons));
   panes.push_back(std::make_unique<status_pane>(*this, *main_text));
   panes.push_back(std::make_unique<group_pane>(*main_text));
-  auto channel_window = std::make_unique<channel_pane>(text_display_host.get(), *this);
-  channels = channel_window.get();
+  auto channel_window = std::make_unique<channel_pane>(text_display_host.get(), *stream);
+  channel_pane *channels = channel_window.get();
   panes.push_back(std::move(channel_window));
   panes.push_back(std::make_unique<sound_pane>());
   for (size_t i = first; i < panes.size(); i++)
     panes[i]->create(this);
+  stream->attach(main_text, channels, pane<input_line_pane>());
 }
 
 void tesk_mw::option_changed(int option)

@@ -1,7 +1,7 @@
 // Text selection, web-address clicks and colour flashes in the text displays:
 // what every display asks of the main window (focus back to the input line,
 // the scroll-lock icon, the hot-linking setting, opening a link, pasting, the
-// X primary selection) and the server's colour flashes.
+// X primary selection).
 #include "mw.h"
 
 #include "ansi_display.h"
@@ -48,16 +48,4 @@ class mw_text_display_host : public tesk_display_host {
 std::unique_ptr<tesk_display_host> tesk_mw_display_host(tesk_mw &mw)
 {
   return std::make_unique<mw_text_display_host>(mw);
-}
-
-// The "event" tag's "colorflash": the rest after the first word goes to the
-// current text target, when the player allows colour flashes.
-void tesk_mw::start_color_flash(const char *data)
-{
-  if (!OvConfig::instance()->get_colorflash_enable())
-    return;
-  tesk_ansi_display *target = current_text_target ? current_text_target : main_text->text_target();
-  const char *rest = data ? next_arg(data) : nullptr;
-  if (target && target->text_window)
-    target->text_window->parse_colorflash(rest ? rest : "");
 }

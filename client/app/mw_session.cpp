@@ -99,12 +99,12 @@ void tesk_mw::disconnect(const char *reason)
 
 void tesk_mw::handle_disconnected(const char *reason)
 {
-  rx.to_text(0);
+  stream->reset();
   if (session)
     session->used = 0;
   history_bank(*this, 0);
   // A password prompt ends with the connection: typing shows again.
-  echo_on();
+  stream->echo_on();
   login_state = TESK_LOGIN_NONE;
   SetTitle("Vandrel");
   for (const std::unique_ptr<tesk_pane> &p : panes)
@@ -128,7 +128,7 @@ void tesk_mw::handle_disconnected(const char *reason)
   main_text->refresh();
   if (popup_pane *popups = pane<popup_pane>())
     popups->close_all();
-  send_text_to_main();
+  stream->send_text_to_main();
   layout_panes();
   Refresh();
 }
@@ -166,7 +166,7 @@ void tesk_mw::session_connection_status(int status, const char *reason)
       break;
     case TESK_CONNECTION_AUTHENTICATED: {
       TESK_DEBUG(2, "connect status auth success\n");
-      rx.to_text(0);
+      stream->reset();
       // Bytes queued before the login are dropped.
       if (session)
         session->used = 0;
@@ -189,7 +189,7 @@ void tesk_mw::session_connection_status(int status, const char *reason)
 void tesk_mw::session_rx_text(const char *bytes, int length)
 {
   if (bytes && length > 0)
-    socket_process_rx_text(bytes, length);
+    stream->socket_process_rx_text(bytes, length);
 }
 
 void tesk_mw::session_disconnect(const char *reason) { disconnect(reason); }
@@ -226,7 +226,7 @@ void tesk_mw::tag_event(const char *, const char *data)
 {
   switch (tesk_tag_event_kind(data)) {
   case TESK_EVENT_COLORFLASH:
-    start_color_flash(data);
+    stream->start_color_flash(data);
     break;
   case TESK_EVENT_PONG: {
     long long ms = tesk_ping_elapsed_ms(ping_sent_time, clock_microseconds());

@@ -84,7 +84,7 @@ const tesk_tag_row *tesk_tag_lookup(const char *name)
   return nullptr;
 }
 
-void tesk_mw::process_tagged_data(const char *name, const char *data, int)
+void tesk_tag_dispatch(tesk_mw &mw, const char *name, const char *data)
 {
   if (!name)
     return;
@@ -93,5 +93,5 @@ void tesk_mw::process_tagged_data(const char *name, const char *data, int)
     TESK_DEBUG(2, "Warning in tesk_mw::process_tagged_data(), no handler for tag '%s'.\n", name);
     return;
   }
-  row->handler(this, name, data ? data : "");
+  row->handler(&mw, name, data ? data : "");
 }

@@ -31,3 +31,6 @@ extern const int tesk_tag_table_size;
 
 // The first row whose name matches, or null.
 const tesk_tag_row *tesk_tag_lookup(const char *name);
+// Runs the handler of the row the name matches on the frame; a name no row
+// matches is logged and dropped.
+void tesk_tag_dispatch(tesk_mw &mw, const char *name, const char *data);

@@ -166,15 +166,15 @@ TEST_F(AutomapWing, CharacterSwitchBringsTheRecordsMap)
 
 TEST_F(AutomapWing, TagsReachThePanel)
 {
-  mw->process_tagged_data("dirs", "on BC", 5);
+  mw->text_stream().process_tagged_data("dirs", "on BC", 5);
   EXPECT_EQ(mw->pane<automap_pane>()->window()->view->map.exits, 34) << "the compass gets the pad's exits";
-  mw->process_tagged_data("dirs", "off QA", 6);
+  mw->text_stream().process_tagged_data("dirs", "off QA", 6);
   EXPECT_EQ(mw->pane<automap_pane>()->window()->view->map.exits, 512);
-  mw->process_tagged_data("areaname", "Harbour Square", 14);
+  mw->text_stream().process_tagged_data("areaname", "Harbour Square", 14);
   EXPECT_STREQ(mw->pane<automap_pane>()->window()->area_name.text(), "Harbour Square");
-  mw->process_tagged_data("combat", "", 0);
+  mw->text_stream().process_tagged_data("combat", "", 0);
   EXPECT_EQ(mw->pane<automap_pane>()->window()->combat, 1);
-  mw->process_tagged_data("ncombat", "", 0);
+  mw->text_stream().process_tagged_data("ncombat", "", 0);
   EXPECT_EQ(mw->pane<automap_pane>()->window()->combat, 0);
 }
 

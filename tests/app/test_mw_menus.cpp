@@ -165,9 +165,9 @@ TEST_F(MenuWing, FontDialogChoices)
 TEST_F(MenuWing, ClearScrollbackEmptiesTheDisplaysAndSaysSo)
 {
   mw_test::main_pane(mw).print("old text\nmore old text\n");
-  mw->process_tagged_data("chdiv", "gossip", 0);
-  mw->route_text("hello\n", 6);
-  mw->process_tagged_data("chudiv", "", 0);
+  mw->text_stream().process_tagged_data("chdiv", "gossip", 0);
+  mw->text_stream().route_text("hello\n", 6);
+  mw->text_stream().process_tagged_data("chudiv", "", 0);
   ASSERT_NE(mw->pane<channel_pane>()->window()->channels, nullptr);
 
   mw->menus().command(MENU_CLEAR_SCROLLBACK);
@@ -223,15 +223,15 @@ TEST_F(MenuWing, ServerConfigCommandsSetOptions)
       {"automap flash", &OvConfig::get_automap_display, 1},
   };
   for (const row &r : rows) {
-    mw->process_tagged_data("config", r.command, 0);
+    mw->text_stream().process_tagged_data("config", r.command, 0);
     OvConfig *c = OvConfig::instance();
     EXPECT_EQ((c->*r.get)(), r.expect) << r.command;
   }
   // The map size items follow the automap switch.
-  mw->process_tagged_data("config", "automap disable", 0);
+  mw->text_stream().process_tagged_data("config", "automap disable", 0);
   EXPECT_FALSE(mw->GetMenuBar()->IsEnabled(MENU_BIG_MAP));
   EXPECT_FALSE(mw->GetMenuBar()->FindItem(MENU_AUTOMAP)->IsChecked());
-  mw->process_tagged_data("config", "automap enable", 0);
+  mw->text_stream().process_tagged_data("config", "automap enable", 0);
   EXPECT_TRUE(mw->GetMenuBar()->IsEnabled(MENU_DECREASE_MAP_SIZE));
   EXPECT_TRUE(mw->GetMenuBar()->FindItem(MENU_AUTOMAP)->IsChecked());
 }
@@ -258,7 +258,7 @@ TEST_F(MenuWing, EveryConfigFlashReachesItsPane)
     ASSERT_NE(face, faces.end()) << row.word;
     ASSERT_NE(face->second, nullptr) << row.word;
     face->second->flash_remaining = 0;
-    mw->process_tagged_data("config", (std::string(row.word) + " flash").c_str(), 0);
+    mw->text_stream().process_tagged_data("config", (std::string(row.word) + " flash").c_str(), 0);
     EXPECT_GT(face->second->flash_remaining, 0) << row.word;
   }
 }

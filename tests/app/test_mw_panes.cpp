@@ -64,7 +64,7 @@ struct MainWindowPanes : ::testing::Test {
     mw->pane<popup_pane>()->close_all();
     mw_test::destroy_window(mw);
   }
-  void tag(const char *name, const char *data) { mw->process_tagged_data(name, data, (int)strlen(data)); }
+  void tag(const char *name, const char *data) { mw->text_stream().process_tagged_data(name, data, (int)strlen(data)); }
   void log_in() { tag("login", "Walda\n"); }
   tesk_pane_layout layout()
   {
@@ -158,7 +158,7 @@ TEST_F(MainWindowPanes, DisplayOptionsWhileLoggedIn)
     c->set_group_status_display(v);
     // A mode shows the display with the next "group" tag.
     const char members[] = "10 20 5 10 30 40 Walda\n10 20 5 10 30 40 -Rex";
-    m->process_tagged_data("group", members, (int)sizeof members - 1);
+    m->text_stream().process_tagged_data("group", members, (int)sizeof members - 1);
   };
   auto docked = [](tesk_mw *m, OvConfig *c, int v) {
     if (c->get_automap_docked() != v)

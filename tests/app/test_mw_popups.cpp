@@ -93,7 +93,7 @@ struct PopupWing : ::testing::Test {
   void create(const std::string &name, const char *options = "")
   {
     std::string text = name + "\nTitle of " + name + "\n40 10\nlook " + name + "\n" + options;
-    mw->process_tagged_data("window_create", text.c_str(), 0);
+    mw->text_stream().process_tagged_data("window_create", text.c_str(), 0);
   }
   wxMenu *menu() { return mw->GetMenuBar()->GetMenu(mw->GetMenuBar()->FindMenu("&Popups")); }
 };
@@ -125,11 +125,11 @@ TEST_F(PopupWing, CreateGivesAHiddenWindowAButtonAndAMenuItem)
   create("inv");
   EXPECT_EQ(m->GetMenuItemCount(), 4u);
   // Divert and append reach the popup's display; an unknown name falls back.
-  mw->process_tagged_data("divert", "inv", 0);
-  EXPECT_EQ(mw->text_target(), b->target->display);
-  mw->process_tagged_data("undivert", "", 0);
-  EXPECT_EQ(mw->text_target(), mw_test::main_display(mw));
-  mw->process_tagged_data("append", "nothing", 0);
+  mw->text_stream().process_tagged_data("divert", "inv", 0);
+  EXPECT_EQ(mw->text_stream().text_target(), b->target->display);
+  mw->text_stream().process_tagged_data("undivert", "", 0);
+  EXPECT_EQ(mw->text_stream().text_target(), mw_test::main_display(mw));
+  mw->text_stream().process_tagged_data("append", "nothing", 0);
   EXPECT_NE(mw_test::display_lines(mw).find("Sorry, no popup window by that name has been defined."),
             std::string::npos);
 }
@@ -174,8 +174,8 @@ TEST_F(PopupWing, AThousandDefinitionsMakeAtMostTheBound)
   // The places kept for the character are bounded as well.
   EXPECT_LE(config->current()->popups.size(), (size_t)OV_CONFIG_MAX_POPUP_GEOMETRIES);
   // Text for one past the bound falls back to the main display.
-  mw->process_tagged_data("divert", "pop500", 0);
-  EXPECT_EQ(mw->text_target(), mw_test::main_display(mw));
+  mw->text_stream().process_tagged_data("divert", "pop500", 0);
+  EXPECT_EQ(mw->text_stream().text_target(), mw_test::main_display(mw));
   // After the connection's popups go, new ones can be made again.
   mw->pane<popup_pane>()->close_all();
   create("again");
@@ -243,18 +243,18 @@ TEST_F(PopupWing, OverlongNamesFindTheirPopup)
   tesk_popup_button *b = mw->pane<popup_pane>()->manager()->buttons;
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(strlen(b->label), 400u);
-  mw->process_tagged_data("divert", name.c_str(), 0);
-  EXPECT_EQ(mw->text_target(), b->target->display);
-  mw->process_tagged_data("undivert", "", 0);
-  mw->process_tagged_data("append", name.c_str(), 0);
-  EXPECT_EQ(mw->text_target(), b->target->display);
-  mw->process_tagged_data("undivert", "", 0);
+  mw->text_stream().process_tagged_data("divert", name.c_str(), 0);
+  EXPECT_EQ(mw->text_stream().text_target(), b->target->display);
+  mw->text_stream().process_tagged_data("undivert", "", 0);
+  mw->text_stream().process_tagged_data("append", name.c_str(), 0);
+  EXPECT_EQ(mw->text_stream().text_target(), b->target->display);
+  mw->text_stream().process_tagged_data("undivert", "", 0);
   // Made again under its long name, it is the same popup.
   create(name);
   EXPECT_EQ(b->next, nullptr);
   // A name that only starts like the label is another name.
-  mw->process_tagged_data("divert", std::string(399, 'n').c_str(), 0);
-  EXPECT_EQ(mw->text_target(), mw_test::main_display(mw));
+  mw->text_stream().process_tagged_data("divert", std::string(399, 'n').c_str(), 0);
+  EXPECT_EQ(mw->text_stream().text_target(), mw_test::main_display(mw));
   EXPECT_NE(mw_test::display_lines(mw).find("Sorry, no popup window by that name has been defined."),
             std::string::npos);
 }
@@ -266,10 +266,10 @@ TEST_F(PopupWing, DestroyAllSavesPositionsAndLongNamesComeBack)
   tesk_popup_button *b = mw->pane<popup_pane>()->manager()->find(name.c_str());
   ASSERT_NE(b, nullptr);
   b->target->Move(200, 150);
-  mw->process_tagged_data("divert", name.c_str(), 0);
+  mw->text_stream().process_tagged_data("divert", name.c_str(), 0);
   mw->pane<popup_pane>()->close_all();
   EXPECT_EQ(mw->pane<popup_pane>()->manager()->buttons, nullptr);
-  EXPECT_EQ(mw->text_target(), mw_test::main_display(mw));
+  EXPECT_EQ(mw->text_stream().text_target(), mw_test::main_display(mw));
   wxMenu *m = menu();
   ASSERT_EQ(m->GetMenuItemCount(), 1u);
   EXPECT_EQ(m->FindItemByPosition(0)->GetId(), MENU_POPUPS_NOT_CONNECTED);

@@ -236,7 +236,7 @@ TEST_F(MainWindowTicks, ConstructionSetsTheWindowUp)
   EXPECT_EQ(mw->session->port, 0);
   EXPECT_TRUE(mw->session->flags & TESK_ENTRY_OUTGOING);
   EXPECT_FALSE(mw->session->flags & TESK_ENTRY_RECONNECT);
-  EXPECT_EQ(mw->text_target(), mw_test::main_pane(mw).text_target());
+  EXPECT_EQ(mw->text_stream().text_target(), mw_test::main_pane(mw).text_target());
   EXPECT_TRUE(mw->tick_timer.IsRunning());
   EXPECT_EQ(mw->tick_timer.GetInterval(), 20);
   EXPECT_EQ(mw->ping_timer.GetInterval(), 15000);
