@@ -140,3 +140,15 @@ void tesk_help_texts::web_page(int id)
   out.print("\n");
   out.refresh();
 }
+
+void tesk_help_texts::open_logo_link()
+{
+  std::string url = std::string("http://") + tesk_net_settings_get().web_host + "/?ov";
+  if (!session.launch_browser(url.c_str()))
+    return;
+  out.begin_message();
+  out.print("\n");
+  out.print("\nOpening the main Vandrel web page in your browser...");
+  out.print("\n");
+  out.refresh();
+}

@@ -1,9 +1,11 @@
 // The texts the help menu and the "//help" and "//version" commands print
 // into the main display, and opening a web page item's page (menu_bar.cpp)
-// in the browser. The main window owns one.
+// and the logo's link to the game's web site in the browser. The main window
+// owns one.
 #pragma once
 
 #include "pane.h"
+#include "pane_background.h"
 
 // What the help texts ask of the game session and the browser.
 struct tesk_help_session {
@@ -15,7 +17,7 @@ struct tesk_help_session {
   virtual int launch_browser(const char *url) = 0;
 };
 
-class tesk_help_texts {
+class tesk_help_texts : public tesk_logo_link_owner {
  public:
   tesk_help_texts(tesk_client_messages &out, tesk_help_session &session);
   // The keyboard shortcuts; F1-F12 only while logged in.
@@ -28,6 +30,8 @@ class tesk_help_texts {
   void version();
   // The page of a web page item (menu_bar.h) in the browser.
   void web_page(int id);
+  // The game's main web page in the browser (the background pane's link).
+  void open_logo_link() override;
 
  private:
   void rule();

@@ -63,7 +63,6 @@ class tesk_mw : public tesk_frame,
                public tesk_login_view,
                public tesk_line_sink,
                public tesk_pane_upkeep,
-               public tesk_logo_link_owner,
                public tesk_input_line_frame,
                public tesk_quit_session,
                public tesk_help_session,
@@ -184,9 +183,6 @@ class tesk_mw : public tesk_frame,
 
   // ==== Confirmation dialogs: the File menu's and the close box's warnings (confirm_dialogs.h) ====
   tesk_quit_dialogs &dialogs() { return *quit_dialogs; }
-
-  // ==== The logo's link (mw_logo_link.cpp); the picture and the logo are the background pane's ====
-  void open_logo_link() override;
 
 
  private:

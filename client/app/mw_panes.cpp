@@ -26,7 +26,7 @@ void tesk_mw::create_panes()
 {
   const size_t first = panes.size();
   const button_pane_needs buttons = {*this, *main_text, *this};
-  panes.push_back(std::make_unique<background_pane>(*this));
+  panes.push_back(std::make_unique<background_pane>(*help_texts));
   panes.push_back(std::make_unique<popup_pane>(
       popup_pane_needs{*this, *main_text, *main_text, *stream, *this, *stream, text_display_host.get()}));
   auto automap = std::make_unique<automap_pane>(automap_pane_needs{*this, *this, *main_text, *this});

@@ -12,7 +12,7 @@ class wxBitmap;
 class wxMouseEvent;
 class wxPaintEvent;
 
-// Where the logo's link leads: the frame opens the page and says so.
+// Where the logo's link leads: the help texts open the page and say so.
 struct tesk_logo_link_owner {
   virtual ~tesk_logo_link_owner() = default;
   virtual void open_logo_link() = 0;
