@@ -23,7 +23,7 @@ enum { run_limit = 256 };
 static tesk_color rgb_color(int rgb) { return tesk_color((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
 tesk_ansi_display_state::tesk_ansi_display_state(tesk_textctrl_store *tc)
-  : textctrl(tc), line_length(0), scrollbar_shown(1), received_text(0), parser_state(tesk_ansi_parse_text),
+  : textctrl(tc), line_length(0), line_hook_wanted(0), scrollbar_shown(1), received_text(0), parser_state(tesk_ansi_parse_text),
     escape_step(0), parameter(0), sgr_flags(0), last_flags(-1), color_code(0x37), last_code(-1), suspended(0),
     framed(1), following(1), scroll_position(0), never_lock(0), render_from(0), current_flags(0), current_code(0),
     current_color(0), clear_newlines(-1)
@@ -234,6 +234,14 @@ void tesk_ansi_display_state::reset_colors()
 void tesk_ansi_display_state::feed_line_buffer(const char *text, size_t length)
 {
   const char *end = text + length;
+  if (!line_hook_wanted) {
+    // Only the open line's length matters: what the check and the flush see.
+    const char *last = static_cast<const char *>(memrchr(text, '\n', length));
+    size_t open = last ? (size_t)(end - last - 1) : (size_t)line_length + length;
+    size_t most = sizeof line_buffer - 1;
+    line_length = (int)(open < most ? open : most);
+    return;
+  }
   for (;;) {
     const char *nl = static_cast<const char *>(memchr(text, '\n', (size_t)(end - text)));
     size_t n = (size_t)((nl ? nl : end) - text);

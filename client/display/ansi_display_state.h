@@ -82,6 +82,10 @@ class tesk_ansi_display_state {
   tesk_textctrl_store *textctrl;
   char line_buffer[6000];
   int line_length;
+  // 1 when line_complete does something: every line is then kept in
+  // line_buffer and handed to it. Otherwise only the open line's length is
+  // kept, for the partial-line check and flush (whose hook is empty).
+  int line_hook_wanted;
   int scrollbar_shown;  // show the scroll bar
   int received_text;
   int parser_state;

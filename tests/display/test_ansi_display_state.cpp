@@ -423,7 +423,7 @@ TEST_F(ansi_fixture, repeated_escape_c_adds_nothing_to_a_clear_screen)
 }
 
 struct hook_display : tesk_ansi_display_state {
-  using tesk_ansi_display_state::tesk_ansi_display_state;
+  explicit hook_display(tesk_textctrl_store *store) : tesk_ansi_display_state(store) { line_hook_wanted = 1; }
   std::vector<std::string> lines;
   void line_complete(const char *line) override
   {
@@ -442,6 +442,40 @@ TEST_F(ansi_fixture, line_hook_and_partial_line)
   EXPECT_EQ(d.lines.back(), "ef");
   EXPECT_FALSE(d.has_partial_line());
   EXPECT_EQ(d.received_text, 1);
+}
+
+// Without a line hook only the open line is kept: the partial-line check
+// follows the last newline of every piece, as with the hook.
+TEST_F(ansi_fixture, partial_line_without_a_hook)
+{
+  struct pieces_case {
+    std::vector<std::string> pieces;
+    int partial;
+  };
+  const std::string long_line(7000, 'x');
+  const std::vector<pieces_case> cases = {
+      {{"ab\ncd"}, 1},
+      {{"ab\ncd\n"}, 0},
+      {{"ab", "cd\n"}, 0},
+      {{"ab\n", "cd"}, 1},
+      {{"a\nb\nc\n", "\x1b[31m", "d"}, 1},
+      {{long_line}, 1},
+      {{long_line, "\n"}, 0},
+      {{"\n\n\n"}, 0},
+  };
+  for (const pieces_case &c : cases) {
+    tesk_textctrl_store plain_store;
+    hook_display hooked(&store);
+    tesk_ansi_display_state plain(&plain_store);
+    for (const std::string &piece : c.pieces) {
+      plain.display_socket_data(piece.data(), (int)piece.size());
+      hooked.display_socket_data(piece.data(), (int)piece.size());
+    }
+    EXPECT_EQ(plain.has_partial_line(), c.partial) << c.pieces.front().substr(0, 10);
+    EXPECT_EQ(plain.line_length, hooked.line_length) << c.pieces.front().substr(0, 10);
+    plain.flush_partial_line();
+    EXPECT_FALSE(plain.has_partial_line());
+  }
 }
 
 TEST_F(ansi_fixture, scrolling_rules)
