@@ -96,6 +96,20 @@ tesk_mw::~tesk_mw()
   config_host.reset();
 }
 
+int tesk_mw::timer_period(int id) const
+{
+  switch (id) {
+  case TESK_TICK_TIMER_ID:
+    return tick_timer.GetInterval();
+  case TESK_PING_TIMER_ID:
+    return ping_timer.GetInterval();
+  case TESK_AUTOSAVE_TIMER_ID:
+    return autosave_timer.GetInterval();
+  default:
+    return 0;
+  }
+}
+
 void tesk_mw::send_client_status()
 {
   status_dirty = 0;

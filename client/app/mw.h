@@ -89,13 +89,8 @@ class tesk_mw : public tesk_frame,
 
   // ==== Frame: timers, the 20 ms tick, deferred work, reports (mw.cpp, mw_ticks.cpp) ====
   tesk_tick_timer tick_timer; // id 112, every 20 ms
-  wxTimer autosave_timer;    // id 114, every 300 000 ms
-  wxTimer ping_timer;        // id 113, every 15 000 ms
   tesk_tick_counters ticks;  // shutdown countdown, partial-line wait
   int status_dirty;          // the status report is due
-  tesk_fixed_string queued_text;  // shown at the next tick
-  int text_queued;
-  int constructed;           // 1 from the end of construction until the destructor
   // What the next tick does beside its fixed steps.
   struct tick_due {
     int connect;  // the first connection; set at construction
@@ -106,6 +101,9 @@ class tesk_mw : public tesk_frame,
 
   // The 20 ms tick (tests run it by hand).
   void OnTimer(wxTimerEvent &event);
+  // The period in ms of the timer with that id (TESK_*_TIMER_ID); 0 for
+  // another id.
+  int timer_period(int id) const;
   // Sets the tick's period from what waits (tesk_tick_period) and the
   // watched descriptors from the socket world; after every tick, network
   // pass and toolkit idle pass. Nothing before construction has finished.
@@ -186,6 +184,12 @@ class tesk_mw : public tesk_frame,
 
 
  private:
+  wxTimer autosave_timer;    // id 114, every 300 000 ms
+  wxTimer ping_timer;        // id 113, every 15 000 ms
+  tesk_fixed_string queued_text;  // shown at the next tick
+  int text_queued;
+  int constructed;           // 1 from the end of construction until the destructor
+
   // The event table's handlers.
   void send_ping(wxTimerEvent &event);
   void autosave_timer_handler(wxTimerEvent &event);

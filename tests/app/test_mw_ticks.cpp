@@ -196,6 +196,8 @@ TEST(Ticks, NestedTickDoesNothing)
 
 #include <wx/app.h>
 
+#include <algorithm>
+
 #include "main_display.h"
 #include "mw.h"
 #include "mw_test_support.h"
@@ -230,7 +232,6 @@ class MainWindowTicks : public ::testing::Test {
 
 TEST_F(MainWindowTicks, ConstructionSetsTheWindowUp)
 {
-  EXPECT_EQ(mw->constructed, 1);
   ASSERT_NE(mw->session, nullptr);
   EXPECT_STREQ(mw->session->name, "vandrel");
   EXPECT_EQ(mw->session->port, 0);
@@ -238,9 +239,9 @@ TEST_F(MainWindowTicks, ConstructionSetsTheWindowUp)
   EXPECT_FALSE(mw->session->flags & TESK_ENTRY_RECONNECT);
   EXPECT_EQ(mw->text_stream().text_target(), mw_test::main_pane(mw).text_target());
   EXPECT_TRUE(mw->tick_timer.IsRunning());
-  EXPECT_EQ(mw->tick_timer.GetInterval(), 20);
-  EXPECT_EQ(mw->ping_timer.GetInterval(), 15000);
-  EXPECT_EQ(mw->autosave_timer.GetInterval(), 300000);
+  EXPECT_EQ(mw->timer_period(TESK_TICK_TIMER_ID), 20);
+  EXPECT_EQ(mw->timer_period(TESK_PING_TIMER_ID), 15000);
+  EXPECT_EQ(mw->timer_period(TESK_AUTOSAVE_TIMER_ID), 300000);
 }
 
 TEST_F(MainWindowTicks, PingOnlyWhileLoggedIn)
@@ -276,22 +277,28 @@ TEST_F(MainWindowTicks, QueuedTextShowsAtTheNextTick)
 {
   mw->queue_text("first part, ");
   mw->queue_text("second part\n");
-  EXPECT_EQ(mw->text_queued, 1);
   EXPECT_EQ(display_text().find("first part, second part"), std::string::npos);
   tick();
   EXPECT_NE(display_text().find("first part, second part"), std::string::npos) << display_text();
-  EXPECT_EQ(mw->text_queued, 0);
-  EXPECT_EQ(mw->queued_text.length(), 0);
+  // Shown once: the next tick shows nothing more.
+  std::string shown = display_text();
+  tick();
+  EXPECT_EQ(display_text(), shown);
 }
 
 TEST_F(MainWindowTicks, QueuedTextIsCutSilently)
 {
   std::string big(7000, 'q');
+  auto count_q = [this] {
+    std::string all = display_text();
+    return std::count(all.begin(), all.end(), 'q');
+  };
+  const long before = count_q();
   mw->queue_text(big.c_str());
-  mw->queue_text("more");
-  EXPECT_EQ(strlen(mw->queued_text.text()), 5999u);
-  mw->text_queued = 0;
-  mw->queued_text.clear();
+  mw->queue_text("MORE");
+  tick();
+  EXPECT_EQ(count_q() - before, 5999);
+  EXPECT_EQ(display_text().find("MORE"), std::string::npos);
 }
 
 TEST_F(MainWindowTicks, LongLinkIsCut)
