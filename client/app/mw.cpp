@@ -50,7 +50,6 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   login_state = TESK_LOGIN_NONE;
   ping_sent_time = 0;
   stream = std::make_unique<tesk_text_routing>(*this);
-  channel_scrollback = make_channel_scrollback();
   config_host = tesk_mw_config_host(*this);
 
   text_display_host = tesk_mw_display_host(*this);

@@ -198,15 +198,14 @@ class tesk_mw : public tesk_frame,
   void erase_background_handler(wxEraseEvent &event);
   void OnResize(wxSizeEvent &event);
   void create_remote_server();
-  // The current channel display as a scrollback the input line may unlock.
-  std::unique_ptr<tesk_scrollback> make_channel_scrollback();
   int last_client_width = -1, last_client_height = -1;  // the last non-zero client size (mw_layout.cpp)
 
   class tick_steps;  // the tick's steps over this frame (mw_ticks.cpp)
   // The network pass a wake-up runs for the frame.
   static int wake_pass(void *frame);
   // The input line comes first (the frame's first child leads the focus
-  // order), the main display second.
+  // order), the main display second; the channel pane the input line pages
+  // is made here and registered with the other panes.
   void create_input_line();
   // Registers the other panes in creation order and creates each.
   void create_panes();
@@ -217,7 +216,7 @@ class tesk_mw : public tesk_frame,
   std::unique_ptr<tesk_menus> menu_bar;
   std::unique_ptr<ov_config_host> config_host;  // installed on the store while the window lives (mw_config.cpp)
   main_display_pane *main_text = nullptr;  // in the list; the stream's and the messages' display
-  std::unique_ptr<tesk_scrollback> channel_scrollback;  // the current channel display
+  std::unique_ptr<channel_pane> channel_window;  // from create_input_line until create_panes registers it
   std::unique_ptr<tesk_text_routing> stream;  // made first: the panes it routes to hold it
   std::unique_ptr<tesk_display_host> text_display_host;  // made first: every text display asks it
 

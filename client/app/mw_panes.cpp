@@ -10,13 +10,15 @@
 #include "pane_sound.h"
 #include "pane_status.h"
 
-// The main display is the frame's second child, but the input line pages it.
+// The main display is the frame's second child and the channel window one of
+// the last, but the input line pages both.
 void tesk_mw::create_input_line()
 {
   auto main = std::make_unique<main_display_pane>(*this, *text_display_host, *stream);
   main_text = main.get();
+  channel_window = std::make_unique<channel_pane>(text_display_host.get(), *stream);
   panes.push_back(std::make_unique<input_line_pane>(
-      input_line_pane_needs{*this, *this, *main_text, *channel_scrollback, *this}));
+      input_line_pane_needs{*this, *this, *main_text, *channel_window, *this}));
   panes.back()->create(this);
   panes.push_back(std::move(main));
   panes.back()->create(this);
@@ -37,7 +39,6 @@ void tesk_mw::create_panes()
   panes.push_back(std::make_unique<fkey_pane>(buttons));
   panes.push_back(std::make_unique<status_pane>(*this, *main_text));
   panes.push_back(std::make_unique<group_pane>(*main_text));
-  auto channel_window = std::make_unique<channel_pane>(text_display_host.get(), *stream);
   channel_pane *channels = channel_window.get();
   panes.push_back(std::move(channel_window));
   panes.push_back(std::make_unique<sound_pane>());

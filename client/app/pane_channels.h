@@ -2,7 +2,8 @@
 // display. It takes the text the server diverts ("chdiv" .. "chudiv"),
 // duplicates it to the main display unless the window is on without
 // duplication, and shows or hides by the channel_window_enable option while
-// the player is logged in (the layout decides).
+// the player is logged in (the layout decides). Its current display is a
+// scrollback the input line pages, unlocks and clears the selection of.
 #pragma once
 
 #include "pane.h"
@@ -20,7 +21,7 @@ struct tesk_channel_routing {
   virtual void display_gone(tesk_ansi_display *display) = 0;
 };
 
-class channel_pane : public tesk_pane {
+class channel_pane : public tesk_pane, public tesk_scrollback {
  public:
   // displays: installed on every display the window makes.
   channel_pane(tesk_display_host *displays, tesk_channel_routing &routing);
@@ -35,6 +36,18 @@ class channel_pane : public tesk_pane {
   void logged_in() override;
   void disconnected() override;
 
+  // The current channel's display (tesk_scrollback). Without the window
+  // there is nothing to page and the display counts as live.
+  int live() override;
+  void lock() override;
+  void unlock() override;
+  void page_up() override;
+  void page_down() override;
+  void scroll_up(int lines) override;
+  void scroll_down(int lines) override;
+  int has_selection() override;
+  void clear_selection() override;
+
   void tag_chdiv(const char *name, const char *data);
   void tag_chudiv(const char *name, const char *data);
   // Around each batch of received text: which channel displays need a refresh.
@@ -46,10 +59,13 @@ class channel_pane : public tesk_pane {
   // Every channel goes ("//cclear").
   void remove_all();
 
-  // The widget, for the input line's scrollback and for looking at it (tests).
+  // The widget, for looking at it (tests).
   tesk_channel_window *window() const { return channels; }
 
  private:
+  // The current display, its scrollback frozen first, as the main display's is.
+  tesk_ansi_display *locked();
+
   tesk_display_host *displays;
   tesk_channel_routing &routing;
   tesk_channel_window *channels = nullptr;
