@@ -46,7 +46,7 @@ void menu_disconnect(tesk_mw &mw, row_t)
   if (!mw.is_connected()) {
     main_of(mw).begin_message();
     main_of(mw).print("\nYou are not connected to the server.\n");
-  } else if (mw.login_state == TESK_LOGIN_CREATING || mw.login_state == TESK_LOGIN_PLAYING) {
+  } else if (mw.current_login_state() == TESK_LOGIN_CREATING || mw.current_login_state() == TESK_LOGIN_PLAYING) {
     mw.dialogs().verify_disconnect();
   } else {
     mw.process_input_line("//disconnect", 0, tesk_mw::LINE_CLIENT);

@@ -85,6 +85,9 @@ class tesk_mw : public tesk_frame,
   void option_changed(int option);
   void fonts_changed(int which) override;
   int current_login_state() const override { return login_state; }
+  // Puts the window in a login state (TESK_LOGIN_*) without the server's
+  // word, as tests need; the session sets it from the tags.
+  void set_login_state(int state) { login_state = state; }
   void run_line(const char *line, int echo, int origin) override { process_input_line(line, echo, origin); }
 
   // ==== Frame: timers, the 20 ms tick, deferred work, reports (mw.cpp, mw_ticks.cpp) ====
@@ -121,7 +124,6 @@ class tesk_mw : public tesk_frame,
 
   // ==== Game session: connection, login state, ping (mw_session.cpp) ====
   remote_server *session;    // null until the end of construction
-  int login_state;           // TESK_LOGIN_*
   long long ping_sent_time;  // microseconds, when the last ping word was queued
 
   void poll_connection();
@@ -189,6 +191,7 @@ class tesk_mw : public tesk_frame,
   tesk_fixed_string queued_text;  // shown at the next tick
   int text_queued;
   int constructed;           // 1 from the end of construction until the destructor
+  int login_state;           // TESK_LOGIN_*
 
   // The event table's handlers.
   void send_ping(wxTimerEvent &event);

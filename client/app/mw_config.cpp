@@ -19,7 +19,7 @@ class mw_config_host : public ov_config_host {
       store->host = &no_window;
     }
   }
-  int login_state() override { return mw->login_state; }
+  int login_state() override { return mw->current_login_state(); }
   // Every mark follows its row, whichever option changed.
   void check_menu_item(int, int) override { mw->menus().mark(); }
   void status_due() override { mw->status_dirty = 1; }

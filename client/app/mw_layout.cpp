@@ -23,7 +23,7 @@ tesk_layout_input layout_input(tesk_mw *mw, int width, int height)
   in.height = height;
   in.current_layout = c->get_current_layout();
   in.automap_docked = 1;  // the automap pane measures its own
-  in.logged_in = mw->login_state == TESK_LOGIN_PLAYING;
+  in.logged_in = mw->current_login_state() == TESK_LOGIN_PLAYING;
   return in;
 }
 

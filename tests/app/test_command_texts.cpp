@@ -128,7 +128,7 @@ TEST_F(CommandTexts, KeyboardHelpOfflineAndPlaying)
   take();
   mw->process_input_line("//help", 0, tesk_mw::LINE_TYPED);
   EXPECT_EQ(take(), keyboard_help(false));
-  mw->login_state = TESK_LOGIN_PLAYING;
+  mw->set_login_state(TESK_LOGIN_PLAYING);
   mw->process_input_line("//help", 0, tesk_mw::LINE_TYPED);
   EXPECT_EQ(take(), keyboard_help(true));
 }

@@ -117,7 +117,7 @@ TEST(DemoWorldEndToEnd, EveryPaneShowsAndTheCloseBoxOnlyAsks)
     return run_until(loop, mw, [&] { return shows(text); }, 60);
   };
   ASSERT_TRUE(await("A goblin lurks in the wood")) << shown_text(mw) << "\nworld:\n" << world.seen;
-  ASSERT_EQ(TESK_LOGIN_PLAYING, mw->login_state);
+  ASSERT_EQ(TESK_LOGIN_PLAYING, mw->current_login_state());
   EXPECT_EQ("Vandrel - Player Tester", mw->GetTitle());
 
   // Walking: the pad's north, the compass's north arrow, then a typed word.
@@ -195,7 +195,7 @@ TEST(DemoWorldEndToEnd, EveryPaneShowsAndTheCloseBoxOnlyAsks)
   ASSERT_TRUE(await("You can quit safely here")) << shown_text(mw);
   EXPECT_TRUE(saw("client: quit -check\n")) << world.seen;
   EXPECT_TRUE(mw->is_connected());
-  EXPECT_EQ(TESK_LOGIN_PLAYING, mw->login_state);
+  EXPECT_EQ(TESK_LOGIN_PLAYING, mw->current_login_state());
   EXPECT_TRUE(mw->dialogs().dialog(TESK_DIALOG_PGM_EXIT)->IsShown());
   EXPECT_EQ(0, mw->ticks.shutdown_countdown);
   // The session goes on: the next command is answered.

@@ -84,7 +84,7 @@ TEST(DialogsEndToEnd, ExitSaveAndDisconnectAskWhileLoggedIn)
   auto shows = [&](const char *text) { return shown_text(mw).find(text) != std::string::npos; };
   ASSERT_TRUE(run_until(loop, mw, [&] { return shows("Logged in."); }, 60))
       << shown_text(mw) << "\nworld:\n" << run.world.seen;
-  ASSERT_EQ(TESK_LOGIN_PLAYING, mw->login_state);
+  ASSERT_EQ(TESK_LOGIN_PLAYING, mw->current_login_state());
   wxDialog *exit_warning = mw->dialogs().dialog(TESK_DIALOG_PGM_EXIT);
   wxDialog *save_quit = mw->dialogs().dialog(TESK_DIALOG_SAVE_QUIT);
   wxDialog *disconnect = mw->dialogs().dialog(TESK_DIALOG_DISCONNECT);

@@ -40,7 +40,7 @@ TEST_F(MainWindowConfig, LoginTagSwitchesCharacterAndTitle)
   EXPECT_EQ(std::string(mw->GetTitle().mb_str()), "Vandrel - Player Walda");
   ASSERT_TRUE(store->current());
   EXPECT_EQ(store->current()->name, "Walda");
-  EXPECT_EQ(mw->login_state, TESK_LOGIN_PLAYING);
+  EXPECT_EQ(mw->current_login_state(), TESK_LOGIN_PLAYING);
   EXPECT_EQ(mw->status_dirty, 1);
 
   mw->text_stream().process_tagged_data("uuid", "0123456789abcdef0123456789abcdef", 32);

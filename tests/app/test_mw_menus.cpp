@@ -72,7 +72,7 @@ TEST_F(MenuWing, KeyboardHelpOffline)
       << text;
   // Only while logged in.
   EXPECT_EQ(text.find("F1-F12"), std::string::npos);
-  mw->login_state = TESK_LOGIN_PLAYING;
+  mw->set_login_state(TESK_LOGIN_PLAYING);
   mw->help().keyboard_help();
   EXPECT_NE(shown().find("\nF1-F12            - trigger aliases 'f01' through 'f12'\nUp/Down"), std::string::npos);
 }

@@ -222,10 +222,10 @@ TEST_F(PopupWing, ControlDigitTogglesItsWindowWhilePlaying)
 {
   create("inv");
   tesk_popup_button *b = mw->pane<popup_pane>()->manager()->buttons;
-  mw->login_state = TESK_LOGIN_NONE;
+  mw->set_login_state(TESK_LOGIN_NONE);
   mw->control_key_command('1', 0);
   EXPECT_FALSE(b->target->IsShown());
-  mw->login_state = TESK_LOGIN_PLAYING;
+  mw->set_login_state(TESK_LOGIN_PLAYING);
   mw->control_key_command('1', 0);
   EXPECT_TRUE(b->target->IsShown());
   mw->control_key_command('1', 1);  // Shift+1 is the automap's

@@ -232,14 +232,14 @@ TEST_F(MainWindowSession, StatusReportLeavesWithTheNextTick)
 {
   ASSERT_TRUE(log_in());
   server->texts.clear();
-  mw->login_state = 2;
+  mw->set_login_state(2);
   OvConfig::instance()->system_audio_enable = 1;  // off when the window found no audio device
   mw->status_dirty = 1;
   tick();
   EXPECT_EQ(mw->status_dirty, 0);
   ASSERT_TRUE(tick_until([] { return !server->texts.empty(); }));
   EXPECT_EQ(server->texts.front(), "ovclstatus 11011111111121101101  1  2  3\n");
-  mw->login_state = 0;
+  mw->set_login_state(0);
 }
 
 TEST_F(MainWindowSession, GameTextReachesTheMainDisplay)
@@ -256,7 +256,7 @@ TEST_F(MainWindowSession, HelpAndVersionAskTheServerOnceLoggedIn)
 {
   ASSERT_TRUE(log_in());
   server->texts.clear();
-  mw->login_state = TESK_LOGIN_NONE;
+  mw->set_login_state(TESK_LOGIN_NONE);
   mw->menus().command(MENU_BASIC_COMMANDS);
   EXPECT_NE(display_text().find("\nSorry, but in-game help isn't available until after you have logged in.\n"
                                 "(The on-line help is the same, you could try there instead.)\n"),
@@ -268,7 +268,7 @@ TEST_F(MainWindowSession, HelpAndVersionAskTheServerOnceLoggedIn)
 
   mw_test::main_display(mw)->clear();
   server->texts.clear();
-  mw->login_state = TESK_LOGIN_PLAYING;
+  mw->set_login_state(TESK_LOGIN_PLAYING);
   std::string empty = display_text();
   mw->menus().command(MENU_BASIC_COMMANDS);
   mw->menus().command(MENU_MORE_COMMANDS);
@@ -279,13 +279,13 @@ TEST_F(MainWindowSession, HelpAndVersionAskTheServerOnceLoggedIn)
   std::string text = display_text();
   EXPECT_NE(text.find("Vandrel Client Version: 1.097-g64-rc2"), std::string::npos) << text;
   EXPECT_EQ(text.find("Unable to retrieve server version."), std::string::npos) << text;
-  mw->login_state = TESK_LOGIN_NONE;
+  mw->set_login_state(TESK_LOGIN_NONE);
 }
 
 TEST_F(MainWindowSession, DisconnectWhileConnectedShowsTheCloseText)
 {
   ASSERT_TRUE(log_in());
-  mw->login_state = 2;
+  mw->set_login_state(2);
   mw->SetTitle("Vandrel - Player Tester");
   mw->disconnect("Disconnecting.");
   EXPECT_FALSE(mw->is_connected());
@@ -293,7 +293,7 @@ TEST_F(MainWindowSession, DisconnectWhileConnectedShowsTheCloseText)
   EXPECT_NE(text.find("\n\nConnection to server closed.\n\n\n"), std::string::npos) << text;
   EXPECT_NE(text.find(block_end), std::string::npos) << text;
   EXPECT_EQ(text.find("Disconnecting."), std::string::npos) << text;
-  EXPECT_EQ(mw->login_state, 0);
+  EXPECT_EQ(mw->current_login_state(), 0);
   EXPECT_EQ(mw->GetTitle(), "Vandrel");
   EXPECT_EQ(mw->session->used, 0);
 }

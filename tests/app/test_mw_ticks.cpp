@@ -247,11 +247,11 @@ TEST_F(MainWindowTicks, ConstructionSetsTheWindowUp)
 TEST_F(MainWindowTicks, PingOnlyWhileLoggedIn)
 {
   for (int state : {0, 1, 3}) {
-    mw->login_state = state;
+    mw->set_login_state(state);
     mw->send_ping();
     EXPECT_EQ(queued(), "") << state;
   }
-  mw->login_state = 2;
+  mw->set_login_state(2);
   mw->ping_sent_time = 0;
   mw->send_ping();
   EXPECT_EQ(queued(), "ovping\n");
@@ -262,13 +262,13 @@ TEST_F(MainWindowTicks, StatusReportWaitsForLogin)
 {
   mw->status_dirty = 1;
   for (int state : {0, 1, 3}) {
-    mw->login_state = state;
+    mw->set_login_state(state);
     tick();
     EXPECT_EQ(mw->status_dirty, 1) << state;
   }
   // Logged in: the report is built and handed to the input-line processor
   // (which sends it only while connected; see the session tests).
-  mw->login_state = 2;
+  mw->set_login_state(2);
   tick();
   EXPECT_EQ(mw->status_dirty, 0);
 }

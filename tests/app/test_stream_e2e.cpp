@@ -180,7 +180,7 @@ TEST(StreamEndToEnd, ClientHalf)
   // Connect and log in; the scenario's login tag makes the player logged in.
   ASSERT_TRUE(run_until(loop, mw, [&] { return shown_text(mw).find("Type look.") != std::string::npos; }, 60))
       << shown_text(mw);
-  EXPECT_EQ(mw->login_state, TESK_LOGIN_PLAYING);
+  EXPECT_EQ(mw->current_login_state(), TESK_LOGIN_PLAYING);
   EXPECT_EQ(mw->GetTitle(), "Vandrel - Player Tester");
   EXPECT_EQ(tesk_mw_tag_values().hp, 95);
   // The status panes got the scenario's sky, vitals, experience, enemy and icons.

@@ -193,24 +193,24 @@ TEST_F(TagDispatchWindow, LoginSequence)
   edit->begin_hidden_input();
   feed(";slogin;Tester\nignored;elogin;");
   EXPECT_EQ(mw->GetTitle(), "Vandrel - Player Tester");
-  EXPECT_EQ(mw->login_state, TESK_LOGIN_PLAYING);
+  EXPECT_EQ(mw->current_login_state(), TESK_LOGIN_PLAYING);
   EXPECT_EQ(edit->keys.bank, 2);
   EXPECT_EQ(edit->echo_allowed(), 1) << "login ends hidden input";
   EXPECT_EQ(mw->status_dirty, 1);
   // An empty body skips only the title.
   mw->SetTitle("Vandrel");
-  mw->login_state = 0;
+  mw->set_login_state(0);
   feed(";tlogin;");
   EXPECT_EQ(mw->GetTitle(), "Vandrel");
-  EXPECT_EQ(mw->login_state, TESK_LOGIN_PLAYING);
+  EXPECT_EQ(mw->current_login_state(), TESK_LOGIN_PLAYING);
 }
 
 TEST_F(TagDispatchWindow, EventsSetTheLoginStateAndPongsNeedAPing)
 {
   feed(";sevent;newcreate;eevent;");
-  EXPECT_EQ(mw->login_state, TESK_LOGIN_CREATING);
+  EXPECT_EQ(mw->current_login_state(), TESK_LOGIN_CREATING);
   feed(";sevent;logoff;eevent;");
-  EXPECT_EQ(mw->login_state, TESK_LOGIN_LOGGING_OFF);
+  EXPECT_EQ(mw->current_login_state(), TESK_LOGIN_LOGGING_OFF);
 
   tesk_mw_tag_values().last_ping_ms = -1;
   mw->ping_sent_time = 0;
