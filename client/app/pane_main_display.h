@@ -1,6 +1,6 @@
 // The main display pane: the large scrolling display of the game text
 // ("main display"). It owns the display and the host the display asks. The
-// frame's text stream writes game text into it while no popup or channel
+// frame's text routing writes game text into it while no popup or channel
 // takes it; the client's own messages reach it as tesk_client_messages; the
 // other panes page, lock and unlock it as a tesk_scrollback and embed the
 // group display and the docked automap in its text area as a
@@ -14,7 +14,7 @@ class tesk_display_host;
 class tesk_main_display;
 class tesk_main_display_host;
 
-// What the main display pane asks of the frame's text stream.
+// What the main display pane asks of the frame's text routing.
 struct tesk_message_stream {
   virtual ~tesk_message_stream() = default;
   // A client message starts: a tagged block being received is dropped and

@@ -1,8 +1,9 @@
 // The incoming game-text stream as a byte state machine: plain text in runs,
 // telnet echo commands, the bell and tagged blocks (";sNAME;DATA;eNAME;" and
 // ";tNAME;"). The parser is plain code over its state and a sink that
-// receives what it finds, so it runs without a display; the main window keeps
-// one state between pieces and is the real sink.
+// receives what it finds, so it runs without a display; the main window's
+// text routing (text_routing.h) keeps one state between pieces and is the
+// real sink.
 #pragma once
 
 // Parser states.

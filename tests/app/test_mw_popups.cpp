@@ -134,6 +134,31 @@ TEST_F(PopupWing, CreateGivesAHiddenWindowAButtonAndAMenuItem)
             std::string::npos);
 }
 
+// The server's colour flash plays where the text goes: in a diverted popup,
+// else in the main display; never while the player turned flashes off.
+TEST_F(PopupWing, ColourFlashPlaysOnTheTextTarget)
+{
+  create("inv");
+  tesk_textctrl *popup = mw->pane<popup_pane>()->manager()->buttons->target->display->text_window;
+  tesk_textctrl *main = mw_test::main_display(mw)->text_window;
+  OvConfig *options = OvConfig::instance();
+  const int allowed = options->get_colorflash_enable();
+  options->set_colorflash_enable(1);
+  mw->text_stream().process_tagged_data("divert", "inv", 0);
+  mw->text_stream().process_tagged_data("event", "colorflash ff0000 ff0000 300", 0);
+  EXPECT_FALSE(popup->flashes.empty());
+  EXPECT_TRUE(main->flashes.empty());
+  mw->text_stream().process_tagged_data("undivert", "", 0);
+  mw->text_stream().process_tagged_data("event", "colorflash 00ff00 00ff00 300", 0);
+  EXPECT_FALSE(main->flashes.empty());
+  main->flashes.clear();
+  options->set_colorflash_enable(0);
+  mw->text_stream().process_tagged_data("event", "colorflash 00ff00 00ff00 300", 0);
+  EXPECT_TRUE(main->flashes.empty());
+  options->set_colorflash_enable(allowed);
+  popup->flashes.clear();
+}
+
 TEST_F(PopupWing, MenuOnlyAndTheSixteenItemLimit)
 {
   debug_level_guard level(2);
