@@ -1,11 +1,15 @@
-// Fuzz target: received wire bytes through the unframer, fed in chunks, and
-// arbitrary packets through the framer and back (which must match exactly).
+// Fuzz target: received wire bytes through the unframer, fed in chunks (and
+// again through one that inflates on its worker thread, which must hand out
+// the same packets and messages in the same order), and arbitrary packets
+// through the framer and back (which must match exactly).
 #include "packet_framer.h"
 #include "test_hooks.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -33,19 +37,53 @@ void reset(tesk_socket_packet_unframer *u)
   u->data_size = 0;
 }
 
+// What a reader saw: each packet (size and bytes) and the log lines before it.
+struct reading {
+  std::vector<std::string> events;
+  size_t logged = 0;
+  void note_log()
+  {
+    for (; logged < test_log_entries().size(); logged++)
+      events.push_back(test_log_entries()[logged].text);
+  }
+  void take(tesk_socket_packet_unframer *u, int dest_size)
+  {
+    int guard = 0;
+    note_log();
+    while (u->has_frame() && guard++ < 100000) {
+      int n = u->get_frame(dest, dest_size);
+      note_log();
+      events.push_back(std::to_string(n) + ":" + std::string((const char *)dest, n > 0 ? (size_t)n : 0));
+    }
+    note_log();
+  }
+};
+
 // Hostile wire bytes: every frame is checked, nothing may be read or written
 // out of bounds.
-void unframe_wire(const uint8_t *data, size_t size, int chunk, int dest_size)
+void unframe_wire(const uint8_t *data, size_t size, int chunk, int dest_size, reading &seen)
 {
   tesk_socket_packet_unframer *u = unframer();
   reset(u);
   for (size_t at = 0; at < size; at += (size_t)chunk) {
     size_t n = size - at < (size_t)chunk ? size - at : (size_t)chunk;
     u->incoming.put_data(data + at, (int)n);
-    int guard = 0;
-    while (u->has_frame() && guard++ < 100000)
-      u->get_frame(dest, dest_size);
+    seen.take(u, dest_size);
   }
+}
+
+void unframe_wire_with_worker(const uint8_t *data, size_t size, int chunk, int dest_size, reading &seen)
+{
+  std::unique_ptr<tesk_socket_packet_unframer> u(new tesk_socket_packet_unframer());
+  u->use_worker = 1;
+  for (size_t at = 0; at < size; at += (size_t)chunk) {
+    size_t n = size - at < (size_t)chunk ? size - at : (size_t)chunk;
+    u->incoming.put_data(data + at, (int)n);
+    u->pump();
+    seen.take(u.get(), dest_size);
+  }
+  u->wait_for_worker = 1;
+  seen.take(u.get(), dest_size);
 }
 
 // The input split into packets, framed, and taken apart again.
@@ -106,7 +144,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   } else {
     static const int chunks[4] = {1, 7, 512, 70000};
     static const int dests[4] = {TESK_FRAME_SCRATCH_SIZE, 1, 64, 0};
-    unframe_wire(data, size, chunks[selector & 3], dests[(selector >> 2) & 3]);
+    int chunk = chunks[selector & 3], dest_size = dests[(selector >> 2) & 3];
+    reading direct, pipelined;
+    unframe_wire(data, size, chunk, dest_size, direct);
+    test_log_clear();
+    unframe_wire_with_worker(data, size, chunk, dest_size, pipelined);
+    if (pipelined.events != direct.events)
+      abort();
   }
   return 0;
 }

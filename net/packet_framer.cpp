@@ -3,6 +3,7 @@
 // out their packets one by one.
 #include "packet_framer.h"
 
+#include "frame_inflate_worker.h"
 #include "library_log.h"
 #include "socket_buffer.h"
 
@@ -71,7 +72,57 @@ struct frame_inflater {
 
 thread_local frame_inflater inflater;
 
+void report_inflate_failure(int result)
+{
+  switch (result) {
+  case TESK_INFLATE_NO_STATE:
+    library_log("Error in tesk_socket_packet_unframer::zlib_decompress(), zlib init failed?", 2, 2);
+    break;
+  case TESK_INFLATE_FAILED:
+    library_log("Error in tesk_socket_packet_unframer::zlib_decompress(), zlib inflate failed.", 2, 2);
+    break;
+  case TESK_INFLATE_LEFT_BYTES:
+    library_log("Error in tesk_socket_packet_unframer::zlib_decompress(), zlib inflate left behind available bytes.",
+                2, 2);
+    break;
+  }
+}
+
+void report_oversize(int size)
+{
+  TESK_LOG(2, 2, "Error in tesk_socket_packet_unframer::try_pull_frame(), frame size %d is too large, dropped.", size);
+}
+
+void report_empty_header()
+{
+  library_log("Error in tesk_socket_packet_unframer::has_frame(), frame length of 0 dropped.", 2, 2);
+}
+
 } // namespace
+
+int tesk_inflate_frame_body(const unsigned char *in, int n, unsigned char *out, int *produced)
+{
+  *produced = 0;
+  if (!in || n <= 0)
+    return TESK_INFLATE_EMPTY;
+  z_stream *z = inflater.start();
+  if (!z)
+    return TESK_INFLATE_NO_STATE;
+  z->next_in = const_cast<Bytef *>(in);
+  z->avail_in = (uInt)n;
+  z->next_out = out;
+  z->avail_out = (uInt)TESK_FRAME_SCRATCH_SIZE;
+  int result = inflate(z, Z_FINISH);
+  uInt left = z->avail_in;
+  int inflated = (int)z->total_out;
+  z->next_in = z->next_out = nullptr;
+  if (result != Z_STREAM_END)
+    return TESK_INFLATE_FAILED;
+  if (left != 0)
+    return TESK_INFLATE_LEFT_BYTES;
+  *produced = inflated;
+  return TESK_INFLATE_OK;
+}
 
 // ---------------------------------------------------------------- framer
 
@@ -236,7 +287,14 @@ tesk_socket_packet_unframer::tesk_socket_packet_unframer()
   read_pointer = nullptr;
   data_size = 0;
   crypto_type = 0;
+  use_worker = 0;
+  wait_for_worker = 0;
+  worker_blocked = false;
+  dispatch_size = -1;
+  dispatch_crypto = 0;
 }
+
+tesk_socket_packet_unframer::~tesk_socket_packet_unframer() {}
 
 void tesk_socket_packet_unframer::forget_frame()
 {
@@ -261,23 +319,39 @@ bool tesk_socket_packet_unframer::has_frame()
 {
   if (single_frame_pending || multi_frame_pending)
     return true;
+  if (use_worker)
+    pump();
+  if (worker) {
+    // Frames come back in order; an empty header is reported where it stood.
+    for (;;) {
+      tesk_frame_inflate_worker::slot *s = worker->front(wait_for_worker != 0);
+      if (!s)
+        return false;
+      if (s->kind != tesk_frame_inflate_worker::kind_empty_header)
+        return true;
+      report_empty_header();
+      worker->pop();
+      pump();
+    }
+  }
   while (data_size == 0) {
     if (incoming.get_stored_bytes() < header_size)
       return false;
     read_header();
     // A frame of length 0 has no type byte: drop its header and read on.
     if (data_size == 0)
-      library_log("Error in tesk_socket_packet_unframer::has_frame(), frame length of 0 dropped.", 2, 2);
+      report_empty_header();
   }
   return incoming.get_stored_bytes() >= data_size;
 }
 
 int tesk_socket_packet_unframer::try_pull_frame()
 {
+  if (worker)
+    return pull_from_worker();
   if (data_size > TESK_FRAME_BUFFER_SIZE) {
     // Too large for the frame buffer: skip its bytes so the stream stays in step.
-    TESK_LOG(2, 2, "Error in tesk_socket_packet_unframer::try_pull_frame(), frame size %d is too large, dropped.",
-             data_size);
+    report_oversize(data_size);
     int left = data_size;
     while (left > 0) {
       int chunk = left < TESK_FRAME_SCRATCH_SIZE ? left : TESK_FRAME_SCRATCH_SIZE;
@@ -294,7 +368,15 @@ int tesk_socket_packet_unframer::try_pull_frame()
     forget_frame();
     return 0;
   }
-  read_pointer = frame_buffer;
+  return accept_frame(frame_buffer, nullptr, 0);
+}
+
+// The checks of a whole frame (data_size body bytes at body, type byte first):
+// its crypto and type, then inflating, here or, with inflate_result, as the
+// worker already did into held_out.
+int tesk_socket_packet_unframer::accept_frame(unsigned char *body, const int *inflate_result, int inflated_size)
+{
+  read_pointer = body;
   if (crypto_type != 0) {
     TESK_LOG(2, 2, "Error in tesk_socket_packet_unframer::try_pull_frame(), crypto type %d not supported.",
              crypto_type);
@@ -304,7 +386,15 @@ int tesk_socket_packet_unframer::try_pull_frame()
   int type = *read_pointer++;
   data_size--;
   if (type & TESK_FRAME_COMPRESSED) {
-    zlib_decompress();
+    if (!inflate_result) {
+      zlib_decompress();
+    } else if (*inflate_result == TESK_INFLATE_OK) {
+      read_pointer = held_out.data();
+      data_size = inflated_size;
+    } else {
+      report_inflate_failure(*inflate_result);
+      data_size = 0;
+    }
     if (data_size == 0) {
       forget_frame();
       return 0;
@@ -326,36 +416,112 @@ int tesk_socket_packet_unframer::try_pull_frame()
 // failure.
 void tesk_socket_packet_unframer::zlib_decompress()
 {
-  if (!read_pointer || data_size <= 0) {
-    data_size = 0;
-    return;
-  }
-  z_stream *z = inflater.start();
-  if (!z) {
-    library_log("Error in tesk_socket_packet_unframer::zlib_decompress(), zlib init failed?", 2, 2);
-    data_size = 0;
-    return;
-  }
-  z->next_in = read_pointer;
-  z->avail_in = (uInt)data_size;
-  z->next_out = scratch;
-  z->avail_out = (uInt)TESK_FRAME_SCRATCH_SIZE;
-  int result = inflate(z, Z_FINISH);
-  uInt left = z->avail_in;
-  int inflated = (int)z->total_out;
-  if (result != Z_STREAM_END) {
-    library_log("Error in tesk_socket_packet_unframer::zlib_decompress(), zlib inflate failed.", 2, 2);
-    data_size = 0;
-    return;
-  }
-  if (left != 0) {
-    library_log("Error in tesk_socket_packet_unframer::zlib_decompress(), zlib inflate left behind available bytes.",
-                2, 2);
+  int inflated = 0;
+  int result = read_pointer ? tesk_inflate_frame_body(read_pointer, data_size, scratch, &inflated) : TESK_INFLATE_EMPTY;
+  if (result != TESK_INFLATE_OK) {
+    report_inflate_failure(result);
     data_size = 0;
     return;
   }
   read_pointer = scratch;
   data_size = inflated;
+}
+
+// ---------------------------------------------------- with the worker thread
+
+bool tesk_socket_packet_unframer::pump()
+{
+  if (use_worker && !worker) {
+    std::unique_ptr<tesk_frame_inflate_worker> started(new tesk_frame_inflate_worker);
+    if (started->start()) {
+      worker = std::move(started);
+    } else {
+      library_log("Error in tesk_socket_packet_unframer::pump(), no inflating thread, frames are inflated here.", 2,
+                  2);
+      use_worker = 0;
+    }
+  }
+  worker_blocked = false;
+  if (!worker)
+    return false;
+  for (;;) {
+    if (dispatch_size < 0) {
+      unsigned char header[header_size];
+      if (incoming.get_stored_bytes() < header_size || incoming.read_block(header, header_size) != header_size)
+        return false;
+      dispatch_size = header[0] | (header[1] << 8);
+      dispatch_crypto = header[2];
+    }
+    int size = dispatch_size;
+    if (incoming.get_stored_bytes() < size)
+      return false;
+    bool oversize = size > TESK_FRAME_BUFFER_SIZE;
+    int cost = header_size + (oversize ? 0 : size);
+    tesk_frame_inflate_worker::slot *s = worker->back(cost);
+    if (!s) {
+      worker_blocked = true;
+      return true;
+    }
+    s->kind = size == 0 ? tesk_frame_inflate_worker::kind_empty_header
+              : oversize ? tesk_frame_inflate_worker::kind_oversize
+                         : tesk_frame_inflate_worker::kind_frame;
+    s->size = size;
+    s->crypto = dispatch_crypto;
+    s->cost = cost;
+    if (oversize) {
+      // Its bytes are skipped here, as without the worker, so the stream stays in step.
+      for (int left = size; left > 0;) {
+        int got = incoming.read_block(scratch, left < TESK_FRAME_SCRATCH_SIZE ? left : TESK_FRAME_SCRATCH_SIZE);
+        if (got <= 0)
+          break;
+        left -= got;
+      }
+    } else if (size > 0) {
+      if (s->body.size() < (size_t)TESK_FRAME_BUFFER_SIZE)
+        s->body.resize(TESK_FRAME_BUFFER_SIZE);
+      incoming.read_block(s->body.data(), size);
+    }
+    worker->push();
+    dispatch_size = -1;
+  }
+}
+
+// Takes the oldest frame back from the worker (has_frame found it finished)
+// and checks it as try_pull_frame checks a frame read here. The frame's
+// buffers are swapped with the ones taken back before, so the slot is free at
+// once and nothing is copied.
+int tesk_socket_packet_unframer::pull_from_worker()
+{
+  tesk_frame_inflate_worker::slot *s = worker->front(false);
+  if (!s) {
+    forget_frame();
+    return 0;
+  }
+  if (s->kind != tesk_frame_inflate_worker::kind_frame) {
+    if (s->kind == tesk_frame_inflate_worker::kind_oversize)
+      report_oversize(s->size);
+    worker->pop();
+    forget_frame();
+    return 0;
+  }
+  held_body.swap(s->body);
+  held_out.swap(s->out);
+  data_size = s->size;
+  crypto_type = s->crypto;
+  int result = s->result, inflated = s->inflated, inflated_size = s->out_size;
+  worker->pop();
+  return accept_frame(held_body.data(), inflated ? &result : nullptr, inflated_size);
+}
+
+int tesk_socket_packet_unframer::worker_wake_descriptor()
+{
+  return worker && worker->in_flight() > 0 ? worker->wake_descriptor() : -1;
+}
+
+void tesk_socket_packet_unframer::clear_worker_wake()
+{
+  if (worker)
+    worker->clear_wake();
 }
 
 int tesk_socket_packet_unframer::next_packet(const unsigned char **bytes, int size)

@@ -8,7 +8,11 @@
 
 #include "data_queue.h"
 
+#include <memory>
+#include <vector>
+
 class tesk_socket_buffer;
+class tesk_frame_inflate_worker;
 
 enum {
   TESK_FRAME_COMPRESSED = 0x01,
@@ -18,6 +22,19 @@ enum {
   TESK_FRAME_SCRATCH_SIZE = 65530, // compression and inflation scratch
   TESK_FRAME_OUTGOING_BUFFERS = 1024, // outgoing queue bound, in 4072-byte buffers (about 4 MB)
 };
+
+// Outcomes of inflating one frame body.
+enum {
+  TESK_INFLATE_OK = 0,
+  TESK_INFLATE_EMPTY = 1,       // no body: dropped without a message
+  TESK_INFLATE_NO_STATE = 2,    // zlib could not be set up
+  TESK_INFLATE_FAILED = 3,      // not one whole zlib stream that fits the output
+  TESK_INFLATE_LEFT_BYTES = 4,  // bytes after the end of the stream
+};
+
+// Inflates a frame body (n bytes) into out (TESK_FRAME_SCRATCH_SIZE bytes);
+// *produced is the inflated size. Any thread: each has its own zlib state.
+int tesk_inflate_frame_body(const unsigned char *in, int n, unsigned char *out, int *produced);
 
 class tesk_socket_packet_framer {
  public:
@@ -57,12 +74,20 @@ class tesk_socket_packet_unframer {
   unsigned char frame_buffer[TESK_FRAME_BUFFER_SIZE];
   int single_frame_pending;
   int multi_frame_pending;
-  unsigned char *read_pointer;      // next unread byte of the frame (in frame_buffer, or
-                                    // in scratch once inflated), or null
+  unsigned char *read_pointer;      // next unread byte of the frame (in frame_buffer, in
+                                    // scratch once inflated, or in a frame taken back
+                                    // from the worker), or null
   int data_size;
   int crypto_type;
+  // Frames are inflated on a worker thread from the first frame on (see
+  // frame_inflate_worker.h); set before any byte arrives. Off by default.
+  int use_worker;
+  // has_frame waits for frames the worker still holds (the end of a
+  // connection: every whole frame received is handed on).
+  int wait_for_worker;
 
   tesk_socket_packet_unframer();
+  ~tesk_socket_packet_unframer();
   tesk_socket_packet_unframer(const tesk_socket_packet_unframer &) = delete;
   tesk_socket_packet_unframer &operator=(const tesk_socket_packet_unframer &) = delete;
 
@@ -70,13 +95,33 @@ class tesk_socket_packet_unframer {
   void read_header();
   int try_pull_frame();
   void zlib_decompress();
-  // The next packet in place: *bytes points at it until the next call (or
-  // at nothing); its size, cut to size bytes (logged), 0 when none.
+  // The next packet in place: *bytes points at it until the next call of
+  // next_packet or has_frame (or at nothing); its size, cut to size bytes
+  // (logged), 0 when none.
   int next_packet(const unsigned char **bytes, int size);
   // Copies the next packet into dest; its size, 0 when none.
   int get_frame(void *dest, int size);
 
+  // With the worker: hands the whole frames waiting in incoming to it while
+  // it has room. True when a frame waits for room (the reader should stop
+  // reading until frames were taken back); false without a worker.
+  bool pump();
+  // True when the last pump left a frame waiting for room.
+  bool worker_full() const { return worker_blocked; }
+  // The worker's eventfd while it holds frames (the loop watches it then),
+  // else -1.
+  int worker_wake_descriptor();
+  // Empties the worker's wake-up count; call before taking frames back.
+  void clear_worker_wake();
+
  private:
   void forget_frame();
+  int accept_frame(unsigned char *body, const int *inflate_result, int inflated_size);
+  int pull_from_worker();
   unsigned char scratch[TESK_FRAME_SCRATCH_SIZE];
+  std::unique_ptr<tesk_frame_inflate_worker> worker;
+  bool worker_blocked;
+  int dispatch_size;  // length of the frame whose header pump has read, or -1
+  int dispatch_crypto;
+  std::vector<unsigned char> held_body, held_out;  // the frame taken back last
 };

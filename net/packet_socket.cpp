@@ -45,8 +45,16 @@ tesk_server_socket_packet_base::~tesk_server_socket_packet_base() {}
 void tesk_server_socket_packet_base::process_input()
 {
   int before = tesk_socket_packet_manager::destroyed_count;
+  bool held = manager.unframer.worker_full();
+  manager.unframer.clear_worker_wake();
   manager.process_incoming_packets();
-  if (before != tesk_socket_packet_manager::destroyed_count || !manager.framer.error_flag)
+  if (before != tesk_socket_packet_manager::destroyed_count)
+    return;
+  // Frames taken back from the inflating thread made room: read on (TLS may
+  // hold bytes that no readable descriptor announces).
+  if (held && !manager.unframer.worker_full())
+    note_input_left();
+  if (!manager.framer.error_flag)
     return;
   // Replies that can no longer be queued (the peer does not read): the
   // connection ends now, not at a write that may never come.
@@ -78,13 +86,17 @@ tesk_socket_buffer *tesk_server_socket_packet_base::get_outgoing_frame() { retur
 
 // Keeps reading while the socket has data, up to read_budget bytes in one
 // pass: one TLS record per pass would hold a fast server to 16 KB per tick,
-// and the budget keeps each pass short. The bytes go to the queue in order.
-// Stopping with input still waiting is noted, so that the main loop can run
-// another pass once the queue has been worked off.
+// and the budget keeps each pass short. The bytes go to the queue in order,
+// and whole frames on to the inflating thread when there is one. Stopping
+// with input still waiting is noted, so that the main loop can run another
+// pass once the queue has been worked off; a full inflating thread instead
+// stops reading until process_input takes frames back from it.
 void tesk_server_socket_packet_base::read_data()
 {
   int taken = 0;
   while (state == state_connected && close_time == 0) {
+    if (manager.unframer.pump())
+      return;
     int room = manager.unframer.incoming.get_remaining_space();
     if (room == 0 || taken >= read_budget) {
       note_input_left();
@@ -97,10 +109,16 @@ void tesk_server_socket_packet_base::read_data()
       return;
     manager.unframer.incoming.put_data(read_area, n);
     taken += n;
+    if (manager.unframer.pump())
+      return;
     if (n < room && !connection()->buffers_input)
       return; // a plain socket gave less than asked: it is drained
   }
 }
+
+int tesk_server_socket_packet_base::wake_descriptor() { return manager.unframer.worker_wake_descriptor(); }
+
+int tesk_server_socket_packet_base::takes_input() { return manager.unframer.worker_full() ? 0 : 1; }
 
 void tesk_server_socket_packet_base::report_client_auth_failure(const char *)
 {

@@ -20,6 +20,8 @@ class tesk_server_socket_packet_base : public tesk_server_socket_writeable {
   const char *get_pending_error() override;
   tesk_socket_buffer *get_outgoing_frame() override;
   void read_data() override;
+  int wake_descriptor() override;
+  int takes_input() override;
 
   virtual void process_received_packet_external(tesk_socket_packet_buffer *packet) = 0;
   virtual int process_received_transaction_external(tesk_socket_packet_transaction *transaction) = 0;

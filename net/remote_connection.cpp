@@ -171,8 +171,15 @@ void tesk_server_socket_remote_connection::report_transport_failed(const char *r
 // Whole packets that came in the same read as the end of the connection (a
 // server's last words before it closes) go to the entry before it hears of
 // the close; the command pass that would have handed them on comes only after
-// the entry is gone.
-void tesk_server_socket_remote_connection::deliver_received_packets() { manager.process_incoming_packets(); }
+// the entry is gone. Frames still on the inflating thread are waited for.
+void tesk_server_socket_remote_connection::deliver_received_packets()
+{
+  int before = tesk_socket_packet_manager::destroyed_count;
+  manager.unframer.wait_for_worker = 1;
+  manager.process_incoming_packets();
+  if (before == tesk_socket_packet_manager::destroyed_count)
+    manager.unframer.wait_for_worker = 0;
+}
 
 void tesk_server_socket_remote_connection::process_received_packet_external(tesk_socket_packet_buffer *packet)
 {

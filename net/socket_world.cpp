@@ -307,9 +307,15 @@ int tesk_server_socket::take_input_left()
 int tesk_server_socket::read_descriptors(int *fds, int max)
 {
   int n = 0;
-  for (tesk_server_socket *socket = world; socket && n < max; socket = socket->next)
-    if (socket->close_time == 0 && selectable(socket->descriptor.fd))
+  for (tesk_server_socket *socket = world; socket && n < max; socket = socket->next) {
+    if (socket->close_time != 0 || !selectable(socket->descriptor.fd))
+      continue;
+    if (socket->takes_input())
       fds[n++] = socket->descriptor.fd;
+    int wake = socket->wake_descriptor();
+    if (wake >= 0 && n < max)
+      fds[n++] = wake;
+  }
   return n;
 }
 

@@ -51,6 +51,12 @@ class tesk_server_socket {
   virtual void read_fd() = 0;
   // The operations of this socket's connection: TLS when it has a TLS object.
   const tesk_connection_type *connection() const;
+  // A second descriptor the loop watches for this socket while it is open (a
+  // worker thread's finished input), or -1; the read pass leaves it alone.
+  virtual int wake_descriptor() { return -1; }
+  // 0 while the socket reads nothing more (its input waits for room): the
+  // loop then does not watch its descriptor.
+  virtual int takes_input() { return 1; }
 
   // World list.
   static void add_to_world(tesk_server_socket *socket);
@@ -78,8 +84,9 @@ class tesk_server_socket {
   static void note_input_left();
   // 1 when a socket noted input left since the last call; clears the note.
   static int take_input_left();
-  // The descriptors the read pass polls (open sockets without a close
-  // time), at most max of them; returns how many were written.
+  // The descriptors the loop watches (open sockets without a close time
+  // that take input, and their wake descriptors), at most max of them;
+  // returns how many were written.
   static int read_descriptors(int *fds, int max);
 
   // Iterators over the two kinds, and conversions (the socket when it has the

@@ -1,7 +1,8 @@
 // Incoming data wakes the main loop. The toolkit's loop watches the read
-// descriptors of the socket world, below every other source in priority
-// (input, timers and painting go first), and a readable one runs a network
-// pass at once instead of at the next tick. A pass whose read time ran out
+// descriptors of the socket world (and the eventfd of a connection's
+// inflating thread while it holds frames), below every other source in
+// priority (input, timers and painting go first), and a readable one runs a
+// network pass at once instead of at the next tick. A pass whose read time ran out
 // with input still waiting asks for another pass the same way.
 #pragma once
 

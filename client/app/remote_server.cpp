@@ -195,9 +195,13 @@ void remote_server::connection_status_report(int status, const char *text)
     owner->session_connection_status(status, text);
 }
 
+// Received frames are inflated on a thread of their own while the main
+// thread parses the ones before.
 tesk_server_socket_remote_connection *remote_server::create_socket()
 {
-  return new tesk_server_socket_remote_connection("Orvex");
+  tesk_server_socket_remote_connection *socket = new tesk_server_socket_remote_connection("Orvex");
+  socket->manager.unframer.use_worker = 1;
+  return socket;
 }
 
 void remote_server::notify_connection_closed(const char *reason)

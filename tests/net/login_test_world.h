@@ -28,6 +28,15 @@ namespace login_test {
 struct recording_entry : tesk_remote_server_entry {
   std::vector<std::string> events;
   std::vector<std::string> texts;
+  int inflate_on_worker = 0;  // its connections inflate on a worker thread, as the client's do
+
+  tesk_server_socket_remote_connection *create_socket() override
+  {
+    tesk_server_socket_remote_connection *socket = tesk_remote_server_entry::create_socket();
+    if (socket)
+      socket->manager.unframer.use_worker = inflate_on_worker;
+    return socket;
+  }
 
   void process_received_packet(tesk_socket_packet_buffer *packet) override
   {

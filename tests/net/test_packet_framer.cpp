@@ -2,15 +2,18 @@
 // batched, split at every byte), exact frame layouts, malformed frames, and
 // the socket buffers the framer fills.
 #include "data_queue.h"
+#include "frame_inflate_worker.h"
 #include "packet_framer.h"
 #include "socket_buffer.h"
 #include "test_hooks.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/time.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -487,6 +490,207 @@ TEST(Unframer, LargestFramesFit)
   EXPECT_TRUE(test_log_has("Error in tesk_socket_packet_unframer::get_frame(), destination size 65530 is too small "
                            "for frame of size 65531.",
                            2, 2));
+}
+
+// ---- inflating on the worker thread
+
+namespace {
+
+std::unique_ptr<tesk_socket_packet_unframer> new_worker_unframer()
+{
+  auto u = new_unframer();
+  u->use_worker = 1;
+  return u;
+}
+
+// What a reader sees, in order: each packet taken (its size and a checksum of
+// its bytes) and each log line that came before it.
+struct reading {
+  std::vector<std::string> events;
+  size_t logged = 0;
+  void note_log()
+  {
+    for (; logged < test_log_entries().size(); logged++)
+      events.push_back("log " + test_log_entries()[logged].text);
+  }
+  void take(tesk_socket_packet_unframer &u)
+  {
+    static unsigned char dest[TESK_FRAME_SCRATCH_SIZE];
+    note_log();
+    while (u.has_frame()) {
+      int n = u.get_frame(dest, sizeof(dest));
+      note_log();
+      unsigned sum = 0;
+      for (int i = 0; i < n; i++)
+        sum = sum * 31 + dest[i];
+      events.push_back("packet " + std::to_string(n) + " " + std::to_string(sum));
+    }
+    note_log();
+  }
+};
+
+// Good frames of every kind with each malformed kind between them.
+bytes mixed_stream()
+{
+  bytes wire;
+  auto add = [&](const bytes &b) { wire.insert(wire.end(), b.begin(), b.end()); };
+  auto batch = [&](int count, int size, int seed) {
+    auto f = new_framer();
+    for (int i = 0; i < count; i++) {
+      bytes t = i % 3 == 2 ? noise(size, (unsigned)(seed + i)) : game_text(size + i);
+      bytes p = packet(0x1100 + i, std::string(t.begin(), t.end()));
+      f->store_frame(p.data(), (int)p.size());
+    }
+    add(drain(*f));
+  };
+  bytes zlib_garbage = deflated(packet(1, std::string(100, 'g')));
+  zlib_garbage[10] ^= 0x55;
+  zlib_garbage[11] ^= 0xAA;
+  bytes trailing = deflated(packet(1, std::string(50, 'k')));
+  trailing.push_back(7);
+  bytes huge_header = {0xFF, 0xFF, 0x00, 0x00};
+  huge_header.resize(3 + 65535, 0x41);
+  const bytes bad[] = {
+      frame(0x00, packet(0x1100, "crypto"), 1),
+      frame(0x02, packet(0x1100, "type")),
+      bytes{0, 0, 0},
+      huge_header,
+      frame(0x01, zlib_garbage),
+      frame(0x01, trailing),
+      frame(0x01, deflated(bytes(TESK_FRAME_SCRATCH_SIZE + 1, 'x'))),
+      frame(0x10, bytes{3, 0, 'a', 'b', 'c', 9, 0, 'x'}),
+      frame(0x01, bytes{}),
+  };
+  int seed = 1;
+  for (const bytes &b : bad) {
+    batch(40, 700, seed++);
+    add(frame(0x00, packet(0x1100, "plain " + std::to_string(seed))));
+    add(b);
+    batch(1, 5000, seed++);
+  }
+  batch(5, 12990, seed);
+  return wire;
+}
+
+bool readable(int fd, int milliseconds)
+{
+  struct pollfd p = {fd, POLLIN, 0};
+  return poll(&p, 1, milliseconds) == 1 && (p.revents & POLLIN);
+}
+
+} // namespace
+
+// The worker changes nothing a reader sees: the same packets in the same
+// order, and each malformed frame's message logged at the same point, after
+// every packet before it was taken and before any after it. The stream comes
+// in pieces and is read between them, while frames are still in flight.
+TEST(UnframerWorker, SamePacketsAndMessagesInTheSameOrder)
+{
+  bytes wire = mixed_stream();
+  test_log_clear();
+  reading inline_reading;
+  auto direct = new_unframer();
+  feed(*direct, wire, 0, wire.size());
+  inline_reading.take(*direct);
+  ASSERT_EQ(std::count_if(inline_reading.events.begin(), inline_reading.events.end(),
+                          [](const std::string &e) { return e.compare(0, 4, "log ") == 0; }),
+            8);
+
+  for (size_t piece : {size_t(1000), size_t(7001), size_t(70000), wire.size()}) {
+    SCOPED_TRACE(piece);
+    test_log_clear();
+    reading worker_reading;
+    auto u = new_worker_unframer();
+    for (size_t at = 0; at < wire.size(); at += piece) {
+      feed(*u, wire, at, std::min(wire.size(), at + piece));
+      u->pump();
+      worker_reading.take(*u);
+    }
+    u->wait_for_worker = 1;
+    worker_reading.take(*u);
+    EXPECT_EQ(worker_reading.events, inline_reading.events);
+    EXPECT_EQ(u->incoming.get_stored_bytes(), 0);
+    EXPECT_FALSE(u->worker_full());
+  }
+}
+
+// Frames in flight are bounded by count and by bytes: a full worker leaves
+// the rest in the queue (the reader stops reading then) and takes them once
+// frames were taken back.
+TEST(UnframerWorker, FramesInFlightAreCapped)
+{
+  struct cap_case {
+    const char *name;
+    int frames, size;
+    int held_back;  // frames left in the queue by a full worker
+  } cases[] = {
+      {"slot count", 40, 10, 40 - tesk_frame_inflate_worker::slot_count},
+      {"byte cap", 20, 65000, 20 - tesk_frame_inflate_worker::byte_cap / 65004},
+  };
+  for (const cap_case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<bytes> packets;
+    bytes wire;
+    for (int i = 0; i < c.frames; i++) {
+      bytes body = noise(c.size, (unsigned)i);
+      packets.push_back(body);
+      bytes f = frame(0x00, body);
+      wire.insert(wire.end(), f.begin(), f.end());
+    }
+    auto u = new_worker_unframer();
+    feed(*u, wire, 0, wire.size());
+    EXPECT_TRUE(u->pump());
+    EXPECT_TRUE(u->worker_full());
+    // (the first frame held back has its header read already)
+    EXPECT_EQ(u->incoming.get_stored_bytes(), c.held_back * (c.size + 4) - 3);
+    u->wait_for_worker = 1;
+    EXPECT_EQ(take_all(*u), packets);
+    EXPECT_FALSE(u->worker_full());
+    EXPECT_EQ(u->incoming.get_stored_bytes(), 0);
+  }
+}
+
+// A finished frame makes the worker's descriptor readable; it is offered for
+// watching only while the worker holds frames.
+TEST(UnframerWorker, FinishedFramesWakeTheLoop)
+{
+  auto f = new_framer();
+  bytes p = packet(0x1100, std::string(3000, 'w'));
+  f->store_frame(p.data(), (int)p.size());
+  bytes wire = drain(*f);
+  auto u = new_worker_unframer();
+  EXPECT_EQ(u->worker_wake_descriptor(), -1);
+  feed(*u, wire, 0, wire.size());
+  EXPECT_FALSE(u->pump());
+  int fd = u->worker_wake_descriptor();
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(readable(fd, 10000));
+  EXPECT_EQ(take_all(*u), std::vector<bytes>{p});
+  EXPECT_EQ(u->worker_wake_descriptor(), -1);
+  u->clear_worker_wake();
+  EXPECT_FALSE(readable(fd, 0));
+}
+
+// A connection that ends with frames in flight (or before any arrived) takes
+// its worker down with it: the thread is joined, nothing is left behind.
+TEST(UnframerWorker, EndsWithFramesInFlight)
+{
+  auto f = new_framer();
+  for (int i = 0; i < 40; i++) {
+    bytes t = game_text(20000);
+    bytes p = packet(0x1100, std::string(t.begin(), t.end()));
+    f->store_frame(p.data(), (int)p.size());
+  }
+  bytes wire = drain(*f);
+  for (int round = 0; round < 20; round++) {
+    auto u = new_worker_unframer();
+    feed(*u, wire, 0, wire.size());
+    u->pump();
+    if (round % 2)
+      take_all(*u);
+  }
+  auto idle = new_worker_unframer();
+  EXPECT_FALSE(idle->pump());
 }
 
 TEST(SocketBuffer, FillFromFramerAndWritePartly)

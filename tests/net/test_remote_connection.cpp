@@ -9,6 +9,7 @@
 
 #include "server_main.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -308,6 +309,69 @@ TEST_F(RemoteConnection, TextThatCameWithTheCloseIsDeliveredFirst)
   EXPECT_EQ(client->texts, std::vector<std::string>{"4352:Goodbye.\n"});
   EXPECT_TRUE(client->saw("closed ssl close on read"));
   EXPECT_FALSE(test_log_contains("NULL server?"));
+}
+
+// Sends count noisy texts of size bytes as game text packets; what the
+// client's entry should record for them.
+std::vector<std::string> send_noisy_texts(recording_entry &from, int count, int size, unsigned seed)
+{
+  std::vector<std::string> sent;
+  for (int i = 0; i < count; i++) {
+    sent.push_back("4352:" + noisy_text(size, seed + (unsigned)i));
+    send_text(from, sent.back().c_str() + 5);
+  }
+  return sent;
+}
+
+// With the inflating thread: a flood several times what the thread may hold
+// at once arrives whole and in order, and the server's last words, read
+// together with the end of the connection while the thread still holds them,
+// come before the close.
+TEST_F(RemoteConnection, InflatingThreadKeepsOrderThroughTheCapAndTheClose)
+{
+  client->inflate_on_worker = 1;
+  ASSERT_EQ(client->start_connection(), 1);
+  ASSERT_TRUE(drive([&] { return logged_in(); }));
+  tesk_server_socket_remote_connection *reader = client->socket;
+  client->texts.clear();
+  std::vector<std::string> sent = send_noisy_texts(*server, 400, 3000, 0);
+  ASSERT_TRUE(drive([&] { return client->texts.size() == sent.size(); }));
+  EXPECT_EQ(client->texts, sent);
+
+  client->texts.clear();
+  sent = send_noisy_texts(*server, 20, 2000, 500);
+  sent.push_back("4352:Goodbye.\n");
+  send_text(*server, "Goodbye.\n");
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (bytes_waiting(reader->descriptor.fd) < 25000 && std::chrono::steady_clock::now() < until)
+    tesk_server_socket::write_sockets();
+  ASSERT_GE(bytes_waiting(reader->descriptor.fd), 25000);
+  server->socket->descriptor.shutdown();
+  ASSERT_TRUE(drive([&] { return client->saw_prefix("closed"); }));
+  EXPECT_EQ(client->texts, sent);
+  EXPECT_TRUE(client->saw("closed ssl close on read"));
+}
+
+// A client that leaves while the inflating thread holds frames takes the
+// thread down with its connection; the next connection starts afresh.
+TEST_F(RemoteConnection, InflatingThreadEndsWithItsConnection)
+{
+  client->inflate_on_worker = 1;
+  for (int round = 0; round < 3; round++) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(client->start_connection(), 1);
+    ASSERT_TRUE(drive([&] { return logged_in(); }));
+    tesk_server_socket_remote_connection *reader = client->socket;
+    client->texts.clear();
+    std::vector<std::string> sent = send_noisy_texts(*server, 200, 3000, (unsigned)round);
+    ASSERT_TRUE(drive([&] { return reader->wake_descriptor() >= 0; }));
+    client->close_connection("leaving");
+    ASSERT_TRUE(drive([&] { return tesk_server_socket::first_socket() == listener && !listener->next; }));
+    ASSERT_LE(client->texts.size(), sent.size());
+    EXPECT_TRUE(std::equal(client->texts.begin(), client->texts.end(), sent.begin()));
+    client->events.clear();
+    server->events.clear();
+  }
 }
 
 // One read pass takes more than one TLS record when more is waiting, but no
