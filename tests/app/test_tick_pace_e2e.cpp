@@ -52,10 +52,7 @@ TEST(TickPaceEndToEnd, IdleTickSlowsAndIncomingTextWakesTheLoop)
   ASSERT_TRUE(run.start("pace", "tag login Tester\nline ready\nwait ping1*\npause 300\nline pong one\n"
                                 "wait quit*\n"))
       << run.world.seen;
-  create_color_themes();
-  switch_color_themes();
-  main_text_font = new tesk_bitmap_font(8, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
-  large_button_font = new tesk_bitmap_font(10, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD);
+  make_start_up_looks();
   OvConfig::instance()->setup_default_config(nullptr);
 
   wxGUIEventLoop loop;

@@ -391,11 +391,7 @@ TEST_F(RemoteConnection, OneReadPassTakesWhatIsWaitingWithinItsBudget)
     tesk_server_socket_remote_connection *reader = client->socket;
     reader->read_budget = c.budget;
     client->texts.clear();
-    std::vector<std::string> sent;
-    for (int i = 0; i < 30; i++) {
-      sent.push_back("4352:" + noisy_text(3000, (unsigned)i));
-      send_text(*server, sent.back().c_str() + 5);
-    }
+    std::vector<std::string> sent = send_noisy_texts(*server, 30, 3000, 0);
     ASSERT_EQ(reader->manager.unframer.incoming.get_stored_bytes(), 0);
     // Only the write pass runs until the bytes wait at the client's socket.
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -433,11 +429,7 @@ TEST_F(RemoteConnection, AnIterationReadsOnWhileInputWaitsWithinItsReadTime)
     tesk_server_socket_remote_connection *reader = client->socket;
     reader->read_budget = 1;  // one read per pass
     client->texts.clear();
-    std::vector<std::string> sent;
-    for (int i = 0; i < 30; i++) {
-      sent.push_back("4352:" + noisy_text(3000, (unsigned)i));
-      send_text(*server, sent.back().c_str() + 5);
-    }
+    std::vector<std::string> sent = send_noisy_texts(*server, 30, 3000, 0);
     // Only the write pass runs until the server has handed everything over.
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while ((server->socket->manager.framer.has_outgoing_data() || server->socket->held_buffer) &&
