@@ -1,6 +1,8 @@
 // A connection's byte stream, plain or TLS: one table of operations for each
 // kind, so that the sockets above it read, write and close without asking
-// which kind they hold. The TLS object (or none) picks the table.
+// which kind they hold. The TLS object (or none) picks the table. Setting up
+// a TLS connection, what its client checks of the server and the handshake
+// steps are the TLS side's too, so that every socket shares them.
 #pragma once
 
 #include "net_socket.h"
@@ -59,3 +61,45 @@ const tesk_connection_type *tesk_connection_of(SSL *ssl);
 // 1 when the oldest queued TLS error is OpenSSL 3's end of stream without a
 // close notification.
 int tesk_tls_queued_unexpected_eof();
+
+// ---- TLS set-up and handshakes ----
+
+// How setting up a TLS connection ended. Each socket says it in its own words.
+enum {
+  TESK_TLS_READY = 0,         // set up: the handshake may start
+  TESK_TLS_NO_OBJECT = 1,     // no TLS object: no context yet, or no memory
+  TESK_TLS_NO_CIPHERS = 2,    // the cipher list in force was refused
+  TESK_TLS_NO_DESCRIPTOR = 3, // the descriptor could not be attached
+  TESK_TLS_NO_NAME = 4,       // the name to check is missing or could not be set
+  TESK_TLS_SETUP_OUTCOMES = 5
+};
+
+// What a client checks of the server it connects to.
+struct tesk_tls_server_check {
+  // 1: the certificate chain against the trusted authorities and the name;
+  // 0: nothing at all (the player opted out; the caller warns about it).
+  int verify;
+  // The name the certificate must carry: an IPv4 or IPv6 address is checked
+  // as an address, anything else as a host name, which is also sent as the
+  // server name indication.
+  const char *name;
+};
+
+// Replaces *ssl with a new TLS object for the descriptor, made from the
+// process-wide context with the cipher list in force. A client (check not
+// null) also sets what it checks of the server. On anything but
+// TESK_TLS_READY *ssl is null and the connection fails: it never goes on
+// in plain text.
+int tesk_tls_setup(SSL **ssl, int fd, const tesk_tls_server_check *check);
+
+// One step of a client handshake: TESK_IO_DATA when done, TESK_IO_WOULD_BLOCK
+// to wait (tls_error says for what: SSL_ERROR_WANT_WRITE, else reading),
+// else failed as a read would have; without a TLS object it fails with
+// tls_error SSL_ERROR_NONE. *certificate_failure is the error of the check
+// of the server's certificate (X509_V_ERR_*) when the check was on and
+// failed, else X509_V_OK (0).
+tesk_io_result tesk_tls_connect_step(SSL *ssl, long *certificate_failure);
+// One step of a server handshake: TESK_IO_DATA when done, TESK_IO_WOULD_BLOCK
+// to wait, else TESK_IO_TLS_ALERT with OpenSSL's own error kind in tls_error
+// (SSL_ERROR_NONE without a TLS object) and the system's error in code.
+tesk_io_result tesk_tls_accept_step(SSL *ssl);

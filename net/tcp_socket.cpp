@@ -13,7 +13,7 @@
 #include <ctime>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
-#include <openssl/x509v3.h>
+#include <openssl/x509.h>
 #include <sys/select.h>
 #include <sys/socket.h>
 
@@ -177,60 +177,38 @@ int tesk_tcp_socket::ssl_setup_failed(const char *message)
   return -1;
 }
 
-// Certificate and name checks for this connection (never on the shared
-// context). 1 when set up.
-int tesk_tcp_socket::prepare_verification()
-{
-  if (!ssl_get_verify_peer()) {
-    library_log("Warning in tesk_tcp_socket::ssl_try_connect(), server certificate checks are switched off.", 4,
-                tcp_log_category);
-    SSL_set_verify(ssl, SSL_VERIFY_NONE, nullptr);
-    return 1;
-  }
-  char address_text[INET_ADDRSTRLEN] = "";
-  const char *name = verify_host;
-  if (!name[0]) {
-    inet_ntop(AF_INET, &peer.sin_addr, address_text, sizeof address_text);
-    name = address_text;
-  }
-  SSL_set_verify(ssl, SSL_VERIFY_PEER, nullptr);
-  struct in_addr numeric;
-  int ok;
-  if (inet_pton(AF_INET, name, &numeric) == 1) {
-    ok = X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), name);
-  } else {
-    ok = SSL_set1_host(ssl, name);
-    if (ok == 1)
-      ok = SSL_set_tlsext_host_name(ssl, name);
-  }
-  return ok == 1;
-}
-
 int tesk_tcp_socket::ssl_try_connect(int blocking)
 {
+  // What a failed set-up says, by its outcome.
+  static const char *const setup_failures[TESK_TLS_SETUP_OUTCOMES] = {
+      nullptr,
+      "Unable to allocate SSL struct in tesk_tcp_socket::ssl_try_connect(), did you run tesk_ssl_startup()?",
+      "Error in tesk_tcp_socket::ssl_try_connect(), unable to set cipher list?",
+      "Error in tesk_tcp_socket::ssl_try_connect(), set_fd failed?",
+      "Error in tesk_tcp_socket::ssl_try_connect(), unable to set the server name to check.",
+  };
   if (!ssl_wanted) {
     state = state_connected;
     return 1;
   }
   if (state != state_connecting)
     return ssl_setup_failed("Error in tesk_tcp_socket::ssl_try_connect(), socket not in connecting state.");
-  SSL_free(ssl);
-  SSL_CTX *context = tesk_ssl_get_context();
-  ssl = context ? SSL_new(context) : nullptr;
-  if (!ssl) {
-    // Never fall back to plain text: without a TLS object the connect fails.
-    library_log("Unable to allocate SSL struct in tesk_tcp_socket::ssl_try_connect(), did you run tesk_ssl_startup()?",
-                2, tcp_log_category);
+  char address_text[INET_ADDRSTRLEN] = "";
+  if (!verify_host[0])
+    inet_ntop(AF_INET, &peer.sin_addr, address_text, sizeof address_text);
+  tesk_tls_server_check check = {ssl_get_verify_peer(), verify_host[0] ? verify_host : address_text};
+  // Never fall back to plain text: without a TLS object the connect fails.
+  int outcome = tesk_tls_setup(&ssl, descriptor.fd, &check);
+  if (outcome == TESK_TLS_NO_OBJECT) {
+    library_log(setup_failures[outcome], 2, tcp_log_category);
     log_ssl_error(0);
     return ssl_setup_failed(nullptr);
   }
-  ERR_clear_error();
-  if (SSL_set_cipher_list(ssl, tesk_ssl_get_cipher_list()) != 1)
-    return ssl_setup_failed("Error in tesk_tcp_socket::ssl_try_connect(), unable to set cipher list?");
-  if (SSL_set_fd(ssl, descriptor.fd) != 1)
-    return ssl_setup_failed("Error in tesk_tcp_socket::ssl_try_connect(), set_fd failed?");
-  if (!prepare_verification())
-    return ssl_setup_failed("Error in tesk_tcp_socket::ssl_try_connect(), unable to set the server name to check.");
+  if (outcome != TESK_TLS_READY)
+    return ssl_setup_failed(setup_failures[outcome]);
+  if (!check.verify)
+    library_log("Warning in tesk_tcp_socket::ssl_try_connect(), server certificate checks are switched off.", 4,
+                tcp_log_category);
   state = state_ssl_connecting;
   if (!blocking)
     return ssl_retry_connect();
@@ -264,35 +242,30 @@ int tesk_tcp_socket::blocking_handshake(int milliseconds)
 
 int tesk_tcp_socket::ssl_retry_connect()
 {
-  if (!ssl) {
-    library_log("Error in tesk_tcp_socket::ssl_retry_connect(), NULL ssl context?", 2, tcp_log_category);
-    write_error = TESK_NETERR_CONNECTION_RESET;
-    return -1;
-  }
-  ERR_clear_error();
-  int result = SSL_connect(ssl);
-  if (result == 1) {
+  long certificate_failure;
+  tesk_io_result r = tesk_tls_connect_step(ssl, &certificate_failure);
+  if (r.kind == TESK_IO_DATA) {
     state = state_connected;
     return 1;
   }
-  int error = SSL_get_error(ssl, result);
-  if (result < 0 && (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE)) {
-    ssl_last_want = error;
+  if (r.kind == TESK_IO_WOULD_BLOCK) {
+    ssl_last_want = r.tls_error;
     return 0;
   }
-  long verify = SSL_get_verify_result(ssl);
-  if (ssl_get_verify_peer() && verify != X509_V_OK) {
+  if (r.tls_error == SSL_ERROR_NONE) {
+    library_log("Error in tesk_tcp_socket::ssl_retry_connect(), NULL ssl context?", 2, tcp_log_category);
+  } else if (certificate_failure != X509_V_OK) {
     TESK_LOG(2, tcp_log_category, "Error in tesk_tcp_socket::ssl_retry_connect(), server certificate check failed: %s.",
-             X509_verify_cert_error_string(verify));
+             X509_verify_cert_error_string(certificate_failure));
     ERR_clear_error();
-  } else if (result == 0) {
+  } else if (r.returned == 0) {
     library_log("Warning in tesk_tcp_socket::ssl_retry_connect(), SSL connect failed due to protocol issue.", 128,
                 tcp_log_category);
-  } else if (error == SSL_ERROR_ZERO_RETURN) {
+  } else if (r.tls_error == SSL_ERROR_ZERO_RETURN) {
     library_log("Controlled ssl close in tesk_tcp_socket::ssl_retry_connect(), bailing.", 128, tcp_log_category);
   } else {
     library_log("SSL connect failed in tesk_tcp_socket::ssl_retry_connect().", 128, tcp_log_category);
-    log_ssl_error(error);
+    log_ssl_error(r.tls_error);
   }
   write_error = TESK_NETERR_CONNECTION_RESET;
   return -1;

@@ -32,8 +32,8 @@ class tesk_tcp_socket {
 
   int enable_ssl();
   int disable_ssl();
-  // The name to check in the server's certificate (a host name or a dotted
-  // quad); empty checks the dotted quad of the peer address.
+  // The name to check in the server's certificate (a host name, or an IPv4
+  // or IPv6 address); empty checks the dotted quad of the peer address.
   void set_verify_host(const char *name);
 
   // 1 connected at once, 0 in progress, negative: failed.
@@ -65,5 +65,4 @@ class tesk_tcp_socket {
   int connect_result_after_wait(int blocking);
   int blocking_handshake(int milliseconds);
   int ssl_setup_failed(const char *message);
-  int prepare_verification();
 };

@@ -13,14 +13,18 @@
 #include <cstring>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
-#include <openssl/x509v3.h>
+#include <openssl/x509.h>
 
 namespace {
 
 const int socket_category = 51;
 const int tls_category = 5;
 
-void log_error(const char *text) { library_log(text, 2, socket_category); }
+void log_error(const char *text)
+{
+  if (text)
+    library_log(text, 2, socket_category);
+}
 
 } // namespace
 
@@ -48,10 +52,8 @@ tesk_server_socket_writeable::tesk_server_socket_writeable(int port_number, int 
   flags |= TESK_SOCKET_FLAG_WRITEABLE;
   state = state_not_connected;
   verify_peer = ssl_get_verify_peer();
-  if (want_ssl) {
-    ssl_wanted = 1;
+  if (want_ssl)
     make_ssl_capable();
-  }
 }
 
 tesk_server_socket_writeable::~tesk_server_socket_writeable()
@@ -87,15 +89,13 @@ void tesk_server_socket_writeable::make_ssl_capable()
     log_error("Error in tesk_server_socket_writeable::make_ssl_capable(), socket is already connected.");
     return;
   }
-  if (ssl) {
+  if (ssl_wanted) {
     log_error("Error in tesk_server_socket_writeable::make_ssl_capable(), socket already SSL enabled.");
     return;
   }
+  // The TLS object itself is made when the handshake starts.
   ssl_wanted = 1;
-  SSL_CTX *ctx = tesk_ssl_get_context();
-  ERR_clear_error();
-  ssl = ctx ? SSL_new(ctx) : nullptr;
-  if (!ssl)
+  if (!tesk_ssl_get_context())
     log_tls_error(0, "Unable to allocate SSL struct in tesk_server_socket_writeable::make_ssl_capable()!", 2);
 }
 
@@ -123,9 +123,9 @@ int tesk_server_socket_writeable::start_connection(const char *address_text, int
     log_error("Invalid port number passed in to start_connection()");
     return -1;
   }
-  // A connection that asked for TLS and has no TLS object would carry the
-  // player's text in the clear: it does not start.
-  if (ssl_wanted && !ssl) {
+  // A connection that asked for TLS cannot have it without a context: it
+  // does not start (and never goes on in plain text).
+  if (ssl_wanted && !tesk_ssl_get_context()) {
     log_error("Error in tesk_server_socket_writeable::start_connection(), TLS was asked for but is not available.");
     return -1;
   }
@@ -199,42 +199,6 @@ void tesk_server_socket_writeable::check_connection()
   start_connection_failed(tesk_network_error_name(result));
 }
 
-int tesk_server_socket_writeable::prepare_ssl(const char *cipher_error, int client_side)
-{
-  ERR_clear_error();
-  SSL_clear(ssl);
-  if (SSL_set_cipher_list(ssl, tesk_ssl_get_cipher_list()) != 1) {
-    log_error(cipher_error);
-    return -1;
-  }
-  if (SSL_set_fd(ssl, descriptor.fd) != 1)
-    return -2;
-  if (!client_side)
-    return 1;
-  if (!verify_peer) {
-    library_log("Warning in tesk_server_socket_writeable::start_ssl_connect(), server certificate checks are "
-                "switched off.",
-                4, tls_category);
-    SSL_set_verify(ssl, SSL_VERIFY_NONE, nullptr);
-    return 1;
-  }
-  const char *name = verify_host[0] ? verify_host : peer_address_text;
-  SSL_set_verify(ssl, SSL_VERIFY_PEER, nullptr);
-  int ok;
-  if (tesk_is_dotted_quad(name)) {
-    ok = X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), name);
-  } else {
-    ok = SSL_set1_host(ssl, name);
-    if (ok == 1)
-      ok = SSL_set_tlsext_host_name(ssl, name);
-  }
-  if (ok != 1) {
-    log_error("Error in tesk_server_socket_writeable::start_ssl_connect(), unable to set the server name to check.");
-    return -3;
-  }
-  return 1;
-}
-
 void tesk_server_socket_writeable::tcp_connected()
 {
   // TLS was asked for: its handshake comes next, and never plain text instead.
@@ -244,60 +208,79 @@ void tesk_server_socket_writeable::tcp_connected()
     set_connected();
 }
 
+namespace {
+
+// What a failed set-up says: the log line, and the reason reported (none for
+// an accepted connection).
+struct setup_failure {
+  const char *text;
+  const char *reason;
+};
+
+const setup_failure client_setup_failures[TESK_TLS_SETUP_OUTCOMES] = {
+    {nullptr, nullptr},
+    {"Error in tesk_server_socket_writeable::start_ssl_connect(), no ssl context?", "no ssl context?"},
+    {"Error in start_ssl_connect, unable to set cipher list?", "ssl cipher list failure"},
+    {"Error in tesk_server_socket_writeable::start_ssl_connect(), set_fd failed?", "ssl set fd failed"},
+    {"Error in tesk_server_socket_writeable::start_ssl_connect(), unable to set the server name to check.",
+     "ssl server name failure"},
+};
+
+const char *const server_setup_failures[TESK_TLS_SETUP_OUTCOMES] = {
+    nullptr,
+    "Error in tesk_server_socket_writeable::accept_fd_completed(), TLS was asked for but is not available.",
+    "Error in accept_fd_completed, unable to set cipher list?",
+    "Error in tesk_server_socket_writeable::accept_fd_completed(), no ssl context?",
+    nullptr, // a server checks no name
+};
+
+} // namespace
+
 void tesk_server_socket_writeable::start_ssl_connect()
 {
   state = state_ssl_connecting;
-  if (!ssl) {
-    log_error("Error in tesk_server_socket_writeable::start_ssl_connect(), no ssl context?");
-    start_connection_failed("no ssl context?");
-    return;
-  }
-  int result = prepare_ssl("Error in start_ssl_connect, unable to set cipher list?", 1);
-  if (result == -1) {
-    start_connection_failed("ssl cipher list failure");
-  } else if (result == -2) {
-    log_error("Error in tesk_server_socket_writeable::start_ssl_connect(), set_fd failed?");
-    SSL_free(ssl);
-    ssl = nullptr;
-    start_connection_failed("ssl set fd failed");
-  } else if (result == -3) {
-    start_connection_failed("ssl server name failure");
+  tesk_tls_server_check check = {verify_peer, verify_host[0] ? verify_host : peer_address_text};
+  int outcome = tesk_tls_setup(&ssl, descriptor.fd, &check);
+  if (outcome != TESK_TLS_READY) {
+    log_error(client_setup_failures[outcome].text);
+    start_connection_failed(client_setup_failures[outcome].reason);
+  } else if (!verify_peer) {
+    library_log("Warning in tesk_server_socket_writeable::start_ssl_connect(), server certificate checks are "
+                "switched off.",
+                4, tls_category);
   }
 }
 
 void tesk_server_socket_writeable::ssl_try_connect()
 {
-  if (!ssl) {
-    start_connection_failed("no ssl context?");
-    return;
-  }
-  ERR_clear_error();
-  int result = SSL_connect(ssl);
-  if (result == 1) {
+  long certificate_failure;
+  tesk_io_result r = tesk_tls_connect_step(ssl, &certificate_failure);
+  if (r.kind == TESK_IO_DATA) {
     set_connected();
     return;
   }
-  tesk_io_result r = tesk_tls_connection.classify(ssl, result);
-  int error = r.tls_error;
-  if (result < 0 && r.kind == TESK_IO_WOULD_BLOCK)
+  if (r.kind == TESK_IO_WOULD_BLOCK)
     return;
+  if (r.tls_error == SSL_ERROR_NONE) {
+    start_connection_failed("no ssl context?");
+    return;
+  }
   if (r.kind == TESK_IO_CLOSED) {
     start_connection_failed("controlled close on connect");
     return;
   }
-  long verify = SSL_get_verify_result(ssl);
-  if (verify_peer && verify != X509_V_OK) {
+  if (certificate_failure != X509_V_OK) {
+    const char *why = X509_verify_cert_error_string(certificate_failure);
     TESK_LOG(2, tls_category,
-             "Error in tesk_server_socket_writeable::ssl_try_connect(), server certificate check failed: %s.",
-             X509_verify_cert_error_string(verify));
+             "Error in tesk_server_socket_writeable::ssl_try_connect(), server certificate check failed: %s.", why);
     ERR_clear_error();
     // The reason carries the check's own words, for the player to see.
     char reason[300];
-    snprintf(reason, sizeof reason, "%s%s", TESK_CERTIFICATE_FAILURE, X509_verify_cert_error_string(verify));
+    snprintf(reason, sizeof reason, "%s%s", TESK_CERTIFICATE_FAILURE, why);
     start_connection_failed(reason);
     return;
   }
-  log_tls_error(error, "Unexpected ssl close in tesk_server_socket_writeable::ssl_try_connect(), bailing.", 2);
+  log_tls_error(r.tls_error, "Unexpected ssl close in tesk_server_socket_writeable::ssl_try_connect(), bailing.", 2);
   start_connection_failed("unexpected ssl close");
 }
 
@@ -307,18 +290,9 @@ void tesk_server_socket_writeable::accept_fd_completed()
     set_connected();
     return;
   }
-  if (!ssl) {
-    log_error("Error in tesk_server_socket_writeable::accept_fd_completed(), TLS was asked for but is not available.");
-    transport_failed(nullptr);
-    return;
-  }
-  int result = prepare_ssl("Error in accept_fd_completed, unable to set cipher list?", 0);
-  if (result == -2) {
-    log_error("Error in tesk_server_socket_writeable::accept_fd_completed(), no ssl context?");
-    SSL_free(ssl);
-    ssl = nullptr;
-  }
-  if (result < 0) {
+  int outcome = tesk_tls_setup(&ssl, descriptor.fd, nullptr);
+  if (outcome != TESK_TLS_READY) {
+    log_error(server_setup_failures[outcome]);
     transport_failed(nullptr);
     return;
   }
@@ -327,29 +301,22 @@ void tesk_server_socket_writeable::accept_fd_completed()
 
 void tesk_server_socket_writeable::ssl_try_accept()
 {
-  if (!ssl) {
-    transport_failed(nullptr);
-    return;
-  }
-  ERR_clear_error();
-  errno = 0;
-  int result = SSL_accept(ssl);
-  if (result == 1) {
+  tesk_io_result r = tesk_tls_accept_step(ssl);
+  if (r.kind == TESK_IO_DATA) {
     set_connected();
     return;
   }
-  int error = SSL_get_error(ssl, result);
-  if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE)
+  if (r.kind == TESK_IO_WOULD_BLOCK)
     return;
+  int error = r.tls_error;
   if (error == SSL_ERROR_NONE || error == SSL_ERROR_ZERO_RETURN) {
     transport_failed(nullptr);
     return;
   }
   if (error == SSL_ERROR_SYSCALL) {
-    int code = tesk_network_last_error();
     char reason[200];
     snprintf(reason, sizeof reason, "ssl accept, %s",
-             code == TESK_NETERR_NO_ERROR ? "no data read" : tesk_network_error_name(code));
+             r.code == TESK_NETERR_NO_ERROR ? "no data read" : tesk_network_error_name(r.code));
     transport_failed(reason);
     return;
   }
@@ -372,7 +339,7 @@ void tesk_server_socket_writeable::ssl_try_accept()
     transport_failed(nullptr);
     return;
   }
-  if (result == 0)
+  if (r.returned == 0)
     log_tls_error(error, "Unexpected ssl close in tesk_server_socket_writeable::ssl_try_accept(), bailing.", 2);
   transport_failed(nullptr);
 }

@@ -50,8 +50,8 @@ class tesk_server_socket_writeable : public tesk_server_socket {
 
   void make_ssl_capable();
   void remove_ssl_capable();
-  // Name the server's certificate must carry (a host name or a dotted quad);
-  // empty means the address connected to.
+  // Name the server's certificate must carry (a host name, or an IPv4 or IPv6
+  // address); empty means the address connected to.
   void set_verify_host(const char *name);
 
   // -1 failed at once, 0 refused (reported at the next command pass),
@@ -80,7 +80,6 @@ class tesk_server_socket_writeable : public tesk_server_socket {
   void log_tls_error(int code, const char *message, int level);
 
  private:
-  int prepare_ssl(const char *cipher_error, int client_side);
   void trace(const char *text);
 };
 
