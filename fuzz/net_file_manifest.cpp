@@ -1,5 +1,6 @@
 // Fuzzes the manifest line parser, the name check and the remote-list
-// inflater: the input is parsed line by line, then fed as compressed data.
+// inflater: the input is parsed line by line, then fed as compressed data,
+// whose entries must keep to the list's bounds.
 #include "file_manifest.h"
 #include "file_updater.h"
 #include "safe_path.h"
@@ -36,7 +37,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   http_fetch_remote_manifest_data fetcher;
   if (fetcher.begin()) {
     fetcher.download_data_callback(data, (int)size);
-    fetcher.end();
+    // Whatever the list held, what it yields stays within the bounds.
+    if (fetcher.end() > TESK_REMOTE_LIST_MAX_ENTRIES)
+      __builtin_trap();
+    for (const qal_file_manifest_entry *e = fetcher.entries; e; e = e->next) {
+      const char *name = e->name[0] == '/' ? e->name + 1 : e->name;
+      int depth = 1;
+      for (const char *p = name; *p; p++)
+        depth += *p == '/';
+      if (strlen(name) > TESK_MANIFEST_MAX_NAME_BYTES || depth > TESK_MANIFEST_MAX_NAME_DEPTH)
+        __builtin_trap();
+    }
   }
   return 0;
 }

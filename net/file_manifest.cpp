@@ -135,6 +135,22 @@ int qal_manifest_name_is_safe(const char *name, const char *hash, int size)
   return line_length < qal_manifest_line_buffer - 1;
 }
 
+int qal_manifest_name_within_bounds(const char *name)
+{
+  if (!name)
+    return 0;
+  const char *relative = name[0] == '/' ? name + 1 : name;
+  int depth = 1;
+  size_t length = 0;
+  for (; relative[length]; length++) {
+    if (length >= TESK_MANIFEST_MAX_NAME_BYTES)
+      return 0;
+    if (relative[length] == '/' && ++depth > TESK_MANIFEST_MAX_NAME_DEPTH)
+      return 0;
+  }
+  return 1;
+}
+
 static unsigned entry_hash(const void *thing) { return tesk_string_hash(((const qal_file_manifest_entry *)thing)->name); }
 static unsigned name_hash(const void *key) { return tesk_string_hash((const char *)key); }
 static int entry_matches(const void *thing, const void *key)

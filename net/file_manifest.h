@@ -16,6 +16,10 @@ struct qal_file_manifest_entry {
 // Local manifest lines are read into a buffer of this size.
 enum { qal_manifest_line_buffer = 1024 };
 
+// Bounds of a listed name, far past what a real pack's names look like
+// ("combat/hit.ogg"): bytes and '/'-separated components.
+enum { TESK_MANIFEST_MAX_NAME_BYTES = 255, TESK_MANIFEST_MAX_NAME_DEPTH = 8 };
+
 qal_file_manifest_entry *qal_manifest_entry_new(const char *name, const char *hash, int size);
 void qal_manifest_entry_free(qal_file_manifest_entry *entry);
 void qal_manifest_free_list(qal_file_manifest_entry **list);
@@ -30,6 +34,11 @@ int qal_parse_manifest_line(const char *line, const char *context, qal_file_mani
 // 1 when the name (after one leading '/' is dropped) is a safe relative path
 // and the entry's manifest line fits the local reader.
 int qal_manifest_name_is_safe(const char *name, const char *hash, int size);
+
+// 1 when the name (after one leading '/' is dropped) has at most
+// TESK_MANIFEST_MAX_NAME_BYTES bytes and TESK_MANIFEST_MAX_NAME_DEPTH
+// components.
+int qal_manifest_name_within_bounds(const char *name);
 
 class qal_file_manifest {
  public:

@@ -28,7 +28,7 @@ static void append_name(tesk_fixed_string *out, const char *name)
 // ---- remote list ----
 
 http_fetch_remote_manifest_data::http_fetch_remote_manifest_data()
-    : entries(nullptr), tail(nullptr), count(0), inflated_bytes(0), stream_ready(0), stream_ended(0), failed(0), user_data(nullptr),
+    : entries(nullptr), tail(nullptr), count(0), names_dropped(0), inflated_bytes(0), stream_ready(0), stream_ended(0), failed(0), user_data(nullptr),
       progress_callback(nullptr), http_port(80)
 {
   memset(&stream, 0, sizeof stream);
@@ -52,6 +52,7 @@ int http_fetch_remote_manifest_data::begin()
 {
   free_entries();
   line.clear();
+  names_dropped = 0;
   inflated_bytes = 0;
   if (stream_ready)
     inflateEnd(&stream);
@@ -78,6 +79,12 @@ int http_fetch_remote_manifest_data::take_line()
   if (!ok) {
     free_entries();
     return 0;
+  }
+  if (entry && !qal_manifest_name_within_bounds(entry->name)) {
+    // Counted here and logged once when the list is complete.
+    qal_manifest_entry_free(entry);
+    names_dropped++;
+    return 1;
   }
   if (entry && count >= TESK_REMOTE_LIST_MAX_ENTRIES) {
     qal_manifest_entry_free(entry);
@@ -181,6 +188,11 @@ int http_fetch_remote_manifest_data::end()
   }
   if (result < 0)
     free_entries();
+  else if (names_dropped > 0)
+    TESK_LOG(2, manifest_log_category,
+             "Warning in http_fetch_remote_manifest_data::end(), %d listed names longer than %d bytes or of more "
+             "than %d components dropped.",
+             names_dropped, (int)TESK_MANIFEST_MAX_NAME_BYTES, (int)TESK_MANIFEST_MAX_NAME_DEPTH);
   if (stream_ready)
     inflateEnd(&stream);
   stream_ready = 0;
@@ -513,6 +525,63 @@ int tesk_file_updater::within_bounds(const qal_file_manifest_entry *remote, cons
   return 1;
 }
 
+// Makes the folders of target from the slash at or after index from on,
+// top down. Returns 0 when one cannot be made; *made_from is the index of
+// the slash ending the first folder made here (-1 when none was made).
+static int make_folders(tesk_fixed_string *target, int from, int *made_from)
+{
+  *made_from = -1;
+  char *text = target->text();
+  for (int i = from; text[i]; i++) {
+    if (text[i] != '/')
+      continue;
+    text[i] = 0;
+    int made = mkdir(text, 0700) == 0;
+    int failed = !made && errno != EEXIST;
+    text[i] = '/';
+    if (made && *made_from < 0)
+      *made_from = i;
+    if (failed)
+      return 0;
+  }
+  return 1;
+}
+
+// Removes the folders of target from the slash at index from on, deepest
+// first; rmdir leaves any folder that is not empty.
+static void remove_folders(tesk_fixed_string *target, int from)
+{
+  char *text = target->text();
+  for (int i = target->length() - 1; i >= from; i--) {
+    if (text[i] != '/')
+      continue;
+    text[i] = 0;
+    rmdir(text);
+    text[i] = '/';
+  }
+}
+
+int tesk_file_updater::install_download(tesk_fixed_string *target, int folders_from, const char *name,
+                                        tesk_fixed_string *message)
+{
+  // Folders are made only for a download that is whole and matched its hash,
+  // and go again when it cannot be put in place.
+  int made_from;
+  const char *why = nullptr;
+  if (!make_folders(target, folders_from, &made_from))
+    why = "' - cannot create directory.";
+  else if (unlink(target->text()) != 0 && errno != ENOENT)
+    why = "' - cannot remove old version.";
+  else if (rename(temporary_file, target->text()) != 0)
+    why = "' - cannot write new version.";
+  if (!why)
+    return 1;
+  if (made_from >= 0)
+    remove_folders(target, made_from);
+  file_message(message, "Unable to update file '", name, why);
+  return 0;
+}
+
 int tesk_file_updater::update(const char *host, const char *remote_directory, const char *list_name)
 {
   tesk_fixed_string message;
@@ -638,15 +707,10 @@ int tesk_file_updater::update(const char *host, const char *remote_directory, co
       target.assign(destination_path);
       target.append("/");
     }
-    target.append(entry->name);
+    int folders_from = target.length();
+    target.append(entry->name[0] == '/' ? entry->name + 1 : entry->name);
     file_message(&message, "Updating file '", entry->name, "'.");
     verbose_message(message.text());
-    if (!tesk_recursive_mkdir(target.text(), 0700, nullptr)) {
-      file_message(&message, "Unable to update file '", entry->name, "' - cannot create directory.");
-      send_message(message.text());
-      files_not_stored++;
-      continue;
-    }
     int ok = download_file(host, remote_directory ? remote_directory : "(null)", entry);
     done_bytes += entry->size;
     snprintf(text, sizeof text, "Received %10.0f / %10.0f bytes.", done_bytes, total_bytes);
@@ -660,12 +724,7 @@ int tesk_file_updater::update(const char *host, const char *remote_directory, co
       file_message(&message, "Unable to update file '", entry->name, "' - content does not match the list's hash.");
       send_message(message.text());
       downloads_failed++;
-    } else if (unlink(target.text()) != 0 && errno != ENOENT) {
-      file_message(&message, "Unable to update file '", entry->name, "' - cannot remove old version.");
-      send_message(message.text());
-      files_not_stored++;
-    } else if (rename(temporary_file, target.text()) != 0) {
-      file_message(&message, "Unable to update file '", entry->name, "' - cannot write new version.");
+    } else if (!install_download(&target, folders_from, entry->name, &message)) {
       send_message(message.text());
       files_not_stored++;
     } else {

@@ -3,7 +3,7 @@
 // manifest of what was installed before, downloads what differs into a
 // temporary file, moves each download into place and records it. The list
 // gives each file's SHA-256 (64 lowercase hex digits); a download whose
-// content has another digest replaces nothing. Every
+// content has another digest replaces nothing and makes no folder. Every
 // listed name passes the shared safe-path check before it touches the disk.
 #pragma once
 
@@ -36,7 +36,8 @@ enum {
 enum { TESK_UPDATE_MAX_FILE_BYTES = 16 << 20, TESK_UPDATE_MAX_PACK_BYTES = 512 << 20 };
 
 // Bounds of one inflated remote list; a list past either fails the fetch.
-enum { TESK_REMOTE_LIST_MAX_BYTES = 8 << 20, TESK_REMOTE_LIST_MAX_ENTRIES = 65536 };
+// Names past the name bounds of file_manifest.h are dropped from the list.
+enum { TESK_REMOTE_LIST_MAX_BYTES = 8 << 20, TESK_REMOTE_LIST_MAX_ENTRIES = 20000 };
 
 // Downloads the remote list and inflates it (zlib or gzip) into entries.
 class http_fetch_remote_manifest_data {
@@ -45,6 +46,7 @@ class http_fetch_remote_manifest_data {
   qal_file_manifest_entry *entries; // in arrival order
   qal_file_manifest_entry *tail;
   int count;
+  int names_dropped;                // entries whose names were past the name bounds
   long long inflated_bytes;         // list text produced so far
   z_stream stream;
   int stream_ready;
@@ -134,6 +136,9 @@ class tesk_file_updater {
   // 1 when the entry may be downloaded with the pack at installed bytes.
   int within_bounds(const qal_file_manifest_entry *remote, const qal_file_manifest_entry *local,
                     long long *installed);
+  // Puts the verified download in place at target, making the folders of
+  // its name (from index folders_from on); 0 with the message set when not.
+  int install_download(tesk_fixed_string *target, int folders_from, const char *name, tesk_fixed_string *message);
   void progress_report();
   int periodic_save();
   int save_manifest();

@@ -134,6 +134,30 @@ TEST(FileManifest, NameCheck)
   EXPECT_EQ(0, qal_manifest_name_is_safe(std::string(room + 1, 'n').c_str(), h.c_str(), 10));
 }
 
+TEST(FileManifest, NameBounds)
+{
+  std::string longest(TESK_MANIFEST_MAX_NAME_BYTES, 'n');
+  std::string deepest = "a";
+  for (int i = 1; i < TESK_MANIFEST_MAX_NAME_DEPTH; i++)
+    deepest += "/a";
+  struct {
+    std::string name;
+    int fits;
+  } cases[] = {
+      {"combat/hit.ogg", 1},
+      {longest, 1},
+      {"/" + longest, 1}, // one leading slash is not part of the name
+      {longest + "n", 0},
+      {deepest, 1},
+      {"/" + deepest, 1},
+      {deepest + "/a", 0},
+      {std::string(300, '/'), 0},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(c.fits, qal_manifest_name_within_bounds(c.name.c_str())) << c.name.size() << " bytes";
+  EXPECT_EQ(0, qal_manifest_name_within_bounds(nullptr));
+}
+
 TEST(FileManifest, DropMissingFiles)
 {
   http_test_temp_dir dir;
@@ -189,5 +213,39 @@ TEST(FileManifest, RemoteListInflater)
     http_fetch_remote_manifest_data fetcher;
     EXPECT_EQ(-1, inflate_list(fetcher, "this is not compressed data at all", 1000));
     EXPECT_TRUE(test_log_has("Error in http_fetch_remote_manifest_data::download_data_callback(), ZLip inflate failed?", 2, 12));
+  }
+}
+
+// The list's entry bound holds at its edge; names past the name bounds are
+// dropped without counting as entries, and the drop is logged once.
+TEST(FileManifest, RemoteListBounds)
+{
+  std::string h = http_test_hash(6);
+  auto list_of = [&](int entries, int too_deep) {
+    std::string text;
+    for (int i = 0; i < entries; i++)
+      text += h + " 1 s" + std::to_string(i) + ".ogg\n";
+    for (int i = 0; i < too_deep; i++)
+      text += h + " 1 a/b/c/d/e/f/g/h/i" + std::to_string(i) + ".ogg\n";
+    return http_test_gzip(text);
+  };
+  struct {
+    int entries, too_deep, count;
+  } cases[] = {
+      {TESK_REMOTE_LIST_MAX_ENTRIES, 0, TESK_REMOTE_LIST_MAX_ENTRIES},
+      {TESK_REMOTE_LIST_MAX_ENTRIES, 3, TESK_REMOTE_LIST_MAX_ENTRIES},
+      {TESK_REMOTE_LIST_MAX_ENTRIES + 1, 0, -1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::to_string(c.entries) + " entries, " + std::to_string(c.too_deep) + " too deep");
+    test_log_clear();
+    http_fetch_remote_manifest_data fetcher;
+    EXPECT_EQ(c.count, inflate_list(fetcher, list_of(c.entries, c.too_deep), 4096));
+    EXPECT_EQ(c.count < 0 ? 0 : c.count, fetcher.count);
+    EXPECT_EQ(c.count < 0, test_log_contains("list has more than 20000 entries."));
+    int dropped_lines = 0;
+    for (const auto &e : test_log_entries())
+      dropped_lines += e.text.find("listed names longer than") != std::string::npos;
+    EXPECT_EQ(c.too_deep > 0 ? 1 : 0, dropped_lines);
   }
 }

@@ -9,6 +9,7 @@
 #include "test_hooks.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <csignal>
 #include <fcntl.h>
@@ -51,6 +52,25 @@ std::string escape_target(const std::string &name)
     }
   }
   return out;
+}
+
+// What a tree holds: its folders (itself not counted) and the bytes of its
+// files.
+struct tree_size {
+  int folders = 0;
+  long long bytes = 0;
+};
+
+tree_size size_of_tree(const std::string &path)
+{
+  tree_size size;
+  for (const auto &item : std::filesystem::recursive_directory_iterator(path)) {
+    if (item.is_directory())
+      size.folders++;
+    else if (item.is_regular_file())
+      size.bytes += (long long)item.file_size();
+  }
+  return size;
 }
 
 std::string refused_name;
@@ -386,6 +406,76 @@ TEST_F(FileUpdater, FileAndPackBoundsAndHashlessEntries)
   EXPECT_EQ(std::string(20, '1'), http_test_read_file(dest + "/one.ogg"));
 }
 
+// A hostile list: deep names whose downloads fail or miss their hash, names
+// past the depth and length bounds, and a changed installed file that can no
+// longer be fetched. Only the one good file makes folders; nothing dropped is
+// requested, and the drop is logged once.
+TEST_F(FileUpdater, HostileListMakesFoldersOnlyForInstalledFiles)
+{
+  publish(two_files);
+  {
+    tesk_file_updater u;
+    configure(u);
+    ASSERT_EQ(TESK_UPDATE_DONE, run(u));
+  }
+  tree_size before = size_of_tree(dest);
+
+  auto deep = [](const std::string &top, int depth) {
+    std::string name = top;
+    for (int i = 1; i < depth; i++)
+      name += "/d" + std::to_string(i);
+    return name + ".ogg";
+  };
+  std::vector<remote_file> hostile;
+  for (int i = 0; i < 40; i++) {
+    std::string n = std::to_string(i);
+    hostile.push_back({deep("fail" + n, TESK_MANIFEST_MAX_NAME_DEPTH), "", 5, 0, false});
+    hostile.push_back({deep("wrong" + n, TESK_MANIFEST_MAX_NAME_DEPTH), "bad", -1, 0, true});
+    hostile.push_back({deep("deep" + n, TESK_MANIFEST_MAX_NAME_DEPTH + 1), "fine", -1, 0, true});
+    hostile.push_back({"long" + n + "/" + std::string(TESK_MANIFEST_MAX_NAME_BYTES, 'x'), "fine", -1, 0, true});
+  }
+  hostile.push_back({"a.ogg", "", 9, 0, false});
+  // The longest and deepest name a list may give.
+  std::string good = deep("good", TESK_MANIFEST_MAX_NAME_DEPTH);
+  good = good.substr(0, good.size() - 4) + std::string(TESK_MANIFEST_MAX_NAME_BYTES - good.size(), 'g') + ".ogg";
+  ASSERT_EQ((size_t)TESK_MANIFEST_MAX_NAME_BYTES, good.size());
+  hostile.push_back({"/" + good, "GOOD", -1, 0, true});
+  publish(hostile);
+  {
+    // Served with other bytes than the list's SHA-256 is of.
+    std::lock_guard<std::mutex> lock(mutex);
+    for (int i = 0; i < 40; i++)
+      served["/sp/" + deep("wrong" + std::to_string(i), TESK_MANIFEST_MAX_NAME_DEPTH)] = "BAD";
+  }
+
+  test_log_clear();
+  messages.clear();
+  tesk_file_updater u;
+  configure(u);
+  EXPECT_EQ(TESK_UPDATE_DONE, run(u));
+  EXPECT_EQ(82, u.remote_records);
+  EXPECT_EQ(81, u.downloads_failed);
+  EXPECT_EQ(1, u.files_updated);
+
+  tree_size after = size_of_tree(dest);
+  EXPECT_EQ(before.folders + TESK_MANIFEST_MAX_NAME_DEPTH - 1, after.folders);
+  EXPECT_EQ(before.bytes + 4, after.bytes);
+  EXPECT_EQ("GOOD", http_test_read_file(dest + "/" + good));
+  EXPECT_EQ("AAAA", http_test_read_file(dest + "/a.ogg"));
+  EXPECT_EQ("BB BB", http_test_read_file(dest + "/sub/b c.ogg"));
+
+  int logged = 0;
+  for (const auto &e : test_log_entries())
+    logged += e.text == "Warning in http_fetch_remote_manifest_data::end(), 80 listed names longer than 255 bytes or "
+                        "of more than 8 components dropped.";
+  EXPECT_EQ(1, logged);
+  for (const auto &r : server.recorded()) {
+    std::string target = http_test_server::target_of(r);
+    EXPECT_NE(0u, target.rfind("/sp/deep", 0)) << target;
+    EXPECT_NE(0u, target.rfind("/sp/long", 0)) << target;
+  }
+}
+
 // A list bomb: a little gzip that inflates to far more entries, or far more
 // text, than any real list. The fetch stops at the bound and fails the run.
 TEST_F(FileUpdater, ListBombFailsTheRunAtItsBound)
@@ -400,7 +490,7 @@ TEST_F(FileUpdater, ListBombFailsTheRunAtItsBound)
     const std::string *text;
     const char *log;
   } bombs[] = {
-      {"entries", &many_entries, "list has more than 65536 entries."},
+      {"entries", &many_entries, "list has more than 20000 entries."},
       {"bytes", &long_comment, "list is longer than 8388608 bytes."},
   };
   for (const bomb &b : bombs) {
