@@ -68,6 +68,8 @@ int start_forked_process(const char *name);
 int is_process_running(const char *name);
 tesk_fork_slot *get_process_slot(int index);
 int count_processes();
+// The SIGCHLD handler: collects the finished children of the slots, each by
+// its pid, and no other child of the process. Async-signal-safe.
 void child_handler(int signal_number);
 void reap_children();
 

@@ -2,7 +2,6 @@
 // SIGCHLD handler that collects finished children, and their reports.
 #include "server_main.h"
 
-#include "launcher.h"
 #include "library_log.h"
 #include "server_main_internal.h"
 
@@ -27,16 +26,6 @@ void free_slot(tesk_fork_slot &slot)
   slot.return_code = -1;
   slot.signal = 0;
   slot.name[0] = 0;
-}
-
-void print_waitpid_tail(int pid, int error_number, int status)
-{
-  tesk_server_main_print_int(pid);
-  tesk_server_main_print(", errno was ");
-  tesk_server_main_print_int(error_number);
-  tesk_server_main_print(", status was ");
-  tesk_server_main_print_int(status);
-  tesk_server_main_print(".\n");
 }
 
 void log_name_lines(const char *first, const char *name)
@@ -121,43 +110,20 @@ int start_forked_process(const char *name)
 void child_handler(int)
 {
   int saved_errno = errno;
-  int collected = 0;
-  // Collect every finished child: signals that arrive together are merged.
-  for (;;) {
-    int status = 0;
-    errno = 0;
-    pid_t pid = waitpid(-1, &status, WNOHANG);
-    int error_number = errno;
-    if (pid <= 0) {
-      if (collected == 0) {
-        if (tesk_shell_command_running && error_number == ECHILD) {
-          tesk_server_main_print("\nInfo in child_handler() - ignoring probable system() call child signal.");
-        } else {
-          tesk_server_main_print("\nError in child_handler(), waitpid call returned ");
-          print_waitpid_tail(pid, error_number, status);
-        }
-      }
-      break;
-    }
-    collected++;
-    tesk_server_main_children_changed = 1;
-    tesk_fork_slot *slot = nullptr;
-    for (auto &s : slots)
-      if (s.pid == pid) {
-        slot = &s;
-        break;
-      }
-    if (!slot) {
-      if (tesk_shell_command_running) {
-        tesk_server_main_print("\nInfo in child_handler() 2 - ignoring probable system() call child signal.");
-      } else {
-        tesk_server_main_print("\nError in child_handler(), waitpid call got bad process id ");
-        print_waitpid_tail(pid, error_number, status);
-      }
+  // Only the children in our slots are collected, each by its own pid:
+  // children that others in this process started (the toolkit's, the
+  // browser launcher's) keep their exit status for their own waitpid.
+  // Signals that arrive together are merged, so every slot is asked.
+  for (auto &slot : slots) {
+    pid_t pid = slot.pid;
+    if (pid <= 0 || slot.return_code != -1)
       continue;
-    }
-    slot->signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    slot->return_code = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) != pid)
+      continue;
+    slot.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    slot.return_code = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+    tesk_server_main_children_changed = 1;
   }
   errno = saved_errno;
 }

@@ -204,7 +204,7 @@ int tesk_http_fork(const char *url)
     got += static_cast<size_t>(n);
   }
   close(status_pipe[0]);
-  // The first child exits at once; the child-exit handler may reap it first.
+  // The first child exits at once; its status is ours to collect.
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }

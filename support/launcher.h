@@ -3,8 +3,9 @@
 #pragma once
 #include <csignal>
 
-// Set while tesk_http_fork is starting the browser, so that the child-exit
-// handler can tell the launcher's short-lived children from its own.
+// Set while tesk_http_fork is starting the browser. The launcher waits for
+// its short-lived child itself; the main loop's child-exit handler collects
+// only the children in its own slots, so it never takes that status.
 extern volatile sig_atomic_t tesk_shell_command_running;
 
 // Opens url in the user's browser ("firefox", found on PATH). No shell is

@@ -5,15 +5,18 @@
 #include "server_main.h"
 
 #include "event_queue.h"
+#include "launcher.h"
 #include "login_test_world.h"
 #include "server_main_internal.h"
 #include "test_hooks.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -275,6 +278,54 @@ TEST_F(ServerMain, ChildrenAreReportedOnceFinished)
       5));
   EXPECT_EQ(get_process_slot(0), nullptr);
   EXPECT_EQ(count_processes(), 0);
+}
+
+// The child-exit handler collects only the slots' children: a browser
+// launch (a stub "firefox" on PATH) prints nothing, the stub run as a slot's
+// child has its own exit status reported, and a child started elsewhere in
+// the process, as the toolkit starts its own, keeps its status for its own
+// waitpid.
+TEST_F(ServerMain, ChildHandlerCollectsOnlyTheSlotsChildren)
+{
+  std::string dir = login_test::make_temp_dir();
+  ASSERT_FALSE(dir.empty());
+  std::ofstream(dir + "/firefox") << "#!/bin/sh\nexit 5\n";
+  chmod((dir + "/firefox").c_str(), 0700);
+  std::string old_path = getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin";
+  setenv("PATH", (dir + ":" + old_path).c_str(), 1);
+  std::string output;
+  int status = run_child(
+      [] {
+        tesk_server_main_set_clock(nullptr);
+        tesk_server_main_install_signal_handlers();
+        if (tesk_http_fork("http://example.test/") != 1)
+          _exit(10);
+        pid_t outside = fork();
+        if (outside == 0)
+          _exit(7);
+        // The outside child has ended (not collected) before ours starts.
+        siginfo_t info;
+        while (waitid(P_PID, (id_t)outside, &info, WEXITED | WNOWAIT) != 0)
+          if (errno != EINTR)
+            _exit(11);
+        int r = start_forked_process("browser stub");
+        if (r == 0) {
+          execlp("firefox", "firefox", (char *)nullptr);
+          _exit(99);
+        }
+        if (!login_test::drive([] { return test_log_contains("'browser stub' failed with return code 5."); }))
+          _exit(12);
+        int outside_status = 0;
+        if (waitpid(outside, &outside_status, WNOHANG) != outside)
+          _exit(13);
+        _exit(WIFEXITED(outside_status) && WEXITSTATUS(outside_status) == 7 ? 0 : 14);
+      },
+      &output);
+  setenv("PATH", old_path.c_str(), 1);
+  login_test::remove_dir(dir);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(output.find("child_handler"), std::string::npos) << output;
 }
 
 TEST_F(ServerMain, StandaloneLoopRunsUntilStopped)
