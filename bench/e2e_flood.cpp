@@ -13,7 +13,9 @@
 // idle client's CPU share, the client's time as a multiple of the drain's
 // and, when perf can sample the client (first run only), the share of its CPU
 // spent painting. The world makes the flood's frames before its clock starts:
-// the time measured is the client's, not the world's compression.
+// the time measured is the client's, not the world's compression. Then the
+// same for floods sent a frame a line (VANDREL_FLOOD_SINGLE_LINES, default
+// 1,000,000; 0 skips them), which cost the client per frame, not per byte.
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -28,6 +30,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "e2e_common.h"
@@ -97,17 +100,23 @@ struct result {
   bool ok = false;
 };
 
-result run(long lines, const std::string &dir, bool sample)
+// The flood step of lines lines, a frame a line when single.
+std::string flood_step(long lines, bool single)
+{
+  return "flood " + std::to_string(lines) + (single ? " single\n" : "\n");
+}
+
+result run(long lines, bool single, const std::string &dir, bool sample)
 {
   result r;
   r.lines = lines;
   std::string bin = build_dir();
-  std::string home = dir + "/home-" + std::to_string(lines);
+  std::string home = dir + "/home-" + std::to_string(lines) + (single ? "-single" : "");
   const int idle_ms = 4000;
   process world;
   if (!e2e::start_world(&world, dir, home,
-                        "pause " + std::to_string(idle_ms) + "\nflood " + std::to_string(lines) +
-                            "\ntransaction\nwait quit*\n"))
+                        "pause " + std::to_string(idle_ms) + "\n" + flood_step(lines, single) +
+                            "transaction\nwait quit*\n"))
     return r;
   process client;
   const char *display = getenv("DISPLAY");
@@ -191,12 +200,11 @@ struct drain_entry : tesk_remote_server_entry {
   int process_received_transaction(tesk_socket_packet_transaction *) override { return 0; }
 };
 
-double drain_seconds(long lines, const std::string &dir)
+double drain_seconds(long lines, bool single, const std::string &dir)
 {
-  std::string home = dir + "/drain-" + std::to_string(lines);
+  std::string home = dir + "/drain-" + std::to_string(lines) + (single ? "-single" : "");
   process world;
-  int port = e2e::start_world(&world, dir, home,
-                              "flood " + std::to_string(lines) + "\ntransaction\nwait quit*\n");
+  int port = e2e::start_world(&world, dir, home, flood_step(lines, single) + "transaction\nwait quit*\n");
   if (!port)
     return -1;
   tesk_net_settings settings;
@@ -259,6 +267,7 @@ double median(std::vector<double> v)
 // plain drain's, so that a busy spell of the shared machine falls on both.
 struct series {
   long lines = 0;
+  bool single = false;
   std::vector<result> runs;
   std::vector<double> drains;
   std::vector<double> of(double (*field)(const result &)) const
@@ -299,10 +308,10 @@ void report(const series &s)
   double best_t = *std::min_element(seconds.begin(), seconds.end());
   double best_c = *std::min_element(cpu.begin(), cpu.end());
   const result &any = s.runs.front();
-  printf("%ld lines, median of %zu runs (best): %.0f lines/s (%.0f); client cpu %.2f s per million lines (%.2f); "
+  printf("%ld lines%s, median of %zu runs (best): %.0f lines/s (%.0f); client cpu %.2f s per million lines (%.2f); "
          "on a CPU %.0f%% of the wall time, waiting for one %.0f%%; memory %.2fx the %.1f MB of text; "
          "idle connected %.2f%% of a core",
-         s.lines, s.runs.size(), s.lines / t, s.lines / best_t, c * 1e6 / s.lines, best_c * 1e6 / s.lines,
+         s.lines, s.single ? " a frame a line" : "", s.runs.size(), s.lines / t, s.lines / best_t, c * 1e6 / s.lines, best_c * 1e6 / s.lines,
          median(s.of(busy_of)) * 100, median(s.of(waited_of)) * 100, median(s.of(memory_of)), any.text_bytes / 1e6, median(s.of(idle_of)) * 100);
   if (drain > 0)
     printf("; plain drain %.2f s, the client %.2fx that (best %.2fx)", drain, t / drain,
@@ -325,6 +334,7 @@ void report(const series &s)
 int main()
 {
   std::vector<long> counts = numbers_from("VANDREL_FLOOD_LINES", {200000, 1000000});
+  std::vector<long> single_counts = numbers_from("VANDREL_FLOOD_SINGLE_LINES", {1000000});
   long runs = numbers_from("VANDREL_FLOOD_RUNS", {3}).front();
   if (runs < 1)
     runs = 1;
@@ -337,17 +347,24 @@ int main()
   std::string dir = base;
   std::vector<series> done;
   bool ok = true;
-  for (long lines : counts) {
+  std::vector<std::pair<long, bool>> floods;
+  for (long lines : counts)
+    floods.push_back({lines, false});
+  for (long lines : single_counts)
+    if (lines > 0)
+      floods.push_back({lines, true});
+  for (const auto &flood : floods) {
     series s;
-    s.lines = lines;
+    s.lines = flood.first;
+    s.single = flood.second;
     for (long i = 0; i < runs && ok; i++) {
       // Samples only in the first run: the others run without perf's cost.
-      result r = run(lines, dir, i == 0);
+      result r = run(s.lines, s.single, dir, i == 0);
       ok = r.ok;
       if (ok)
         s.runs.push_back(r);
       if (ok && getenv("VANDREL_FLOOD_NO_DRAIN") == nullptr) {
-        double drain = drain_seconds(lines, dir);
+        double drain = drain_seconds(s.lines, s.single, dir);
         if (drain > 0)
           s.drains.push_back(drain);
       }
@@ -355,7 +372,8 @@ int main()
     if (!ok)
       break;
     report(s);
-    done.push_back(s);
+    if (!s.single)
+      done.push_back(s);
   }
   if (done.size() == 2)
     printf("cost of the second count against the first (medians): %.2fx the time, %.2fx the cpu, for %.1fx the lines "
@@ -366,6 +384,7 @@ int main()
   if (system(cleanup.c_str()) != 0) {
   }
   printf("targets: >= 1,000,000 lines/s at 1,000,000 lines on a quiet machine, within 2.5x the plain drain, "
-         "<= 1.0 s of client cpu per million lines, memory <= 2.5x the text, idle <= 0.3%% of a core\n");
+         "<= 1.0 s of client cpu per million lines, memory <= 2.5x the text, idle <= 0.3%% of a core; a frame a line: "
+         "<= 2.5 s of client cpu per million lines\n");
   return ok ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 // tags, or in the echo world the welcome, the ping answer and the echo of its
 // lines. A kept TLS directory gives the same authority across restarts.
 #include "login_test_world.h"
+#include "../../tools/testworld/flood.cpp"
 #include "../../tools/testworld/scenario.cpp"
 
 #include "net_settings.h"
@@ -188,16 +189,55 @@ TEST_F(Testworld, RunsAScenarioForALoggedInClient)
   ASSERT_TRUE(drive([&] { return world.printed("transaction answered"); }));
 }
 
+// A flood's frames: batched, a frame holds many lines; single, each line is
+// a frame of its own, a plain packet, not a batch of one.
+TEST(TestworldFrames, SingleMakesAFrameALine)
+{
+  for (bool single : {false, true}) {
+    SCOPED_TRACE(single);
+    flood_frames out;
+    ASSERT_TRUE(flood_prepare(0, 3000, 2, single, &out));
+    long frames = 0, batches = 0;
+    for (const std::string &piece : out.pieces) {
+      const unsigned char *at = (const unsigned char *)piece.data();
+      for (size_t left = piece.size(), n; left > 0; at += n, left -= n) {
+        n = flood_frame_size(at, left);
+        ASSERT_GT(n, 3u);
+        frames++;
+        batches += (at[3] & TESK_FRAME_BATCH) != 0;
+      }
+    }
+    EXPECT_EQ(frames == 3000, single);
+    EXPECT_EQ(batches == 0, single);
+  }
+  std::vector<scenario_step> steps;
+  std::vector<std::string> errors;
+  const char *text = "flood 5 single\nflood 6\nflood 7 double\n";
+  ASSERT_EQ(scenario_parse(text, strlen(text), &steps, &errors), 2);
+  EXPECT_TRUE(steps[0].single);
+  EXPECT_FALSE(steps[1].single);
+  EXPECT_EQ(errors, std::vector<std::string>{"line 3: flood takes only \"single\" after its lines"});
+}
+
 // A flood large enough for several frames per worker and several workers:
 // the frames, made ahead on the world's threads, decode on this side's own
 // unframer, and every line arrives once, in order, before the transaction.
-TEST_F(Testworld, FloodsFramesMadeOnSeveralThreadsInOrder)
+class TestworldFlood : public Testworld {
+ protected:
+  void floods_in_order(const char *option);
+};
+
+TEST_F(TestworldFlood, FramesMadeOnSeveralThreadsArriveInOrder) { floods_in_order(""); }
+
+TEST_F(TestworldFlood, AFrameALineArrivesInOrder) { floods_in_order(" single"); }
+
+void TestworldFlood::floods_in_order(const char *option)
 {
   const long lines = 20000;
   std::string scenario = dir + "/flood.scenario";
   {
     std::ofstream f(scenario);
-    f << "line before\nflood " << lines << "\ntransaction\nline after\nclose\n";
+    f << "line before\nflood " << lines << option << "\ntransaction\nline after\nclose\n";
   }
   world_process world;
   ASSERT_TRUE(world.start({"--port", "0", "--ca-out", dir + "/ca.pem", "--scenario", scenario}));

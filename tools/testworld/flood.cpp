@@ -50,8 +50,8 @@ bool take_frames(tesk_socket_packet_framer &framer, std::string *wire)
 
 // Lines first .. first + count - 1 through one framer, batched as the
 // connection's framer batches them: a frame leaves when the next packet would
-// not fit, and the last one at the end of the range.
-void frame_range(long first, long count, range_result *r)
+// not fit, and the last one at the end of the range. Single: a frame a line.
+void frame_range(long first, long count, bool single, range_result *r)
 {
   std::unique_ptr<tesk_socket_packet_framer> framer(new tesk_socket_packet_framer);
   for (long i = first; i < first + count; i++) {
@@ -61,6 +61,8 @@ void frame_range(long first, long count, range_result *r)
     packet.put_data(line.data(), (int)line.size());
     int batched = framer->batch_frame_count;
     framer->store_frame(packet.data, packet.length);
+    if (single)
+      framer->flush_batch();
     if (framer->error_flag) {
       r->ok = false;
       return;
@@ -87,7 +89,7 @@ int flood_thread_count(long count)
   return threads < 1 ? 1 : (int)threads;
 }
 
-bool flood_prepare(long first, long count, int threads, flood_frames *out)
+bool flood_prepare(long first, long count, int threads, bool single, flood_frames *out)
 {
   if (threads < 1)
     threads = 1;
@@ -97,9 +99,9 @@ bool flood_prepare(long first, long count, int threads, flood_frames *out)
   for (int t = 0; t < threads; t++) {
     long n = count / threads + (t < count % threads ? 1 : 0);
     try {
-      workers.emplace_back(frame_range, start, n, &results[(size_t)t]);
+      workers.emplace_back(frame_range, start, n, single, &results[(size_t)t]);
     } catch (const std::system_error &) {
-      frame_range(start, n, &results[(size_t)t]); // no thread to be had: this one does it
+      frame_range(start, n, single, &results[(size_t)t]); // no thread to be had: this one does it
     }
     start += n;
   }

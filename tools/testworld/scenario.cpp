@@ -175,6 +175,10 @@ int scenario_parse(const char *text, size_t n, std::vector<scenario_step> *steps
       if (lines < 1 || lines > 100000000 || (stop && *stop))
         problem = "flood needs a number of lines (1 to 100000000)";
       step.lines = lines;
+      std::string option = take_word(rest);
+      step.single = option == "single";
+      if (!option.empty() && !step.single)
+        problem = "flood takes only \"single\" after its lines";
     } else if (keyword == "transaction") {
       step.kind = step_transaction;
     } else if (keyword == "close") {

@@ -208,7 +208,7 @@ void world_player::run_scenario()
       break;
     }
     case step_flood:
-      if (!run_flood(s.lines))
+      if (!run_flood(s.lines, s.single))
         return;
       break;
     case step_transaction:
@@ -235,9 +235,9 @@ void world_player::run_scenario()
 // flood_round_lines at a time so the memory stays bounded; the frames then go
 // into the connection's outgoing queue while it holds less than
 // flood_queue_limit bytes. True once every line is queued.
-bool world_player::run_flood(long lines)
+bool world_player::run_flood(long lines, bool single)
 {
-  if (flood_piece >= flood.pieces.size() && flood_sent < lines && !prepare_flood_round(lines))
+  if (flood_piece >= flood.pieces.size() && flood_sent < lines && !prepare_flood_round(lines, single))
     return false;
   if (!queue_flood_frames() || flood_sent < lines)
     return false;
@@ -248,7 +248,7 @@ bool world_player::run_flood(long lines)
   return true;
 }
 
-bool world_player::prepare_flood_round(long lines)
+bool world_player::prepare_flood_round(long lines, bool single)
 {
   if (flood_sent == 0) {
     flood_start = 0;
@@ -258,7 +258,7 @@ bool world_player::prepare_flood_round(long lines)
   long count = lines - flood_sent < flood_round_lines ? lines - flood_sent : flood_round_lines;
   int threads = flood_thread_count(count);
   int64_t began = tesk_gettimeofday_useconds();
-  if (!flood_prepare(flood_sent, count, threads, &flood)) {
+  if (!flood_prepare(flood_sent, count, threads, single, &flood)) {
     fprintf(stderr, "testworld: flood: the frames of %ld lines could not be made\n", count);
     end_flood();
     close_connection("flood failed");
