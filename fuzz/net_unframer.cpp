@@ -1,14 +1,15 @@
 // Fuzz target: received wire bytes through the unframer, fed in chunks (and
-// again through one that inflates on its worker thread, which must hand out
-// the same packets and messages in the same order), and arbitrary packets
-// through the framer and back (which must match exactly).
+// again through one that inflates on its worker thread, with a size from
+// which frames are handed over, which must hand out the same packets and
+// messages in the same order), and arbitrary packets through the framer and
+// back (which must match exactly). The worker lives across inputs, as it
+// lives across a connection's frames.
 #include "packet_framer.h"
 #include "test_hooks.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,16 +27,17 @@ tesk_socket_packet_unframer *unframer()
   return u;
 }
 
-unsigned char dest[TESK_FRAME_SCRATCH_SIZE];
-
-void reset(tesk_socket_packet_unframer *u)
+tesk_socket_packet_unframer *worker_unframer()
 {
-  u->incoming.clear();
-  u->single_frame_pending = 0;
-  u->multi_frame_pending = 0;
-  u->read_pointer = nullptr;
-  u->data_size = 0;
+  static tesk_socket_packet_unframer *u = [] {
+    tesk_socket_packet_unframer *made = new tesk_socket_packet_unframer();
+    made->use_worker = 1;
+    return made;
+  }();
+  return u;
 }
+
+unsigned char dest[TESK_FRAME_SCRATCH_SIZE];
 
 // What a reader saw: each packet (size and bytes) and the log lines before it.
 struct reading {
@@ -64,7 +66,7 @@ struct reading {
 void unframe_wire(const uint8_t *data, size_t size, int chunk, int dest_size, reading &seen)
 {
   tesk_socket_packet_unframer *u = unframer();
-  reset(u);
+  u->clear();
   for (size_t at = 0; at < size; at += (size_t)chunk) {
     size_t n = size - at < (size_t)chunk ? size - at : (size_t)chunk;
     u->incoming.put_data(data + at, (int)n);
@@ -72,18 +74,21 @@ void unframe_wire(const uint8_t *data, size_t size, int chunk, int dest_size, re
   }
 }
 
-void unframe_wire_with_worker(const uint8_t *data, size_t size, int chunk, int dest_size, reading &seen)
+void unframe_wire_with_worker(const uint8_t *data, size_t size, int chunk, int dest_size, int inline_limit,
+                              reading &seen)
 {
-  std::unique_ptr<tesk_socket_packet_unframer> u(new tesk_socket_packet_unframer());
-  u->use_worker = 1;
+  tesk_socket_packet_unframer *u = worker_unframer();
+  u->clear();
+  u->wait_for_worker = 0;
+  u->inline_limit = inline_limit;
   for (size_t at = 0; at < size; at += (size_t)chunk) {
     size_t n = size - at < (size_t)chunk ? size - at : (size_t)chunk;
     u->incoming.put_data(data + at, (int)n);
     u->pump();
-    seen.take(u.get(), dest_size);
+    seen.take(u, dest_size);
   }
   u->wait_for_worker = 1;
-  seen.take(u.get(), dest_size);
+  seen.take(u, dest_size);
 }
 
 // The input split into packets, framed, and taken apart again.
@@ -115,7 +120,7 @@ void round_trip(const uint8_t *data, size_t size, int mode)
     wire.insert(wire.end(), chunk, chunk + n);
   }
   tesk_socket_packet_unframer *u = unframer();
-  reset(u);
+  u->clear();
   u->incoming.put_data(wire.data(), (int)wire.size());
   size_t i = 0;
   while (u->has_frame()) {
@@ -144,11 +149,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   } else {
     static const int chunks[4] = {1, 7, 512, 70000};
     static const int dests[4] = {TESK_FRAME_SCRATCH_SIZE, 1, 64, 0};
-    int chunk = chunks[selector & 3], dest_size = dests[(selector >> 2) & 3];
+    static const int limits[4] = {TESK_FRAME_INLINE_LIMIT, 0, 16, 65536};
+    int chunk = chunks[selector & 3], dest_size = dests[(selector >> 2) & 3], limit = limits[(selector >> 4) & 3];
     reading direct, pipelined;
     unframe_wire(data, size, chunk, dest_size, direct);
     test_log_clear();
-    unframe_wire_with_worker(data, size, chunk, dest_size, pipelined);
+    unframe_wire_with_worker(data, size, chunk, dest_size, limit, pipelined);
     if (pipelined.events != direct.events)
       abort();
   }

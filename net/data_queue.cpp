@@ -191,6 +191,19 @@ int tesk_socket_data_queue::read_block(void *dest, int n)
   return copied;
 }
 
+int tesk_socket_data_queue::peek_byte(int offset) const
+{
+  if (offset < 0)
+    return -1;
+  for (const private_socket_queue_buffer *b = head; b; b = b->next) {
+    int available = b->write_position - b->read_position;
+    if (offset < available)
+      return b->data[b->read_position + offset];
+    offset -= available;
+  }
+  return -1;
+}
+
 bool tesk_socket_data_queue::is_empty() const
 {
   return !head || (!head->next && exhausted(head));
@@ -208,6 +221,13 @@ int tesk_socket_data_queue::get_stored_bytes() const
   for (const private_socket_queue_buffer *b = head; b; b = b->next)
     total += b->write_position - b->read_position;
   return total;
+}
+
+bool tesk_socket_data_queue::holds(int n) const
+{
+  for (const private_socket_queue_buffer *b = head; b && n > 0; b = b->next)
+    n -= b->write_position - b->read_position;
+  return n <= 0;
 }
 
 int tesk_socket_data_queue::get_remaining_space() const

@@ -40,8 +40,12 @@ class tesk_socket_data_queue {
   int try_create_new_buffer();
   // Removes up to n bytes in order; the count.
   int read_block(void *dest, int n);
+  // The byte at offset (from the oldest) without removing it; -1 past the end.
+  int peek_byte(int offset) const;
   bool is_empty() const;
   int get_stored_bytes() const;
+  // True when at least n bytes are stored; walks only as far as it must.
+  bool holds(int n) const;
   // -1 for an unlimited queue, else the bytes that still fit.
   int get_remaining_space() const;
   // Removes one line (up to "\n", which is removed but not stored); the bytes

@@ -80,12 +80,6 @@ void tesk_frame_inflate_worker::pop()
   taken++;
 }
 
-int tesk_frame_inflate_worker::in_flight()
-{
-  std::lock_guard<std::mutex> hold(lock);
-  return (int)(queued - taken);
-}
-
 void tesk_frame_inflate_worker::clear_wake()
 {
   uint64_t count;
@@ -100,7 +94,7 @@ void tesk_frame_inflate_worker::inflate(slot &s)
   s.inflated = 0;
   s.result = TESK_INFLATE_OK;
   s.out_size = 0;
-  if (s.kind != kind_frame || s.crypto != 0 || s.size < 1 || !(s.body[0] & TESK_FRAME_COMPRESSED))
+  if (s.crypto != 0 || s.size < 1 || !(s.body[0] & TESK_FRAME_COMPRESSED))
     return;
   if (s.out.size() < (size_t)TESK_FRAME_SCRATCH_SIZE)
     s.out.resize(TESK_FRAME_SCRATCH_SIZE);

@@ -1,12 +1,12 @@
 // tesk_frame_inflate_worker: one thread that inflates a connection's received
-// frames beside the thread that reads and parses them. The reading thread
-// hands whole frames over in arrival order and takes them back in the same
-// order, inflated, while it parses the ones before. The frames in flight are
-// bounded (a slot count and a byte cap); a full worker takes no more, and the
-// reader stops reading until the parser has taken some back. Each finished
-// frame is counted on an eventfd, which the main loop watches like a socket.
-// Nothing here logs: a frame's outcome travels with it, and the parser
-// reports it when it reaches that frame.
+// compressed frames beside the thread that reads and parses them. The reading
+// thread hands whole frames over in arrival order and takes them back in the
+// same order, inflated, while it parses the ones before. The frames in flight
+// are bounded (a slot count and a byte cap); a full worker takes no more, and
+// the reader stops reading until the parser has taken some back. Each
+// finished frame is counted on an eventfd, which the main loop watches like a
+// socket. Nothing here logs: a frame's outcome travels with it, and the
+// parser reports it when it reaches that frame.
 #pragma once
 
 #include <condition_variable>
@@ -20,13 +20,10 @@ class tesk_frame_inflate_worker {
     slot_count = 16,          // frames in flight at most
     byte_cap = 768 * 1024,    // wire bytes in flight at most (one frame always fits)
   };
-  enum { kind_frame, kind_empty_header, kind_oversize };
-
-  // One received frame. The reader fills kind, size, crypto, cost and body;
-  // the worker sets result and out_size (and fills out) for a compressed
-  // frame of crypto type 0.
+  // One received frame. The reader fills size, crypto, cost and body; the
+  // worker sets result and out_size (and fills out) for a compressed frame of
+  // crypto type 0.
   struct slot {
-    int kind = kind_frame;
     int size = 0;    // the header's length: the body's bytes (type byte first)
     int crypto = 0;  // the header's crypto byte
     int cost = 0;    // wire bytes counted against the cap
@@ -55,8 +52,6 @@ class tesk_frame_inflate_worker {
   // waits for the worker while it holds one. pop releases it.
   slot *front(bool wait);
   void pop();
-  // Frames handed over and not popped yet.
-  int in_flight();
   // Empties the eventfd's count (the main loop's wake-up was seen).
   void clear_wake();
 

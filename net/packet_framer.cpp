@@ -288,10 +288,13 @@ tesk_socket_packet_unframer::tesk_socket_packet_unframer()
   data_size = 0;
   crypto_type = 0;
   use_worker = 0;
+  inline_limit = TESK_FRAME_INLINE_LIMIT;
   wait_for_worker = 0;
   worker_blocked = false;
   dispatch_size = -1;
   dispatch_crypto = 0;
+  dispatch_inline = false;
+  in_flight = 0;
 }
 
 tesk_socket_packet_unframer::~tesk_socket_packet_unframer() {}
@@ -322,33 +325,46 @@ bool tesk_socket_packet_unframer::has_frame()
   if (use_worker)
     pump();
   if (worker) {
-    // Frames come back in order; an empty header is reported where it stood.
+    // The frames in flight come first, in order; then the one pump stopped at.
     for (;;) {
-      tesk_frame_inflate_worker::slot *s = worker->front(wait_for_worker != 0);
-      if (!s)
+      if (in_flight > 0)
+        return worker->front(wait_for_worker != 0) != nullptr;
+      if (!dispatch_inline)
         return false;
-      if (s->kind != tesk_frame_inflate_worker::kind_empty_header)
+      if (dispatch_size > 0)
         return true;
+      // A frame of length 0 has no type byte: its header is dropped where it stood.
       report_empty_header();
-      worker->pop();
+      dispatch_inline = false;
+      dispatch_size = -1;
       pump();
     }
   }
   while (data_size == 0) {
-    if (incoming.get_stored_bytes() < header_size)
+    if (!incoming.holds(header_size))
       return false;
     read_header();
     // A frame of length 0 has no type byte: drop its header and read on.
     if (data_size == 0)
       report_empty_header();
   }
-  return incoming.get_stored_bytes() >= data_size;
+  return incoming.holds(data_size);
 }
 
 int tesk_socket_packet_unframer::try_pull_frame()
 {
-  if (worker)
+  if (worker && in_flight > 0)
     return pull_from_worker();
+  if (worker) {
+    if (!dispatch_inline) {
+      forget_frame();
+      return 0;
+    }
+    data_size = dispatch_size;
+    crypto_type = dispatch_crypto;
+    dispatch_size = -1;
+    dispatch_inline = false;
+  }
   if (data_size > TESK_FRAME_BUFFER_SIZE) {
     // Too large for the frame buffer: skip its bytes so the stream stays in step.
     report_oversize(data_size);
@@ -445,45 +461,57 @@ bool tesk_socket_packet_unframer::pump()
   if (!worker)
     return false;
   for (;;) {
+    if (dispatch_inline) {
+      worker_blocked = in_flight > 0;
+      return worker_blocked;
+    }
     if (dispatch_size < 0) {
       unsigned char header[header_size];
-      if (incoming.get_stored_bytes() < header_size || incoming.read_block(header, header_size) != header_size)
+      if (!incoming.holds(header_size) || incoming.read_block(header, header_size) != header_size)
         return false;
       dispatch_size = header[0] | (header[1] << 8);
       dispatch_crypto = header[2];
     }
     int size = dispatch_size;
-    if (incoming.get_stored_bytes() < size)
+    if (!incoming.holds(size))
       return false;
-    bool oversize = size > TESK_FRAME_BUFFER_SIZE;
-    int cost = header_size + (oversize ? 0 : size);
-    tesk_frame_inflate_worker::slot *s = worker->back(cost);
+    // Only compressed frames long enough go to the worker; the rest (plain,
+    // short, empty, oversized or of another crypto type) are read here.
+    if (dispatch_crypto != 0 || size < 1 || size < inline_limit || size > TESK_FRAME_BUFFER_SIZE ||
+        !(incoming.peek_byte(0) & TESK_FRAME_COMPRESSED)) {
+      dispatch_inline = true;
+      continue;
+    }
+    tesk_frame_inflate_worker::slot *s = worker->back(header_size + size);
     if (!s) {
       worker_blocked = true;
       return true;
     }
-    s->kind = size == 0 ? tesk_frame_inflate_worker::kind_empty_header
-              : oversize ? tesk_frame_inflate_worker::kind_oversize
-                         : tesk_frame_inflate_worker::kind_frame;
     s->size = size;
     s->crypto = dispatch_crypto;
-    s->cost = cost;
-    if (oversize) {
-      // Its bytes are skipped here, as without the worker, so the stream stays in step.
-      for (int left = size; left > 0;) {
-        int got = incoming.read_block(scratch, left < TESK_FRAME_SCRATCH_SIZE ? left : TESK_FRAME_SCRATCH_SIZE);
-        if (got <= 0)
-          break;
-        left -= got;
-      }
-    } else if (size > 0) {
-      if (s->body.size() < (size_t)TESK_FRAME_BUFFER_SIZE)
-        s->body.resize(TESK_FRAME_BUFFER_SIZE);
-      incoming.read_block(s->body.data(), size);
-    }
+    s->cost = header_size + size;
+    if (s->body.size() < (size_t)TESK_FRAME_BUFFER_SIZE)
+      s->body.resize(TESK_FRAME_BUFFER_SIZE);
+    incoming.read_block(s->body.data(), size);
     worker->push();
+    in_flight++;
     dispatch_size = -1;
   }
+}
+
+void tesk_socket_packet_unframer::clear()
+{
+  for (; worker && in_flight > 0; in_flight--) {
+    worker->front(true);
+    worker->pop();
+  }
+  in_flight = 0;
+  clear_worker_wake();
+  incoming.clear();
+  forget_frame();
+  worker_blocked = false;
+  dispatch_size = -1;
+  dispatch_inline = false;
 }
 
 // Takes the oldest frame back from the worker (has_frame found it finished)
@@ -497,25 +525,19 @@ int tesk_socket_packet_unframer::pull_from_worker()
     forget_frame();
     return 0;
   }
-  if (s->kind != tesk_frame_inflate_worker::kind_frame) {
-    if (s->kind == tesk_frame_inflate_worker::kind_oversize)
-      report_oversize(s->size);
-    worker->pop();
-    forget_frame();
-    return 0;
-  }
   held_body.swap(s->body);
   held_out.swap(s->out);
   data_size = s->size;
   crypto_type = s->crypto;
   int result = s->result, inflated = s->inflated, inflated_size = s->out_size;
   worker->pop();
+  in_flight--;
   return accept_frame(held_body.data(), inflated ? &result : nullptr, inflated_size);
 }
 
 int tesk_socket_packet_unframer::worker_wake_descriptor()
 {
-  return worker && worker->in_flight() > 0 ? worker->wake_descriptor() : -1;
+  return worker && in_flight > 0 ? worker->wake_descriptor() : -1;
 }
 
 void tesk_socket_packet_unframer::clear_worker_wake()

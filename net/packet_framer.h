@@ -21,6 +21,7 @@ enum {
   TESK_FRAME_BUFFER_SIZE = 65532,  // batch and received-frame buffers
   TESK_FRAME_SCRATCH_SIZE = 65530, // compression and inflation scratch
   TESK_FRAME_OUTGOING_BUFFERS = 1024, // outgoing queue bound, in 4072-byte buffers (about 4 MB)
+  TESK_FRAME_INLINE_LIMIT = 1024,  // compressed frames shorter than this are inflated by their reader
 };
 
 // Outcomes of inflating one frame body.
@@ -79,9 +80,14 @@ class tesk_socket_packet_unframer {
                                     // from the worker), or null
   int data_size;
   int crypto_type;
-  // Frames are inflated on a worker thread from the first frame on (see
-  // frame_inflate_worker.h); set before any byte arrives. Off by default.
+  // Compressed frames are inflated on a worker thread from the first frame
+  // on (see frame_inflate_worker.h); set before any byte arrives. Off by
+  // default.
   int use_worker;
+  // With the worker: compressed frames of fewer bytes than this, and frames
+  // with nothing to inflate, are read here; handing them over would cost more
+  // than they take. They wait for the frames in flight before them.
+  int inline_limit;
   // has_frame waits for frames the worker still holds (the end of a
   // connection: every whole frame received is handed on).
   int wait_for_worker;
@@ -102,11 +108,16 @@ class tesk_socket_packet_unframer {
   // Copies the next packet into dest; its size, 0 when none.
   int get_frame(void *dest, int size);
 
-  // With the worker: hands the whole frames waiting in incoming to it while
-  // it has room. True when a frame waits for room (the reader should stop
-  // reading until frames were taken back); false without a worker.
+  // With the worker: hands the whole compressed frames waiting in incoming to
+  // it, in order, while it has room and up to the first frame read here. True
+  // when a frame waits for room or for the frames in flight before it (the
+  // reader should stop reading until frames were taken back); false without
+  // a worker.
   bool pump();
-  // True when the last pump left a frame waiting for room.
+  // Drops every byte and frame received; the worker's frames in flight are
+  // waited for and dropped, the worker stays.
+  void clear();
+  // True when the last pump left a frame waiting.
   bool worker_full() const { return worker_blocked; }
   // The worker's eventfd while it holds frames (the loop watches it then),
   // else -1.
@@ -123,5 +134,7 @@ class tesk_socket_packet_unframer {
   bool worker_blocked;
   int dispatch_size;  // length of the frame whose header pump has read, or -1
   int dispatch_crypto;
+  bool dispatch_inline;  // that frame is whole and is read here, after the ones in flight
+  int in_flight;         // frames handed to the worker and not taken back
   std::vector<unsigned char> held_body, held_out;  // the frame taken back last
 };

@@ -174,6 +174,29 @@ TEST(DataQueue, CopyTextWithoutRemove)
   EXPECT_EQ(read_out.copy_text_without_remove(text), 0);
 }
 
+// Peeking and counting read across buffer boundaries and past bytes already
+// taken, and remove nothing.
+TEST(DataQueue, PeekAndHoldWithoutRemove)
+{
+  tesk_socket_data_queue q;
+  EXPECT_EQ(q.peek_byte(0), -1);
+  std::vector<unsigned char> bytes = pattern(2 * B + 5, 3);
+  q.put_data(bytes.data(), (int)bytes.size());
+  unsigned char taken[B - 2];
+  ASSERT_EQ(q.read_block(taken, B - 2), B - 2);
+  int stored = q.get_stored_bytes();
+  for (int offset : {0, 1, 2, B, stored - 1})
+    EXPECT_EQ(q.peek_byte(offset), bytes[(size_t)(B - 2 + offset)]) << offset;
+  EXPECT_EQ(q.peek_byte(stored), -1);
+  EXPECT_EQ(q.peek_byte(-1), -1);
+  EXPECT_EQ(q.get_stored_bytes(), stored);
+  for (int n : {0, 1, B, stored})
+    EXPECT_TRUE(q.holds(n)) << n;
+  EXPECT_FALSE(q.holds(stored + 1));
+  EXPECT_TRUE(tesk_socket_data_queue().holds(0));
+  EXPECT_FALSE(tesk_socket_data_queue().holds(1));
+}
+
 TEST(DataQueue, LimitOverflowAndRemainingSpace)
 {
   tesk_socket_data_queue q;

@@ -561,11 +561,20 @@ bytes mixed_stream()
       frame(0x10, bytes{3, 0, 'a', 'b', 'c', 9, 0, 'x'}),
       frame(0x01, bytes{}),
   };
+  // A run of one-packet frames too small to hand over, plain and compressed.
+  auto small_frames = [&](int count, int seed) {
+    for (int i = 0; i < count; i++) {
+      bytes p = packet(0x1100 + i, "small " + std::to_string(seed) + " " + std::to_string(i) + std::string(40, 's'));
+      add(i % 2 ? frame(0x01, deflated(p)) : frame(0x00, p));
+    }
+  };
   int seed = 1;
   for (const bytes &b : bad) {
     batch(40, 700, seed++);
     add(frame(0x00, packet(0x1100, "plain " + std::to_string(seed))));
+    small_frames(seed, seed);
     add(b);
+    small_frames(seed, seed);
     batch(1, 5000, seed++);
   }
   batch(5, 12990, seed);
@@ -583,7 +592,9 @@ bool readable(int fd, int milliseconds)
 // The worker changes nothing a reader sees: the same packets in the same
 // order, and each malformed frame's message logged at the same point, after
 // every packet before it was taken and before any after it. The stream comes
-// in pieces and is read between them, while frames are still in flight.
+// in pieces and is read between them, while frames are still in flight;
+// frames too small to hand over (here every malformed one) wait for those.
+// Also with every compressed frame handed over, and with none.
 TEST(UnframerWorker, SamePacketsAndMessagesInTheSameOrder)
 {
   bytes wire = mixed_stream();
@@ -596,11 +607,13 @@ TEST(UnframerWorker, SamePacketsAndMessagesInTheSameOrder)
                           [](const std::string &e) { return e.compare(0, 4, "log ") == 0; }),
             8);
 
+  for (int limit : {(int)TESK_FRAME_INLINE_LIMIT, 0, 65536})
   for (size_t piece : {size_t(1000), size_t(7001), size_t(70000), wire.size()}) {
-    SCOPED_TRACE(piece);
+    SCOPED_TRACE(std::to_string(limit) + " " + std::to_string(piece));
     test_log_clear();
     reading worker_reading;
     auto u = new_worker_unframer();
+    u->inline_limit = limit;
     for (size_t at = 0; at < wire.size(); at += piece) {
       feed(*u, wire, at, std::min(wire.size(), at + piece));
       u->pump();
@@ -616,33 +629,36 @@ TEST(UnframerWorker, SamePacketsAndMessagesInTheSameOrder)
 
 // Frames in flight are bounded by count and by bytes: a full worker leaves
 // the rest in the queue (the reader stops reading then) and takes them once
-// frames were taken back.
+// frames were taken back. (Noise deflates to frames of one size.)
 TEST(UnframerWorker, FramesInFlightAreCapped)
 {
   struct cap_case {
     const char *name;
     int frames, size;
-    int held_back;  // frames left in the queue by a full worker
   } cases[] = {
-      {"slot count", 40, 10, 40 - tesk_frame_inflate_worker::slot_count},
-      {"byte cap", 20, 65000, 20 - tesk_frame_inflate_worker::byte_cap / 65004},
+      {"slot count", 40, TESK_FRAME_INLINE_LIMIT},
+      {"byte cap", 20, 65000},
   };
   for (const cap_case &c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<bytes> packets;
     bytes wire;
+    int wire_size = 0;
     for (int i = 0; i < c.frames; i++) {
       bytes body = noise(c.size, (unsigned)i);
       packets.push_back(body);
-      bytes f = frame(0x00, body);
+      bytes f = frame(0x01, deflated(body));
       wire.insert(wire.end(), f.begin(), f.end());
+      wire_size = (int)f.size();
     }
+    int taken = std::min((int)tesk_frame_inflate_worker::slot_count, tesk_frame_inflate_worker::byte_cap / wire_size);
+    ASSERT_LT(taken, c.frames);
     auto u = new_worker_unframer();
     feed(*u, wire, 0, wire.size());
     EXPECT_TRUE(u->pump());
     EXPECT_TRUE(u->worker_full());
     // (the first frame held back has its header read already)
-    EXPECT_EQ(u->incoming.get_stored_bytes(), c.held_back * (c.size + 4) - 3);
+    EXPECT_EQ(u->incoming.get_stored_bytes(), (c.frames - taken) * wire_size - 3);
     u->wait_for_worker = 1;
     EXPECT_EQ(take_all(*u), packets);
     EXPECT_FALSE(u->worker_full());
@@ -654,10 +670,8 @@ TEST(UnframerWorker, FramesInFlightAreCapped)
 // watching only while the worker holds frames.
 TEST(UnframerWorker, FinishedFramesWakeTheLoop)
 {
-  auto f = new_framer();
-  bytes p = packet(0x1100, std::string(3000, 'w'));
-  f->store_frame(p.data(), (int)p.size());
-  bytes wire = drain(*f);
+  bytes p = noise(3000, 4);
+  bytes wire = frame(0x01, deflated(p));
   auto u = new_worker_unframer();
   EXPECT_EQ(u->worker_wake_descriptor(), -1);
   feed(*u, wire, 0, wire.size());
@@ -684,6 +698,7 @@ TEST(UnframerWorker, EndsWithFramesInFlight)
   bytes wire = drain(*f);
   for (int round = 0; round < 20; round++) {
     auto u = new_worker_unframer();
+    u->inline_limit = 0; // game text deflates to little: hand every frame over
     feed(*u, wire, 0, wire.size());
     u->pump();
     if (round % 2)
@@ -691,6 +706,95 @@ TEST(UnframerWorker, EndsWithFramesInFlight)
   }
   auto idle = new_worker_unframer();
   EXPECT_FALSE(idle->pump());
+}
+
+// A frame a packet, too small to be worth handing over: the reader inflates
+// them itself, in order, and the worker is never woken.
+TEST(UnframerWorker, SmallFramesStayWithTheReader)
+{
+  auto f = new_framer();
+  f->set_mode(TESK_FRAME_COMPRESSED); // no batching: each packet is a frame
+  std::vector<bytes> packets;
+  bytes wire;
+  int compressed = 0;
+  for (int i = 0; i < 5000; i++) {
+    bytes t = i % 7 ? game_text(80 + i % 300) : noise(40 + i % 60, (unsigned)i);
+    packets.push_back(packet(0x1100 + i % 16, std::string(t.begin(), t.end())));
+    f->store_frame(packets.back().data(), (int)packets.back().size());
+    bytes one = drain(*f);
+    compressed += (one[3] & TESK_FRAME_COMPRESSED) != 0;
+    wire.insert(wire.end(), one.begin(), one.end());
+  }
+  ASSERT_GT(compressed, 2500);
+  auto u = new_worker_unframer();
+  feed(*u, wire, 0, wire.size());
+  EXPECT_FALSE(u->pump());
+  EXPECT_EQ(u->worker_wake_descriptor(), -1);
+  test_log_clear();
+  EXPECT_EQ(take_all(*u), packets);
+  EXPECT_FALSE(test_log_contains("unframer"));
+  EXPECT_EQ(u->incoming.get_stored_bytes(), 0);
+}
+
+// A small frame behind frames in flight waits for them: the reader stops
+// reading until they were taken back, and a malformed one is reported after
+// every packet before it, here between two frames on the worker.
+TEST(UnframerWorker, SmallFrameWaitsForTheFramesBeforeIt)
+{
+  bytes big1 = noise(5000, 1), big2 = noise(9000, 2), small = packet(0x1100, "after the first");
+  bytes wire;
+  for (const bytes &b : {frame(0x01, deflated(big1)), frame(0x00, small), frame(0x00, packet(0x1100, "bad"), 1),
+                         frame(0x01, deflated(big2)), frame(0x01, deflated(small))})
+    wire.insert(wire.end(), b.begin(), b.end());
+  auto u = new_worker_unframer();
+  feed(*u, wire, 0, wire.size());
+  EXPECT_TRUE(u->pump());
+  EXPECT_TRUE(u->worker_full());
+  EXPECT_GE(u->worker_wake_descriptor(), 0);
+  test_log_clear();
+  reading seen;
+  u->wait_for_worker = 1;
+  seen.take(*u);
+  auto sum_of = [](const bytes &b) {
+    unsigned sum = 0;
+    for (unsigned char c : b)
+      sum = sum * 31 + c;
+    return "packet " + std::to_string(b.size()) + " " + std::to_string(sum);
+  };
+  std::vector<std::string> expected = {
+      sum_of(big1), sum_of(small),
+      "log Error in tesk_socket_packet_unframer::try_pull_frame(), crypto type 1 not supported.", "packet 0 0",
+      sum_of(big2), sum_of(small)};
+  EXPECT_EQ(seen.events, expected);
+  EXPECT_FALSE(u->worker_full());
+  EXPECT_EQ(u->worker_wake_descriptor(), -1);
+}
+
+// Clearing waits for the frames in flight and forgets them and every byte
+// received; the same worker then takes a new stream from its start.
+TEST(UnframerWorker, ClearForgetsFramesInFlightAndKeepsTheWorker)
+{
+  bytes first = noise(6000, 3), second = noise(7000, 5);
+  bytes wire = frame(0x01, deflated(first));
+  bytes plain = frame(0x00, packet(0x1100, "plain"));
+  wire.insert(wire.end(), plain.begin(), plain.end());
+  wire.insert(wire.end(), plain.begin(), plain.begin() + 3); // a header only
+  auto u = new_worker_unframer();
+  feed(*u, wire, 0, wire.size());
+  EXPECT_TRUE(u->pump());
+  int fd = u->worker_wake_descriptor();
+  ASSERT_GE(fd, 0);
+  u->clear();
+  EXPECT_EQ(u->worker_wake_descriptor(), -1);
+  EXPECT_FALSE(u->worker_full());
+  EXPECT_EQ(u->incoming.get_stored_bytes(), 0);
+  EXPECT_FALSE(u->has_frame());
+  bytes again = frame(0x01, deflated(second));
+  feed(*u, again, 0, again.size());
+  EXPECT_FALSE(u->pump());
+  EXPECT_EQ(u->worker_wake_descriptor(), fd);
+  u->wait_for_worker = 1;
+  EXPECT_EQ(take_all(*u), std::vector<bytes>{second});
 }
 
 TEST(SocketBuffer, FillFromFramerAndWritePartly)

@@ -311,6 +311,25 @@ TEST_F(RemoteConnection, TextThatCameWithTheCloseIsDeliveredFirst)
   EXPECT_FALSE(test_log_contains("NULL server?"));
 }
 
+// The server's last words arrive together with the end of the connection,
+// after the texts before them: once at least least bytes wait at the
+// client's socket (only the write pass runs until then), the server's side
+// ends, and the client records every text sent, then the close.
+void says_goodbye_and_closes(recording_entry &client, recording_entry &server,
+                             tesk_server_socket_remote_connection *reader, int least,
+                             const std::vector<std::string> &sent)
+{
+  send_text(server, "Goodbye.\n");
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (bytes_waiting(reader->descriptor.fd) < least && std::chrono::steady_clock::now() < until)
+    tesk_server_socket::write_sockets();
+  ASSERT_GE(bytes_waiting(reader->descriptor.fd), least);
+  server.socket->descriptor.shutdown();
+  ASSERT_TRUE(drive([&] { return client.saw_prefix("closed"); }));
+  EXPECT_EQ(client.texts, sent);
+  EXPECT_TRUE(client.saw("closed ssl close on read"));
+}
+
 // Sends count noisy texts of size bytes as game text packets; what the
 // client's entry should record for them.
 std::vector<std::string> send_noisy_texts(recording_entry &from, int count, int size, unsigned seed)
@@ -341,15 +360,37 @@ TEST_F(RemoteConnection, InflatingThreadKeepsOrderThroughTheCapAndTheClose)
   client->texts.clear();
   sent = send_noisy_texts(*server, 20, 2000, 500);
   sent.push_back("4352:Goodbye.\n");
-  send_text(*server, "Goodbye.\n");
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (bytes_waiting(reader->descriptor.fd) < 25000 && std::chrono::steady_clock::now() < until)
-    tesk_server_socket::write_sockets();
-  ASSERT_GE(bytes_waiting(reader->descriptor.fd), 25000);
-  server->socket->descriptor.shutdown();
-  ASSERT_TRUE(drive([&] { return client->saw_prefix("closed"); }));
+  says_goodbye_and_closes(*client, *server, reader, 25000, sent);
+}
+
+// A server that sends a frame a packet, small frames between large ones:
+// with the inflating thread every packet arrives once, in order, and the
+// last words, small frames behind a large one the thread may still hold,
+// come before the close.
+TEST_F(RemoteConnection, InflatingThreadKeepsSmallFramesInOrderAmongLargeOnes)
+{
+  client->inflate_on_worker = 1;
+  ASSERT_EQ(client->start_connection(), 1);
+  ASSERT_TRUE(drive([&] { return logged_in(); }));
+  tesk_server_socket_remote_connection *reader = client->socket;
+  server->socket->manager.framer.set_mode(TESK_FRAME_COMPRESSED); // no batching: a frame a packet
+  client->texts.clear();
+  std::vector<std::string> sent;
+  for (int i = 0; i < 400; i++) {
+    std::vector<std::string> one = send_noisy_texts(*server, 1, i % 8 ? 40 : 3000, (unsigned)i);
+    sent.push_back(one[0]);
+  }
+  ASSERT_TRUE(drive([&] { return client->texts.size() == sent.size(); }));
   EXPECT_EQ(client->texts, sent);
-  EXPECT_TRUE(client->saw("closed ssl close on read"));
+
+  client->texts.clear();
+  sent.clear();
+  for (int i = 0; i < 23; i++) {
+    std::vector<std::string> one = send_noisy_texts(*server, 1, i % 10 ? 40 : 3000, 700 + (unsigned)i);
+    sent.push_back(one[0]);
+  }
+  sent.push_back("4352:Goodbye.\n");
+  says_goodbye_and_closes(*client, *server, reader, 6000, sent);
 }
 
 // A client that leaves while the inflating thread holds frames takes the
