@@ -26,7 +26,7 @@ tesk_ansi_display_state::tesk_ansi_display_state(tesk_textctrl_store *tc)
   : textctrl(tc), line_length(0), line_hook_wanted(0), scrollbar_shown(1), received_text(0), parser_state(tesk_ansi_parse_text),
     escape_step(0), parameter(0), sgr_flags(0), last_flags(-1), color_code(0x37), last_code(-1), suspended(0),
     framed(1), following(1), scroll_position(0), never_lock(0), render_from(0), current_flags(0), current_code(0),
-    current_color(0), clear_newlines(-1)
+    current_color(0), clear_newlines(-1), scroll_lines_dropped(0)
 {
   line_buffer[0] = 0;
   reset_colors();
@@ -39,9 +39,34 @@ tesk_ansi_display_state::~tesk_ansi_display_state() {}
 size_t tesk_ansi_display_state::first_render_run() const
 {
   size_t count = textctrl->run_count();
-  if (render_from >= textctrl->stored_length())
+  size_t from = render_start();
+  if (from >= textctrl->stored_length())
     return count;
-  return textctrl->run_index(render_from);
+  return textctrl->run_index(from);
+}
+
+size_t tesk_ansi_display_state::render_start() const
+{
+  size_t gone = textctrl->bytes_dropped();
+  return render_from > gone ? render_from - gone : 0;
+}
+
+void tesk_ansi_display_state::set_scroll_position(int position)
+{
+  scroll_position = position;
+  scroll_lines_dropped = textctrl->lines_dropped();
+}
+
+// The lines the store dropped since the position was set went before it.
+void tesk_ansi_display_state::follow_dropped_lines()
+{
+  size_t gone = textctrl->lines_dropped() - scroll_lines_dropped;
+  if (gone == 0)
+    return;
+  int position = scroll_position;
+  if (position > 0)
+    position = gone >= (size_t)position ? 0 : position - (int)gone;
+  set_scroll_position(position);
 }
 
 int tesk_ansi_display_state::render_node(size_t index, tesk_render_list *out) const
@@ -50,7 +75,8 @@ int tesk_ansi_display_state::render_node(size_t index, tesk_render_list *out) co
   tesk_textctrl_run run, next;
   if (!out || !textctrl->run_at(i, &run))
     return 0;
-  size_t start = run.start > render_from ? run.start : render_from;
+  size_t from = render_start();
+  size_t start = run.start > from ? run.start : from;
   size_t end = textctrl->run_at(i + 1, &next) ? next.start : textctrl->stored_length();
   out->text = textctrl->stored_text() + start;
   out->length = end - start;
@@ -334,11 +360,11 @@ void tesk_ansi_display_state::clear()
 {
   if (!suspended) {
     textctrl->clear();
-    render_from = 0;
+    render_from = textctrl->bytes_dropped();
   } else {
     // The window keeps showing the old text until updates resume; the
     // render list starts afresh.
-    render_from = textctrl->stored_length();
+    render_from = textctrl->bytes_dropped() + textctrl->stored_length();
     textctrl->current_column = 0;
   }
   current_flags = current_code = current_color = 0;
@@ -363,8 +389,8 @@ void tesk_ansi_display_state::rerender()
 {
   // The store holds the render list's text and colours: it is laid out
   // again from them, as if appended afresh.
-  textctrl->rebuild(render_from);
-  render_from = 0;
+  textctrl->rebuild(render_start());
+  render_from = textctrl->bytes_dropped();
   // New text goes on in the colour that is current, not the last run's.
   apply_to_textctrl(current_color, current_flags);
   scroll_to_end();
@@ -381,7 +407,7 @@ void tesk_ansi_display_state::scroll_to_end()
   int position = textctrl->current_line;
   if (textctrl->top_down)
     position = textctrl->current_line + 1 - textctrl->get_visible_line_count();
-  scroll_position = position;
+  set_scroll_position(position);
   textctrl->set_view_line(position);
   refresh_scrollbar();
 }
@@ -410,6 +436,7 @@ void tesk_ansi_display_state::unlock_scroll()
 
 void tesk_ansi_display_state::scroll_by(int lines)
 {
+  follow_dropped_lines();
   int last = textctrl->current_line;
   int vis = textctrl->get_visible_line_count();
   int low, high;
@@ -426,10 +453,10 @@ void tesk_ansi_display_state::scroll_by(int lines)
     position = high;
   else
     position = want < low ? low : want > high ? high : (int)want;
-  scroll_position = position;
+  set_scroll_position(position);
   if (position == high)
     unlock_scroll();
-  scroll_position = position;
+  set_scroll_position(position);
   textctrl->set_view_line(position);
   refresh_scrollbar();
 }
@@ -459,7 +486,7 @@ void tesk_ansi_display_state::half_page_down() { scroll_by(half_page(textctrl));
 
 void tesk_ansi_display_state::restore_scroll_position(int top_line)
 {
-  scroll_position = textctrl->set_top_line(top_line);
+  set_scroll_position(textctrl->set_top_line(top_line));
   refresh_scrollbar();
 }
 
@@ -475,7 +502,7 @@ void tesk_ansi_display_state::scroll_event(int thumb)
   int vis = textctrl->get_visible_line_count();
   int bottom = textctrl->current_line + (textctrl->top_down ? vis : 0);
   if (bottom > vis) {
-    scroll_position = textctrl->set_top_line(thumb);
+    set_scroll_position(textctrl->set_top_line(thumb));
     if (scroll_position < bottom) {
       if (following && !never_lock) {
         following = 0;
@@ -487,7 +514,7 @@ void tesk_ansi_display_state::scroll_event(int thumb)
       unlock_scroll();
     }
   } else {
-    scroll_position = thumb;
+    set_scroll_position(thumb);
     unlock_scroll();
   }
 }

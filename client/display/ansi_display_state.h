@@ -100,14 +100,17 @@ class tesk_ansi_display_state {
   int following;
   int scroll_position;
   int never_lock;
-  // The render list is the text store's text from this offset on (more than
-  // 0 only after a clear while updates were suspended).
+  // The render list is the text store's text from this offset on (past the
+  // start only after a clear while updates were suspended), counted with the
+  // bytes the store dropped before it (render_start).
   size_t render_from;
   int current_flags, current_code;
   int current_color;
   // Newlines the text ends in since the last "ESC c", or -1 when other text
   // came after it.
   int clear_newlines;
+  // The store's dropped lines when scroll_position was set.
+  size_t scroll_lines_dropped;
 
  private:
   void pass_run(const char *run, int length);
@@ -116,6 +119,9 @@ class tesk_ansi_display_state {
   void feed_line_buffer(const char *text, size_t length);
   void append_bytes(const char *text, size_t length);
   size_t first_render_run() const;
+  size_t render_start() const;
+  void set_scroll_position(int position);
+  void follow_dropped_lines();
   void apply_to_textctrl(int rgb, int flags);
 };
 

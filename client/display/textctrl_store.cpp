@@ -36,8 +36,9 @@ int tesk_textctrl_offset_bits = 32;
 enum { first_text = 16384, first_runs = 512, first_lines = 1024, kept_on_clear = 1 << 22 };
 
 // A line longer than this many bytes goes on in a new line, so that line
-// lengths and widths stay far from the int limit.
-enum { longest_line = 1 << 28 };
+// lengths and widths stay far from the int limit and one line stays far
+// below the scrollback's byte bound (older lines can then be dropped).
+enum { longest_line = 1 << 24 };
 
 static uint32_t pack_rgb(const tesk_color &c)
 {
@@ -115,7 +116,8 @@ tesk_textctrl_store::tesk_textctrl_store()
     lines_capacity(0), current_line_width(0),
     row_table(nullptr), row_count(-1), full_clear(1), row_states(nullptr), content_generation(0),
     painted_generation(-1), painted_first(0), painted_top_down(0), painted_target(nullptr), painted_width(0),
-    painted_height(0), max_glyph_height(0), changes_dy(0), changes_top(0), changes_bottom(0)
+    painted_height(0), max_glyph_height(0), changes_dy(0), changes_top(0), changes_bottom(0),
+    max_lines(tesk_textctrl_max_lines), max_bytes(tesk_textctrl_max_bytes), dropped_lines(0), dropped_bytes(0)
 {
   memset(glyph_widths, 0, sizeof glyph_widths);
   memset(painted_selection, 0, sizeof painted_selection);
@@ -479,6 +481,8 @@ void tesk_textctrl_store::append_run(const char *text, size_t length, uint32_t r
     layout_due = text_used;
   else if (lay_out)
     layout_range(text_used);
+  if (!layout_held)
+    keep_bounds();
 }
 
 void tesk_textctrl_store::hold_layout()
@@ -494,6 +498,7 @@ void tesk_textctrl_store::release_layout()
     if (layout_due > 0)
       layout_range(layout_due);
     layout_due = 0;
+    keep_bounds();
     layout_holder.store(std::thread::id(), std::memory_order_relaxed);
   }
   text_mutex.unlock();
@@ -671,6 +676,7 @@ void tesk_textctrl_store::rewrap_all()
   current_line_width = 0;
   laid_out_to = layout_start;
   layout_range(text_used);
+  keep_bounds();
 }
 
 void tesk_textctrl_store::rebuild(size_t from)
@@ -679,26 +685,8 @@ void tesk_textctrl_store::rebuild(size_t from)
     std::lock_guard<std::recursive_mutex> lock(text_mutex);
     if (from > text_used)
       from = text_used;
-    if (from > 0) {
-      size_t first = runs_used > 0 ? run_index(from) : 0;
-      if (from == text_used)
-        first = runs_used;
-      memmove(chars, chars + from, text_used - from);
-      text_used -= from;
-      // The kept runs move to the front with their starts made relative to
-      // from, their steps counted afresh.
-      size_t kept = runs_used - first;
-      tesk_textctrl_offset_steps steps;
-      for (size_t i = 0; i < kept; i++) {
-        size_t old = run_start(first + i);
-        size_t start = old > from ? old - from : 0;
-        steps.note(i, start >> offset_bits);
-        runs[i].start = (uint32_t)start & offset_mask;
-        runs[i].style = runs[first + i].style;
-      }
-      run_steps = steps;
-      runs_used = kept;
-    }
+    if (from > 0)
+      cut_text_front(from);
     // As if appended afresh: the newlines that open the first piece are not
     // laid out.
     size_t piece = runs_used > 1 ? run_start(1) : text_used;

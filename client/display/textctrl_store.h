@@ -76,6 +76,12 @@ extern int tesk_textctrl_compact_mode;
 // tesk_textctrl_run_limit bytes (a new one goes on).
 enum { tesk_textctrl_max_append = 5999, tesk_textctrl_run_limit = 65536 };
 
+// The scrollback a store keeps at most: laid-out lines, and bytes of text
+// with its run and line records. Past either the oldest lines are dropped,
+// an eighth of the bound at a time (set_bounds changes them for tests).
+const size_t tesk_textctrl_max_lines = 4000000;
+const size_t tesk_textctrl_max_bytes = (size_t)256 << 20;
+
 class tesk_textctrl_store;
 
 // Holds a store's layout while it lives (see text_mutex).
@@ -160,6 +166,17 @@ class tesk_textctrl_store {
   size_t run_index(size_t pos) const;
   // Bytes of memory the stored text and its records take.
   size_t held_bytes() const;
+  // Bytes of the stored text and of the records in use: what the byte bound
+  // counts.
+  size_t kept_bytes() const { return text_used + runs_used * sizeof(packed_run) + (size_t)lines_created * sizeof(packed_line); }
+  // The bounds of the scrollback (at least 2 lines and 1024 bytes); what is
+  // kept already is cut to them at the next append.
+  void set_bounds(size_t most_lines, size_t most_bytes);
+  // Lines and bytes of text dropped from the front so far, by the bounds
+  // (never by a clear or rebuild): line indices and text offsets held
+  // elsewhere move back by as much.
+  size_t lines_dropped() const { return dropped_lines; }
+  size_t bytes_dropped() const { return dropped_bytes; }
   // Bytes of one stored run and of one stored line.
   static size_t run_record_bytes() { return sizeof(packed_run); }
   static size_t line_record_bytes() { return sizeof(packed_line); }
@@ -211,6 +228,17 @@ class tesk_textctrl_store {
   };
 
   char *reserve_text(size_t more);
+  // Drops the oldest lines when past a bound (textctrl_store_bound.cpp).
+  void keep_bounds()
+  {
+    if ((size_t)lines_created > max_lines || kept_bytes() > max_bytes)
+      drop_oldest();
+  }
+  void drop_oldest();
+  size_t bytes_before(int line) const;
+  void drop_front(size_t from, int lines_gone, int all_lines);
+  void cut_text_front(size_t from);
+  void shift_lines_after_drop(int k);
   void add_run(size_t start, uint32_t rgb, int flags, int code);
   void push_run(size_t start, uint32_t style);
   int tag_of(int flags, int code);
@@ -279,6 +307,8 @@ class tesk_textctrl_store {
   int painted_width, painted_height;
   int max_glyph_height;
   int changes_dy, changes_top, changes_bottom;
+  size_t max_lines, max_bytes;
+  size_t dropped_lines, dropped_bytes;
 };
 
 inline tesk_textctrl_held_layout::tesk_textctrl_held_layout(tesk_textctrl_store &s) : store(s) { store.hold_layout(); }

@@ -615,43 +615,74 @@ std::vector<std::string> store_view(const tesk_textctrl_store &s)
   return v;
 }
 
-// Offsets are kept in their low bits with the steps of the high part known
-// by record index. With 6 bits a step comes every 64 bytes: appends, long
-// runs split at their limit, wraps, re-wraps, a rebuild that drops a front
-// across several steps and clears must give exactly what full offsets give.
-TEST(textctrl_store_offsets, steps_of_the_high_part_match_full_offsets)
-{
+// A store with offsets of 6 bits (a step of the high part every 64 bytes)
+// and one with full offsets, over the same font and size, driven alike by
+// random steps; after each step both must hold and paint the same.
+struct offset_pair {
+  static int swap_bits(int bits)
+  {
+    int old = tesk_textctrl_offset_bits;
+    tesk_textctrl_offset_bits = bits;
+    return old;
+  }
   tesk_bitmap_font font;
-  fill_synthetic_font(&font, 6, 9);
-  int saved = tesk_textctrl_offset_bits;
-  tesk_textctrl_offset_bits = 6;
+  int saved_bits = swap_bits(6);
   tesk_textctrl_store narrow;
-  tesk_textctrl_offset_bits = saved;
+  int narrow_bits = swap_bits(saved_bits);
   tesk_textctrl_store full;
-  uint32_t seed = 5;
-  auto rnd = [&](uint32_t n) {
+  tesk_bitmap a{97, 60}, b{97, 60};
+  uint32_t seed;
+  explicit offset_pair(uint32_t first_seed) : seed(first_seed)
+  {
+    fill_synthetic_font(&font, 6, 9);
+    for (tesk_textctrl_store *s : {&narrow, &full}) {
+      s->set_font(&font);
+      s->resize(97, 60);
+    }
+  }
+  uint32_t rnd(uint32_t n)
+  {
     seed = seed * 1664525u + 1013904223u;
     return (seed >> 8) % n;
-  };
-  for (tesk_textctrl_store *s : {&narrow, &full}) {
-    s->set_font(&font);
-    s->resize(97, 60);
   }
-  tesk_bitmap a(97, 60), b(97, 60);
+  std::string random_text(int most)
+  {
+    std::string text;
+    int n = 1 + (int)rnd((uint32_t)most);
+    for (int i = 0; i < n; i++) {
+      uint32_t k = rnd(14);
+      text += k == 0 ? '\n' : k < 3 ? ' ' : (char)('a' + rnd(26));
+    }
+    return text;
+  }
+  ::testing::AssertionResult same()
+  {
+    if (store_view(narrow) != store_view(full))
+      return ::testing::AssertionFailure() << "stores differ";
+    narrow.repaint_internal(&a);
+    full.repaint_internal(&b);
+    if (!same_colours(a, b))
+      return ::testing::AssertionFailure() << "paints differ";
+    return ::testing::AssertionSuccess();
+  }
+};
+
+// Offsets are kept in their low bits with the steps of the high part known
+// by record index: appends, long runs split at their limit, wraps, re-wraps,
+// a rebuild that drops a front across several steps and clears must give
+// exactly what full offsets give.
+TEST(textctrl_store_offsets, steps_of_the_high_part_match_full_offsets)
+{
+  offset_pair pair(5);
   size_t longest = 0;
   for (int step = 0; step < 400; step++) {
-    uint32_t op = rnd(100);
+    uint32_t op = pair.rnd(100);
     std::string text;
-    if (op < 80) {
-      int n = 1 + (int)rnd(op < 3 ? 5000 : 90);
-      for (int i = 0; i < n; i++) {
-        uint32_t k = rnd(14);
-        text += k == 0 ? '\n' : k < 3 ? ' ' : (char)('a' + rnd(26));
-      }
-    }
-    uint32_t rgb = rnd(3) * 0x402010, flags = rnd(3), code = rnd(4), lay_out = rnd(8) != 0;
-    int width = 20 + (int)rnd(200);
-    for (tesk_textctrl_store *s : {&narrow, &full}) {
+    if (op < 80)
+      text = pair.random_text(op < 3 ? 5000 : 90);
+    uint32_t rgb = pair.rnd(3) * 0x402010, flags = pair.rnd(3), code = pair.rnd(4), lay_out = pair.rnd(8) != 0;
+    int width = 20 + (int)pair.rnd(200);
+    for (tesk_textctrl_store *s : {&pair.narrow, &pair.full}) {
       if (op < 80) {
         s->append_run(text.data(), text.size(), rgb, (int)flags, (int)code, (int)lay_out);
       } else if (op < 88) {
@@ -664,13 +695,38 @@ TEST(textctrl_store_offsets, steps_of_the_high_part_match_full_offsets)
         s->clear();
       }
     }
-    ASSERT_EQ(store_view(narrow), store_view(full)) << "step " << step << " op " << op;
-    narrow.repaint_internal(&a);
-    full.repaint_internal(&b);
-    ASSERT_TRUE(same_colours(a, b)) << "step " << step;
-    longest = std::max(longest, full.stored_length());
+    ASSERT_TRUE(pair.same()) << "step " << step << " op " << op;
+    longest = std::max(longest, pair.full.stored_length());
   }
   EXPECT_GT(longest, 10000u);  // many steps were crossed
+}
+
+// Dropping the oldest lines at the scrollback bound moves the offsets of the
+// kept runs and lines back across several steps of the high part; the
+// dropped counts agree too.
+TEST(textctrl_store_offsets, drops_at_the_bound_keep_the_steps_right)
+{
+  offset_pair pair(11);
+  for (tesk_textctrl_store *s : {&pair.narrow, &pair.full})
+    s->set_bounds(60, 3000);
+  for (int step = 0; step < 600; step++) {
+    uint32_t op = pair.rnd(100);
+    std::string text = pair.random_text(op < 3 ? 900 : 90);
+    uint32_t rgb = pair.rnd(3) * 0x402010, flags = pair.rnd(3), lay_out = pair.rnd(10) != 0;
+    int width = 20 + (int)pair.rnd(200);
+    for (tesk_textctrl_store *s : {&pair.narrow, &pair.full}) {
+      if (op < 92)
+        s->append_run(text.data(), text.size(), rgb, (int)flags, 0, (int)lay_out);
+      else if (op < 98)
+        s->resize(width, 60);
+      else
+        s->rebuild(0);
+    }
+    ASSERT_TRUE(pair.same()) << "step " << step << " op " << op;
+    ASSERT_EQ(pair.narrow.bytes_dropped(), pair.full.bytes_dropped());
+    ASSERT_EQ(pair.narrow.lines_dropped(), pair.full.lines_dropped());
+  }
+  EXPECT_GT(pair.full.bytes_dropped(), 20000u);  // many drops across many steps
 }
 
 // Runs keep their writer's flags and code by a tag of one byte: 256 pairs

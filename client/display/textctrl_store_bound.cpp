@@ -1,0 +1,158 @@
+// The scrollback bound of the text store: past its lines or bytes the oldest
+// lines go, with everything that counts lines or offsets moved along.
+#include <climits>
+#include <cstring>
+
+#include "bitmap_log.h"
+#include "textctrl_store.h"
+
+// A line that begins a line of the text is looked for this far past the
+// first line that could go; a cut inside a wrapped line is made only when
+// there is none.
+enum { hard_start_search = 4096 };
+
+void tesk_textctrl_store::set_bounds(size_t most_lines, size_t most_bytes)
+{
+  max_lines = most_lines < 2 ? 2 : most_lines;
+  max_bytes = most_bytes < 1024 ? 1024 : most_bytes;
+}
+
+// What the byte bound counts for the text before line index and the records
+// of the lines and runs before it.
+size_t tesk_textctrl_store::bytes_before(int index) const
+{
+  size_t start = line_start(index);
+  size_t runs_before = runs_used > 0 ? run_index(start) : 0;
+  return start + (size_t)index * sizeof(packed_line) + runs_before * sizeof(packed_run);
+}
+
+// Drops the oldest lines until an eighth of each bound is free, so that a
+// drop comes once per many appends and its cost is spread over them. The
+// line new text goes to always stays.
+void tesk_textctrl_store::drop_oldest()
+{
+  size_t keep_lines = max_lines - max_lines / 8, keep_bytes = max_bytes - max_bytes / 8;
+  size_t held = kept_bytes();
+  size_t need = held > keep_bytes ? held - keep_bytes : 0;
+  if (bytes_before(current_line) < need && laid_out_to < text_used) {
+    // Most of the text is stored but not laid out (a display whose updates
+    // are suspended): every laid-out line goes, and the text up to the
+    // line after the cut.
+    size_t from = need < text_used ? need : text_used;
+    if (from < laid_out_to)
+      from = laid_out_to;
+    const char *nl = static_cast<const char *>(memchr(chars + from, '\n', text_used - from));
+    if (nl)
+      from = (size_t)(nl + 1 - chars);
+    drop_front(from, lines_created, 1);
+    return;
+  }
+  int low = (size_t)lines_created > keep_lines ? (int)((size_t)lines_created - keep_lines) : 0;
+  if (low > current_line)
+    low = current_line;
+  int high = current_line;
+  while (low < high) {
+    int mid = low + (high - low) / 2;
+    if (bytes_before(mid) >= need)
+      high = mid;
+    else
+      low = mid + 1;
+  }
+  int k = low;
+  for (int i = k; i > 0 && i < current_line && i - k < hard_start_search; i++) {
+    if (lines[i - 1].length_hard & 1) {
+      k = i;
+      break;
+    }
+  }
+  if (k > 0)
+    drop_front(line_start(k), k, 0);
+}
+
+// Drops the stored text before from and its runs; the run that holds from
+// stays, starting at 0.
+void tesk_textctrl_store::cut_text_front(size_t from)
+{
+  size_t first = runs_used > 0 ? run_index(from) : 0;
+  if (from == text_used)
+    first = runs_used;
+  memmove(chars, chars + from, text_used - from);
+  text_used -= from;
+  // The kept runs move to the front with their starts made relative to
+  // from, their steps counted afresh.
+  size_t kept = runs_used - first;
+  tesk_textctrl_offset_steps steps;
+  for (size_t i = 0; i < kept; i++) {
+    size_t old = run_start(first + i);
+    size_t start = old > from ? old - from : 0;
+    steps.note(i, start >> offset_bits);
+    runs[i].start = (uint32_t)start & offset_mask;
+    runs[i].style = runs[first + i].style;
+  }
+  run_steps = steps;
+  runs_used = kept;
+}
+
+// A line index of the selection or the drag after the first k lines went:
+// one that went is the start of what is left.
+static void move_back(int *line, int *offset, int k)
+{
+  if (*line >= k) {
+    *line -= k;
+  } else {
+    *line = 0;
+    *offset = 0;
+  }
+}
+
+// Drops the text before from and the first k lines, which are the lines laid
+// out from it (every line when all_lines: from then lies past what is laid
+// out, and the rest is laid out afresh by the next layout).
+void tesk_textctrl_store::drop_front(size_t from, int k, int all_lines)
+{
+  int lines_before = lines_created;
+  cut_text_front(from);
+  if (all_lines) {
+    lines_created = 0;
+    line_steps.cut(0);
+    add_line(0);
+    current_line = 0;
+    current_line_width = 0;
+    laid_out_to = 0;
+    layout_due = 0;
+  } else {
+    tesk_textctrl_offset_steps steps;
+    int kept = lines_created - k;
+    for (int i = 0; i < kept; i++) {
+      size_t start = line_start(k + i) - from;
+      steps.note((size_t)i, start >> offset_bits);
+      lines[i].start = (uint32_t)start & offset_mask;
+      lines[i].length_hard = lines[k + i].length_hard;
+    }
+    line_steps = steps;
+    lines_created = kept;
+    current_line -= k;
+    laid_out_to -= from;
+    layout_due = layout_due > from ? layout_due - from : 0;
+  }
+  // The newlines that opened the text went with it.
+  layout_start = 0;
+  if (view_line >= k) {
+    view_line -= k;
+  } else {
+    int bottom = get_visible_line_count() - 1;
+    view_line = top_down ? 0 : bottom < current_line ? bottom : current_line;
+  }
+  if (select_end_line < k)
+    selection_active = 0;
+  move_back(&select_start_line, &select_start_offset, k);
+  move_back(&select_end_line, &select_end_offset, k);
+  move_back(&anchor_line, &anchor_offset, k);
+  move_back(&current_line_sel, &current_offset_sel, k);
+  content_generation++;
+  dropped_lines += (size_t)k;
+  dropped_bytes += from;
+  TESK_DRAW_LOG(1, "tesk_textctrl: scrollback past %zu lines or %zu bytes, the oldest %d of %d lines (%zu bytes of text) dropped.\n",
+                max_lines, max_bytes, k, lines_before, from);
+  store_redraw();
+}
