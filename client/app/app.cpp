@@ -121,6 +121,7 @@ bool tesk_app::OnInit()
   switch_configured_themes();
 
   frame = new tesk_mw("Vandrel", wxDefaultPosition, wxSize(984, 728));
+  frame->size_before_first_show();
   frame->Show(true);
   SetTopWindow(frame);
 

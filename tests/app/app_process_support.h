@@ -56,6 +56,30 @@ struct xlib {
   }
 };
 
+// Whether window w belongs to process pid and its title passes titled.
+template <class Titled>
+inline bool window_matches(xlib &x, Display *d, Window w, pid_t pid, Titled titled)
+{
+  char *name = nullptr;
+  if (!x.fetch_name(d, w, &name) || !name)
+    return false;
+  bool wanted = titled(name);
+  x.free(name);
+  if (!wanted)
+    return false;
+  Atom pid_atom = x.intern_atom(d, "_NET_WM_PID", False);
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char *data = nullptr;
+  bool found = x.get_property(d, w, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+                   Success &&
+               data && count == 1 && (pid_t)(*(unsigned long *)data) == pid;
+  if (data)
+    x.free(data);
+  return found;
+}
+
 // The top-level window of process pid whose title passes titled, or 0.
 template <class Titled>
 inline Window find_window(xlib &x, Display *d, pid_t pid, Titled titled)
@@ -64,30 +88,46 @@ inline Window find_window(xlib &x, Display *d, pid_t pid, Titled titled)
   unsigned int n = 0;
   if (!x.query_tree(d, DefaultRootWindow(d), &root, &parent, &kids, &n))
     return 0;
-  Atom pid_atom = x.intern_atom(d, "_NET_WM_PID", False);
   Window found = 0;
-  for (unsigned int i = 0; i < n && !found; i++) {
-    char *name = nullptr;
-    if (!x.fetch_name(d, kids[i], &name) || !name)
-      continue;
-    bool wanted = titled(name);
-    x.free(name);
-    if (!wanted)
-      continue;
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char *data = nullptr;
-    if (x.get_property(d, kids[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
-            Success &&
-        data && count == 1 && (pid_t)(*(unsigned long *)data) == pid)
+  for (unsigned int i = 0; i < n && !found; i++)
+    if (window_matches(x, d, kids[i], pid, titled))
       found = kids[i];
-    if (data)
-      x.free(data);
-  }
   if (kids)
     x.free(kids);
   return found;
+}
+
+// Up to count 32-bit values (cardinals, windows) of property name on window
+// w; how many were read.
+inline int property_values(xlib &x, Display *d, Window w, const char *name, unsigned long *values, int count)
+{
+  Atom type;
+  int format;
+  unsigned long n = 0, after;
+  unsigned char *data = nullptr;
+  int read = 0;
+  if (x.get_property(d, w, x.intern_atom(d, name, False), 0, count, False, AnyPropertyType, &type, &format, &n, &after,
+                     &data) == Success &&
+      data && format == 32)
+    for (; read < count && (unsigned long)read < n; read++)
+      values[read] = ((unsigned long *)data)[read];
+  if (data)
+    x.free(data);
+  return read;
+}
+
+// Under a window manager, which puts the client's windows in frames of its
+// own: the window of process pid in its client list whose title passes
+// titled, or 0.
+template <class Titled>
+inline Window find_managed_window(xlib &x, Display *d, pid_t pid, Titled titled)
+{
+  unsigned long clients[64];
+  int n = property_values(x, d, DefaultRootWindow(d), "_NET_CLIENT_LIST", clients, 64);
+  for (int i = 0; i < n; i++)
+    if (window_matches(x, d, (Window)clients[i], pid, titled))
+      return (Window)clients[i];
+  return 0;
 }
 
 // The top-level window of process pid titled "Vandrel" (or, with

@@ -72,10 +72,11 @@ struct process {
   ~process() { stop(); }
 };
 
-// Starts argv[0] with the extra environment; its standard output comes back
-// through p (or goes nowhere when not captured).
+// Starts argv[0] with the extra environment; its standard output (with
+// with_stderr, its standard error too) comes back through p, or goes nowhere
+// when not captured.
 inline bool start(process *p, const std::vector<std::string> &argv, const std::vector<std::string> &env,
-                  bool capture = true)
+                  bool capture = true, bool with_stderr = false)
 {
   int fds[2];
   if (pipe(fds) != 0)
@@ -84,6 +85,8 @@ inline bool start(process *p, const std::vector<std::string> &argv, const std::v
   if (p->pid == 0) {
     int devnull = capture ? -1 : open("/dev/null", O_WRONLY);
     dup2(capture ? fds[1] : devnull, 1);
+    if (capture && with_stderr)
+      dup2(fds[1], 2);
     close(fds[0]);
     close(fds[1]);
     for (const std::string &e : env)
