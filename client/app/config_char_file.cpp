@@ -32,12 +32,15 @@ void write_popups(const single_config *record, tesk_xml_writer *writer)
   writer->end_tag(nullptr, 1);
 }
 
-// An int element's value: the field keeps its value when the text is no number.
-void read_int(tesk_xml_reader *reader, int *field)
+// An int element's value: the field keeps its value when the text is no
+// number. 1 when the value was taken.
+int read_int(tesk_xml_reader *reader, int *field)
 {
   int value;
-  if (reader->read_data(&value))
-    *field = value;
+  if (!reader->read_data(&value))
+    return 0;
+  *field = value;
+  return 1;
 }
 
 single_popup_window read_popup_node(tesk_xml_reader *reader)
@@ -66,8 +69,8 @@ single_popup_window read_popup_node(tesk_xml_reader *reader)
 }
 
 // Each node read goes to the head of the list, so the list ends up in the
-// reverse of the file's order.
-void read_popup_list(single_config *record, tesk_xml_reader *reader)
+// reverse of the file's order. Returns the number of nodes dropped.
+int read_popup_list(single_config *record, tesk_xml_reader *reader)
 {
   std::vector<single_popup_window> nodes;
   char tag[1000];
@@ -88,8 +91,11 @@ void read_popup_list(single_config *record, tesk_xml_reader *reader)
     TESK_DEBUG(1, "read_char_config_xml() - more than %d popup places, %d dropped.\n",
                (int)OV_CONFIG_MAX_POPUP_GEOMETRIES, dropped);
   record->popups.insert(record->popups.begin(), nodes.rbegin(), nodes.rend());
-  if (record->popups.size() > OV_CONFIG_MAX_POPUP_GEOMETRIES)
+  if (record->popups.size() > OV_CONFIG_MAX_POPUP_GEOMETRIES) {
+    dropped += (int)(record->popups.size() - OV_CONFIG_MAX_POPUP_GEOMETRIES);
     record->popups.resize(OV_CONFIG_MAX_POPUP_GEOMETRIES);
+  }
+  return dropped;
 }
 
 // Keys of older files that are read and never written.
@@ -150,18 +156,26 @@ void OvConfig::write_char_config_xml(const single_config *record, tesk_xml_write
   writer->end_tag(nullptr, 1);
 }
 
-void OvConfig::read_char_config_xml(single_config *record, tesk_xml_reader *reader)
+int OvConfig::read_char_config_xml(single_config *record, tesk_xml_reader *reader)
 {
   enum { text_size = 10000 };
   std::vector<char> text(text_size);
   char tag[1000];
+  // Whether the record differs from the element: the next save then writes it.
+  int changed = 0;
+  bool seen[CONFIG_KEY_COUNT] = {};
   while (reader->read_tag(tag, sizeof tag)) {
     const config_key *k = find_key(tag);
     if (!k) {
-      if (!read_legacy_key(record, reader, tag))
+      if (read_legacy_key(record, reader, tag))
+        changed = 1;
+      else
         reader->skip_data();
       continue;
     }
+    if (strcmp(tag, k->key) != 0 || seen[k - config_keys])
+      changed = 1;
+    seen[k - config_keys] = true;
     switch (k->kind) {
       case config_key::NAME:
         if (reader->read_data(text.data(), text_size))
@@ -172,14 +186,18 @@ void OvConfig::read_char_config_xml(single_config *record, tesk_xml_reader *read
           record->*k->text = text.data();
         break;
       case config_key::INT:
-        read_int(reader, &(record->*k->value));
+        if (!read_int(reader, &(record->*k->value)))
+          changed = 1;
         break;
       case config_key::POPUPS:
-        read_popup_list(record, reader);
+        if (read_popup_list(record, reader))
+          changed = 1;
         break;
     }
   }
-  validate_char_config(record);
+  if (validate_char_config(record))
+    changed = 1;
+  return changed;
 }
 
 std::string OvConfig::char_config_text(const single_config *record)
@@ -212,25 +230,26 @@ int OvConfig::save_char_config_file(const single_config *record)
   return 1;
 }
 
-void OvConfig::load_xml_single_system_config(tesk_xml_reader *reader, const char *expected)
+int OvConfig::load_xml_single_system_config(tesk_xml_reader *reader, const char *expected)
 {
   single_config scratch;
   init_char_config(&scratch);
-  read_char_config_xml(&scratch, reader);
+  int changed = read_char_config_xml(&scratch, reader);
   if (scratch.name.empty()) {
     TESK_DEBUG(1, "Error in OvConfig::load_xml_single_system_config(), missing name for loaded config.  Ignoring.\n");
-    return;
+    return 0;
   }
   if (expected && scratch.name != expected) {
     TESK_DEBUG(1, "Error in OvConfig::load_xml_single_system_config(), got bad name '%s' for loaded config '%s'.\n",
                scratch.name.c_str(), expected);
-    return;
+    return 0;
   }
   add(scratch);
   TESK_DEBUG(3, "OvConfig::load_xml_single_system_config() - Font size %d, '%s'.\n", scratch.font_size,
              scratch.font.c_str());
   TESK_DEBUG(3, "OvConfig::load_xml_single_system_config() - Button font size %d, '%s'.\n", scratch.button_font_size,
              scratch.button_font.c_str());
+  return !changed;
 }
 
 single_config *OvConfig::get_or_load(const char *name)
@@ -259,12 +278,16 @@ single_config *OvConfig::get_or_load(const char *name)
       return nullptr;
     }
   }
+  // The file holds just the record when it has one element, read without a
+  // change; otherwise the record is written at the next save.
+  int elements = 0, as_read = 0;
   {
     tesk_xml_file_reader reader(file);
     char tag[1000];
     while (reader.read_tag(tag, sizeof tag)) {
+      elements++;
       if (!strcasecmp(tag, "single_config"))
-        load_xml_single_system_config(&reader, name);
+        as_read = load_xml_single_system_config(&reader, name) && !strcmp(tag, "single_config");
       else
         reader.skip_data();
     }
@@ -272,8 +295,12 @@ single_config *OvConfig::get_or_load(const char *name)
   fclose(file);
   single_config *result = find(name);
   // A record read from its own file needs no save until it changes.
-  if (result && !old_style)
+  if (result && !old_style && elements == 1 && as_read)
     saved_digests[result->name] = std::hash<std::string>()(char_config_text(result));
+  else if (result && !old_style) {
+    saved_digests.erase(result->name);
+    TESK_DEBUG(2, "OvConfig::get_or_load() - config '%s' was corrected on reading, the next save writes it.\n", name);
+  }
   // The old file goes only once its copy is safe in "char_configs".
   if (old_style && result && save_char_config_file(result))
     unlink(old_path.c_str());

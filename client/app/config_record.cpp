@@ -115,12 +115,14 @@ void OvConfig::set_default_options(single_config *record)
       record->*k.value = k.fresh;
 }
 
-void OvConfig::validate_char_config(single_config *record)
+int OvConfig::validate_char_config(single_config *record)
 {
+  int corrected = 0;
   for (const config_key &k : config_keys) {
     if (k.kind != config_key::INT)
       continue;
     int &v = record->*k.value;
+    int read = v;
     switch (k.rule) {
       case config_key::FLAG:
         v &= 1;
@@ -135,7 +137,9 @@ void OvConfig::validate_char_config(single_config *record)
       case config_key::KEEP:
         break;
     }
+    corrected += v != read;
   }
+  return corrected;
 }
 
 void OvConfig::copy_char_config(single_config *destination, const single_config *source)

@@ -164,7 +164,8 @@ class OvConfig {
   // ---- records (config_record.cpp) ----
   static void init_char_config(single_config *record);
   static void set_default_options(single_config *record);
-  static void validate_char_config(single_config *record);
+  // The number of values it corrected.
+  static int validate_char_config(single_config *record);
   static void copy_char_config(single_config *destination, const single_config *source);
   static void free_char_config(single_config *record);
   static void set_name(single_config *record, const char *name);
@@ -172,11 +173,15 @@ class OvConfig {
 
   // ---- character files (config_char_file.cpp) ----
   static void write_char_config_xml(const single_config *record, tesk_xml_writer *writer);
-  static void read_char_config_xml(single_config *record, tesk_xml_reader *reader);
+  // 1 when the record differs from what the element says: a value corrected
+  // or no number, a legacy key, a key spelt otherwise or given twice, popup
+  // places dropped.
+  static int read_char_config_xml(single_config *record, tesk_xml_reader *reader);
   // Writes the record's file unless it holds these very settings already
   // (as written or read); 1 when the file is up to date.
   int save_char_config_file(const single_config *record);
-  void load_xml_single_system_config(tesk_xml_reader *reader, const char *expected);
+  // 1 when it added a record that holds just what the element says.
+  int load_xml_single_system_config(tesk_xml_reader *reader, const char *expected);
 
   // ---- system file and uuid (config_system_file.cpp) ----
   void load_system_config_file();

@@ -6,6 +6,7 @@
 
 #include <set>
 #include <sys/stat.h>
+#include <vector>
 
 #include "config_test_support.h"
 #include "ov_config.h"
@@ -13,6 +14,7 @@
 #include "xml_reader.h"
 
 using config_test::config_home;
+using session_test::count_of;
 using session_test::debug_log_of;
 using session_test::read_file;
 using session_test::write_file;
@@ -405,6 +407,97 @@ TEST(ConfigFiles, OldStyleFilesMoveIntoTheCharacterDirectory)
   EXPECT_EQ(read_file(home.path("vandrel.cfg")), system_before);
   ASSERT_TRUE(store.save_system_config_file());
   EXPECT_NE(read_file(home.path("char_configs/vandrel.cfg")).find("<name>vandrel</name>"), std::string::npos);
+}
+
+// A character file whose reading corrected, migrated or merged anything is
+// written once at the next save; a file that holds just its record is left
+// alone (the system file, written at every save, shows the save happened).
+TEST(ConfigFiles, CorrectedFilesAreWrittenBackOnce)
+{
+  struct file_case {
+    const char *what;
+    std::string text;
+    std::vector<std::string> after;  // lines the saved file holds
+    std::vector<std::string> gone;   // texts it no longer holds
+  } cases[] = {
+      {"out of range",
+       char_file("Bob", "  <current_layout>7</current_layout>\n  <group_status_display>-1</group_status_display>\n"
+                        "  <compact_mode>-1</compact_mode>\n  <button_font_size>100000</button_font_size>\n"),
+       {"<current_layout>2</current_layout>", "<group_status_display>0</group_status_display>",
+        "<compact_mode>1</compact_mode>", "<button_font_size>10</button_font_size>"},
+       {"100000", ">-1<", ">7<"}},
+      {"no number", char_file("Bob", "  <automap_size>twelve</automap_size>\n"),
+       {"<automap_size>9</automap_size>"}, {"twelve"}},
+      {"legacy keys",
+       char_file("Bob", "  <use_new_layout>5</use_new_layout>\n  <zmud_color_display>1</zmud_color_display>\n"
+                        "  <bright_color_display>0</bright_color_display>\n"),
+       {"<current_layout>1</current_layout>", "<font_colors_setting>2</font_colors_setting>"},
+       {"use_new_layout", "color_display"}},
+      {"capitals", char_file("Bob", "  <FONT_SIZE>14</FONT_SIZE>\n  <Sky_Bar>0</Sky_Bar>\n"),
+       {"<font_size>14</font_size>", "<sky_bar>0</sky_bar>"}, {"FONT_SIZE", "Sky_Bar"}},
+      {"a key twice", char_file("Bob", "  <sky_bar>0</sky_bar>\n  <sky_bar>1</sky_bar>\n"), {"<sky_bar>1</sky_bar>"},
+       {"<sky_bar>0</sky_bar>"}},
+      {"two records of one name",
+       char_file("Bob", "  <sky_bar>0</sky_bar>\n") + char_file("Bob", "  <status_bar>0</status_bar>\n"),
+       {"<status_bar>0</status_bar>", "<sky_bar>1</sky_bar>"}, {"<sky_bar>0</sky_bar>"}},
+      {"a record of another name beside",
+       char_file("Ann", "  <sky_bar>0</sky_bar>\n") + char_file("Bob", "  <status_bar>0</status_bar>\n"),
+       {"<status_bar>0</status_bar>", "<sky_bar>1</sky_bar>"}, {"Ann"}},
+  };
+  for (const file_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    config_home home;
+    ASSERT_EQ(mkdir(home.path("char_configs").c_str(), 0700), 0);
+    ASSERT_TRUE(write_file(home.path("char_configs/Bob.cfg"), c.text));
+    {
+      OvConfig store;
+      store.load_system_config_file();
+      store.switch_character("Bob");
+      ASSERT_TRUE(store.save_system_config_file());
+      std::string saved = read_file(home.path("char_configs/Bob.cfg"));
+      EXPECT_EQ(count_of(saved, "<single_config>"), 1) << saved;
+      for (const std::string &line : c.after)
+        EXPECT_NE(saved.find("  " + line + "\n"), std::string::npos) << line << "\n" << saved;
+      for (const std::string &text : c.gone)
+        EXPECT_EQ(saved.find(text), std::string::npos) << text << "\n" << saved;
+      // Written once: the next save leaves it.
+      struct stat first, second;
+      ASSERT_EQ(stat(home.path("char_configs/Bob.cfg").c_str(), &first), 0);
+      ASSERT_TRUE(store.save_system_config_file());
+      ASSERT_EQ(stat(home.path("char_configs/Bob.cfg").c_str(), &second), 0);
+      EXPECT_EQ(first.st_ino, second.st_ino);
+    }
+    // Read back, the file holds the record as the store had it.
+    std::string saved = read_file(home.path("char_configs/Bob.cfg"));
+    OvConfig again;
+    again.load_system_config_file();
+    ASSERT_EQ(again.current()->name, "Bob");
+    ASSERT_TRUE(again.save_system_config_file());
+    EXPECT_EQ(read_file(home.path("char_configs/Bob.cfg")), saved);
+  }
+}
+
+TEST(ConfigFiles, FileHoldingJustItsRecordIsNotRewritten)
+{
+  config_home home;
+  ASSERT_EQ(mkdir(home.path("char_configs").c_str(), 0700), 0);
+  ASSERT_TRUE(write_file(home.path("char_configs/Bob.cfg"), bob_file));
+  struct stat before, after, system_before, system_after;
+  ASSERT_EQ(stat(home.path("char_configs/Bob.cfg").c_str(), &before), 0);
+  OvConfig store;
+  store.load_system_config_file();
+  store.switch_character("Bob");
+  ASSERT_TRUE(store.save_system_config_file());
+  ASSERT_EQ(stat(home.path("vandrel.cfg").c_str(), &system_before), 0);
+  ASSERT_TRUE(store.save_system_config_file());
+  // The system file was written again, the character file not once.
+  ASSERT_EQ(stat(home.path("vandrel.cfg").c_str(), &system_after), 0);
+  ASSERT_NE(system_before.st_ino, system_after.st_ino);
+  ASSERT_EQ(stat(home.path("char_configs/Bob.cfg").c_str(), &after), 0);
+  EXPECT_EQ(before.st_ino, after.st_ino);
+  EXPECT_EQ(before.st_mtim.tv_sec, after.st_mtim.tv_sec);
+  EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
+  EXPECT_EQ(read_file(home.path("char_configs/Bob.cfg")), bob_file);
 }
 
 TEST(ConfigFiles, FailedSaveKeepsTheOldFile)
