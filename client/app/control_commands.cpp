@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -61,13 +62,29 @@ int tesk_offline_word(const char *line, int *port)
     if (!is_abbrev_min(line, row.word, row.min))
       continue;
     const char *rest = tesk_control_rest(line);
-    if (row.action == TESK_OFFLINE_CONNECT && rest && port) {
+    if (row.action == TESK_OFFLINE_CONNECT && rest) {
       long v = strtol(rest, nullptr, 10);
-      *port = v < 0 || v > 65535 ? 0 : (int)v;
+      if (v < 0 || v > 65535)
+        return TESK_OFFLINE_BAD_PORT;
+      if (port)
+        *port = (int)v;
     }
     return row.action;
   }
   return TESK_OFFLINE_NONE;
+}
+
+void tesk_refuse_port(const char *line, tesk_reply_printer &out)
+{
+  // The port as typed, cut short: it is only named.
+  enum { shown = 24 };
+  const char *rest = tesk_control_rest(line);
+  std::string word;
+  for (const char *p = rest ? rest : ""; *p && !strchr(" \t\r\n", *p) && word.size() < shown; p++)
+    word += *p;
+  out.print("\n");
+  out.print(("Port out of range: " + word + " (0 to 65535).\n").c_str());
+  out.print("\n");
 }
 
 void tesk_show_debug_state(tesk_reply_printer &out)

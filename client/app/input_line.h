@@ -20,6 +20,7 @@ enum {
   TESK_LINE_SEND,         // queued for the server
   TESK_LINE_CONNECT,      // offline word: connect
   TESK_LINE_QUIT,         // offline word: quit
+  TESK_LINE_BAD_PORT,     // offline word: connect, to a port out of range
 };
 
 struct tesk_control_row;

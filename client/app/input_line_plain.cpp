@@ -28,6 +28,8 @@ tesk_line_action tesk_classify_input_line(const char *line, int login_state, int
     a.kind = TESK_LINE_CONNECT;
   else if (word == TESK_OFFLINE_QUIT)
     a.kind = TESK_LINE_QUIT;
+  else if (word == TESK_OFFLINE_BAD_PORT)
+    a.kind = TESK_LINE_BAD_PORT;
   return a;
 }
 

@@ -46,25 +46,11 @@ void control_commands(tesk_mw &mw, text, text)
   main.refresh();
 }
 
-// A debug command's reply in the default colours.
-template <class Reply>
-void debug_reply(tesk_mw &mw, Reply reply)
-{
-  main_display_pane &main = main_of(mw);
-  main.reset_colors();
-  display_printer out(main);
-  reply(out);
-  main.refresh();
-}
-
-void debug_level(tesk_mw &mw, text, text rest)
-{
-  debug_reply(mw, [rest](tesk_reply_printer &out) { tesk_set_debug_level(rest, out); });
-}
+void debug_level(tesk_mw &mw, text, text rest) { tesk_reply_in_main(mw, tesk_set_debug_level, rest); }
 
 void debug_filename(tesk_mw &mw, text, text rest)
 {
-  debug_reply(mw, [rest](tesk_reply_printer &out) { tesk_set_debug_filename(rest, out); });
+  tesk_reply_in_main(mw, [](text name, tesk_reply_printer &out) { tesk_set_debug_filename(name, out); }, rest);
 }
 
 void history(tesk_mw &mw, text, text)
@@ -131,6 +117,15 @@ void quit(tesk_mw &mw, text, text) { mw.system_shutdown_handler(); }
 void ping(tesk_mw &mw, text, text) { mw.send_ping(); }
 
 } // namespace
+
+void tesk_reply_in_main(tesk_mw &mw, void (*reply)(const char *, tesk_reply_printer &), const char *argument)
+{
+  main_display_pane &main = main_of(mw);
+  main.reset_colors();
+  display_printer out(main);
+  reply(argument, out);
+  main.refresh();
+}
 
 // In the order a line is tried, which is the listing's order too. Only "//h"
 // is taken by two rows ("//help" and "//history"); it runs "//help".

@@ -34,6 +34,11 @@ extern const int tesk_control_table_size;
 // only while playing are passed over at other login states.
 const tesk_control_row *tesk_control_lookup(const char *line, int login_state);
 
+// A reply written into the main display in the default colours:
+// reply (argument, printer). The debug commands and the refused port use it.
+void tesk_reply_in_main(tesk_mw &mw, void (*reply)(const char *argument, tesk_reply_printer &out),
+                        const char *argument);
+
 // The //commands listing: the header, the rows' help lines, then the words
 // taken while disconnected (control_commands.h).
 void tesk_print_control_commands(tesk_reply_printer &out);

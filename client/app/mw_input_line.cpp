@@ -58,6 +58,9 @@ void tesk_mw::process_input_line(const char *line, int echo, int origin)
   case TESK_LINE_QUIT:
     system_shutdown_handler();
     return;
+  case TESK_LINE_BAD_PORT:
+    tesk_reply_in_main(*this, tesk_refuse_port, line);
+    return;
   default:
     return;
   }

@@ -142,11 +142,32 @@ TEST(ControlCommands, OfflineWords)
       {"ex", TESK_OFFLINE_QUIT, 0},           {"e", TESK_OFFLINE_NONE, 0},
       {"look", TESK_OFFLINE_NONE, 0},         {"connected", TESK_OFFLINE_NONE, 0},
       {"c notaport", TESK_OFFLINE_CONNECT, 0},
+      // A port outside 0..65535 connects nowhere.
+      {"c 0", TESK_OFFLINE_CONNECT, 0},       {"c 65535", TESK_OFFLINE_CONNECT, 65535},
+      {"c 65536", TESK_OFFLINE_BAD_PORT, 0},  {"connect -1", TESK_OFFLINE_BAD_PORT, 0},
+      {"re 99999999999999999999", TESK_OFFLINE_BAD_PORT, 0},
+      {"logi 4294967296", TESK_OFFLINE_BAD_PORT, 0},
   };
   for (const offline_case &c : cases) {
     int port = -1;
     EXPECT_EQ(tesk_offline_word(c.line, &port), c.kind) << c.line;
     EXPECT_EQ(port, c.port) << c.line;
+  }
+}
+
+TEST(ControlCommands, PortOutOfRangeNamesThePort)
+{
+  const struct {
+    const char *line, *text;
+  } cases[] = {
+      {"connect 65536", "\nPort out of range: 65536 (0 to 65535).\n\n"},
+      {"c -1 more words", "\nPort out of range: -1 (0 to 65535).\n\n"},
+      {"c 123456789012345678901234567890", "\nPort out of range: 123456789012345678901234 (0 to 65535).\n\n"},
+  };
+  for (const auto &c : cases) {
+    collect out;
+    tesk_refuse_port(c.line, out);
+    EXPECT_EQ(out.text, c.text) << c.line;
   }
 }
 

@@ -51,6 +51,8 @@ TEST(InputLine, Classifier)
       {"ovping", 1, 1, TESK_LINE_TYPED, TESK_LINE_SEND, nullptr, 0},
       {"c 4000", 0, 0, TESK_LINE_TYPED, TESK_LINE_CONNECT, nullptr, 4000},
       {"c 4000", 2, 1, TESK_LINE_TYPED, TESK_LINE_SEND, nullptr, 0},
+      {"c 70000", 0, 0, TESK_LINE_TYPED, TESK_LINE_BAD_PORT, nullptr, 0},
+      {"c 70000", 2, 1, TESK_LINE_TYPED, TESK_LINE_SEND, nullptr, 0},
       {"qu", 0, 0, TESK_LINE_TYPED, TESK_LINE_DROP, nullptr, 0},
       {"qui", 0, 0, TESK_LINE_TYPED, TESK_LINE_QUIT, nullptr, 0},
       {"ex", 0, 0, TESK_LINE_CLIENT, TESK_LINE_QUIT, nullptr, 0},

@@ -366,6 +366,36 @@ TEST_F(MainWindowSession, DisconnectWhileStillConnectingClosesThatConnection)
   EXPECT_EQ(text.find("Connection to server closed."), std::string::npos) << text;
 }
 
+// "connect N" with N outside 0..65535 says so and connects nowhere: the
+// default port is the world's, which sees no connection before a valid
+// connect reaches another listener.
+TEST_F(MainWindowSession, ConnectToAPortOutOfRangeIsRefused)
+{
+  ASSERT_FALSE(mw->is_connected());
+  const char *lines[] = {"connect 65536", "c -1", "connect 99999999999999999999", "restart 4294967296"};
+  for (const char *line : lines) {
+    mw_test::main_display(mw)->clear();
+    mw->process_input_line(line, 0, tesk_mw::LINE_TYPED);
+    std::string port = strchr(line, ' ') + 1;
+    std::string text = display_text();
+    EXPECT_NE(text.find("Port out of range: " + port + " (0 to 65535).\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Connecting to server"), std::string::npos) << text;
+    EXPECT_EQ(mw->session->socket, nullptr) << line;
+  }
+  silent_listener other;
+  ASSERT_GT(other.port, 0);
+  mw->process_input_line(("connect " + std::to_string(other.port)).c_str(), 0, tesk_mw::LINE_TYPED);
+  EXPECT_NE(display_text().find("Connecting to server...\n"), std::string::npos);
+  ASSERT_TRUE(tick_until([&] {
+    if (other.peer < 0)
+      other.peer = accept4(other.fd, nullptr, nullptr, SOCK_NONBLOCK);
+    return other.peer >= 0;
+  }));
+  EXPECT_EQ(mw->session->port, other.port);
+  EXPECT_EQ(server->socket, nullptr) << "the world saw a connection";
+  mw->disconnect("done");
+}
+
 TEST_F(MainWindowSession, ConnectWithoutPortUsesTheSettingsPort)
 {
   ASSERT_TRUE(log_in());
