@@ -5,6 +5,31 @@
 #include "config_files.h"
 #include "debug_level.h"
 
+namespace {
+
+// What a switch between two records has to bring in line.
+bool same_fonts(const single_config &a, const single_config &b)
+{
+  return a.font == b.font && a.font_size == b.font_size && a.button_font == b.button_font &&
+         a.button_font_size == b.button_font_size && a.compact_mode == b.compact_mode;
+}
+
+bool same_themes(const single_config &a, const single_config &b)
+{
+  return a.current_theme == b.current_theme && a.current_background_theme == b.current_background_theme &&
+         a.theme_bg_setting == b.theme_bg_setting;
+}
+
+bool same_options(const single_config &a, const single_config &b)
+{
+  for (const config_key &k : config_keys)
+    if (k.option && a.*k.value != b.*k.value)
+      return false;
+  return true;
+}
+
+}  // namespace
+
 OvConfig *OvConfig::instance()
 {
   static OvConfig *store = new OvConfig;
@@ -126,10 +151,18 @@ void OvConfig::switch_character(const char *name)
   }
   if (!record)
     record = create_new_config(stored.c_str(), current_char_cfg);
+  // The menus, panes and fonts follow the record before; only what the new
+  // one sets otherwise is brought in line (a new character copies the one
+  // before and needs nothing).
+  const single_config *before = current_char_cfg;
   current_char_cfg = record;
-  sync_theme_menus();
-  sync_menus_and_panes();
-  apply_font();
-  host->apply_main_font();
-  host->apply_button_fonts();
+  if (!before || !same_themes(*before, *record))
+    sync_theme_menus();
+  if (!before || !same_options(*before, *record))
+    sync_menus_and_panes();
+  if (!before || !same_fonts(*before, *record)) {
+    apply_font();
+    host->apply_main_font();
+    host->apply_button_fonts();
+  }
 }

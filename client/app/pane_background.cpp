@@ -48,15 +48,15 @@ void background_pane::create(wxWindow *parent)
 }
 
 void background_pane::measure(tesk_layout_input *) {}
-void background_pane::place(const tesk_pane_layout &) { rebuild(0); }
+void background_pane::place(const tesk_pane_layout &) { frame->Refresh(true); }
 void background_pane::fonts_changed(int) {}
-// A new style or background theme is seen as a change of the settings.
-void background_pane::theme_changed(int) { rebuild(0); }
+void background_pane::theme_changed(int) { frame->Refresh(true); }
 
+// The logo moves with the layout; the picture stays as it is.
 void background_pane::option_changed(int option)
 {
   if (option == TESK_OPTION_CURRENT_LAYOUT)
-    rebuild(1);
+    frame->Refresh(true);
 }
 
 void background_pane::logged_in() {}
@@ -70,29 +70,36 @@ void background_pane::free_picture()
   picture_native = nullptr;
 }
 
-void background_pane::rebuild(int force)
+void background_pane::update_picture()
 {
   wxSize size = frame->GetClientSize();
   OvConfig *c = OvConfig::instance();
   int style = c->get_theme_bg_setting(), theme = c->get_current_background_theme();
-  int changed = style != last_style || theme != last_theme;
+  int changed = style != built_style || theme != built_theme;
   int width = 0, height = 0;
-  int again = background_plan(size.GetWidth(), size.GetHeight(), picture_width, picture_height,
-                              picture != nullptr, force, changed, &width, &height);
-  last_style = style;
-  last_theme = theme;
-  if (!again)
+  if (!background_plan(size.GetWidth(), size.GetHeight(), picture_width, picture_height, picture != nullptr, 0,
+                       changed, &width, &height))
     return;
   free_picture();
   picture = new tesk_bitmap(width, height);
   picture_width = width;
   picture_height = height;
+  built_style = style;
+  built_theme = theme;
+  built_count++;
   if (current_background_theme)
     paint_background(picture, style, background_generator(), *current_background_theme);
   else
     clear_bitmap_black(picture);
   picture_native = new wxBitmap(tesk_bitmap_to_wx(*picture));
-  frame->Refresh(true);
+}
+
+tesk_color background_pane::picture_pixel(int x, int y) const
+{
+  if (!picture || !picture->IsOk() || x < 0 || y < 0 || x >= picture->GetWidth() || y >= picture->GetHeight())
+    return tesk_color();
+  const uint8_t *p = picture->GetData() + (size_t)y * picture->GetStride() + (size_t)x * 4;
+  return tesk_color(p[0], p[1], p[2]);
 }
 
 void background_pane::paint(wxPaintEvent &)
@@ -102,6 +109,7 @@ void background_pane::paint(wxPaintEvent &)
   if (tesk_only_children_exposed(frame, true))
     return;
   wxPaintDC dc(frame);
+  update_picture();
   if (!picture_native) {
     TESK_DEBUG(2, "Error in tesk_mw::repaint_handler() - no background image?\n");
     return;

@@ -145,16 +145,63 @@ TEST(ConfigBounds, RepeatedLoginIsNoSwitch)
   store.host = &host;
   store.load_system_config_file();
   store.switch_character("Bob");
-  EXPECT_FALSE(host.calls.empty());
   single_config *bob = store.current();
+  store.set_sky_bar(0);
   host.calls.clear();
   for (int i = 0; i < 100; i++)
     store.switch_character("Bob");
   EXPECT_EQ(config_test::joined(host.calls), "");
   EXPECT_EQ(store.current(), bob);
   store.switch_character("Ann");
+  store.set_sky_bar(1);
+  host.calls.clear();
+  store.switch_character("Bob");
   EXPECT_FALSE(host.calls.empty());
   store.host = nullptr;
+}
+
+// A switch brings in line only what the new character sets otherwise than
+// the one before: nothing for the same settings (a new character copies
+// the one before), the menus and panes for another option, the themes and
+// the fonts only when they differ.
+TEST(ConfigBounds, SwitchDoesOnlyWhatTheSettingsNeed)
+{
+  const struct {
+    const char *what;
+    void (*differ)(single_config *);
+    bool menus, themes, fonts;
+  } cases[] = {
+      {"same settings", [](single_config *) {}, false, false, false},
+      {"an option", [](single_config *r) { r->sky_bar = 0; }, true, false, false},
+      {"the layout", [](single_config *r) { r->current_layout = 0; }, true, false, false},
+      {"the button theme", [](single_config *r) { r->current_theme = 40; }, true, true, false},
+      {"the background style", [](single_config *r) { r->theme_bg_setting = 1; }, true, true, false},
+      {"the background theme", [](single_config *r) { r->current_background_theme = 60; }, true, true, false},
+      {"the font size", [](single_config *r) { r->font_size = 12; }, false, false, true},
+      {"the button font size", [](single_config *r) { r->button_font_size = 9; }, false, false, true},
+      {"the font", [](single_config *r) { r->font = "Serif 8"; }, false, false, true},
+      {"compact font", [](single_config *r) { r->compact_mode = 1; }, true, false, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    config_home home;
+    OvConfig store;
+    config_test::recording_host host;
+    store.host = &host;
+    store.load_system_config_file();
+    store.switch_character("Ann");
+    store.switch_character("Bob");  // a copy of Ann
+    c.differ(store.current());
+    store.switch_character("Ann");
+    host.calls.clear();
+    store.switch_character("Bob");
+    std::string calls = config_test::joined(host.calls);
+    EXPECT_EQ(calls.find("relayout") != std::string::npos, c.menus) << calls;
+    EXPECT_EQ(calls.find("theme 0") != std::string::npos, c.themes) << calls;
+    EXPECT_EQ(calls.find("main font; button fonts") != std::string::npos, c.fonts) << calls;
+    EXPECT_EQ(store.current()->name, "Bob");
+    store.host = nullptr;
+  }
 }
 
 TEST(ConfigBounds, PopupPlacesPerCharacterAreBounded)

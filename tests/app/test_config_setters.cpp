@@ -181,6 +181,7 @@ TEST(ConfigSetters, CharacterSwitchSyncsEveryMark)
   other.font_colors_setting = 2;
   other.local_echo = 0;
   other.automap_size = 13;
+  other.font_size = 12;  // another font as well: every part of the switch runs
   store.add(other);
   host.state = 2;
   host.calls.clear();

@@ -15,10 +15,43 @@
 #include "main_display.h"
 #include "textctrl.h"
 #include "status_report.h"
+#include "color_theme.h"
+#include "pane_background.h"
+
+#include <chrono>
+#include <thread>
+#include <tuple>
 
 using session_test::read_file;
+using session_test::write_file;
 
 namespace {
+
+// Paints the shown frame: true once the background pane has painted (each
+// paint places the logo's link).
+bool paint_frame(tesk_mw *mw)
+{
+  background_pane *background = mw->pane<background_pane>();
+  background->logo() = tesk_logo_place();
+  mw->Refresh(true);
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (background->logo().link_width == 0 && std::chrono::steady_clock::now() < end) {
+    mw->Update();
+    wxYield();
+    if (background->logo().link_width == 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return background->logo().link_width != 0;
+}
+
+// "login" tags for the two names in turn, count of them, the last for first.
+std::string alternating_logins(const std::string &first, const std::string &second, int count)
+{
+  std::string tags;
+  for (int i = count - 1; i >= 0; i--)
+    tags += ";slogin;" + (i % 2 ? second : first) + ";elogin;";
+  return tags;
+}
 
 class MainWindowConfig : public ::testing::Test {
  protected:
@@ -69,6 +102,72 @@ TEST_F(MainWindowConfig, RepeatedLoginIsNoSwitch)
   mw->text_stream().process_tagged_data("login", "Brand", 5);
   EXPECT_EQ(store->current()->name, "Brand");
   EXPECT_EQ(main_text_font->get_glyph('a'), glyph);
+}
+
+// A burst of logins between two characters with the same looks (they
+// differ in options that move no pane) builds no background picture; between
+// two with other looks each paint builds at most one, for the last
+// character's looks. Both characters' files keep their own settings.
+TEST_F(MainWindowConfig, LoginBurstsBuildTheBackgroundOnlyForNewLooks)
+{
+  create_color_themes();
+  ASSERT_EQ(mkdir(home.path("char_configs").c_str(), 0700), 0);
+  const struct {
+    const char *name, *settings;
+  } files[] = {
+      {"Lumen", "<sky_bar>0</sky_bar><local_echo>0</local_echo><theme_bg_setting>1</theme_bg_setting>"
+                "<current_background_theme>40</current_background_theme>"},
+      {"Lumen2", "<theme_bg_setting>1</theme_bg_setting><current_background_theme>40</current_background_theme>"},
+      {"Dusk", "<theme_bg_setting>0</theme_bg_setting><current_background_theme>60</current_background_theme>"
+               "<font_size>11</font_size><hint_button_enable>0</hint_button_enable>"},
+  };
+  for (const auto &f : files)
+    ASSERT_TRUE(write_file(home.path("char_configs/") + f.name + ".cfg",
+                           std::string("<single_config><name>") + f.name + "</name>" + f.settings +
+                               "</single_config>\n"));
+  mw->Show();
+  background_pane *background = mw->pane<background_pane>();
+  auto feed = [&](const std::string &bytes) { mw->text_stream().socket_process_rx_text(bytes.data(), (int)bytes.size()); };
+  feed(";slogin;Lumen;elogin;");
+  ASSERT_TRUE(paint_frame(mw));
+  int builds = background->builds();
+  tesk_color solid = find_background_theme(40)->colors[2];
+  EXPECT_EQ(background->picture_pixel(10, 10), solid);
+
+  // The same looks: no picture is built, however many switches.
+  feed(alternating_logins("Lumen", "Lumen2", 100));
+  ASSERT_EQ(OvConfig::instance()->current()->name, "Lumen");
+  ASSERT_TRUE(paint_frame(mw));
+  EXPECT_EQ(background->builds(), builds);
+  EXPECT_EQ(OvConfig::instance()->get_sky_bar(), 0);
+
+  // Other looks: at most one picture per paint, ending with the last one's.
+  const struct {
+    const char *last, *other;
+    tesk_color pixel;
+  } rounds[] = {{"Dusk", "Lumen", tesk_color::black}, {"Lumen", "Dusk", solid}, {"Lumen", "Dusk", solid}};
+  for (const auto &r : rounds) {
+    builds = background->builds();
+    feed(alternating_logins(r.last, r.other, 101));
+    ASSERT_EQ(OvConfig::instance()->current()->name, r.last);
+    ASSERT_TRUE(paint_frame(mw));
+    EXPECT_LE(background->builds() - builds, 1) << r.last;
+    EXPECT_EQ(background->picture_pixel(10, 10), r.pixel) << r.last;
+  }
+  EXPECT_EQ(OvConfig::instance()->get_hint_button_enable(), 1);
+
+  // Nothing either character set is lost: their files read back as they were.
+  save_system_config();
+  OvConfig files_now;
+  const single_config *lumen = files_now.get_or_load("Lumen"), *dusk = files_now.get_or_load("Dusk");
+  ASSERT_TRUE(lumen && dusk);
+  EXPECT_EQ(std::make_tuple(lumen->sky_bar, lumen->local_echo, lumen->theme_bg_setting, lumen->current_background_theme,
+                            lumen->hint_button_enable),
+            std::make_tuple(0, 0, 1, 40, 1));
+  EXPECT_EQ(std::make_tuple(dusk->sky_bar, dusk->local_echo, dusk->theme_bg_setting, dusk->current_background_theme,
+                            dusk->hint_button_enable, dusk->font_size),
+            std::make_tuple(1, 1, 0, 60, 0, 11));
+  EXPECT_NE(lumen->font_size, 11);
 }
 
 TEST_F(MainWindowConfig, StatusReportAndControlToggles)
