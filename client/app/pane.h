@@ -6,6 +6,8 @@
 // small interface handed to it at construction, never through the frame.
 #pragma once
 
+#include "scrollback.h"
+
 class wxWindow;
 struct tesk_layout_input;
 struct tesk_pane_layout;
@@ -37,6 +39,9 @@ struct tesk_login_view {
   virtual int current_login_state() const = 0;
 };
 
+// The main display and the channel window's current display are
+// tesk_scrollbacks (scrollback.h) the other panes page, lock and unlock.
+
 // The main display's text area, where layout 0 embeds the group display and
 // the docked automap.
 struct tesk_display_embedding {
@@ -46,22 +51,6 @@ struct tesk_display_embedding {
   virtual void embed_group(class tesk_group_display *group) = 0;
   // Null: the automap is not in the text area.
   virtual void embed_automap(class tesk_automap_window *map) = 0;
-};
-
-// A text display another pane may page, lock, unlock and clear the selection
-// of: the main display, or the channel window's current display.
-struct tesk_scrollback {
-  virtual ~tesk_scrollback() = default;
-  // 1 while the display follows the newest text.
-  virtual int live() = 0;
-  virtual void lock() = 0;
-  virtual void unlock() = 0;
-  virtual void page_up() = 0;
-  virtual void page_down() = 0;
-  virtual void scroll_up(int lines) = 0;
-  virtual void scroll_down(int lines) = 0;
-  virtual int has_selection() = 0;
-  virtual void clear_selection() = 0;
 };
 
 // The client's own messages, written into the main display.

@@ -8,7 +8,6 @@
 #include "channel_window.h"
 #include "ov_config.h"
 #include "pane_layout.h"
-#include "textctrl.h"
 
 channel_pane::channel_pane(tesk_display_host *d, tesk_channel_routing &r) : displays(d), routing(r) {}
 
@@ -62,65 +61,7 @@ void channel_pane::logged_in() {}
 // Channels outlive a disconnect.
 void channel_pane::disconnected() {}
 
-// ---- the current display as a scrollback ----
-
-int channel_pane::live() { return channels ? channels->current_display_is_live() : 1; }
-
-void channel_pane::lock()
-{
-  if (channels)
-    channels->set_current_display_live(0);
-}
-
-void channel_pane::unlock()
-{
-  if (channels)
-    channels->set_current_display_live(1);
-}
-
-tesk_ansi_display *channel_pane::locked()
-{
-  tesk_ansi_display *d = channels ? channels->current_display() : nullptr;
-  if (d)
-    d->lock_scroll();
-  return d;
-}
-
-void channel_pane::page_up()
-{
-  if (tesk_ansi_display *d = locked())
-    d->half_page_up();
-}
-
-void channel_pane::page_down()
-{
-  if (tesk_ansi_display *d = locked())
-    d->half_page_down();
-}
-
-void channel_pane::scroll_up(int lines)
-{
-  if (tesk_ansi_display *d = locked())
-    d->scroll_up(lines);
-}
-
-void channel_pane::scroll_down(int lines)
-{
-  if (tesk_ansi_display *d = locked())
-    d->scroll_down(lines);
-}
-
-int channel_pane::has_selection()
-{
-  tesk_ansi_display *d = channels ? channels->current_display() : nullptr;
-  return d && d->text_window ? d->text_window->has_selection() : 0;
-}
-
-void channel_pane::clear_selection()
-{
-  if (channels)
-    channels->clear_current_selection();
-}
+tesk_ansi_display *channel_pane::scrolled_display() { return channels ? channels->current_display() : nullptr; }
 
 void channel_pane::tag_chdiv(const char *, const char *data)
 {

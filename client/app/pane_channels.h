@@ -21,7 +21,7 @@ struct tesk_channel_routing {
   virtual void display_gone(tesk_ansi_display *display) = 0;
 };
 
-class channel_pane : public tesk_pane, public tesk_scrollback {
+class channel_pane : public tesk_pane, public tesk_ansi_scrollback {
  public:
   // displays: installed on every display the window makes.
   channel_pane(tesk_display_host *displays, tesk_channel_routing &routing);
@@ -35,18 +35,6 @@ class channel_pane : public tesk_pane, public tesk_scrollback {
   void option_changed(int option) override;
   void logged_in() override;
   void disconnected() override;
-
-  // The current channel's display (tesk_scrollback). Without the window
-  // there is nothing to page and the display counts as live.
-  int live() override;
-  void lock() override;
-  void unlock() override;
-  void page_up() override;
-  void page_down() override;
-  void scroll_up(int lines) override;
-  void scroll_down(int lines) override;
-  int has_selection() override;
-  void clear_selection() override;
 
   void tag_chdiv(const char *name, const char *data);
   void tag_chudiv(const char *name, const char *data);
@@ -62,9 +50,13 @@ class channel_pane : public tesk_pane, public tesk_scrollback {
   // The widget, for looking at it (tests).
   tesk_channel_window *window() const { return channels; }
 
+ protected:
+  // Paging, scroll lock and the selection (tesk_ansi_scrollback) act on the
+  // current channel's display. Without the window there is nothing to page
+  // and the display counts as live.
+  tesk_ansi_display *scrolled_display() override;
+
  private:
-  // The current display, its scrollback frozen first, as the main display's is.
-  tesk_ansi_display *locked();
 
   tesk_display_host *displays;
   tesk_channel_routing &routing;

@@ -13,29 +13,15 @@
 namespace {
 
 // The input line's view of the frame and the options; the main and the
-// current channel display come as scrollbacks.
+// current channel display go to the line editor as they are.
 class pane_line_host : public tesk_line_host {
  public:
-  explicit pane_line_host(const input_line_pane_needs &n) : needs(n), main(n.main), channel(n.channel) {}
+  explicit pane_line_host(const input_line_pane_needs &n) : needs(n) {}
   int keypad_walking() override { return OvConfig::instance()->get_keypad_walking(); }
   int cmd_pushthrough() override { return OvConfig::instance()->get_cmd_pushthrough(); }
   int locking_scrollback() override { return OvConfig::instance()->get_locking_scrollback(); }
   int login_state() override { return needs.login.current_login_state(); }
   void process_input_line(const char *line, int echo) override { needs.lines.run_line(line, echo, TESK_LINE_TYPED); }
-  int main_live() override { return main.live(); }
-  void unlock_main() override { main.unlock(); }
-  void unlock_main_on_click() override { main.unlock(); }
-  void lock_main() override { main.lock(); }
-  void lock_main_on_wheel() override { main.lock(); }
-  void page_main_up() override { main.page_up(); }
-  void page_main_down() override { main.page_down(); }
-  void scroll_main_up(int lines) override { main.scroll_up(lines); }
-  void scroll_main_down(int lines) override { main.scroll_down(lines); }
-  int main_has_selection() override { return main.has_selection(); }
-  void clear_main_selection() override { main.clear_selection(); }
-  int channel_live() override { return channel.live(); }
-  void set_channel_live() override { channel.unlock(); }
-  void clear_channel_selection() override { channel.clear_selection(); }
   void send_break() override { needs.frame.send_break(); }
   void send_suspend() override { needs.frame.send_suspend(); }
   void control_command(int key, int shift) override { needs.frame.control_key_command(key, shift); }
@@ -55,8 +41,6 @@ class pane_line_host : public tesk_line_host {
 
  private:
   input_line_pane_needs needs;
-  tesk_scrollback &main;
-  tesk_scrollback &channel;
 };
 
 } // namespace
@@ -66,7 +50,7 @@ input_line_pane::input_line_pane(const input_line_pane_needs &n) : needs(n) {}
 void input_line_pane::create(wxWindow *parent)
 {
   input = new tesk_input_window(parent, -1, "main input window");
-  input->adopt_host(new pane_line_host(needs));
+  input->adopt_host(new pane_line_host(needs), &needs.main, &needs.channel);
   if (input->line_edit)
     input->line_edit->apply_font();
 }

@@ -16,21 +16,11 @@
 
 namespace {
 
-// What the main display asks: the settings, the login state and the docked
-// panels' sizes are answered here; the rest is what every display asks.
+// What the main display asks besides what every display asks: the settings,
+// the login state and the docked panels' sizes.
 class pane_main_display_host : public tesk_main_display_host {
  public:
-  pane_main_display_host(const tesk_login_view &l, tesk_display_host &c) : login(l), common(c) {}
-  int return_focus(wxWindow *window) override { return common.return_focus(window); }
-  void scroll_lock_changed(tesk_ansi_display *display, int locked) override
-  {
-    common.scroll_lock_changed(display, locked);
-  }
-  int url_hotlinking() override { return common.url_hotlinking(); }
-  void open_url(const char *url) override { common.open_url(url); }
-  void paste_clipboard() override { common.paste_clipboard(); }
-  void copy_to_primary(const std::string &text) override { common.copy_to_primary(text); }
-
+  explicit pane_main_display_host(const tesk_login_view &l) : login(l) {}
   int scrollbar_setting() override { return OvConfig::instance()->get_mw_scrollbar_enable(); }
   int automap_setting() override { return OvConfig::instance()->get_automap_display(); }
   int group_setting() override { return OvConfig::instance()->get_group_status_display(); }
@@ -43,7 +33,6 @@ class pane_main_display_host : public tesk_main_display_host {
 
  private:
   const tesk_login_view &login;
-  tesk_display_host &common;
 };
 
 } // namespace
@@ -56,16 +45,19 @@ main_display_pane::main_display_pane(const tesk_login_view &l, tesk_display_host
 main_display_pane::~main_display_pane()
 {
   // The display goes with its parent window, after this (so do the panels
-  // docked in it); it must not call up through the host meanwhile.
-  if (main)
+  // docked in it); it must not call up through its hosts meanwhile.
+  if (main) {
     main->set_host(nullptr);
+    main->host = nullptr;
+  }
   delete host;
 }
 
 void main_display_pane::create(wxWindow *parent)
 {
   main = new tesk_main_display(parent, -1, "");
-  host = new pane_main_display_host(login, common);
+  host = new pane_main_display_host(login);
+  main->host = &common;
   main->set_host(host);
   if (main_text_font)
     main->set_textctrl_font(main_text_font);
@@ -141,59 +133,7 @@ void main_display_pane::refresh()
     main->refresh();
 }
 
-int main_display_pane::live() { return main ? main->following : 0; }
-
-void main_display_pane::lock()
-{
-  if (main)
-    main->lock_scroll();
-}
-
-void main_display_pane::unlock()
-{
-  if (main)
-    main->unlock_scroll();
-}
-
-void main_display_pane::page_up()
-{
-  if (!main)
-    return;
-  main->lock_scroll();
-  main->half_page_up();
-}
-
-void main_display_pane::page_down()
-{
-  if (!main)
-    return;
-  main->lock_scroll();
-  main->half_page_down();
-}
-
-void main_display_pane::scroll_up(int lines)
-{
-  if (!main)
-    return;
-  main->lock_scroll();
-  main->scroll_up(lines);
-}
-
-void main_display_pane::scroll_down(int lines)
-{
-  if (!main)
-    return;
-  main->lock_scroll();
-  main->scroll_down(lines);
-}
-
-int main_display_pane::has_selection() { return main && main->text_window ? main->text_window->has_selection() : 0; }
-
-void main_display_pane::clear_selection()
-{
-  if (main && main->text_window)
-    main->text_window->clear_selection();
-}
+tesk_ansi_display *main_display_pane::scrolled_display() { return main; }
 
 wxWindow *main_display_pane::text_area() { return main ? main->text_window : nullptr; }
 

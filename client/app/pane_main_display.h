@@ -24,11 +24,11 @@ struct tesk_message_stream {
 
 class main_display_pane : public tesk_pane,
                           public tesk_client_messages,
-                          public tesk_scrollback,
+                          public tesk_ansi_scrollback,
                           public tesk_display_embedding {
  public:
   // common: what every text display asks of the window (focus, the scroll-lock
-  // icon, web addresses, pasting); installed under the display's own host.
+  // icon, web addresses, pasting); the display's host, as on every display.
   main_display_pane(const tesk_login_view &login, tesk_display_host &common, tesk_message_stream &stream);
   ~main_display_pane() override;
 
@@ -47,17 +47,6 @@ class main_display_pane : public tesk_pane,
   void reset_colors() override;
   void set_colors(int first, int second) override;
   void refresh() override;
-
-  // Paging, scroll lock and the selection (tesk_scrollback).
-  int live() override;
-  void lock() override;
-  void unlock() override;
-  void page_up() override;
-  void page_down() override;
-  void scroll_up(int lines) override;
-  void scroll_down(int lines) override;
-  int has_selection() override;
-  void clear_selection() override;
 
   // The text area the panels dock in (tesk_display_embedding).
   wxWindow *text_area() override;
@@ -85,6 +74,11 @@ class main_display_pane : public tesk_pane,
 
   // The widget, for looking at it (tests).
   tesk_main_display *display() const { return main; }
+
+ protected:
+  // Paging, scroll lock and the selection (tesk_ansi_scrollback) are the
+  // display's own.
+  tesk_ansi_display *scrolled_display() override;
 
  private:
   const tesk_login_view &login;

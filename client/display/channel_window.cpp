@@ -347,30 +347,6 @@ void tesk_channel_window::change_font(tesk_bitmap_font *font)
 
 tesk_ansi_display *tesk_channel_window::current_display() { return current ? current->display : blank_display; }
 
-int tesk_channel_window::current_display_is_live()
-{
-  tesk_ansi_display *d = current_display();
-  return d ? d->following : 0;
-}
-
-void tesk_channel_window::set_current_display_live(int flag)
-{
-  tesk_ansi_display *d = current_display();
-  if (!d)
-    return;
-  if (flag)
-    d->unlock_scroll();
-  else
-    d->lock_scroll();
-}
-
-void tesk_channel_window::clear_current_selection()
-{
-  tesk_ansi_display *d = current_display();
-  if (d && d->text_window)
-    d->text_window->clear_selection();
-}
-
 void tesk_channel_window::select_channel(const char *name)
 {
   tesk_channel_node *n = find_channel(name);

@@ -92,9 +92,6 @@ class tesk_channel_window : public tesk_layout_group {
   // The current node's display, or the blank one without a current node;
   // null for a current node without a display.
   tesk_ansi_display *current_display();
-  int current_display_is_live();
-  void set_current_display_live(int flag);
-  void clear_current_selection();
 
   tesk_channel_node *find_channel(const char *name);
   tesk_channel_node *find_or_add_channel(const char *name, int combined);

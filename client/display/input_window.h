@@ -18,8 +18,10 @@ class tesk_input_window : public tesk_embedded_window {
   void flash();
   void SetFocus() override;
 
-  // Gives the line editor its host; the window owns it from then on.
-  void adopt_host(tesk_line_host *host);
+  // Gives the line editor its host, which the window owns from then on, and
+  // the scrollbacks it pages (not owned): the main display's and the
+  // current channel display's.
+  void adopt_host(tesk_line_host *host, tesk_scrollback *main, tesk_scrollback *channel);
 
   tesk_line_edit *line_edit;
   tesk_line_host *owned_host;

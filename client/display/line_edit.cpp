@@ -10,7 +10,8 @@
 
 namespace {
 
-// Until the main window gives the editor its host, keys act on nothing.
+// Until the main window gives the editor its host and scrollbacks, keys act
+// on nothing.
 class idle_host : public tesk_line_host {
  public:
   int keypad_walking() override { return 0; }
@@ -18,20 +19,6 @@ class idle_host : public tesk_line_host {
   int locking_scrollback() override { return 0; }
   int login_state() override { return 0; }
   void process_input_line(const char *, int) override {}
-  int main_live() override { return 1; }
-  void unlock_main() override {}
-  void unlock_main_on_click() override {}
-  void lock_main() override {}
-  void lock_main_on_wheel() override {}
-  void page_main_up() override {}
-  void page_main_down() override {}
-  void scroll_main_up(int) override {}
-  void scroll_main_down(int) override {}
-  int main_has_selection() override { return 0; }
-  void clear_main_selection() override {}
-  int channel_live() override { return 1; }
-  void set_channel_live() override {}
-  void clear_channel_selection() override {}
   void send_break() override {}
   void send_suspend() override {}
   void control_command(int, int) override {}
@@ -40,7 +27,21 @@ class idle_host : public tesk_line_host {
   void trace(const char *) override {}
 };
 
+class idle_scrollback : public tesk_scrollback {
+ public:
+  int live() override { return 1; }
+  void lock() override {}
+  void unlock() override {}
+  void page_up() override {}
+  void page_down() override {}
+  void scroll_up(int) override {}
+  void scroll_down(int) override {}
+  int has_selection() override { return 0; }
+  void clear_selection() override {}
+};
+
 idle_host no_host;
+idle_scrollback no_scrollback;
 
 } // namespace
 
@@ -54,14 +55,17 @@ wxEND_EVENT_TABLE()
 tesk_line_edit::tesk_line_edit(wxWindow *parent, wxWindowID id)
     : wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                  wxTE_MULTILINE | wxTE_PROCESS_ENTER | wxTE_NOHIDESEL | wxBORDER_NONE),
-      keys(this, &no_host)
+      keys(this, &no_host, &no_scrollback, &no_scrollback)
 {
   normal_style();
 }
 
 tesk_line_edit::~tesk_line_edit() {}
 
-void tesk_line_edit::set_host(tesk_line_host *h) { keys.set_host(h ? h : &no_host); }
+void tesk_line_edit::set_host(tesk_line_host *h, tesk_scrollback *main, tesk_scrollback *channel)
+{
+  keys.set_host(h ? h : &no_host, main ? main : &no_scrollback, channel ? channel : &no_scrollback);
+}
 
 std::string tesk_line_edit::text()
 {

@@ -2,14 +2,17 @@
 // code: three banks of command history, hidden input for passwords and the
 // key bindings (keypad walking, history, scrolling, function-key words, the
 // Control table, break, the Escape cascade), driven by a small key-event
-// struct over two interfaces: the text box it edits and the host (the main
-// window and the options) it acts on. tesk_line_edit is the thin native
+// struct over the text box it edits, the host (the main window and the
+// options) it acts on and the two scrollbacks it pages: the main display's
+// and the current channel display's. tesk_line_edit is the thin native
 // text control that feeds it real events.
 #pragma once
 
 #include <wx/textctrl.h>
 
 #include <string>
+
+#include "scrollback.h"
 
 // One key press as the line editor sees it: the GUI library's key code
 // (letters as capitals, WXK_* for the others) and the modifiers.
@@ -36,7 +39,7 @@ class tesk_line_box {
   virtual void hidden_style() = 0;
 };
 
-// What the keys act on.
+// What the keys act on besides the two scrollbacks they page.
 class tesk_line_host {
  public:
   virtual ~tesk_line_host() {}
@@ -47,22 +50,6 @@ class tesk_line_host {
   virtual int login_state() = 0;
   // Lines leave through the main window's input-line processor.
   virtual void process_input_line(const char *line, int echo) = 0;
-  // Main display.
-  virtual int main_live() = 0;
-  virtual void unlock_main() = 0;
-  virtual void unlock_main_on_click() = 0;
-  virtual void lock_main() = 0;
-  virtual void lock_main_on_wheel() = 0;
-  virtual void page_main_up() = 0;
-  virtual void page_main_down() = 0;
-  virtual void scroll_main_up(int lines) = 0;
-  virtual void scroll_main_down(int lines) = 0;
-  virtual int main_has_selection() = 0;
-  virtual void clear_main_selection() = 0;
-  // Channel display.
-  virtual int channel_live() = 0;
-  virtual void set_channel_live() = 0;
-  virtual void clear_channel_selection() = 0;
   // Break, suspend and the Control table's window commands.
   virtual void send_break() = 0;
   virtual void send_suspend() = 0;
@@ -81,8 +68,10 @@ enum {
 
 class tesk_line_keys {
  public:
-  tesk_line_keys(tesk_line_box *box, tesk_line_host *host);
-  void set_host(tesk_line_host *host);
+  // main: the main display's scrollback; channel: the channel window's
+  // current display's.
+  tesk_line_keys(tesk_line_box *box, tesk_line_host *host, tesk_scrollback *main, tesk_scrollback *channel);
+  void set_host(tesk_line_host *host, tesk_scrollback *main, tesk_scrollback *channel);
 
   // Key press: 1 when the key is passed on to the text control itself.
   int key_down(const tesk_key_event &key);
@@ -123,6 +112,8 @@ class tesk_line_keys {
   void copy_or_break();
   tesk_line_box *box;
   tesk_line_host *host;
+  tesk_scrollback *main;
+  tesk_scrollback *channel;
 };
 
 // The word keypad key code walks to, or null.
@@ -161,7 +152,8 @@ class tesk_line_edit : public wxTextCtrl, public tesk_line_box {
   void on_mouse_wheel(wxMouseEvent &event);
   void pasteEvent(wxClipboardTextEvent &event);
 
-  void set_host(tesk_line_host *h);
+  // Null for any of them: keys act on nothing there.
+  void set_host(tesk_line_host *h, tesk_scrollback *main, tesk_scrollback *channel);
   tesk_line_keys keys;
 
  private:

@@ -50,9 +50,9 @@ std::string tesk_function_key_word(const tesk_key_event &key)
   return word + number;
 }
 
-tesk_line_keys::tesk_line_keys(tesk_line_box *b, tesk_line_host *h)
+tesk_line_keys::tesk_line_keys(tesk_line_box *b, tesk_line_host *h, tesk_scrollback *m, tesk_scrollback *c)
     : position(1), bank(0), hidden_input(0), key_held(0), previous_control(-1), previous_code(-1),
-      wheel_accumulator(0), box(b), host(h)
+      wheel_accumulator(0), box(b), host(h), main(m), channel(c)
 {
   for (int k = 0; k < TESK_HISTORY_BANKS; k++) {
     saved_position[k] = 1;
@@ -63,7 +63,12 @@ tesk_line_keys::tesk_line_keys(tesk_line_box *b, tesk_line_host *h)
   present[0][2] = true;
 }
 
-void tesk_line_keys::set_host(tesk_line_host *h) { host = h; }
+void tesk_line_keys::set_host(tesk_line_host *h, tesk_scrollback *m, tesk_scrollback *c)
+{
+  host = h;
+  main = m;
+  channel = c;
+}
 
 void tesk_line_keys::select_history_bank(int b)
 {
@@ -190,7 +195,7 @@ int tesk_line_keys::send_function_key(const tesk_key_event &key)
   if (word.empty())
     return 0;
   host->process_input_line(word.c_str(), 0);
-  host->unlock_main_on_click();
+  main->unlock();
   return 1;
 }
 
@@ -209,11 +214,10 @@ void tesk_line_keys::mouse_wheel(int rotation, int wheel_delta)
   int q0 = wheel_accumulator / wheel_delta;
   wheel_accumulator += rotation;
   int q1 = wheel_accumulator / wheel_delta;
-  host->lock_main_on_wheel();
   if (q1 > q0)
-    host->scroll_main_up(3);
+    main->scroll_up(3);
   else
-    host->scroll_main_down(3);
+    main->scroll_down(3);
 }
 
 std::string tesk_line_keys::history_listing() const
@@ -249,8 +253,8 @@ void tesk_line_keys::copy_or_break()
     return;
   }
   clear_line();
-  if (host->main_has_selection())
-    host->clear_main_selection();
+  if (main->has_selection())
+    main->clear_selection();
   else
     host->send_break();
 }
@@ -299,12 +303,12 @@ int tesk_line_keys::control_key(const tesk_key_event &key, int *handled)
   } else if (is_letter(code, 'P')) {
     host->control_command('P', shift);
   } else if (is_letter(code, 'Q')) {
-    if (!host->main_live())
-      host->unlock_main();
-    else if (!host->channel_live())
-      host->set_channel_live();
+    if (!main->live())
+      main->unlock();
+    else if (!channel->live())
+      channel->unlock();
   } else if (is_letter(code, 'S') || is_letter(code, 'Z')) {
-    host->lock_main();
+    main->lock();
   } else if (is_letter(code, 'V')) {
     manual_clipboard_paste();
   } else {
@@ -327,8 +331,8 @@ int tesk_line_keys::key_down(const tesk_key_event &key)
   if (word && host->keypad_walking() && !key.control && !key.shift) {
     if (held_before)
       return 0;
-    if (!host->main_live())
-      host->unlock_main();
+    if (!main->live())
+      main->unlock();
     host->process_input_line(word, 1);
     return 0;
   }
@@ -363,55 +367,48 @@ int tesk_line_keys::key_down(const tesk_key_event &key)
   // 5. The rest.
   switch (key.code) {
   case WXK_ESCAPE:
-    if (!host->main_live()) {
-      host->unlock_main();
-    } else if (!host->channel_live()) {
-      host->set_channel_live();
+    if (!main->live()) {
+      main->unlock();
+    } else if (!channel->live()) {
+      channel->unlock();
     } else {
       clear_line();
-      host->clear_main_selection();
-      host->clear_channel_selection();
+      main->clear_selection();
+      channel->clear_selection();
     }
     return 0;
   case WXK_RETURN:
   case WXK_NUMPAD_ENTER:
     if (key.control)
       return 1;
-    if (!host->main_live())
-      host->unlock_main();
+    if (!main->live())
+      main->unlock();
     send_line();
     return 0;
   case WXK_UP:
-    if (key.control) {
-      host->lock_main();
-      host->page_main_up();
-    } else {
+    if (key.control)
+      main->page_up();
+    else
       history_up();
-    }
     return 0;
   case WXK_DOWN:
-    if (key.control) {
-      host->lock_main();
-      host->page_main_down();
-    } else {
+    if (key.control)
+      main->page_down();
+    else
       history_down();
-    }
     return 0;
   case WXK_PAGEUP:
-    host->lock_main();
-    host->page_main_up();
+    main->page_up();
     return 0;
   case WXK_PAGEDOWN:
-    if (!host->main_live())
-      host->lock_main();
-    host->page_main_down();
+    main->page_down();
     return 0;
   default:
     break;
   }
   if (key.code >= WXK_F1 && key.code <= WXK_F12 && host->login_state() == 2 && send_function_key(key))
     return 0;
-  if (!host->main_live() && !host->locking_scrollback())
-    host->unlock_main();
+  if (!main->live() && !host->locking_scrollback())
+    main->unlock();
   return 1;
 }

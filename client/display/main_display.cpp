@@ -56,11 +56,7 @@ tesk_main_display::~tesk_main_display() {}
 
 void tesk_main_display::line_complete(const char *) {}
 
-void tesk_main_display::set_host(tesk_main_display_host *h)
-{
-  host = h;
-  main_host = h;
-}
+void tesk_main_display::set_host(tesk_main_display_host *h) { main_host = h; }
 
 void tesk_main_display::on_resize(bool force)
 {

@@ -38,10 +38,12 @@ struct tesk_main_display_panels_out {
 tesk_main_display_panels_out tesk_main_display_place_panels(const tesk_main_display_panels_in &in);
 
 // What the main display reads from the panels, the settings and the main
-// window, on top of what every display asks. Without a host the display keeps
-// its scroll bar as it is and leaves the panels alone.
-class tesk_main_display_host : public tesk_display_host {
+// window; what every display asks goes to its tesk_display_host as for any
+// other. Without this host the display keeps its scroll bar as it is and
+// leaves the panels alone.
+class tesk_main_display_host {
  public:
+  virtual ~tesk_main_display_host() {}
   virtual int scrollbar_setting() = 0;  // mw_scrollbar_enable
   virtual int automap_setting() = 0;    // automap_display
   virtual int group_setting() = 0;      // group_status_display
@@ -61,11 +63,11 @@ class tesk_main_display : public tesk_ansi_display {
 
   void on_resize(bool force) override;
   void line_complete(const char *line) override;
-  // Installs the host for this display's questions and its focus and
-  // scroll-lock calls.
+  // Installs the host for the main display's own questions (the display's
+  // tesk_ansi_display::host answers the rest).
   void set_host(tesk_main_display_host *h);
 
-  tesk_main_display_host *main_host;  // the same object as host
+  tesk_main_display_host *main_host;
 
   tesk_automap_window *automap;      // not owned
   tesk_group_display *group_display; // not owned

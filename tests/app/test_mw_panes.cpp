@@ -1,8 +1,8 @@
 // What fans out to the panes, on a real main window logged in: every display
 // option set shows or hides its pane where the layout puts it, with no two
 // panes overlapping; every theme reaches every button face and the panels'
-// frames; Compact Font changes the line height; Escape and Control+Q reach a
-// scroll-locked channel display.
+// frames; Compact Font changes the line height; the paging keys move the
+// main display; Escape and Control+Q reach a scroll-locked channel display.
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -415,6 +415,67 @@ TEST_F(MainWindowPanes, ThemeAndFontsReachTheMainDisplay)
   EXPECT_GT(display->text_window->line_height, before);
   mw->fonts().smaller();
   EXPECT_EQ(display->text_window->line_height, before);
+}
+
+// Every key of the input line that pages, locks or unlocks the main display
+// does so on the real window: from the newest text (live) or from half a
+// page back (paged up), where the display ends up and whether it follows the
+// newest text again.
+TEST_F(MainWindowPanes, PagingKeysMoveTheMainDisplay)
+{
+  main_display_pane &main = mw_test::main_pane(mw);
+  tesk_main_display *display = main.display();
+  for (int i = 0; i < 200; i++)
+    main.print("a line of game text\n");
+  enum { same, up, down };
+  const struct {
+    const char *what;
+    int paged_up;       // starts half a page back
+    int code, control;  // the key, or 0 for the wheel
+    int wheel;          // the wheel's rotation
+    int locking;        // the locking_scrollback option
+    int follows;        // follows the newest text afterwards
+    int moved;
+  } cases[] = {
+      {"PageUp", 0, WXK_PAGEUP, 0, 0, 0, 0, up},
+      {"PageUp again", 1, WXK_PAGEUP, 0, 0, 0, 0, up},
+      {"Control+Up", 0, WXK_UP, 1, 0, 0, 0, up},
+      {"PageDown at the newest text", 0, WXK_PAGEDOWN, 0, 0, 0, 1, same},
+      {"PageDown back to the newest text", 1, WXK_PAGEDOWN, 0, 0, 0, 1, down},
+      {"Control+Down back to the newest text", 1, WXK_DOWN, 1, 0, 0, 1, down},
+      {"Control+S", 0, 'S', 1, 0, 0, 0, same},
+      {"Control+Z", 0, 'Z', 1, 0, 0, 0, same},
+      {"Control+Q", 1, 'Q', 1, 0, 0, 1, down},
+      {"Escape", 1, WXK_ESCAPE, 0, 0, 0, 1, down},
+      {"Enter", 1, WXK_RETURN, 0, 0, 0, 1, down},
+      {"typing", 1, 'A', 0, 0, 0, 1, down},
+      {"typing with locking scrollback", 1, 'A', 0, 0, 1, 0, same},
+      {"wheel away", 0, 0, 0, 120, 0, 0, up},
+      {"wheel toward, paged up", 1, 0, 0, -120, 0, 0, down},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    config->set_locking_scrollback(c.locking);
+    main.lock();
+    main.unlock(); // at the newest text, where it counts from
+    if (c.paged_up)
+      main.page_up();
+    ASSERT_EQ(main.live(), c.paged_up ? 0 : 1);
+    int before = display->scroll_position;
+    tesk_line_edit *edit = mw->pane<input_line_pane>()->window()->line_edit;
+    if (c.code) {
+      key(c.code, c.control);
+    } else {
+      edit->keys.wheel_accumulator = 0;
+      edit->keys.mouse_wheel(c.wheel, 120);
+    }
+    EXPECT_EQ(main.live(), c.follows);
+    EXPECT_EQ(display->following, c.follows);
+    int after = display->scroll_position;
+    EXPECT_EQ(after < before ? up : after > before ? down : same, c.moved) << before << " to " << after;
+    edit->set_text("");
+  }
+  config->set_locking_scrollback(0);
 }
 
 // Escape and Control+Q return a scroll-locked channel display to live once

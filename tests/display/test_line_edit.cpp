@@ -1,5 +1,5 @@
 // The line editor's key handling with synthetic key events over a plain text
-// box and a recording host: history banks and browsing, keypad walking and
+// box, a recording host and two recording scrollbacks: history banks and browsing, keypad walking and
 // auto-repeat, push-through, function-key words, Control+C, the Control
 // table's repeat rule, the Escape cascade, hidden input and the wheel; and
 // the native control's own text box under a real window.
@@ -55,9 +55,9 @@ struct plain_box : tesk_line_box {
   void type(const std::string &t) { insert_at_caret(t); }
 };
 
+// One call list for the host and both scrollbacks, so that their order shows.
 struct recording_host : tesk_line_host {
   int walking = 1, pushthrough = 0, locking = 0, login = 0;
-  int live = 1, channel = 1, main_selection = 0;
   std::vector<std::string> sent;  // "line" or "line (no echo)"
   std::vector<std::string> calls;
   std::string primary, paste = "pasted";
@@ -69,20 +69,6 @@ struct recording_host : tesk_line_host {
   {
     sent.push_back(std::string(line) + (echo ? "" : " (no echo)"));
   }
-  int main_live() override { return live; }
-  void unlock_main() override { calls.push_back("unlock"); live = 1; }
-  void unlock_main_on_click() override { calls.push_back("unlock_click"); }
-  void lock_main() override { calls.push_back("lock"); live = 0; }
-  void lock_main_on_wheel() override { calls.push_back("lock_wheel"); }
-  void page_main_up() override { calls.push_back("page_up"); }
-  void page_main_down() override { calls.push_back("page_down"); }
-  void scroll_main_up(int n) override { calls.push_back("up" + std::to_string(n)); }
-  void scroll_main_down(int n) override { calls.push_back("down" + std::to_string(n)); }
-  int main_has_selection() override { return main_selection; }
-  void clear_main_selection() override { calls.push_back("clear_main_sel"); main_selection = 0; }
-  int channel_live() override { return channel; }
-  void set_channel_live() override { calls.push_back("channel_live"); channel = 1; }
-  void clear_channel_selection() override { calls.push_back("clear_channel_sel"); }
   void send_break() override { calls.push_back("break"); }
   void send_suspend() override { calls.push_back("suspend"); }
   void control_command(int key, int shift) override
@@ -92,6 +78,25 @@ struct recording_host : tesk_line_host {
   void copy_to_selection(const std::string &t) override { primary = t; }
   std::string paste_text() override { return paste; }
   void trace(const char *) override {}
+};
+
+// A scrollback that records into the host's call list, its calls prefixed
+// with its name ("" for the main display's); paging and scrolling lock it.
+struct recording_scrollback : tesk_scrollback {
+  std::vector<std::string> &calls;
+  std::string name;
+  int following = 1, selection = 0;
+  recording_scrollback(std::vector<std::string> &c, const std::string &n) : calls(c), name(n) {}
+  void note(const std::string &call) { calls.push_back(name + call); }
+  int live() override { return following; }
+  void lock() override { note("lock"); following = 0; }
+  void unlock() override { note("unlock"); following = 1; }
+  void page_up() override { note("page_up"); following = 0; }
+  void page_down() override { note("page_down"); following = 0; }
+  void scroll_up(int n) override { note("up" + std::to_string(n)); following = 0; }
+  void scroll_down(int n) override { note("down" + std::to_string(n)); following = 0; }
+  int has_selection() override { return selection; }
+  void clear_selection() override { note("clear_sel"); selection = 0; }
 };
 
 tesk_key_event key(int code, int control = 0, int shift = 0, int alt = 0)
@@ -104,7 +109,9 @@ class LineKeys : public ::testing::Test {
  protected:
   plain_box box;
   recording_host host;
-  tesk_line_keys keys{&box, &host};
+  recording_scrollback main{host.calls, ""};
+  recording_scrollback channel{host.calls, "channel "};
+  tesk_line_keys keys{&box, &host, &main, &channel};
   // A full press and release.
   int press(int code, int control = 0, int shift = 0, int alt = 0)
   {
@@ -231,7 +238,7 @@ TEST_F(LineKeys, KeypadWalkingSendsOncePerPress)
   EXPECT_EQ(host.sent.size(), 5u);
   // Walking returns a locked display to live first.
   host.walking = 1;
-  host.live = 0;
+  main.following = 0;
   press(WXK_NUMPAD_LEFT);
   EXPECT_EQ(host.calls.back(), "unlock");
   EXPECT_EQ(host.sent.back(), "west");
@@ -296,7 +303,7 @@ TEST_F(LineKeys, FunctionKeyWords)
   host.login = 2;
   EXPECT_EQ(press(WXK_F5, 1), 0);
   EXPECT_EQ(host.sent.back(), "cf05 (no echo)");
-  EXPECT_EQ(host.calls.back(), "unlock_click");
+  EXPECT_EQ(host.calls.back(), "unlock");
   EXPECT_EQ(press(WXK_F5, 0, 0, 1), 1) << "Alt+F5 goes on as an ordinary key";
   host.login = 0;
   size_t before = host.sent.size();
@@ -318,11 +325,11 @@ TEST_F(LineKeys, ControlCCopiesOrBreaks)
   press('C', 1);
   EXPECT_EQ(box.value, "");
   EXPECT_EQ(host.calls.back(), "break");
-  host.main_selection = 1;
+  main.selection = 1;
   box.set_text("x");
   press('C', 1);
   EXPECT_EQ(box.value, "");
-  EXPECT_EQ(host.calls.back(), "clear_main_sel") << "only the selection goes";
+  EXPECT_EQ(host.calls.back(), "clear_sel") << "only the selection goes";
 }
 
 TEST_F(LineKeys, ControlTableAndItsRepeatRule)
@@ -365,17 +372,17 @@ TEST_F(LineKeys, ControlTableAndItsRepeatRule)
 
 TEST_F(LineKeys, EscapeCascade)
 {
-  host.live = 0;
-  host.channel = 0;
+  main.following = 0;
+  channel.following = 0;
   box.set_text("abc");
   press(WXK_ESCAPE);
   EXPECT_EQ(host.calls.back(), "unlock");
   press(WXK_ESCAPE);
-  EXPECT_EQ(host.calls.back(), "channel_live");
+  EXPECT_EQ(host.calls.back(), "channel unlock");
   EXPECT_EQ(box.value, "abc");
   press(WXK_ESCAPE);
   EXPECT_EQ(box.value, "");
-  EXPECT_EQ(host.calls, std::vector<std::string>({"unlock", "channel_live", "clear_main_sel", "clear_channel_sel"}));
+  EXPECT_EQ(host.calls, std::vector<std::string>({"unlock", "channel unlock", "clear_sel", "channel clear_sel"}));
 }
 
 TEST_F(LineKeys, ScrollKeysAndOrdinaryKeys)
@@ -383,12 +390,12 @@ TEST_F(LineKeys, ScrollKeysAndOrdinaryKeys)
   press(WXK_UP, 1);
   press(WXK_PAGEDOWN);
   press(WXK_PAGEUP);
-  EXPECT_EQ(host.calls, std::vector<std::string>({"lock", "page_up", "lock", "page_down", "lock", "page_up"}));
+  EXPECT_EQ(host.calls, std::vector<std::string>({"page_up", "page_down", "page_up"}));
   host.calls.clear();
   EXPECT_EQ(press('a'), 1);
   EXPECT_EQ(host.calls, std::vector<std::string>({"unlock"})) << "typing returns to live";
   host.calls.clear();
-  host.live = 0;
+  main.following = 0;
   host.locking = 1;
   EXPECT_EQ(press('a'), 1);
   EXPECT_TRUE(host.calls.empty()) << "locking scrollback keeps the display where it is";
@@ -402,7 +409,7 @@ TEST_F(LineKeys, WheelAccumulates)
   keys.mouse_wheel(60, 120);
   keys.mouse_wheel(-120, 120);
   EXPECT_EQ(host.calls,
-            std::vector<std::string>({"lock_wheel", "down3", "lock_wheel", "up3", "lock_wheel", "down3"}));
+            std::vector<std::string>({"down3", "up3", "down3"}));
 }
 
 TEST(LineEditWindow, NativeControlServesAsTheTextBox)

@@ -114,12 +114,6 @@ namespace {
 
 // A host whose scroll-bar setting is off; no panels exist.
 struct no_scrollbar_host : tesk_main_display_host {
-  int return_focus(wxWindow *) override { return 0; }
-  void scroll_lock_changed(tesk_ansi_display *, int) override {}
-  int url_hotlinking() override { return 0; }
-  void open_url(const char *) override {}
-  void paste_clipboard() override {}
-  void copy_to_primary(const std::string &) override {}
   int scrollbar_setting() override { return 0; }
   int automap_setting() override { return 1; }
   int group_setting() override { return 1; }
