@@ -17,6 +17,7 @@
 #include "bitmap.h"
 #include "bitmap_font.h"
 #include "bitmap_log.h"
+#include "resident_bytes.h"
 #include "textctrl_store.h"
 #include "../tools/testworld/scenario.cpp"
 
@@ -64,18 +65,6 @@ double cpu_seconds()
   timespec ts;
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return ts.tv_sec + ts.tv_nsec / 1e9;
-}
-
-long resident_bytes()
-{
-  long pages = 0, resident = 0;
-  FILE *f = fopen("/proc/self/statm", "r");
-  if (!f)
-    return 0;
-  if (fscanf(f, "%ld %ld", &pages, &resident) != 2)
-    resident = 0;
-  fclose(f);
-  return resident * sysconf(_SC_PAGESIZE);
 }
 
 void feed(tesk_ansi_display_state &display, const std::string &text)

@@ -44,6 +44,8 @@ tesk_ansi_display::tesk_ansi_display(wxWindow *parent, wxWindowID id, const wxSt
   framed = 1;
   scrollbar_shown = 1;
   suspended = 0;
+  // A hidden display (a channel tab not selected) keeps no bitmaps.
+  release_when_hidden = 1;
   reset_colors();
 }
 

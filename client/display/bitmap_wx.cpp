@@ -110,6 +110,13 @@ void tesk_native_surface_free(tesk_native_surface *native)
   delete native;
 }
 
+size_t tesk_native_surface_bytes(const tesk_native_surface *native)
+{
+  if (!native)
+    return 0;
+  return (size_t)cairo_image_surface_get_stride(native->surface) * (size_t)native->height;
+}
+
 int tesk_native_surface_paint(wxDC &dc, tesk_native_surface **surface, const tesk_bitmap &bitmap, int dy, int top,
                               int bottom)
 {

@@ -6,6 +6,8 @@
 #include <wx/dc.h>
 #include <wx/image.h>
 
+#include <cstddef>
+
 #include "bitmap.h"
 
 // The colour channels of bitmap as an RGB image (alpha is not carried over).
@@ -27,3 +29,5 @@ struct tesk_native_surface;
 int tesk_native_surface_paint(wxDC &dc, tesk_native_surface **surface, const tesk_bitmap &bitmap, int dy, int top,
                               int bottom);
 void tesk_native_surface_free(tesk_native_surface *surface);
+// Bytes of pixels the copy holds (0 for none).
+size_t tesk_native_surface_bytes(const tesk_native_surface *surface);

@@ -55,12 +55,14 @@ tesk_embedded_window::tesk_embedded_window(wxWindow *parent, wxWindowID id, cons
       flash_elapsed(0),
       flash_interval(200),
       partial_updates(0),
+      release_when_hidden(0),
       native(nullptr),
       native_dy(0),
       native_top(0),
       native_bottom(0),
       redraw_due(0),
-      redraw_held(0)
+      redraw_held(0),
+      released(0)
 {
   // Painted entirely by OnPaint; the background is never erased.
   SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -90,6 +92,8 @@ void tesk_embedded_window::replace_backing_if_resized(int width, int height, boo
 {
   wxSize current = GetSize();
   *replaced = false;
+  if (released)
+    return;
   if (current.x != width || current.y != height) {
     delete backing;
     backing = new tesk_bitmap(width, height);
@@ -123,6 +127,60 @@ void tesk_embedded_window::set_size(int width, int height)
 void tesk_embedded_window::force_layout() { on_resize(true); }
 
 void tesk_embedded_window::Refresh(bool erase_background, const wxRect *rect) { wxWindow::Refresh(erase_background, rect); }
+
+bool tesk_embedded_window::Show(bool show)
+{
+  // Made again before the window can be painted, let go once it cannot.
+  if (show && release_when_hidden)
+    restore_bitmaps();
+  bool changed = wxWindow::Show(show);
+  if (!show && release_when_hidden)
+    release_bitmaps();
+  return changed;
+}
+
+void tesk_embedded_window::release_bitmaps()
+{
+  if (!released) {
+    released = 1;
+    delete backing;
+    backing = new tesk_bitmap(0, 0);
+    tesk_native_surface_free(native);
+    native = nullptr;
+    native_dy = native_top = native_bottom = 0;
+  }
+  for (wxWindow *child : GetChildren())
+    if (tesk_embedded_window *e = dynamic_cast<tesk_embedded_window *>(child))
+      e->release_bitmaps();
+}
+
+void tesk_embedded_window::restore_bitmaps()
+{
+  if (released) {
+    released = 0;
+    wxSize size = GetSize();
+    delete backing;
+    backing = new tesk_bitmap(size.x > 1 ? size.x : 1, size.y > 1 ? size.y : 1);
+    on_resize(true);
+    // Text or a flash that came while released asked for a paint that never
+    // came; this one draws the new bitmap whole.
+    redraw_due = 0;
+    redraw();
+  }
+  for (wxWindow *child : GetChildren())
+    if (tesk_embedded_window *e = dynamic_cast<tesk_embedded_window *>(child))
+      e->restore_bitmaps();
+}
+
+size_t tesk_embedded_window::bitmap_bytes() const
+{
+  size_t bytes = backing && backing->IsOk() ? (size_t)backing->GetStride() * (size_t)backing->GetHeight() : 0;
+  bytes += tesk_native_surface_bytes(native);
+  for (wxWindow *child : GetChildren())
+    if (const tesk_embedded_window *e = dynamic_cast<const tesk_embedded_window *>(child))
+      bytes += e->bitmap_bytes();
+  return bytes;
+}
 
 void tesk_embedded_window::redraw()
 {
@@ -195,6 +253,9 @@ void tesk_embedded_window::OnPaint(wxPaintEvent &)
   // the window's font each time).
   if (!IsShown() || tesk_only_children_exposed(this, false))
     return;
+  // Shown by a way that passed Show by: the bitmaps are made here.
+  if (released)
+    restore_bitmaps();
   wxPaintDC dc(this);
   render(backing);
   if (!partial_updates) {

@@ -2,9 +2,13 @@
 // its own size; painting asks the subclass to render into it and copies it to the
 // screen in one piece. Owners place and size it explicitly (set_geometry), and
 // time-driven effects (the border flash and others) run from the animation list.
+// A window that is not on screen may let its bitmaps go (release_bitmaps) and
+// make them again when it is shown.
 #pragma once
 
 #include <wx/window.h>
+
+#include <cstddef>
 
 #include "bitmap.h"
 
@@ -26,6 +30,22 @@ class tesk_embedded_window : public wxWindow {
   virtual void force_layout();
 
   void Refresh(bool erase_background = true, const wxRect *rect = nullptr) override;
+  // With release_when_hidden set, hiding releases the bitmaps and showing
+  // makes them again.
+  bool Show(bool show = true) override;
+
+  // Frees the backing bitmap and its screen-side copy, and those of the child
+  // windows drawn the same way. Until restore_bitmaps, a change of size makes
+  // no bitmap (on_resize(false) still lays the window out).
+  void release_bitmaps();
+  // Makes the bitmaps again at the window's size, lays the window out as for
+  // a new bitmap (on_resize(true)) and asks for a repaint; then the same for
+  // the child windows. Nothing for a window whose bitmaps are held.
+  void restore_bitmaps();
+  bool bitmaps_released() const { return released != 0; }
+  // Bytes of pixels held by the backing bitmap and the screen-side copy of
+  // this window and of its child windows drawn the same way.
+  size_t bitmap_bytes() const;
 
   // Repaints the whole window without erasing the background. While a
   // repaint of the whole window is already due, asking again costs nothing:
@@ -77,12 +97,14 @@ class tesk_embedded_window : public wxWindow {
   int flash_elapsed;             // milliseconds gathered towards the next frame
   int flash_interval;            // milliseconds per frame
   int partial_updates;           // render reports its changes
+  int release_when_hidden;       // Show(false) releases the bitmaps
 
  private:
   struct tesk_native_surface *native;  // screen-side copy of the backing bitmap
   int native_dy, native_top, native_bottom;  // changes not yet in it
   int redraw_due;   // the whole window was invalidated and not painted since
   int redraw_held;  // a redraw waits for release_redraws
+  int released;     // the bitmaps were let go: backing has no pixels
 
   void replace_backing_if_resized(int width, int height, bool *replaced);
   void apply_size(int x, int y, int width, int height, int size_flags);

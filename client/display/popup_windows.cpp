@@ -38,6 +38,8 @@ tesk_popup_window::tesk_popup_window(wxWindow *parent, wxWindowID id, const wxSt
   display = new tesk_ansi_display(this, id, wxString("popup window ") + title + " display");
   if (main_text_font)
     display->set_textctrl_font(main_text_font);
+  // The display keeps its bitmaps only while the popup is shown.
+  display->release_bitmaps();
   command[0] = 0;
   Bind(wxEVT_SIZE, &tesk_popup_window::OnSize, this);
   Bind(wxEVT_CLOSE_WINDOW, &tesk_popup_window::close_handler, this);
@@ -70,7 +72,12 @@ bool tesk_popup_window::Show(bool show)
 {
   if (show && IsIconized())
     Iconize(false);
-  return tesk_frame::Show(show);
+  if (show && display)
+    display->restore_bitmaps();
+  bool changed = tesk_frame::Show(show);
+  if (!show && display)
+    display->release_bitmaps();
+  return changed;
 }
 
 void tesk_popup_window::OnSize(wxSizeEvent &event)

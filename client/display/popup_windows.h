@@ -60,6 +60,7 @@ class tesk_popup_window : public tesk_frame {
 
   // Client size of columns x rows characters of the display's font.
   void set_size_in_chars(int columns, int rows);
+  // The display keeps its bitmaps only while the popup is shown.
   bool Show(bool show = true) override;
 
   tesk_ansi_display *display;

@@ -2,7 +2,9 @@
 // connects, and reading back what its main display shows.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/gdicmn.h>
@@ -59,6 +61,36 @@ inline std::string display_lines(tesk_ansi_display *display, const char *separat
 inline std::string display_lines(tesk_mw *mw, const char *separator = "|")
 {
   return display_lines(main_display(mw), separator);
+}
+
+// What the next paint of display draws: its own face (the frame) and its text
+// control's, rendered into their bitmaps as a paint does, pixel for pixel.
+// Call it before fresh_face, which draws anew.
+inline std::vector<uint8_t> painted_face(tesk_ansi_display *display)
+{
+  std::vector<uint8_t> face;
+  for (tesk_embedded_window *w : {(tesk_embedded_window *)display, (tesk_embedded_window *)display->text_window}) {
+    w->render(w->backing);
+    const tesk_bitmap &b = *w->backing;
+    if (b.IsOk())
+      face.insert(face.end(), b.GetData(), b.GetData() + (size_t)b.GetStride() * (size_t)b.GetHeight());
+  }
+  return face;
+}
+
+// The same faces drawn whole into new bitmaps of the windows' sizes,
+// keeping nothing of an earlier paint.
+inline std::vector<uint8_t> fresh_face(tesk_ansi_display *display)
+{
+  std::vector<uint8_t> face;
+  for (tesk_embedded_window *w : {(tesk_embedded_window *)display, (tesk_embedded_window *)display->text_window}) {
+    wxSize size = w->GetSize();
+    tesk_bitmap b(size.x, size.y);
+    w->render(&b);
+    if (b.IsOk())
+      face.insert(face.end(), b.GetData(), b.GetData() + (size_t)b.GetStride() * (size_t)b.GetHeight());
+  }
+  return face;
 }
 
 }  // namespace mw_test

@@ -1,7 +1,7 @@
 // The channel window on a real main window: "chdiv" makes "(all)" and the
 // channel, diverted text reaches both and marks unselected tabs, tab and
 // toggle box presses, pages, long names, routing to the main display by the
-// options, and clearing.
+// options, clearing, and displays off screen keeping no bitmaps.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -181,6 +181,64 @@ TEST_F(ChannelWing, ChudivTwiceAndClearing)
   divert("gossip", "again\n");
   EXPECT_EQ(names(), (std::vector<std::string>{"(all)", "gossip"}));
   EXPECT_NE(text_of(cw->find_channel("gossip")->display).find("again"), std::string::npos);
+}
+
+// Only the selected tab's display holds bitmaps. One that is shown again
+// paints what a display painted whole would: the same face as before when
+// nothing came, and the text that came while it was hidden.
+TEST_F(ChannelWing, HiddenTabsHoldNoBitmapsAndShowTheirTextWhenSelected)
+{
+  divert("gossip", "Bob gossips: hi\n");
+  tesk_channel_node *gossip = cw->find_channel("gossip");
+  ASSERT_EQ(cw->current, cw->all);
+  EXPECT_GT(cw->all->display->bitmap_bytes(), 0u);
+  EXPECT_FALSE(gossip->display->IsShown());
+  EXPECT_EQ(gossip->display->bitmap_bytes(), 0u);
+  EXPECT_EQ(cw->blank_display->bitmap_bytes(), 0u);
+
+  gossip->tab->press();
+  ASSERT_TRUE(gossip->display->IsShown());
+  EXPECT_EQ(cw->all->display->bitmap_bytes(), 0u);
+  tesk_textctrl *text = gossip->display->text_window;
+  EXPECT_EQ(wxSize(text->backing->GetWidth(), text->backing->GetHeight()), text->GetSize());
+  std::vector<uint8_t> before = mw_test::painted_face(gossip->display);
+  EXPECT_EQ(before, mw_test::fresh_face(gossip->display));
+
+  // Hidden and shown again with nothing new: the same pixels.
+  cw->all->tab->press();
+  EXPECT_EQ(gossip->display->bitmap_bytes(), 0u);
+  gossip->tab->press();
+  EXPECT_EQ(mw_test::painted_face(gossip->display), before);
+
+  // Text while hidden, and a narrower window: it makes no bitmap, and the
+  // display shows it at its new size when selected.
+  cw->all->tab->press();
+  divert("gossip", "Ann gossips: later\n");
+  cw->set_geometry(0, 0, 500, 120);
+  EXPECT_EQ(gossip->display->bitmap_bytes(), 0u);
+  gossip->tab->press();
+  EXPECT_NE(text_of(gossip->display).find("Ann gossips: later"), std::string::npos);
+  EXPECT_EQ(wxSize(text->backing->GetWidth(), text->backing->GetHeight()), text->GetSize());
+  std::vector<uint8_t> after = mw_test::painted_face(gossip->display);
+  EXPECT_EQ(after, mw_test::fresh_face(gossip->display));
+}
+
+// Hiding the whole window lets every display's bitmaps go; showing it again
+// brings back the selected one's face.
+TEST_F(ChannelWing, AHiddenChannelWindowHoldsNoBitmaps)
+{
+  divert("gossip", "Bob gossips: hi\n");
+  divert("auction", "Cal auctions: a lamp\n");
+  cw->find_channel("auction")->tab->press();
+  tesk_ansi_display *shown = cw->current->display;
+  std::vector<uint8_t> face = mw_test::painted_face(shown);
+  cw->set_visible(false);
+  for (tesk_channel_node *n = cw->channels; n; n = n->next)
+    EXPECT_EQ(n->display->bitmap_bytes(), 0u) << n->name;
+  EXPECT_EQ(cw->blank_display->bitmap_bytes(), 0u);
+  cw->set_visible(true);
+  EXPECT_GT(shown->bitmap_bytes(), 0u);
+  EXPECT_EQ(mw_test::painted_face(shown), face);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // Popup windows on a real main window that never connects: the payload
 // table, creation with its options and sizes, the "&Popups" menu (insert
 // position, limit, separator once), divert and append targets, opening and
-// closing, the edge-of-screen reset, and destruction with saved positions.
+// closing, the edge-of-screen reset, destruction with saved positions, and
+// closed popups keeping no bitmaps.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -240,6 +241,42 @@ TEST_F(PopupWing, OpenCloseAndTheScreenEdge)
   b->target->Move(100, tesk_screen_ysize - 20);
   b->toggle_state();
   EXPECT_EQ(b->target->GetPosition().y, 48);
+}
+
+// A popup keeps its display's bitmaps only while it is open; opened again it
+// paints what a display painted whole would: the same face when nothing came,
+// and the text that came while it was closed.
+TEST_F(PopupWing, AClosedPopupHoldsNoBitmapsAndShowsItsTextWhenOpened)
+{
+  create("inv");
+  tesk_popup_button *b = mw->pane<popup_pane>()->manager()->buttons;
+  tesk_ansi_display *d = b->target->display;
+  EXPECT_EQ(d->bitmap_bytes(), 0u);
+  mw->text_stream().process_tagged_data("divert", "inv", 0);
+  mw->text_stream().route_text("You carry a lamp.\n", 18);
+  mw->text_stream().process_tagged_data("undivert", "", 0);
+  EXPECT_EQ(d->bitmap_bytes(), 0u);
+
+  b->toggle_state();
+  ASSERT_TRUE(b->target->IsShown());
+  EXPECT_EQ(wxSize(d->backing->GetWidth(), d->backing->GetHeight()), d->GetSize());
+  std::vector<uint8_t> first = mw_test::painted_face(d);
+  EXPECT_EQ(first, mw_test::fresh_face(d));
+  b->target->Close();
+  EXPECT_EQ(d->bitmap_bytes(), 0u);
+  b->toggle_state();
+  EXPECT_EQ(mw_test::painted_face(d), first);
+
+  b->toggle_state();
+  mw->text_stream().process_tagged_data("append", "inv", 0);
+  mw->text_stream().route_text("And a rope.\n", 12);
+  mw->text_stream().process_tagged_data("unappend", "", 0);
+  EXPECT_EQ(d->bitmap_bytes(), 0u);
+  b->toggle_state();
+  EXPECT_NE(mw_test::display_lines(d).find("And a rope."), std::string::npos);
+  std::vector<uint8_t> second = mw_test::painted_face(d);
+  EXPECT_EQ(second, mw_test::fresh_face(d));
+  EXPECT_NE(second, first);
 }
 
 // Control with a digit opens or closes that popup window, only while playing.

@@ -1,5 +1,5 @@
 // Custom-drawn window base under Xvfb: geometry and backing-bitmap re-creation,
-// painting, the animation list (double adds, unlinks and destruction during the
+// bitmaps let go while hidden, painting, the animation list (double adds, unlinks and destruction during the
 // walk), the 16-frame border flash, and the two window-centring utilities.
 #include <gtest/gtest.h>
 
@@ -241,6 +241,44 @@ TEST_F(EmbeddedWindow, SetGeometryReplacesTheBitmapOnlyOnARealSizeChange)
   w->set_size(50, 25);
   w->force_layout();
   EXPECT_EQ((std::vector<bool>{true, true, false, true, false, true}), w->resizes);
+}
+
+// A window that lets its bitmaps go while hidden (with its child windows)
+// is laid out without them, and makes them at its size of the moment when
+// shown, as for a new bitmap; then it is painted.
+TEST_F(EmbeddedWindow, HiddenWindowsLetTheirBitmapsGoUntilShown)
+{
+  probe_window *w = new probe_window(frame, wxSize(30, 20));
+  probe_window *child = new probe_window(w, wxSize(10, 10));
+  w->release_when_hidden = 1;
+  w->Hide();
+  EXPECT_TRUE(w->bitmaps_released());
+  EXPECT_TRUE(child->bitmaps_released());
+  EXPECT_EQ(0u, w->bitmap_bytes());
+  EXPECT_FALSE(w->backing->IsOk());
+
+  w->set_geometry(0, 0, 40, 25);
+  EXPECT_EQ((std::vector<bool>{false}), w->resizes);
+  EXPECT_EQ(0u, w->bitmap_bytes());
+  w->Hide();  // again: nothing changes
+  EXPECT_EQ(0u, w->bitmap_bytes());
+
+  w->Show();
+  EXPECT_FALSE(w->bitmaps_released());
+  EXPECT_EQ(40, w->backing->GetWidth());
+  EXPECT_EQ(25, w->backing->GetHeight());
+  EXPECT_EQ(10, child->backing->GetWidth());
+  EXPECT_EQ((std::vector<bool>{false, true}), w->resizes);
+  EXPECT_EQ((std::vector<bool>{true}), child->resizes);
+  EXPECT_GE(w->bitmap_bytes(), (size_t)(40 * 25 + 10 * 10) * 4);
+  ASSERT_TRUE(run_events_until([&] { return w->renders > 0; }));
+  w->Show();  // already shown: nothing is made again
+  EXPECT_EQ((std::vector<bool>{false, true}), w->resizes);
+
+  // Without release_when_hidden a hidden window keeps its bitmap.
+  probe_window *kept = new probe_window(frame, wxSize(8, 8));
+  kept->Hide();
+  EXPECT_TRUE(kept->backing->IsOk());
 }
 
 TEST_F(EmbeddedWindow, PaintRendersIntoTheBackingBitmapAndShowsIt)
