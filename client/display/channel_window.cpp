@@ -439,8 +439,14 @@ void tesk_channel_window::show(bool show_it)
   page_toggle->Show(show_it);
 }
 
+// A new theme: every tab, its toggle box and the page toggle paint their
+// faces again.
 void tesk_channel_window::refresh()
 {
-  for (tesk_channel_node *n = channels; n; n = n->next)
+  for (tesk_channel_node *n = channels; n; n = n->next) {
     n->tab->render_faces();
+    n->tab->box->render_faces();
+  }
+  blank_tab->render_faces();
+  page_toggle->render_faces();
 }

@@ -340,16 +340,24 @@ tesk_color shown_face_pixel(Button *b)
   return face_pixel(b->faces.pick(b->look.state, 0));
 }
 
+// Every pixel of a face (none when it has no pixels).
+std::vector<uint8_t> face_pixels(const tesk_bitmap &face)
+{
+  if (!face.IsOk())
+    return {};
+  return std::vector<uint8_t>(face.GetData(), face.GetData() + (size_t)face.GetStride() * (size_t)face.GetHeight());
+}
+
 // The button's face as the switch left it, against the same face painted
-// afresh in the theme now in force.
+// afresh in the theme now in force, pixel for pixel.
 template <class Button>
 void expect_face_in_theme(Button *b, const char *what)
 {
-  tesk_color got = shown_face_pixel(b);
+  std::vector<uint8_t> got = face_pixels(b->faces.pick(b->look.state, 0));
   b->render_faces();
-  tesk_color want = shown_face_pixel(b);
-  EXPECT_TRUE(got.r == want.r && got.g == want.g && got.b == want.b)
-      << what << " in theme " << OvConfig::instance()->get_current_theme();
+  std::vector<uint8_t> want = face_pixels(b->faces.pick(b->look.state, 0));
+  EXPECT_FALSE(want.empty()) << what;
+  EXPECT_TRUE(got == want) << what << " in theme " << OvConfig::instance()->get_current_theme();
 }
 
 TEST_F(MainWindowPanes, ThemeReachesEveryPaneFace)
@@ -378,8 +386,13 @@ TEST_F(MainWindowPanes, ThemeReachesEveryPaneFace)
     expect_face_in_theme(mw->pane<direction_pad_pane>()->pad()->buttons[0], "direction button");
     expect_face_in_theme(mw->pane<fkey_pane>()->fkeys()->buttons[0], "function key");
     expect_face_in_theme(mw->pane<popup_pane>()->manager()->buttons, "popup button");
-    for (tesk_channel_node *n = mw->pane<channel_pane>()->window()->channels; n; n = n->next)
+    tesk_channel_window *cw = mw->pane<channel_pane>()->window();
+    for (tesk_channel_node *n = cw->channels; n; n = n->next) {
       expect_face_in_theme(n->tab, "channel tab");
+      expect_face_in_theme(n->tab->box, "channel tab's toggle box");
+    }
+    expect_face_in_theme(cw->page_toggle, "page toggle");
+    expect_face_in_theme(cw->blank_tab, "blank channel tab");
     group->render(group->backing);
     const uint8_t *edge = group->backing->GetData() + 4;  // (1, 0), on the frame
     const tesk_color &frame = current_button_theme->colors[TESK_THEME_PANEL_FRAME];
@@ -390,6 +403,36 @@ TEST_F(MainWindowPanes, ThemeReachesEveryPaneFace)
     last = hint;
   }
   config->set_current_layout(0);
+}
+
+// A theme switch repaints the channel tabs' toggle boxes and the page toggle
+// with the tabs, in the channel window where the layout puts it.
+TEST_F(MainWindowPanes, ThemeReachesTheChannelTogglesInPlace)
+{
+  // The tabs take their height from the large button font, which this
+  // test alone sets.
+  static tesk_bitmap_font font(8, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+  struct font_guard {
+    tesk_bitmap_font *saved = large_button_font;
+    ~font_guard() { large_button_font = saved; }
+  } guard;
+  large_button_font = &font;
+  log_in();
+  config->set_channel_window_enable(1);
+  tag("chdiv", "gossip");
+  tag("chudiv", "");
+  tesk_channel_window *cw = mw->pane<channel_pane>()->window();
+  ASSERT_TRUE(cw->visible);
+  tesk_toggle_box *box = cw->find_channel("gossip")->tab->box;
+  ASSERT_GT(box->GetClientSize().x, 3);
+  ASSERT_GT(cw->page_toggle->GetClientSize().x, 3);
+  const int themes[] = {40, 2, 90, 0};
+  for (int theme : themes) {
+    config->set_current_theme(theme);
+    for (tesk_channel_node *n = cw->channels; n; n = n->next)
+      expect_face_in_theme(n->tab->box, "channel tab's toggle box");
+    expect_face_in_theme(cw->page_toggle, "page toggle");
+  }
 }
 
 // The main display is a pane the frame's walks reach: a theme switch lays it
