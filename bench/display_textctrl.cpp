@@ -160,7 +160,7 @@ int main(int argc, char **argv)
     tesk_ansi_display_state *display = new tesk_ansi_display_state(store);
     feed(*display, text);
     long after = resident_bytes();
-    printf("scrollback: %zu lines, %d laid out, %.1f MB of input\n", lines, store->current_line,
+    printf("scrollback: %zu lines, %d laid out, %.1f MB of input\n", lines, store->current_line(),
            text.size() / 1e6);
     printf("memory, text store + render list: %.1f bytes per line, %.2fx the input bytes\n",
            (double)(after - before) / (double)lines, (double)(after - before) / (double)text.size());
@@ -169,7 +169,7 @@ int main(int argc, char **argv)
     double c0 = cpu_seconds();
     store->resize(500, 700);
     double narrow = seconds_since(t0), narrow_cpu = cpu_seconds() - c0;
-    int narrow_lines = store->current_line;
+    int narrow_lines = store->current_line();
     t0 = std::chrono::steady_clock::now();
     c0 = cpu_seconds();
     store->resize(1000, 700);

@@ -56,10 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (piece % 4 == 1) {
       display.lock_scroll();
       display.scroll_up(2);
-      store.selection_active = 1;
-      store.select_start_line = store.anchor_line = store.current_line > 3 ? store.current_line - 3 : 0;
-      store.select_end_line = store.current_line_sel = store.current_line;
-      store.select_end_offset = store.current_offset_sel = 2;
+      store.select(store.current_line() > 3 ? store.current_line() - 3 : 0, 0, store.current_line(), 2);
     }
     if (piece % 7 == 3)
       display.suspend_updates();
@@ -69,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Past the bound by at most what one piece added (a tab is 8 columns,
     // each may be a row); the line new text goes to always stays whole.
     tesk_textctrl_line open_line;
-    size_t open_bytes = store.find_line(store.current_line, &open_line) ? store.stored_length() - open_line.start : 0;
+    size_t open_bytes = store.find_line(store.current_line(), &open_line) ? store.stored_length() - open_line.start : 0;
     if ((size_t)store.line_count() > most_lines + 8 * n + 2 || store.kept_bytes() - open_bytes > most_bytes + 100 * n + 1024)
       abort();
     std::string selected;

@@ -36,7 +36,7 @@ tesk_ansi_display::tesk_ansi_display(wxWindow *parent, wxWindowID id, const wxSt
 {
   text_window = new tesk_textctrl(this, id, name, wxDefaultPosition, wxSize(16, 16), wxBORDER_NONE);
   text_window->owner = this;
-  textctrl = text_window;
+  textctrl = &text_window->store;
   scrollbar = new tesk_scrollbar(this, id, "scrollBar");
   scrollbar->SetSize(scrollbar->GetBestSize());
   parser_state = tesk_ansi_parse_text;
@@ -108,7 +108,7 @@ void tesk_ansi_display::refresh_scrollbar()
   if (!scrollbar || !text_window)
     return;
   int position = 0, range = 0, page = 0;
-  text_window->get_scroll_range(&position, &range, &page);
+  text_window->store.get_scroll_range(&position, &range, &page);
   scrollbar->SetScrollbar(position - 1, page, range, page);
   scrollbar->SetScrollbar(position, page, range, page);
 }
@@ -121,7 +121,7 @@ void tesk_ansi_display::scroll_lock_changed()
 
 void tesk_ansi_display::set_font(tesk_bitmap_font *font)
 {
-  text_window->set_font(font);
+  text_window->store.set_font(font);
   last_flags = -1;
   last_code = -1;
   process_ansi_color();
@@ -129,7 +129,7 @@ void tesk_ansi_display::set_font(tesk_bitmap_font *font)
   redraw_all();
 }
 
-void tesk_ansi_display::set_textctrl_font(tesk_bitmap_font *font) { text_window->set_font(font); }
+void tesk_ansi_display::set_textctrl_font(tesk_bitmap_font *font) { text_window->store.set_font(font); }
 
 void tesk_ansi_display::show_scrollbar(int show)
 {

@@ -5,7 +5,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 #include <wx/string.h>
 
@@ -336,7 +335,7 @@ void tesk_ansi_display_state::append_bytes(const char *text, size_t length)
   size_t left = length;
   do {
     // Even all tabs, this many bytes fit in one append.
-    size_t n = left <= tesk_textctrl_max_append / 8 ? left : append_slice(p, left, textctrl->current_column);
+    size_t n = left <= tesk_textctrl_max_append / 8 ? left : append_slice(p, left, textctrl->current_column());
     textctrl->append_run(p, n, (uint32_t)current_color, current_flags, current_code, !suspended);
     p += n;
     left -= n;
@@ -365,7 +364,7 @@ void tesk_ansi_display_state::clear()
     // The window keeps showing the old text until updates resume; the
     // render list starts afresh.
     render_from = textctrl->bytes_dropped() + textctrl->stored_length();
-    textctrl->current_column = 0;
+    textctrl->set_column(0);
   }
   current_flags = current_code = current_color = 0;
   clear_newlines = -1;
@@ -398,15 +397,15 @@ void tesk_ansi_display_state::rerender()
 
 void tesk_ansi_display_state::set_wrap(int on)
 {
-  textctrl->wrap = on;
+  textctrl->set_wrap(on);
   rerender();
 }
 
 void tesk_ansi_display_state::scroll_to_end()
 {
-  int position = textctrl->current_line;
-  if (textctrl->top_down)
-    position = textctrl->current_line + 1 - textctrl->get_visible_line_count();
+  int position = textctrl->current_line();
+  if (textctrl->top_down())
+    position = textctrl->current_line() + 1 - textctrl->get_visible_line_count();
   set_scroll_position(position);
   textctrl->set_view_line(position);
   refresh_scrollbar();
@@ -417,7 +416,7 @@ void tesk_ansi_display_state::lock_scroll()
   if (!following || never_lock)
     return;
   following = 0;
-  textctrl->scroll_lock = 1;
+  textctrl->set_scroll_lock(1);
   scroll_to_end();
   redraw_all();
   scroll_lock_changed();
@@ -428,7 +427,7 @@ void tesk_ansi_display_state::unlock_scroll()
   if (following)
     return;
   following = 1;
-  textctrl->scroll_lock = 0;
+  textctrl->set_scroll_lock(0);
   scroll_to_end();
   redraw_all();
   scroll_lock_changed();
@@ -437,10 +436,10 @@ void tesk_ansi_display_state::unlock_scroll()
 void tesk_ansi_display_state::scroll_by(int lines)
 {
   follow_dropped_lines();
-  int last = textctrl->current_line;
+  int last = textctrl->current_line();
   int vis = textctrl->get_visible_line_count();
   int low, high;
-  if (textctrl->top_down) {
+  if (textctrl->top_down()) {
     low = 0;
     high = last + 1 - vis;
   } else {
@@ -500,13 +499,13 @@ int tesk_ansi_display_state::scrollbar_position()
 void tesk_ansi_display_state::scroll_event(int thumb)
 {
   int vis = textctrl->get_visible_line_count();
-  int bottom = textctrl->current_line + (textctrl->top_down ? vis : 0);
+  int bottom = textctrl->current_line() + (textctrl->top_down() ? vis : 0);
   if (bottom > vis) {
     set_scroll_position(textctrl->set_top_line(thumb));
     if (scroll_position < bottom) {
       if (following && !never_lock) {
         following = 0;
-        textctrl->scroll_lock = 1;
+        textctrl->set_scroll_lock(1);
         redraw_all();
         scroll_lock_changed();
       }

@@ -60,7 +60,7 @@ void tesk_popup_window::set_size_in_chars(int columns, int rows)
   rows = clamp_chars(rows);
   int cw = 8, lh = 16;
   if (display && display->text_window)
-    display->text_window->get_font_metrics(&cw, &lh);
+    display->text_window->store.get_font_metrics(&cw, &lh);
   if (cw < 1)
     cw = 1;
   if (lh < 1)
@@ -278,7 +278,7 @@ void tesk_popup_manager::create_window(const char *text)
     d->host = host->display_host();
   d->framed = 0;
   d->never_lock = 1;
-  d->text_window->top_down = 1;
+  d->text_window->store.set_top_down(1);
   d->force_layout();
   window->Move(record.x, record.y);
   if (host)

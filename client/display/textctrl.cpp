@@ -1,4 +1,4 @@
-// The text control window: sizing, painting from the text store, and the
+// The text control window: sizing, painting from its text store, and the
 // mouse events it passes to its owner display.
 #include "textctrl.h"
 
@@ -16,12 +16,14 @@ wxEND_EVENT_TABLE()
 
 tesk_textctrl::tesk_textctrl(wxWindow *parent, wxWindowID id, const wxString &name, const wxPoint &pos,
                              const wxSize &size, long style)
-  : tesk_embedded_window(parent, id, name, pos, size, style), tesk_textctrl_store(), owner(nullptr)
+  : tesk_embedded_window(parent, id, name, pos, size, style), owner(nullptr), autoscroll_speed(0),
+    url_click_latch(0), mouse_captured(0)
 {
   partial_updates = 1;
-  set_colors(tesk_color::white, tesk_color::black);
-  set_font(main_text_font);
-  reset_row_table();
+  store.set_window(this);
+  store.set_colors(tesk_color::white, tesk_color::black);
+  store.set_font(main_text_font);
+  store.reset_row_table();
 }
 
 tesk_textctrl::~tesk_textctrl() {}
@@ -31,17 +33,17 @@ void tesk_textctrl::store_redraw() { redraw(); }
 void tesk_textctrl::on_resize(bool)
 {
   wxSize size = GetClientSize();
-  resize(size.x, size.y);
+  store.resize(size.x, size.y);
   redraw();
 }
 
 void tesk_textctrl::render(tesk_bitmap *target)
 {
-  repaint_internal(target);
+  store.repaint_internal(target);
   if (target != backing)
     return;
   int dy = 0, top = 0, bottom = 0;
-  take_paint_changes(&dy, &top, &bottom);
+  store.take_paint_changes(&dy, &top, &bottom);
   note_scrolled(dy);
   note_changed_rows(top, bottom);
 }
@@ -56,14 +58,12 @@ bool tesk_textctrl::animation_callback(int elapsed_ms)
   if (!flashes.empty() && !tesk_textctrl_color_flashes_allowed) {
     // The player turned flashes off: the background is itself again.
     flashes.clear();
-    effective_background = base_background;
-    reset_row_table();
+    store.set_background(store.base_background());
     if (autoscroll_speed == 0)
       flash_remaining = 0;
     redraw();
   } else if (!flashes.empty()) {
-    effective_background = flashes.step(base_background);
-    reset_row_table();
+    store.set_background(flashes.step(store.base_background()));
   }
   if (autoscroll_speed != 0 && flash_remaining % 4 == 1) {
     if (flash_remaining <= 3) {
@@ -79,10 +79,10 @@ bool tesk_textctrl::animation_callback(int elapsed_ms)
       else
         owner->scroll_down(autoscroll_speed);
     }
-    if (autoscroll_speed < 0)
-      translate_xy_to_line_and_offset(0, 0, &current_line_sel, &current_offset_sel);
-    else
-      translate_xy_to_line_and_offset(0, 4 * window_height, &current_line_sel, &current_offset_sel);
+    tesk_text_selection sel = store.selection();
+    translate_xy_to_line_and_offset(0, autoscroll_speed < 0 ? 0 : 4 * store.window_height(), &sel.drag_line,
+                                    &sel.drag_offset);
+    store.set_selection(sel);
     update_selection();
   }
   if (flash_remaining != flash_shown) {
@@ -100,21 +100,19 @@ void tesk_textctrl::OnSetFocus(wxFocusEvent &event)
 
 void tesk_textctrl::clear_selection()
 {
-  selection_active = 0;
-  select_start_line = select_start_offset = select_end_line = select_end_offset = 0;
-  anchor_line = anchor_offset = current_line_sel = current_offset_sel = 0;
+  store.set_selection(tesk_text_selection());
   redraw();
 }
 
 void tesk_textctrl::translate_xy_to_line_and_offset(int x, int y, int *line, int *offset)
 {
-  tesk_text_position(*this, x, y, line, offset);
+  tesk_text_position(store, x, y, line, offset);
 }
 
 int tesk_textctrl::get_char_from_line_and_offset(int line, int offset)
 {
   std::string text;
-  if (!tesk_line_joined_text(*this, line, &text)) {
+  if (!tesk_line_joined_text(store, line, &text)) {
     TESK_DRAW_LOG(2, "Error in get_char_from_line_and_offset(), null line %d.\n", line);
     return 'x';
   }
@@ -129,7 +127,7 @@ int tesk_textctrl::get_char_from_line_and_offset(int line, int offset)
 void tesk_textctrl::copy_selection_to_clipboard()
 {
   std::string text;
-  if (!tesk_selection_text(*this, &text))
+  if (!tesk_selection_text(store, &text))
     return;
   if (owner && owner->host)
     owner->host->copy_to_primary(text);
@@ -137,12 +135,13 @@ void tesk_textctrl::copy_selection_to_clipboard()
 
 void tesk_textctrl::update_selection()
 {
-  bool anchor_first = anchor_line < current_line_sel ||
-                      (anchor_line == current_line_sel && anchor_offset <= current_offset_sel);
-  select_start_line = anchor_first ? anchor_line : current_line_sel;
-  select_start_offset = anchor_first ? anchor_offset : current_offset_sel;
-  select_end_line = anchor_first ? current_line_sel : anchor_line;
-  select_end_offset = anchor_first ? current_offset_sel : anchor_offset;
+  tesk_text_selection s = store.selection();
+  bool anchor_first = s.anchor_line < s.drag_line || (s.anchor_line == s.drag_line && s.anchor_offset <= s.drag_offset);
+  s.start_line = anchor_first ? s.anchor_line : s.drag_line;
+  s.start_offset = anchor_first ? s.anchor_offset : s.drag_offset;
+  s.end_line = anchor_first ? s.drag_line : s.anchor_line;
+  s.end_offset = anchor_first ? s.drag_offset : s.anchor_offset;
+  store.set_selection(s);
   copy_selection_to_clipboard();
   redraw();
 }
@@ -153,7 +152,7 @@ int tesk_textctrl::url_clicked_on(int line, int offset)
   if (!host || !host->url_hotlinking())
     return 0;
   std::string text;
-  if (!tesk_line_joined_text(*this, line, &text)) {
+  if (!tesk_line_joined_text(store, line, &text)) {
     if (line != 0)
       TESK_DRAW_LOG(2, "Error in url_clicked_on(), null line %d.\n", line);
     return 0;
@@ -163,10 +162,7 @@ int tesk_textctrl::url_clicked_on(int line, int offset)
   if (!tesk_find_url_at_position(&url, text.c_str(), offset, &start, &end))
     return 0;
   host->open_url(url.text());
-  anchor_line = current_line_sel = select_start_line = select_end_line = line;
-  anchor_offset = select_start_offset = start;
-  current_offset_sel = select_end_offset = end;
-  selection_active = 1;
+  store.select(line, start, line, end);
   copy_selection_to_clipboard();
   redraw();
   url_click_latch = 1;
@@ -178,8 +174,7 @@ void tesk_textctrl::parse_colorflash(const char *text)
   int total = flashes.parse(text);
   if (total <= 0)
     return;
-  effective_background = flashes.step(base_background);
-  reset_row_table();
+  store.set_background(flashes.step(store.base_background()));
   if (flash_remaining <= 0) {
     flash_shown = 0;
     flash_remaining = total;
@@ -245,48 +240,51 @@ void tesk_textctrl::mouse(const wxMouseEvent &event)
   if (!event.LeftIsDown() && !left_up)
     return;
   int x = event.GetX(), y = event.GetY();
+  int window_height = store.window_height(), line_height = store.line_height();
   if (x < 0) {
-    x = window_width;
+    x = store.window_width();
     y -= line_height;
   }
   int line = 0, offset = 0;
   translate_xy_to_line_and_offset(x, y, &line, &offset);
+  tesk_text_selection s = store.selection();
   if (type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK) {
     if (url_clicked_on(line, offset))
       return;
-    selection_active = 0;
-    anchor_line = current_line_sel = line;
-    anchor_offset = current_offset_sel = offset;
+    s.active = 0;
+    s.anchor_line = s.drag_line = line;
+    s.anchor_offset = s.drag_offset = offset;
     if (!mouse_captured && IsShownOnScreen()) {
       CaptureMouse();
       mouse_captured = 1;
     }
     redraw();
   } else if (type == wxEVT_MOTION) {
-    current_line_sel = line;
-    current_offset_sel = offset;
+    s.drag_line = line;
+    s.drag_offset = offset;
     int h = window_height > 0 ? window_height : 1;
     if (event.GetY() < 0) {
       autoscroll_speed = (int)((2LL * event.GetY() * line_height) / h);
-      translate_xy_to_line_and_offset(0, 0, &current_line_sel, &current_offset_sel);
+      translate_xy_to_line_and_offset(0, 0, &s.drag_line, &s.drag_offset);
       start_autoscroll();
     } else if (event.GetY() > window_height) {
       autoscroll_speed = (int)((2LL * (event.GetY() - window_height) * line_height) / h);
-      translate_xy_to_line_and_offset(0, 2 * window_height, &current_line_sel, &current_offset_sel);
+      translate_xy_to_line_and_offset(0, 2 * window_height, &s.drag_line, &s.drag_offset);
       start_autoscroll();
-    } else if ((current_line_sel != anchor_line || current_offset_sel != anchor_offset) && owner) {
+    } else if ((s.drag_line != s.anchor_line || s.drag_offset != s.anchor_offset) && owner) {
       owner->lock_scroll();
     }
   } else if (left_up && mouse_captured) {
-    current_line_sel = line;
-    current_offset_sel = offset;
+    s.drag_line = line;
+    s.drag_offset = offset;
     mouse_captured = 0;
     if (HasCapture())
       ReleaseMouse();
   }
-  if (current_line_sel != anchor_line || current_offset_sel != anchor_offset)
-    selection_active = 1;
-  if (selection_active)
+  if (s.drag_line != s.anchor_line || s.drag_offset != s.anchor_offset)
+    s.active = 1;
+  store.set_selection(s);
+  if (s.active)
     update_selection();
 }
 
@@ -295,8 +293,8 @@ void tesk_textctrl::mouse(const wxMouseEvent &event)
 void tesk_textctrl::mouse_event_handler(wxMouseCaptureLostEvent &)
 {
   TESK_DRAW_LOG(2, "tesk_textctrl::mouse_event_handler()\n");
-  if (selection_active)
+  if (store.selection().active)
     update_selection();
-  selection_active = 0;
+  store.reset_selection();
   mouse_captured = 0;
 }

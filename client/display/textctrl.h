@@ -1,7 +1,7 @@
-// tesk_textctrl: the scrolling text view inside every ANSI display. The text
-// store (textctrl_store.h) keeps, lays out and paints the text; this puts it
-// in a custom-drawn window and hands wheel and right-button events to the
-// owner display.
+// tesk_textctrl: the scrolling text view inside every ANSI display. It holds
+// the text store (textctrl_store.h), which keeps, lays out and paints the
+// text, in a custom-drawn window and hands wheel and right-button events to
+// the owner display.
 #pragma once
 
 #include "embedded_window.h"
@@ -10,7 +10,7 @@
 
 class tesk_ansi_display;
 
-class tesk_textctrl : public tesk_embedded_window, public tesk_textctrl_store {
+class tesk_textctrl : public tesk_embedded_window, public tesk_textctrl_window {
  public:
   tesk_textctrl(wxWindow *parent, wxWindowID id, const wxString &name, const wxPoint &pos, const wxSize &size,
                 long style);
@@ -25,7 +25,7 @@ class tesk_textctrl : public tesk_embedded_window, public tesk_textctrl_store {
   void OnMouse(wxMouseEvent &event);
   void mouse_event_handler(wxMouseCaptureLostEvent &event);
 
-  int has_selection() const { return selection_active; }
+  int has_selection() const { return store.selection().active; }
   void clear_selection();
   void copy_selection_to_clipboard();
   int url_clicked_on(int line, int offset);
@@ -36,8 +36,12 @@ class tesk_textctrl : public tesk_embedded_window, public tesk_textctrl_store {
   // The mouse rule of the control for one event, with the window's height.
   void mouse(const wxMouseEvent &event);
 
+  tesk_textctrl_store store;  // the text shown
   tesk_ansi_display *owner;
   tesk_color_flashes flashes;
+  int autoscroll_speed;  // lines a tick while a drag is above (negative) or below the window
+  int url_click_latch;   // a click opened an address: the rest of that click is ignored
+  int mouse_captured;
 
  private:
   void start_autoscroll();

@@ -37,18 +37,18 @@ void tesk_text_position(const tesk_textctrl_store &store, int x, int y, int *lin
 {
   *line_out = 0;
   *offset_out = 0;
-  int lh = store.line_height;
+  int lh = store.line_height();
   if (lh < 1) {
     TESK_DRAW_LOG(2, "Error in tesk_textctrl::translate_xy_to_line_and_offset(), font height %d.\n", lh);
     return;
   }
   int line;
-  if (store.top_down)
-    line = (store.view_line > 0 ? store.view_line : 0) + floor_div(y, lh);
+  if (store.top_down())
+    line = (store.view_line() > 0 ? store.view_line() : 0) + floor_div(y, lh);
   else
-    line = store.view_line + floor_div(y - (store.window_height - lh), lh);
-  if (line > store.current_line)
-    line = store.current_line;
+    line = store.view_line() + floor_div(y - (store.window_height() - lh), lh);
+  if (line > store.current_line())
+    line = store.current_line();
   if (line < 0)
     line = 0;
   if (x < 0)
@@ -57,14 +57,14 @@ void tesk_text_position(const tesk_textctrl_store &store, int x, int y, int *lin
   if (!tesk_line_joined_text(store, line, &text)) {
     if (line != 0)
       TESK_DRAW_LOG(2, "Error in tesk_textctrl::translate_xy_to_line_and_offset(), null line %d\n", line);
-    *line_out = store.current_line;
+    *line_out = store.current_line();
     *offset_out = 0;
     return;
   }
   *line_out = line;
   long long sum = 0;
   for (size_t i = 0; i < text.size(); i++) {
-    sum += store.glyph_widths[(unsigned char)text[i]];
+    sum += store.glyph_width((unsigned char)text[i]);
     if (sum >= x) {
       *offset_out = (int)i;
       return;
@@ -76,7 +76,7 @@ void tesk_text_position(const tesk_textctrl_store &store, int x, int y, int *lin
 int tesk_selection_text(const tesk_textctrl_store &store, std::string *out)
 {
   out->clear();
-  int start = store.select_start_line, end = store.select_end_line;
+  int start = store.selection().start_line, end = store.selection().end_line;
   std::string text;
   for (int line = start; line <= end; line++) {
     if (!tesk_line_joined_text(store, line, &text)) {
@@ -87,10 +87,10 @@ int tesk_selection_text(const tesk_textctrl_store &store, std::string *out)
       }
       break;
     }
-    size_t from = line == start ? (size_t)(store.select_start_offset > 0 ? store.select_start_offset : 0) : 0;
+    size_t from = line == start ? (size_t)(store.selection().start_offset > 0 ? store.selection().start_offset : 0) : 0;
     size_t to = text.size();  // exclusive
     if (line == end) {
-      long long last = (long long)store.select_end_offset + 1;  // inclusive end
+      long long last = (long long)store.selection().end_offset + 1;  // inclusive end
       if (last < (long long)to)
         to = last < 0 ? 0 : (size_t)last;
     }

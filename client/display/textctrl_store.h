@@ -1,15 +1,14 @@
-// The text store behind every text control: the coloured text as appended, the
-// lines laid out from it by the wrap rule, the scroll formulas and the
-// painting of the visible rows into a bitmap. Plain code: no window here, so it
-// runs and is tested without a display. tesk_textctrl (textctrl.h) puts it in a
-// window.
+// The text store behind every text control: the coloured text as appended
+// with its run and line records (textctrl_store.cpp), the lines laid out from
+// it by the wrap rule and the scroll formulas (textctrl_layout.cpp), the
+// painting of the visible rows into a bitmap (textctrl_paint.cpp) and the
+// scrollback bound (textctrl_store_bound.cpp). Plain code: no window here, so
+// it runs and is tested without a display. tesk_textctrl (textctrl.h) holds
+// one in a window.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "color.h"
@@ -84,7 +83,7 @@ const size_t tesk_textctrl_max_bytes = (size_t)256 << 20;
 
 class tesk_textctrl_store;
 
-// Holds a store's layout while it lives (see text_mutex).
+// Holds a store's layout while it lives (see hold_layout).
 class tesk_textctrl_held_layout {
  public:
   explicit tesk_textctrl_held_layout(tesk_textctrl_store &s);
@@ -96,15 +95,32 @@ class tesk_textctrl_held_layout {
   tesk_textctrl_store &store;
 };
 
+// The selection and the drag that makes it, in laid-out lines and offsets
+// into their joined text; the ends are inclusive.
+struct tesk_text_selection {
+  int active = 0;
+  int start_line = 0, start_offset = 0, end_line = 0, end_offset = 0;
+  int anchor_line = 0, anchor_offset = 0;  // where the drag began
+  int drag_line = 0, drag_offset = 0;      // where it is now
+};
+
+// What a store asks of the window that shows it.
+class tesk_textctrl_window {
+ public:
+  virtual ~tesk_textctrl_window() {}
+  // Repaint later (never synchronously): the view or the text changed.
+  virtual void store_redraw() = 0;
+};
+
 class tesk_textctrl_store {
  public:
   tesk_textctrl_store();
-  virtual ~tesk_textctrl_store();
+  ~tesk_textctrl_store();
   tesk_textctrl_store(const tesk_textctrl_store &) = delete;
   tesk_textctrl_store &operator=(const tesk_textctrl_store &) = delete;
 
-  // Asks the window to repaint later (never synchronously). Empty here.
-  virtual void store_redraw() {}
+  // The window asked to repaint after changes (null: none).
+  void set_window(tesk_textctrl_window *shown_in) { window = shown_in; }
 
   void append_text(const char *text);
   // The same for length bytes (up to a NUL, if any).
@@ -135,7 +151,12 @@ class tesk_textctrl_store {
   void resize(int width, int height);
   void rewrap_all();
   void reset_row_table();
-  void reset_selection() { selection_active = 0; }
+  void reset_selection() { sel.active = 0; }
+  const tesk_text_selection &selection() const { return sel; }
+  void set_selection(const tesk_text_selection &selection) { sel = selection; }
+  // Selects from (start_line, start_offset) to (end_line, end_offset), the
+  // drag from the one to the other.
+  void select(int start_line, int start_offset, int end_line, int end_offset);
   // Paints the visible rows into target (the window's backing bitmap). Rows
   // that show the same line content as at the last paint into the same
   // bitmap are kept; when the view moved by fewer lines than the window
@@ -181,37 +202,43 @@ class tesk_textctrl_store {
   static size_t run_record_bytes() { return sizeof(packed_run); }
   static size_t line_record_bytes() { return sizeof(packed_line); }
 
-  // Held while text is appended, cleared or re-wrapped and while the store
-  // paints. A writer that appends many runs at once (a packet of game text)
-  // holds the layout around them all (tesk_textctrl_held_layout): that takes
-  // the lock once, and what the appends inside ask to be laid out is laid
-  // out once, when the outermost hold ends.
-  std::recursive_mutex text_mutex;
+  // A writer that appends many runs at once (a packet of game text) holds
+  // the layout around them all (tesk_textctrl_held_layout): what the appends
+  // inside ask to be laid out is laid out once, when the outermost hold
+  // ends. Only the main thread appends, lays out and paints.
   void hold_layout();
   void release_layout();
-  int scroll_lock;
-  int autoscroll_speed;
-  int url_click_latch;
-  int mouse_captured;
-  int selection_active;
-  int select_start_line, select_start_offset, select_end_line, select_end_offset;
-  int anchor_line, anchor_offset, current_line_sel, current_offset_sel;
-  int current_line;    // the line new text goes to, always the last
-  int current_column;  // for tab expansion only
-  int at_start;
-  tesk_color effective_background;
-  tesk_color base_background;
-  tesk_color text_color;
-  tesk_bitmap_font *font;
-  int line_height;
-  int uniform_width;  // the one glyph width of a fixed-pitch font, else 0
-  int wrap;
-  int top_down;
-  int view_line;
-  int last_layout_width;
-  int glyph_widths[256];
-  int window_width;
-  int window_height;
+
+  // The line new text goes to, always the last.
+  int current_line() const { return last_line; }
+  // The line at the bottom row (bottom-up) or the top row (top-down).
+  int view_line() const { return view; }
+  // 1 when the first line is at the top of the window (popups), else the
+  // newest line is at the bottom.
+  int top_down() const { return downwards; }
+  void set_top_down(int on) { downwards = on; }
+  // 1 while the view stays where it is as text comes.
+  int scroll_lock() const { return locked; }
+  void set_scroll_lock(int on) { locked = on; }
+  // 1 when lines wrap at the window's width; a change takes effect at the
+  // next re-wrap or rebuild.
+  int wrap() const { return wrapping; }
+  void set_wrap(int on) { wrapping = on; }
+  // The column the next append starts at, for tab expansion only.
+  int current_column() const { return column; }
+  void set_column(int at) { column = at; }
+  // 1 until text is laid out: newlines that open the text are stored but
+  // not laid out.
+  int at_text_start() const { return at_start; }
+  tesk_bitmap_font *font() const { return text_font; }
+  int line_height() const { return row_height; }
+  int glyph_width(int c) const { return glyph_widths[c & 0xFF]; }
+  int window_width() const { return client_width; }
+  int window_height() const { return client_height; }
+  // The background painted (a colour flash changes it) and the one it
+  // returns to.
+  const tesk_color &background() const { return shown_background; }
+  const tesk_color &base_background() const { return plain_background; }
 
  private:
   // A run as stored: the low bits of its start, and its colour with the
@@ -227,6 +254,12 @@ class tesk_textctrl_store {
     uint32_t length_hard;
   };
 
+  // Asks the window to repaint later.
+  void redraw_later()
+  {
+    if (window)
+      window->store_redraw();
+  }
   char *reserve_text(size_t more);
   // Drops the oldest lines when past a bound (textctrl_store_bound.cpp).
   void keep_bounds()
@@ -238,15 +271,19 @@ class tesk_textctrl_store {
   size_t bytes_before(int line) const;
   void drop_front(size_t from, int lines_gone, int all_lines);
   void cut_text_front(size_t from);
-  void shift_lines_after_drop(int k);
   void add_run(size_t start, uint32_t rgb, int flags, int code);
   void push_run(size_t start, uint32_t style);
   int tag_of(int flags, int code);
   size_t run_start(size_t i) const { return run_steps.high(i) << offset_bits | runs[i].start; }
   size_t line_start(int i) const { return line_steps.high((size_t)i) << offset_bits | lines[i].start; }
   int line_len(int i) const { return (int)(lines[i].length_hard >> 1); }
-  void set_line_start(int i, size_t start);
-  void set_line_length(int i, int length);
+  // Inline: the layout sets them for every piece of every line.
+  void set_line_start(int i, size_t start)
+  {
+    line_steps.note((size_t)i, start >> offset_bits);
+    lines[i].start = (uint32_t)start & offset_mask;
+  }
+  void set_line_length(int i, int length) { lines[i].length_hard = (uint32_t)length << 1 | (lines[i].length_hard & 1); }
   int add_line(size_t start);
   void free_all();
   void layout_range(size_t end_offset);
@@ -278,9 +315,6 @@ class tesk_textctrl_store {
   uint8_t tag_slots[64];  // a tag by its pair's hash, to be checked
   int layout_held;        // holds of the layout under way
   size_t layout_due;      // where the held appends asked to be laid out to
-  // The thread holding the layout (and so text_mutex): its appends need
-  // not take the lock again. Set and cleared by that thread under the lock.
-  std::atomic<std::thread::id> layout_holder;
   size_t layout_start;  // the first byte laid out (newlines before it are not)
   size_t laid_out_to;   // the end of what is laid out
   packed_line *lines;
@@ -309,6 +343,25 @@ class tesk_textctrl_store {
   int changes_dy, changes_top, changes_bottom;
   size_t max_lines, max_bytes;
   size_t dropped_lines, dropped_bytes;
+  tesk_textctrl_window *window;
+  tesk_text_selection sel;
+  int locked;
+  int last_line;
+  int column;
+  int at_start;  // 1 until the first append: newlines that open the text are not laid out
+  tesk_color shown_background;
+  tesk_color plain_background;
+  tesk_color text_color;
+  tesk_bitmap_font *text_font;
+  int row_height;
+  int uniform_width;  // the one glyph width of a fixed-pitch font, else 0
+  int wrapping;
+  int downwards;
+  int view;
+  int last_layout_width;
+  int glyph_widths[256];
+  int client_width;
+  int client_height;
 };
 
 inline tesk_textctrl_held_layout::tesk_textctrl_held_layout(tesk_textctrl_store &s) : store(s) { store.hold_layout(); }

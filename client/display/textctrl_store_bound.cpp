@@ -34,7 +34,7 @@ void tesk_textctrl_store::drop_oldest()
   size_t keep_lines = max_lines - max_lines / 8, keep_bytes = max_bytes - max_bytes / 8;
   size_t held = kept_bytes();
   size_t need = held > keep_bytes ? held - keep_bytes : 0;
-  if (bytes_before(current_line) < need && laid_out_to < text_used) {
+  if (bytes_before(last_line) < need && laid_out_to < text_used) {
     // Most of the text is stored but not laid out (a display whose updates
     // are suspended): every laid-out line goes, and the text up to the
     // line after the cut.
@@ -48,9 +48,9 @@ void tesk_textctrl_store::drop_oldest()
     return;
   }
   int low = (size_t)lines_created > keep_lines ? (int)((size_t)lines_created - keep_lines) : 0;
-  if (low > current_line)
-    low = current_line;
-  int high = current_line;
+  if (low > last_line)
+    low = last_line;
+  int high = last_line;
   while (low < high) {
     int mid = low + (high - low) / 2;
     if (bytes_before(mid) >= need)
@@ -59,7 +59,7 @@ void tesk_textctrl_store::drop_oldest()
       low = mid + 1;
   }
   int k = low;
-  for (int i = k; i > 0 && i < current_line && i - k < hard_start_search; i++) {
+  for (int i = k; i > 0 && i < last_line && i - k < hard_start_search; i++) {
     if (lines[i - 1].length_hard & 1) {
       k = i;
       break;
@@ -116,7 +116,7 @@ void tesk_textctrl_store::drop_front(size_t from, int k, int all_lines)
     lines_created = 0;
     line_steps.cut(0);
     add_line(0);
-    current_line = 0;
+    last_line = 0;
     current_line_width = 0;
     laid_out_to = 0;
     layout_due = 0;
@@ -131,28 +131,28 @@ void tesk_textctrl_store::drop_front(size_t from, int k, int all_lines)
     }
     line_steps = steps;
     lines_created = kept;
-    current_line -= k;
+    last_line -= k;
     laid_out_to -= from;
     layout_due = layout_due > from ? layout_due - from : 0;
   }
   // The newlines that opened the text went with it.
   layout_start = 0;
-  if (view_line >= k) {
-    view_line -= k;
+  if (view >= k) {
+    view -= k;
   } else {
     int bottom = get_visible_line_count() - 1;
-    view_line = top_down ? 0 : bottom < current_line ? bottom : current_line;
+    view = downwards ? 0 : bottom < last_line ? bottom : last_line;
   }
-  if (select_end_line < k)
-    selection_active = 0;
-  move_back(&select_start_line, &select_start_offset, k);
-  move_back(&select_end_line, &select_end_offset, k);
-  move_back(&anchor_line, &anchor_offset, k);
-  move_back(&current_line_sel, &current_offset_sel, k);
+  if (sel.end_line < k)
+    sel.active = 0;
+  move_back(&sel.start_line, &sel.start_offset, k);
+  move_back(&sel.end_line, &sel.end_offset, k);
+  move_back(&sel.anchor_line, &sel.anchor_offset, k);
+  move_back(&sel.drag_line, &sel.drag_offset, k);
   content_generation++;
   dropped_lines += (size_t)k;
   dropped_bytes += from;
   TESK_DRAW_LOG(1, "tesk_textctrl: scrollback past %zu lines or %zu bytes, the oldest %d of %d lines (%zu bytes of text) dropped.\n",
                 max_lines, max_bytes, k, lines_before, from);
-  store_redraw();
+  redraw_later();
 }

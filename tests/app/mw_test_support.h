@@ -49,8 +49,8 @@ inline std::string display_lines(tesk_ansi_display *display, const char *separat
   std::string all;
   char line[8000];
   tesk_textctrl *t = display->text_window;
-  for (int i = 0; i < t->line_count(); i++) {
-    t->line_text(i, line, sizeof line);
+  for (int i = 0; i < t->store.line_count(); i++) {
+    t->store.line_text(i, line, sizeof line);
     all += line;
     all += separator;
   }

@@ -20,8 +20,8 @@ std::string text_of(tesk_ansi_display *d)
 {
   std::string all;
   char line[8000];
-  for (int i = 0; i < d->text_window->line_count(); i++) {
-    d->text_window->line_text(i, line, sizeof line);
+  for (int i = 0; i < d->text_window->store.line_count(); i++) {
+    d->text_window->store.line_text(i, line, sizeof line);
     all += line;
     all += "|";
   }

@@ -93,12 +93,12 @@ TEST_F(MainWindowConfig, RepeatedLoginIsNoSwitch)
   mw->text_stream().process_tagged_data("login", "Walda", 5);
   single_config *walda = store->current();
   const tesk_bitmap *glyph = main_text_font->get_glyph('a');
-  mw_test::main_display(mw)->text_window->selection_active = 1;
+  mw_test::main_display(mw)->text_window->store.select(0, 0, 0, 0);
   for (int i = 0; i < 200; i++)
     mw->text_stream().process_tagged_data("login", "Walda", 5);
   EXPECT_EQ(store->current(), walda);
   EXPECT_EQ(main_text_font->get_glyph('a'), glyph);
-  EXPECT_EQ(mw_test::main_display(mw)->text_window->selection_active, 1);  // no re-wrap cleared it
+  EXPECT_EQ(mw_test::main_display(mw)->text_window->store.selection().active, 1);  // no re-wrap cleared it
   mw->text_stream().process_tagged_data("login", "Brand", 5);
   EXPECT_EQ(store->current()->name, "Brand");
   EXPECT_EQ(main_text_font->get_glyph('a'), glyph);

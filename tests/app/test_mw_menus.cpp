@@ -138,7 +138,7 @@ TEST_F(MenuWing, FontDialogChoices)
   EXPECT_EQ(main_text_font->GetStyle(), wxFONTSTYLE_ITALIC);
   EXPECT_EQ(main_text_font->GetFaceName(), chosen.GetFaceName());
   EXPECT_EQ(config->get_font_size(), 12);
-  EXPECT_EQ(mw_test::main_display(mw)->text_window->font, main_text_font);
+  EXPECT_EQ(mw_test::main_display(mw)->text_window->store.font(), main_text_font);
 
   struct row {
     int chosen, kept;

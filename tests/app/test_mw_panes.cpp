@@ -291,13 +291,13 @@ TEST_F(MainWindowPanes, GroupDisplayOffHidesIt)
 TEST_F(MainWindowPanes, CompactFontTakesAPixelOffTheLineHeight)
 {
   config->set_compact_mode(0);
-  int normal = mw_test::main_display(mw)->text_window->line_height;
+  int normal = mw_test::main_display(mw)->text_window->store.line_height();
   ASSERT_GT(normal, 1);
   config->set_compact_mode(1);
-  EXPECT_EQ(mw_test::main_display(mw)->text_window->line_height, normal - 1);
+  EXPECT_EQ(mw_test::main_display(mw)->text_window->store.line_height(), normal - 1);
   EXPECT_EQ(mw->pane<input_line_pane>()->window() != nullptr, true);
   config->set_compact_mode(0);
-  EXPECT_EQ(mw_test::main_display(mw)->text_window->line_height, normal);
+  EXPECT_EQ(mw_test::main_display(mw)->text_window->store.line_height(), normal);
 }
 
 // A login switches to the character's record, whose Compact Font the line
@@ -305,13 +305,13 @@ TEST_F(MainWindowPanes, CompactFontTakesAPixelOffTheLineHeight)
 TEST_F(MainWindowPanes, CharacterSwitchAppliesItsCompactFont)
 {
   config->set_compact_mode(0);
-  int normal = mw_test::main_display(mw)->text_window->line_height;
+  int normal = mw_test::main_display(mw)->text_window->store.line_height();
   ASSERT_GT(normal, 1);
   tag("login", "Compacta\n");
   config->set_compact_mode(1);
   tag("login", "Roomya\n");  // a new record starts as a copy of the current one
   config->set_compact_mode(0);
-  ASSERT_EQ(mw_test::main_display(mw)->text_window->line_height, normal);
+  ASSERT_EQ(mw_test::main_display(mw)->text_window->store.line_height(), normal);
   const struct {
     const char *who;
     int compact;
@@ -319,7 +319,7 @@ TEST_F(MainWindowPanes, CharacterSwitchAppliesItsCompactFont)
   for (const auto &s : switches) {
     tag("login", (std::string(s.who) + "\n").c_str());
     EXPECT_EQ(config->get_compact_mode(), s.compact) << s.who;
-    EXPECT_EQ(mw_test::main_display(mw)->text_window->line_height, normal - s.compact) << s.who;
+    EXPECT_EQ(mw_test::main_display(mw)->text_window->store.line_height(), normal - s.compact) << s.who;
   }
   config->set_compact_mode(0);
 }
@@ -453,11 +453,11 @@ TEST_F(MainWindowPanes, ThemeAndFontsReachTheMainDisplay)
     EXPECT_TRUE(main->live()) << theme;
     EXPECT_EQ(rect_of(display), rect_of(layout().main_display)) << theme;
   }
-  int before = display->text_window->line_height;
+  int before = display->text_window->store.line_height();
   mw->fonts().bigger();
-  EXPECT_GT(display->text_window->line_height, before);
+  EXPECT_GT(display->text_window->store.line_height(), before);
   mw->fonts().smaller();
-  EXPECT_EQ(display->text_window->line_height, before);
+  EXPECT_EQ(display->text_window->store.line_height(), before);
 }
 
 // Every key of the input line that pages, locks or unlocks the main display
@@ -542,8 +542,8 @@ TEST_F(MainWindowPanes, EscapeAndControlQReachTheChannelDisplay)
     key(k.code, k.control);
     EXPECT_TRUE(channel->following) << k.code;
   }
-  channel->text_window->selection_active = 1;
-  mw_test::main_display(mw)->text_window->selection_active = 1;
+  channel->text_window->store.select(0, 0, 0, 0);
+  mw_test::main_display(mw)->text_window->store.select(0, 0, 0, 0);
   key(WXK_ESCAPE);
   EXPECT_FALSE(channel->text_window->has_selection());
   EXPECT_FALSE(mw_test::main_display(mw)->text_window->has_selection());

@@ -109,7 +109,7 @@ TEST_F(PopupWing, CreateGivesAHiddenWindowAButtonAndAMenuItem)
   EXPECT_TRUE(b->IsShown());
   EXPECT_STREQ(b->target->command, "look inv");
   int cw = 0, lh = 0;
-  b->target->display->text_window->get_font_metrics(&cw, &lh);
+  b->target->display->text_window->store.get_font_metrics(&cw, &lh);
   EXPECT_EQ(b->target->GetClientSize(), wxSize(40 * cw, 10 * lh + lh / 2));
   EXPECT_EQ(b->target->GetPosition(), wxPoint(48, 48));
   // The menu: the item on top, then the separator and the reset item; no placeholder.

@@ -41,13 +41,13 @@ struct SelectionWing : ::testing::Test {
     mw_test::main_display(mw)->clear();
     mw_test::main_display(mw)->append_text(line);
     mw_test::main_display(mw)->flush_partial_line();
-    text->top_down = 1;
-    text->view_line = 0;
+    text->store.set_top_down(1);
+    text->store.set_view_line(0);
   }
   void press_at(int offset, wxEventType type = wxEVT_LEFT_DOWN)
   {
     int cw = 0, lh = 0;
-    text->get_font_metrics(&cw, &lh);
+    text->store.get_font_metrics(&cw, &lh);
     wxMouseEvent e(type);
     e.m_x = offset * cw + cw / 2;
     e.m_y = lh / 2;
@@ -64,8 +64,8 @@ TEST_F(SelectionWing, ClickOnAnAddressSelectsAndQueuesIt)
   EXPECT_EQ(mw->due.url, 1);
   EXPECT_STREQ(mw->due.url_text, "www.example.com");
   EXPECT_TRUE(text->has_selection());
-  EXPECT_EQ(text->select_start_offset, 4);
-  EXPECT_EQ(text->select_end_offset, 18);
+  EXPECT_EQ(text->store.selection().start_offset, 4);
+  EXPECT_EQ(text->store.selection().end_offset, 18);
   EXPECT_EQ(text->url_click_latch, 1);
   press_at(9, wxEVT_LEFT_UP);
   EXPECT_EQ(text->url_click_latch, 0);
@@ -82,14 +82,14 @@ TEST_F(SelectionWing, HotLinkingOffOnlySelects)
   press_at(7);
   wxMouseEvent drag(wxEVT_MOTION);
   int cw = 0, lh = 0;
-  text->get_font_metrics(&cw, &lh);
+  text->store.get_font_metrics(&cw, &lh);
   drag.m_x = 3 * cw + cw / 2;
   drag.m_y = lh / 2;
   drag.m_leftDown = true;
   text->mouse(drag);
   EXPECT_TRUE(text->has_selection());
-  EXPECT_EQ(text->select_start_offset, 3);
-  EXPECT_EQ(text->select_end_offset, 7);
+  EXPECT_EQ(text->store.selection().start_offset, 3);
+  EXPECT_EQ(text->store.selection().end_offset, 7);
   press_at(3, wxEVT_LEFT_UP);
   EXPECT_EQ(text->mouse_captured, 0);
 }
@@ -105,7 +105,7 @@ TEST_F(SelectionWing, DraggedTextIsThePrimarySelection)
   show("the quick brown fox\n");
   press_at(4);
   int cw = 0, lh = 0;
-  text->get_font_metrics(&cw, &lh);
+  text->store.get_font_metrics(&cw, &lh);
   wxMouseEvent drag(wxEVT_MOTION);
   drag.m_x = 8 * cw + cw / 2;
   drag.m_y = lh / 2;

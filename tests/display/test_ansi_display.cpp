@@ -92,7 +92,7 @@ TEST_F(display_fixture, scroll_bar_follows_text)
 {
   int sbw = display->scrollbar->GetSize().x;
   EXPECT_EQ(display->text_window->GetRect(), wxRect(2, 2, 600 - sbw - 4, 400));
-  EXPECT_EQ(display->text_window->get_visible_line_count(), 40);
+  EXPECT_EQ(display->text_window->store.get_visible_line_count(), 40);
   for (int i = 0; i < 100; i++)
     feed("line of text\n");
   display->scroll_to_end();
@@ -158,7 +158,7 @@ TEST_F(display_fixture, wheel_and_right_button_through_text_control)
   display->text_window->GetEventHandler()->ProcessEvent(wheel);
   EXPECT_EQ(display->following, 0);
   EXPECT_EQ(display->scroll_position, 97);
-  EXPECT_EQ(display->text_window->scroll_lock, 1);
+  EXPECT_EQ(display->text_window->store.scroll_lock(), 1);
   wxMouseEvent right(wxEVT_RIGHT_DOWN);
   right.m_rightDown = true;
   display->text_window->GetEventHandler()->ProcessEvent(right);
@@ -170,12 +170,12 @@ TEST_F(display_fixture, resize_unlocks_and_rewraps)
 {
   std::string longline(200, 'w');
   feed(longline + "\n");
-  int lines_wide = display->text_window->current_line;
+  int lines_wide = display->text_window->store.current_line();
   display->lock_scroll();
   EXPECT_EQ(display->following, 0);
   display->set_geometry(0, 0, 300, 404);
   EXPECT_EQ(display->following, 1);
-  EXPECT_GT(display->text_window->current_line, lines_wide);
+  EXPECT_GT(display->text_window->store.current_line(), lines_wide);
 }
 
 TEST_F(display_fixture, frame_follows_lock_and_flash)
@@ -205,23 +205,23 @@ TEST_F(display_fixture, frame_follows_lock_and_flash)
 TEST_F(display_fixture, colour_flashes_end)
 {
   tesk_textctrl *tc = display->text_window;
-  tesk_color base = tc->base_background;
+  tesk_color base = tc->store.base_background();
   tc->parse_colorflash("000000 000001 2147483647");
   int frames = 1;
   while (tc->animation_callback(15) && frames < 10 * TESK_COLOR_FLASH_MAX_FRAMES)
     frames++;
   EXPECT_TRUE(tc->flashes.empty());
   EXPECT_LE(frames, (int)TESK_COLOR_FLASH_MAX_FRAMES + 1);
-  EXPECT_EQ(tc->effective_background, base);
+  EXPECT_EQ(tc->store.background(), base);
 
   tc->parse_colorflash("ff0000 ff0000 300");
-  EXPECT_EQ(tc->effective_background, tesk_color::red);
+  EXPECT_EQ(tc->store.background(), tesk_color::red);
   EXPECT_TRUE(tc->animation_callback(15));
   tesk_textctrl_color_flashes_allowed = 0;
   EXPECT_FALSE(tc->animation_callback(15));
   tesk_textctrl_color_flashes_allowed = 1;
   EXPECT_TRUE(tc->flashes.empty());
-  EXPECT_EQ(tc->effective_background, base);
+  EXPECT_EQ(tc->store.background(), base);
 }
 
 TEST_F(display_fixture, never_lock_ignores_lock_requests)
@@ -311,7 +311,7 @@ TEST_F(display_fixture, debug_fill_writes_lines_and_real_sizes)
   EXPECT_NE(out.find(record_line), std::string::npos);
   tesk_textctrl *tc = display->text_window;
   char last[200];
-  tc->line_text(tc->current_line - 1, last, sizeof last);
+  tc->store.line_text(tc->store.current_line() - 1, last, sizeof last);
   int count = 0, kb = 0;
   ASSERT_EQ(sscanf(last, "%d characters written (%d kb).", &count, &kb), 2) << last;
   EXPECT_EQ(kb, count / 1000);

@@ -41,8 +41,8 @@ struct ansi_fixture : synthetic_store_fixture<800> {  // 100 glyphs wide, 10 lin
   // Colour of the last character of the current line.
   uint32_t last_rgb()
   {
-    int n = line_record(store, store.current_line).length;
-    return n > 0 ? store.rgb_at(store.current_line, n - 1) : 0xDEADBEEF;
+    int n = line_record(store, store.current_line()).length;
+    return n > 0 ? store.rgb_at(store.current_line(), n - 1) : 0xDEADBEEF;
   }
   std::vector<std::string> nodes()
   {
@@ -172,7 +172,7 @@ TEST_F(ansi_fixture, control_bytes_high_bytes_and_newlines)
   feed("a\r\nb\x07\x01\x7f\xe9\tc\x1c\n");
   EXPECT_EQ(line(0), "a");
   EXPECT_EQ(line(1), "b.      c\x1c");
-  EXPECT_EQ(store.current_line, 2);
+  EXPECT_EQ(store.current_line(), 2);
 }
 
 TEST_F(ansi_fixture, only_the_first_leading_newline_is_dropped_after_clear)
@@ -205,7 +205,7 @@ TEST_F(ansi_fixture, an_empty_final_run_ends_the_at_start_state)
   display.clear();
   display.suspend_updates();
   feed("\x1b[32m");
-  EXPECT_EQ(store.at_start, 1);
+  EXPECT_EQ(store.at_text_start(), 1);
   display.resume_updates();
 }
 
@@ -220,11 +220,11 @@ TEST_F(ansi_fixture, runs_pass_on_at_256_characters)
 TEST_F(ansi_fixture, reverse_turns_whole_background_grey)
 {
   feed("\x1b[7mrev");
-  EXPECT_EQ(store.effective_background, tesk_color::dark_grey);
+  EXPECT_EQ(store.background(), tesk_color::dark_grey);
   feed("\x1b[31mstill");
-  EXPECT_EQ(store.effective_background, tesk_color::dark_grey);
+  EXPECT_EQ(store.background(), tesk_color::dark_grey);
   feed("\x1b[1mbright");
-  EXPECT_EQ(store.effective_background, tesk_color::black);
+  EXPECT_EQ(store.background(), tesk_color::black);
 }
 
 TEST_F(ansi_fixture, render_list_closes_runs_at_colour_changes)
@@ -262,7 +262,7 @@ TEST_F(ansi_fixture, long_run_of_one_colour_splits_into_nodes_and_renders_the_sa
     text += std::string(99, (char)('a' + i % 26)) + "\n";
   feed("\x1b[32m" + text);
   std::vector<std::string> before;
-  for (int i = 0; i <= store.current_line; i++)
+  for (int i = 0; i <= store.current_line(); i++)
     before.push_back(line(i));
   display.rerender();
   std::vector<std::string> v = nodes();
@@ -276,10 +276,10 @@ TEST_F(ansi_fixture, long_run_of_one_colour_splits_into_nodes_and_renders_the_sa
   for (const tesk_render_list &n : node_list())
     EXPECT_EQ(n.code, 0x32);
   std::vector<std::string> after;
-  for (int i = 0; i <= store.current_line; i++)
+  for (int i = 0; i <= store.current_line(); i++)
     after.push_back(line(i));
   EXPECT_TRUE(after == before);
-  EXPECT_EQ(store.current_line, 2000);
+  EXPECT_EQ(store.current_line(), 2000);
 }
 
 TEST_F(ansi_fixture, suspended_text_goes_only_to_render_list_and_resume_replays)
@@ -304,7 +304,7 @@ TEST_F(ansi_fixture, suspended_text_goes_only_to_render_list_and_resume_replays)
 TEST_F(ansi_fixture, escape_c_resets_colour_and_scrolls_clear)
 {
   feed("\x1b[31mx\x1b" "cy");
-  EXPECT_EQ(store.current_line, 21);  // 2 x 10 visible + 1 newlines
+  EXPECT_EQ(store.current_line(), 21);  // 2 x 10 visible + 1 newlines
   EXPECT_EQ(last_rgb(), 0xA0A0A0u);
 }
 
@@ -322,7 +322,7 @@ TEST_F(ansi_fixture, suspended_clear_keeps_the_window_until_resume)
   feed("\n\x1b[31mab\tc\n\x1b[0mend");
   EXPECT_EQ(line(0), "before");
   EXPECT_EQ(line(1), "old tail");
-  EXPECT_EQ(store.current_line, 1);
+  EXPECT_EQ(store.current_line(), 1);
   EXPECT_EQ(nodes(), (std::vector<std::string>{"\n", "ab      c\n", "end"}));
   display.resume_updates();
 
@@ -332,8 +332,8 @@ TEST_F(ansi_fixture, suspended_clear_keeps_the_window_until_resume)
   tesk_ansi_display_state fresh(&fresh_store);
   std::string again = "\n\x1b[31mab\tc\n\x1b[0mend";
   fresh.display_socket_data(again.data(), (int)again.size());
-  ASSERT_EQ(store.current_line, fresh_store.current_line);
-  for (int i = 0; i <= store.current_line; i++) {
+  ASSERT_EQ(store.current_line(), fresh_store.current_line());
+  for (int i = 0; i <= store.current_line(); i++) {
     char buf[200];
     fresh_store.line_text(i, buf, sizeof buf);
     EXPECT_EQ(line(i), buf);
@@ -372,7 +372,7 @@ TEST_F(ansi_fixture, rerender_lays_out_what_the_live_feed_did)
   }
   auto snapshot = [&]() {
     std::vector<std::string> v;
-    for (int i = 0; i <= store.current_line; i++) {
+    for (int i = 0; i <= store.current_line(); i++) {
       std::string row = line(i) + "|";
       for (int k = 0; k < line_record(store, i).length; k++)
         row += std::to_string(store.rgb_at(i, k)) + ",";
@@ -383,7 +383,7 @@ TEST_F(ansi_fixture, rerender_lays_out_what_the_live_feed_did)
   std::vector<std::string> live = snapshot();
   ASSERT_GT(live.size(), 100u);
   display.set_wrap(0);
-  EXPECT_LT(store.current_line + 1, (int)live.size());
+  EXPECT_LT(store.current_line() + 1, (int)live.size());
   display.set_wrap(1);
   EXPECT_TRUE(snapshot() == live);
 }
@@ -391,35 +391,35 @@ TEST_F(ansi_fixture, rerender_lays_out_what_the_live_feed_did)
 TEST_F(ansi_fixture, repeated_escape_c_adds_nothing_to_a_clear_screen)
 {
   feed("old text\n\x1b" "c");
-  const int cleared = store.current_line;
+  const int cleared = store.current_line();
   EXPECT_EQ(cleared, 1 + 21);
   size_t before = store.held_bytes();
   std::string flood;
   for (int i = 0; i < 200000; i++)
     flood += "\x1b" "c";
   feed(flood);
-  EXPECT_EQ(store.current_line, cleared);
+  EXPECT_EQ(store.current_line(), cleared);
   size_t after = store.held_bytes();
   EXPECT_LE((double)(after - before), 0.25 * (double)flood.size()) << before << " -> " << after;
 
   // Plain newlines after a clear count towards the clear screen.
   feed("\n\n\x1b" "c");
-  EXPECT_EQ(store.current_line, cleared + 2);
+  EXPECT_EQ(store.current_line(), cleared + 2);
   // New text is scrolled away by the next clear, which shows it gone.
   feed("y\x1b" "c");
-  EXPECT_EQ(store.current_line, cleared + 2 + 21);
+  EXPECT_EQ(store.current_line(), cleared + 2 + 21);
   for (int k = 0; k < 10; k++)
-    EXPECT_EQ(line(store.current_line - k), "") << k;
+    EXPECT_EQ(line(store.current_line() - k), "") << k;
   // A taller window needs more empty lines: only the difference is added.
   store.resize(800, 200);
   feed("\x1b" "c");
-  EXPECT_EQ(store.current_line, cleared + 2 + 41);
+  EXPECT_EQ(store.current_line(), cleared + 2 + 41);
   feed("\x1b" "c\x1b" "c");
-  EXPECT_EQ(store.current_line, cleared + 2 + 41);
+  EXPECT_EQ(store.current_line(), cleared + 2 + 41);
   // After a clear of the display the first clear scrolls as before.
   display.clear();
   feed("z\x1b" "c");
-  EXPECT_EQ(store.current_line, 41);
+  EXPECT_EQ(store.current_line(), 41);
 }
 
 struct hook_display : tesk_ansi_display_state {
@@ -488,11 +488,11 @@ TEST_F(ansi_fixture, scrolling_rules)
   EXPECT_EQ(display.scroll_position, 45);
   display.lock_scroll();
   EXPECT_EQ(display.following, 0);
-  EXPECT_EQ(store.scroll_lock, 1);
+  EXPECT_EQ(store.scroll_lock(), 1);
   feed("more\n");
-  EXPECT_EQ(store.view_line, 50);  // locked: the view stays
+  EXPECT_EQ(store.view_line(), 50);  // locked: the view stays
   display.half_page_up();
-  EXPECT_EQ(store.view_line, 45);
+  EXPECT_EQ(store.view_line(), 45);
   display.scroll_by(-1000);
   EXPECT_EQ(display.scroll_position, 9);  // lowest: visible - 1
   display.scroll_down(3);
@@ -500,7 +500,7 @@ TEST_F(ansi_fixture, scrolling_rules)
   EXPECT_EQ(display.following, 0);
   display.scroll_by(1000);  // back at the bottom: following again
   EXPECT_EQ(display.following, 1);
-  EXPECT_EQ(store.scroll_lock, 0);
+  EXPECT_EQ(store.scroll_lock(), 0);
   EXPECT_EQ(display.scroll_position, 51);
 }
 
@@ -540,7 +540,7 @@ TEST_F(ansi_fixture, restore_scroll_position_sets_top_line)
     feed("line\n");
   display.restore_scroll_position(7);
   EXPECT_EQ(display.scroll_position, 17);
-  EXPECT_EQ(store.view_line, 17);
+  EXPECT_EQ(store.view_line(), 17);
 }
 
 }  // namespace

@@ -19,11 +19,7 @@ std::vector<std::string> &log_lines = textctrl_log_lines;
 struct selection_fixture : synthetic_store_fixture<80> {  // ten characters per row, ten rows
   void select(int sl, int so, int el, int eo)
   {
-    store.selection_active = 1;
-    store.select_start_line = sl;
-    store.select_start_offset = so;
-    store.select_end_line = el;
-    store.select_end_offset = eo;
+    store.select(sl, so, el, eo);
   }
   std::string selected()
   {
@@ -38,7 +34,7 @@ TEST_F(selection_fixture, PositionFromPixels)
   store.append_text("0123456789abcdefghij\nline two\nthree");
   // Rows of nine characters: "012345678", "9abcdefgh", "ij" (hard newline),
   // "line two" (hard newline), "three".
-  ASSERT_EQ(store.current_line, 4);
+  ASSERT_EQ(store.current_line(), 4);
   struct row {
     int top_down, view, x, y, line, offset;
   } rows[] = {
@@ -50,8 +46,8 @@ TEST_F(selection_fixture, PositionFromPixels)
       {0, 4, 0, 79, 2, 0},     {0, 4, 0, -5, 0, 0},
   };
   for (const row &r : rows) {
-    store.top_down = r.top_down;
-    store.view_line = r.view;
+    store.set_top_down(r.top_down);
+    store.set_view_line(r.view);
     int line = -1, offset = -1;
     tesk_text_position(store, r.x, r.y, &line, &offset);
     EXPECT_EQ(line, r.line) << r.top_down << " " << r.view << " " << r.x << "," << r.y;
@@ -62,8 +58,8 @@ TEST_F(selection_fixture, PositionFromPixels)
 TEST_F(selection_fixture, FloorDivisionForNegativeRows)
 {
   store.append_text("a\nb\nc\nd\ne\nf");
-  store.top_down = 1;
-  store.view_line = 3;
+  store.set_top_down(1);
+  store.set_view_line(3);
   int line = -1, offset = -1;
   tesk_text_position(store, 0, -1, &line, &offset);  // one pixel above: the row before
   EXPECT_EQ(line, 2);

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bitmap.h"
@@ -30,7 +28,7 @@ struct store_fixture : synthetic_store_fixture<800> {
   std::vector<std::string> lines()
   {
     std::vector<std::string> v;
-    for (int i = 0; i <= store.current_line; i++)
+    for (int i = 0; i <= store.current_line(); i++)
       v.push_back(line(i));
     return v;
   }
@@ -46,7 +44,7 @@ TEST_F(store_fixture, leading_newlines_stripped_only_at_start)
   store.clear();
   store.append_text("\n\nxyz");
   EXPECT_EQ(raw_text(), "\n\nxyz");
-  EXPECT_EQ(store.current_line, 0);
+  EXPECT_EQ(store.current_line(), 0);
 }
 
 TEST_F(store_fixture, empty_text_clears_start_flag)
@@ -54,7 +52,7 @@ TEST_F(store_fixture, empty_text_clears_start_flag)
   store.append_text("");
   store.append_text("\nx");
   EXPECT_EQ(raw_text(), "\nx");
-  EXPECT_EQ(store.current_line, 1);
+  EXPECT_EQ(store.current_line(), 1);
 }
 
 TEST_F(store_fixture, append_table)
@@ -75,7 +73,7 @@ TEST_F(store_fixture, append_table)
     store.clear();
     store.append_text("x");  // the at-start flag is spent
     store.clear();
-    store.at_start = 0;
+    store.append_text("");
     store.append_text(r.in);
     EXPECT_EQ(raw_text(), std::string(r.stored)) << r.in;
   }
@@ -126,11 +124,11 @@ TEST_F(store_fixture, stored_bytes_and_column_wherever_special_bytes_lie)
       want_column = c == '\n' || c == '\r' ? 0 : want_column + 1;
     }
     store.clear();
-    store.at_start = 0;
-    store.current_column = column;
+    store.append_text("");
+    store.set_column(column);
     store.append_bytes(in.data(), in.size());
     ASSERT_EQ(raw_text(), want) << round;
-    ASSERT_EQ(store.current_column, want_column) << round;
+    ASSERT_EQ(store.current_column(), want_column) << round;
   }
 }
 
@@ -142,11 +140,11 @@ TEST_F(store_fixture, long_append_cut_to_5999)
   EXPECT_EQ(store.stored_length(), 5999u);
   // Tabs past the limit are dropped too, and the column still advances.
   store.clear();
-  store.at_start = 0;
+  store.append_text("");
   std::string tabs(1000, '\t');
   store.append_text(tabs.c_str());
   EXPECT_EQ(store.stored_length(), 5999u);
-  EXPECT_EQ(store.current_column, 8000);
+  EXPECT_EQ(store.current_column(), 8000);
 }
 
 TEST_F(store_fixture, wrap_table)
@@ -205,19 +203,19 @@ TEST_F(store_fixture, held_layout_lays_out_what_was_asked_when_it_ends)
       tesk_textctrl_held_layout inner(store);
       feed(&store);
     }
-    EXPECT_EQ(store.current_line, 0);  // nothing yet: the outer hold is on
+    EXPECT_EQ(store.current_line(), 0);  // nothing yet: the outer hold is on
   }
   feed(&one_by_one);
   EXPECT_EQ(lines(), (std::vector<std::string>{"abcd ", "efghijkl", "mnop ", "qrstuvwxy", "z", ""}));
-  for (int i = 0; i <= store.current_line; i++) {
+  for (int i = 0; i <= store.current_line(); i++) {
     tesk_textctrl_line a = line_record(store, i), b = line_record(one_by_one, i);
     EXPECT_EQ(a.start, b.start);
     EXPECT_EQ(a.length, b.length);
     EXPECT_EQ(a.hard_newline, b.hard_newline);
   }
-  EXPECT_EQ(store.current_line, one_by_one.current_line);
+  EXPECT_EQ(store.current_line(), one_by_one.current_line());
   store.append_text("!");  // lays out the stored text with its own
-  EXPECT_EQ(line(store.current_line), "kept!");
+  EXPECT_EQ(line(store.current_line()), "kept!");
 }
 
 TEST_F(store_fixture, rewrap_follows_width_and_first_glyph_wider_than_window)
@@ -237,7 +235,7 @@ TEST_F(store_fixture, rewrap_follows_width_and_first_glyph_wider_than_window)
   store.set_colors(tesk_color(1, 2, 3), tesk_color::black);
   store.append_text("abcdefghijkl");
   store.resize(40, 100);
-  for (int i = 0; i <= store.current_line; i++)
+  for (int i = 0; i <= store.current_line(); i++)
     for (int k = 0; k < line_record(store, i).length; k++)
       EXPECT_EQ(store.rgb_at(i, k), 0x010203u);
 }
@@ -248,31 +246,29 @@ TEST_F(store_fixture, same_font_again_keeps_the_wrap_and_the_selection)
 {
   store.resize(80, 100);
   store.append_text("abcdefghijklmnop\nxy");
-  store.selection_active = 1;
-  store.select_start_line = 0;
-  store.select_end_line = 1;
+  store.select(0, 0, 1, 0);
   store.set_font(&font);
-  EXPECT_EQ(store.selection_active, 1);
+  EXPECT_EQ(store.selection().active, 1);
   EXPECT_EQ(lines(), (std::vector<std::string>{"abcdefghi", "jklmnop", "xy"}));
   tesk_bitmap_font wide;
   fill_synthetic_font(&wide, 16, 10);
   store.set_font(&wide);
-  EXPECT_EQ(store.selection_active, 0);
+  EXPECT_EQ(store.selection().active, 0);
   EXPECT_EQ(lines(), (std::vector<std::string>{"abcd", "efgh", "ijkl", "mnop", "xy"}));
 }
 
 TEST_F(store_fixture, view_follows_unless_locked)
 {
   store.append_text("a\nb\nc\n");
-  EXPECT_EQ(store.view_line, 3);
-  store.scroll_lock = 1;
+  EXPECT_EQ(store.view_line(), 3);
+  store.set_scroll_lock(1);
   store.append_text("d\ne\n");
-  EXPECT_EQ(store.view_line, 3);
-  EXPECT_EQ(store.current_line, 5);
-  store.scroll_lock = 0;
-  store.top_down = 1;
+  EXPECT_EQ(store.view_line(), 3);
+  EXPECT_EQ(store.current_line(), 5);
+  store.set_scroll_lock(0);
+  store.set_top_down(1);
   store.append_text("f\n");
-  EXPECT_EQ(store.view_line, 3);
+  EXPECT_EQ(store.view_line(), 3);
 }
 
 TEST_F(store_fixture, scroll_formulas)
@@ -280,7 +276,7 @@ TEST_F(store_fixture, scroll_formulas)
   // 100 px / 10 px = 10 visible lines.
   for (int i = 0; i < 30; i++)
     store.append_text("line\n");
-  EXPECT_EQ(store.current_line, 30);
+  EXPECT_EQ(store.current_line(), 30);
   EXPECT_EQ(store.get_visible_line_count(), 10);
   int pos, range, page;
   store.get_scroll_range(&pos, &range, &page);
@@ -288,14 +284,14 @@ TEST_F(store_fixture, scroll_formulas)
   EXPECT_EQ(range, 30);
   EXPECT_EQ(page, 10);
   store.set_view_line(1000);
-  EXPECT_EQ(store.view_line, 40);  // bottom-up accepts last + visible
+  EXPECT_EQ(store.view_line(), 40);  // bottom-up accepts last + visible
   store.set_view_line(-5);
-  EXPECT_EQ(store.view_line, 0);
+  EXPECT_EQ(store.view_line(), 0);
   EXPECT_EQ(store.set_top_line(5), 15);
-  EXPECT_EQ(store.view_line, 15);
-  store.top_down = 1;
+  EXPECT_EQ(store.view_line(), 15);
+  store.set_top_down(1);
   store.set_view_line(1000);
-  EXPECT_EQ(store.view_line, 30);
+  EXPECT_EQ(store.view_line(), 30);
   EXPECT_EQ(store.set_top_line(5), 5);
   store.get_scroll_range(&pos, &range, &page);
   EXPECT_EQ(pos, 5);
@@ -324,7 +320,7 @@ TEST_F(store_fixture, line_table_grows_past_65536)
     many += "x\n";
   for (size_t at = 0; at < many.size(); at += 5000)
     store.append_text(many.substr(at, 5000).c_str());
-  EXPECT_EQ(store.current_line, 70000);
+  EXPECT_EQ(store.current_line(), 70000);
   EXPECT_EQ(line(69999), "x");
   EXPECT_EQ(line(70000), "");
 }
@@ -361,7 +357,7 @@ TEST_F(store_fixture, paints_bottom_up_rows_and_erases_only_drawn_extents)
 
 TEST_F(store_fixture, paints_top_down)
 {
-  store.top_down = 1;
+  store.set_top_down(1);
   store.resize(100, 30);
   tesk_bitmap target(100, 30);
   store.append_text("a\nbb\n");
@@ -379,10 +375,7 @@ TEST_F(store_fixture, selected_characters_on_dark_grey)
   tesk_bitmap target(100, 20);
   store.set_colors(tesk_color(200, 0, 0), tesk_color::black);
   store.append_text("a b c");
-  store.selection_active = 1;
-  store.select_start_line = store.select_end_line = 0;
-  store.select_start_offset = 1;
-  store.select_end_offset = 3;
+  store.select(0, 1, 0, 3);
   store.repaint_internal(&target);
   int y = 20 - 10 - 1;
   EXPECT_EQ(pixel_r(target, 1, y), 199);       // 'a' unselected
@@ -455,19 +448,22 @@ TEST(textctrl_store_wrap, matches_reference_for_any_chunking_and_font)
       tesk_textctrl_store store;
       store.set_font(&font);
       store.resize(window, 100);
-      store.at_start = 0;
+      store.append_text("");
       for (size_t at = 0; at < text.size();) {
         size_t n = 1 + rnd(40);
         store.append_text(text.substr(at, n).c_str());
         at += n;
       }
       std::vector<std::string> got;
-      for (int i = 0; i <= store.current_line; i++) {
+      for (int i = 0; i <= store.current_line(); i++) {
         char buf[1000];
         store.line_text(i, buf, sizeof buf);
         got.push_back(buf);
       }
-      ASSERT_EQ(got, reference_wrap(text, store.glyph_widths, window))
+      int widths[256];
+      for (int c = 0; c < 256; c++)
+        widths[c] = store.glyph_width(c);
+      ASSERT_EQ(got, reference_wrap(text, widths, window))
           << "variable " << variable << " round " << round << " window " << window;
     }
   }
@@ -501,7 +497,7 @@ TEST(textctrl_store_paint, kept_rows_match_a_full_paint)
     tesk_textctrl_store kept, full;
     for (tesk_textctrl_store *s : {&kept, &full}) {
       s->set_font(&font);
-      s->top_down = top_down;
+      s->set_top_down(top_down);
       s->resize(97, 60);
     }
     tesk_bitmap target(97, 60);
@@ -525,14 +521,15 @@ TEST(textctrl_store_paint, kept_rows_match_a_full_paint)
           s->set_colors(fg, rnd(20) == 0 ? tesk_color::dark_grey : tesk_color::black);
           s->append_text(text.c_str());
         } else if (op < 75) {
-          s->set_view_line((int)rnd((uint32_t)s->current_line + 8) - 2);
+          s->set_view_line((int)rnd((uint32_t)s->current_line() + 8) - 2);
         } else if (op < 80) {
-          s->scroll_lock = !s->scroll_lock;
+          s->set_scroll_lock(!s->scroll_lock());
         } else if (op < 85) {
-          s->selection_active = (int)rnd(2);
-          s->select_start_line = s->select_end_line = s->view_line - (int)rnd(3);
-          s->select_start_offset = 0;
-          s->select_end_offset = (int)rnd(10);
+          int active = (int)rnd(2);
+          int line = s->view_line() - (int)rnd(3);
+          s->select(line, 0, line, (int)rnd(10));
+          if (!active)
+            s->reset_selection();
         } else if (op < 87) {
           s->clear();
         } else if (op < 89) {
@@ -598,7 +595,7 @@ namespace {
 std::vector<std::string> store_view(const tesk_textctrl_store &s)
 {
   std::vector<std::string> v;
-  for (int i = 0; i <= s.current_line; i++) {
+  for (int i = 0; i <= s.current_line(); i++) {
     tesk_textctrl_line line = line_record(s, i);
     std::string row = std::to_string(line.start) + "+" + std::to_string(line.length) + (line.hard_newline ? "H " : "S ");
     row.append(s.line_chars(line), (size_t)line.length);
@@ -762,42 +759,6 @@ TEST(textctrl_store_offsets, flags_and_code_pairs_past_256_are_kept_as_zero)
   EXPECT_EQ(run.flags, 19);
   EXPECT_EQ(run.code, 14);
   tesk_set_draw_log_sink(old);
-}
-
-}  // namespace
-
-namespace {
-
-// Appends of a thread that holds the layout skip the lock they already have;
-// another thread's appends still take it. Two threads appending at once keep
-// every append whole and every line laid out.
-TEST_F(store_fixture, appends_of_two_threads_stay_whole)
-{
-  store.resize(100000, 100);
-  store.at_start = 0;
-  const int rounds = 20000;
-  std::atomic<int> started(0);
-  std::thread other([&] {
-    started = 1;
-    for (int i = 0; i < rounds; i++)
-      store.append_text("bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb\n");
-  });
-  while (!started) {
-  }
-  for (int i = 0; i < rounds; i++) {
-    tesk_textctrl_held_layout hold(store);
-    store.append_run("aaaaaaaaaaaaaaaaaaaa", 20, 1, 0, 0, 1);
-    store.append_run("aaaaaaaaaaaaaaaaaaaa\n", 21, 2, 0, 0, 1);
-  }
-  other.join();
-  EXPECT_EQ(store.stored_length(), (size_t)rounds * (41 + 41));
-  EXPECT_EQ(store.current_line, 2 * rounds);
-  for (int i = 0; i < 2 * rounds; i++) {
-    char buf[100];
-    store.line_text(i, buf, sizeof buf);
-    std::string line = buf;
-    ASSERT_TRUE(line == std::string(40, 'a') || line == std::string(40, 'b')) << i << " " << line;
-  }
 }
 
 }  // namespace

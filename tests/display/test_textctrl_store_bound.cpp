@@ -160,8 +160,8 @@ TEST_F(bound_fixture, real_bound_holds_against_packets_of_newlines)
   EXPECT_LE(most_bytes, tesk_textctrl_max_bytes);
   EXPECT_LE(store.held_bytes(), (size_t)64 << 20);  // 9 bytes a line kept, the arrays at most double
   EXPECT_EQ(store.lines_dropped() + (size_t)store.line_count(), (size_t)packets * 65528 + 2);
-  EXPECT_EQ(line_of(store, store.current_line - 1), "the last words");
-  EXPECT_EQ(line_of(store, store.current_line - 2), "");
+  EXPECT_EQ(line_of(store, store.current_line() - 1), "the last words");
+  EXPECT_EQ(line_of(store, store.current_line() - 2), "");
   EXPECT_GE(drop_lines_logged(), 1);
 }
 
@@ -206,7 +206,7 @@ TEST_F(ansi_bound_fixture, view_scroll_lock_selection_and_addresses_follow_a_dro
   display.lock_scroll();
   display.scroll_by(-60);  // bottom row shows line 90
   ASSERT_EQ(display.following, 0);
-  int view = store.view_line;
+  int view = store.view_line();
   std::string shown = line_of(store, view);
   ASSERT_EQ(shown.substr(0, 8), "line 90 ");
   // Pixel (20, bottom row) on the address of the bottom row.
@@ -221,11 +221,7 @@ TEST_F(ansi_bound_fixture, view_scroll_lock_selection_and_addresses_follow_a_dro
   ASSERT_TRUE(tesk_find_url_at_position(&url, text.c_str(), offset, &start, &end));
   url_before = url.text();
   // A selection from line 85 to line 88.
-  store.selection_active = 1;
-  store.select_start_line = store.anchor_line = view - 5;
-  store.select_start_offset = store.anchor_offset = 2;
-  store.select_end_line = store.current_line_sel = view - 2;
-  store.select_end_offset = store.current_offset_sel = 6;
+  store.select(view - 5, 2, view - 2, 6);
   std::string selection = selected();
   ASSERT_NE(selection.find("line 86"), std::string::npos);
 
@@ -233,10 +229,10 @@ TEST_F(ansi_bound_fixture, view_scroll_lock_selection_and_addresses_follow_a_dro
   size_t gone = store.lines_dropped();
   ASSERT_GT(gone, 0u);
   ASSERT_LT(gone, 85u);
-  EXPECT_EQ(store.scroll_lock, 1);
-  EXPECT_EQ(store.view_line, view - (int)gone);
-  EXPECT_EQ(line_of(store, store.view_line), shown);
-  EXPECT_EQ(store.selection_active, 1);
+  EXPECT_EQ(store.scroll_lock(), 1);
+  EXPECT_EQ(store.view_line(), view - (int)gone);
+  EXPECT_EQ(line_of(store, store.view_line()), shown);
+  EXPECT_EQ(store.selection().active, 1);
   EXPECT_EQ(selected(), selection);
   tesk_text_position(store, x, y, &line, &offset);
   tesk_line_joined_text(store, line, &text);
@@ -246,7 +242,7 @@ TEST_F(ansi_bound_fixture, view_scroll_lock_selection_and_addresses_follow_a_dro
   EXPECT_EQ(url_after, url_before);
   display.scroll_up(1);
   EXPECT_EQ(display.following, 0);
-  EXPECT_EQ(line_of(store, store.view_line).substr(0, 8), "line 89 ");
+  EXPECT_EQ(line_of(store, store.view_line()).substr(0, 8), "line 89 ");
 }
 
 // What went is gone from the view and the selection too: a view on dropped
@@ -258,33 +254,30 @@ TEST_F(ansi_bound_fixture, view_and_selection_on_dropped_lines)
   feed_lines(0, 95);
   display.lock_scroll();
   display.scroll_by(-1000);
-  ASSERT_EQ(store.view_line, 9);  // the top row shows line 0
+  ASSERT_EQ(store.view_line(), 9);  // the top row shows line 0
   struct sel {
     int start, end, active;
   } cases[] = {{2, 4, 0}, {5, 40, 1}};
   int first_kept = 0, next = 95;
   for (const sel &c : cases) {
-    store.selection_active = 1;
-    store.select_start_line = store.anchor_line = c.start;
-    store.select_end_line = store.current_line_sel = c.end;
-    store.select_start_offset = store.select_end_offset = 3;
+    store.select(c.start, 3, c.end, 3);
     feed_lines(next, next + 25);
     next += 25;
     int gone = (int)store.lines_dropped() - first_kept;
     ASSERT_GT(gone, 10);
     ASSERT_LT(gone, 40);
-    EXPECT_EQ(store.selection_active, c.active) << c.start;
+    EXPECT_EQ(store.selection().active, c.active) << c.start;
     if (c.active) {
-      EXPECT_EQ(store.select_start_line, 0);
-      EXPECT_EQ(store.select_start_offset, 0);
-      EXPECT_EQ(store.select_end_line, c.end - gone);
+      EXPECT_EQ(store.selection().start_line, 0);
+      EXPECT_EQ(store.selection().start_offset, 0);
+      EXPECT_EQ(store.selection().end_line, c.end - gone);
     }
-    EXPECT_EQ(store.view_line, 9);
+    EXPECT_EQ(store.view_line(), 9);
     EXPECT_EQ(line_of(store, 0).substr(0, 5 + std::to_string(store.lines_dropped()).size()),
               "line " + std::to_string(store.lines_dropped()));
     first_kept = (int)store.lines_dropped();
   }
-  EXPECT_EQ(store.scroll_lock, 1);
+  EXPECT_EQ(store.scroll_lock(), 1);
   display.scroll_by(1000);
   EXPECT_EQ(display.following, 1);
 }
@@ -338,7 +331,7 @@ TEST_F(ansi_bound_fixture, suspended_display_keeps_its_bound_and_render_start)
   ASSERT_TRUE(display.render_node(0, &first));
   EXPECT_EQ(std::string(first.text, 5), "line ");
   display.resume_updates();
-  EXPECT_EQ(line_of(store, store.current_line - 1), "line 299 of the diverted text");
+  EXPECT_EQ(line_of(store, store.current_line() - 1), "line 299 of the diverted text");
   EXPECT_EQ(line_of(store, 0).substr(0, 5), "line ");
   EXPECT_LE(store.kept_bytes(), 4096u);
 }
