@@ -22,8 +22,10 @@
 #include "ov_config.h"
 #include "pane_channels.h"
 #include "pane_popups.h"
+#include "panes.h"
 #include "popup_windows.h"
 #include "resident_bytes.h"
+#include "text_routing.h"
 #include "textctrl.h"
 
 namespace {
@@ -93,7 +95,7 @@ int main(int argc, char **argv)
   run_events(1.5);
 
   // 32 channels: "(all)" and 31 named ones, each with a screenful of text.
-  tesk_channel_window *cw = mw->pane<channel_pane>()->window();
+  tesk_channel_window *cw = mw->context().panes.channels.window();
   long before = resident_bytes();
   for (int i = 0; i < 31; i++) {
     char name[32];
@@ -125,7 +127,7 @@ int main(int argc, char **argv)
          made, shown, size.x, size.y, mb(channels_grown), mb(displays), mb(faces));
 
   // 32 popups defined, none open.
-  tesk_popup_manager *popups = mw->pane<popup_pane>()->manager();
+  tesk_popup_manager *popups = mw->context().panes.popups.manager();
   before = resident_bytes();
   for (int i = 0; i < TESK_POPUP_MAX; i++) {
     char text[200];

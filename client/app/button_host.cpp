@@ -3,7 +3,7 @@
 #include "button_host.h"
 
 #include "input_line.h"
-#include "mw.h"
+#include "focus.h"
 #include "sound_effects.h"
 
 app_button_host::app_button_host(tesk_line_sink &l, tesk_scrollback &m, const tesk_login_view &v)

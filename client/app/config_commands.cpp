@@ -5,6 +5,7 @@
 #include "debug_level.h"
 #include "input_window.h"
 #include "mw.h"
+#include "panes.h"
 #include "ov_config.h"
 #include "pane_buttons.h"
 #include "pane_status.h"

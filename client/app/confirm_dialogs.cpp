@@ -10,7 +10,7 @@
 #include "debug_level.h"
 #include "embedded_window.h"
 #include "input_line.h"
-#include "mw.h"
+#include "pane.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include "client_config_dir.h"
 #include "menu_bar.h"
 #include "net_settings.h"
-#include "mw.h"
 #include "process_values.h"
 
 #define TESK_CLIENT_VERSION_TEXT "1.097-g64-rc2"
@@ -141,7 +140,7 @@ void tesk_help_texts::web_page(int id)
   out.refresh();
 }
 
-void tesk_help_texts::open_logo_link()
+void tesk_open_logo_link(tesk_client_messages &out, tesk_help_session &session)
 {
   std::string url = std::string("http://") + tesk_net_settings_get().web_host + "/?ov";
   if (!session.launch_browser(url.c_str()))

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "pane.h"
-#include "pane_background.h"
 
 // What the help texts ask of the game session and the browser.
 struct tesk_help_session {
@@ -17,7 +16,7 @@ struct tesk_help_session {
   virtual int launch_browser(const char *url) = 0;
 };
 
-class tesk_help_texts : public tesk_logo_link_owner {
+class tesk_help_texts {
  public:
   tesk_help_texts(tesk_client_messages &out, tesk_help_session &session);
   // The keyboard shortcuts; F1-F12 only while logged in.
@@ -30,11 +29,13 @@ class tesk_help_texts : public tesk_logo_link_owner {
   void version();
   // The page of a web page item (menu_bar.h) in the browser.
   void web_page(int id);
-  // The game's main web page in the browser (the background pane's link).
-  void open_logo_link() override;
 
  private:
   void rule();
   tesk_client_messages &out;
   tesk_help_session &session;
 };
+
+// The game's main web page in the browser (the background pane's link);
+// out says so once the browser started.
+void tesk_open_logo_link(tesk_client_messages &out, tesk_help_session &session);

@@ -9,6 +9,7 @@
 #include "log_save.h"
 #include "menu_ids.h"
 #include "mw.h"
+#include "panes.h"
 #include "ov_config.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "confirm_dialogs.h"
 #include "menu_ids.h"
 #include "mw.h"
+#include "panes.h"
 #include "ov_config.h"
 
 tesk_menus::tesk_menus(tesk_mw &window_) : window(window_)

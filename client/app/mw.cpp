@@ -9,12 +9,15 @@
 #include "input_line.h"
 #include "input_window.h"
 #include "launcher.h"
+#include "menu_bar.h"
 #include "network_wake.h"
 #include "ov_config.h"
+#include "panes.h"
 #include "popup_windows.h"
 #include "process_values.h"
 #include "remote_server.h"
 #include "status_report.h"
+#include "text_routing.h"
 #include "textctrl_store.h"
 
 #include <cstring>
@@ -56,14 +59,16 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   tesk_textctrl_compact_mode = OvConfig::instance()->get_compact_mode() ? 1 : 0;
   create_input_line();
   // The wings that write into the main display or raise dialogs over the frame.
+  main_display_pane &main = all_panes->main;
   quit_dialogs = std::make_unique<tesk_quit_dialogs>(this, *this);
-  help_texts = std::make_unique<tesk_help_texts>(*main_text, *this);
-  font_choice = std::make_unique<tesk_fonts>(this, *this, *main_text, *main_text);
+  help_texts = std::make_unique<tesk_help_texts>(main, *this);
+  font_choice = std::make_unique<tesk_fonts>(this, *this, main, main);
 
   SetBackgroundColour(*wxBLACK);
   focus_input_line();
 
   menu_bar = std::make_unique<tesk_menus>(*this);
+  make_context();
   create_panes();
 
   layout_panes();
@@ -85,11 +90,13 @@ tesk_mw::~tesk_mw()
   constructed = 0;
   // The wake-up's pass names this frame.
   tesk_network_wake_stop();
-  // The panes go with the frame, the last made first (a pane may use those
-  // made before it); nothing may call back up through a host after this.
-  while (!panes.empty())
-    panes.pop_back();
-  main_text = nullptr;
+  // The panes go with the frame, the last declared first (a pane may use
+  // those declared before it); nothing may call back up through a host after
+  // this.
+  ctx.reset();
+  wings.reset();
+  pane_order.clear();
+  all_panes.reset();
   stream.reset();
   text_display_host.reset();
   config_host.reset();
@@ -154,6 +161,12 @@ int tesk_mw::launch_browser(const char *url)
   return 0;
 }
 
+void tesk_mw::make_context()
+{
+  wings.reset(new tesk_wings{*menu_bar, *font_choice, *help_texts, *quit_dialogs, *stream});
+  ctx.reset(new tesk_context{*all_panes, *this, settings, *wings});
+}
+
 void tesk_mw::focus_handler(wxFocusEvent &) { focus_input_line(); }
 
 void tesk_mw::return_focus()
@@ -163,26 +176,3 @@ void tesk_mw::return_focus()
 }
 
 void tesk_mw::erase_background_handler(wxEraseEvent &) {}
-
-int transfer_focus_main(wxWindow *window)
-{
-  if (!window) {
-    TESK_DEBUG(2, "Error in transfer_focus_main() - null w?\n");
-    return 0;
-  }
-  wxWindow *parent = window->GetParent();
-  for (wxWindow *w = window; w; w = w->GetParent()) {
-    if (tesk_mw *mw = dynamic_cast<tesk_mw *>(w)) {
-      mw->return_focus();
-      return 1;
-    }
-    // Only a frame's style holds this flag: a vertical scroll bar's has the same bit.
-    if (w->IsTopLevel() && (w->GetWindowStyleFlag() & wxFRAME_FLOAT_ON_PARENT))
-      return 0;
-  }
-  if (parent) {
-    parent->SetFocus();
-    return 1;
-  }
-  return 0;
-}

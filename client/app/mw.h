@@ -17,31 +17,24 @@
 #include <string>
 #include <vector>
 
-#include "background_pattern.h"
-#include "fixed_string.h"
-#include "idle_gate.h"
 #include "button_host.h"
 #include "confirm_dialogs.h"
+#include "context.h"
+#include "fixed_string.h"
+#include "focus.h"
 #include "fonts.h"
 #include "help_texts.h"
-#include "menu_bar.h"
+#include "idle_gate.h"
 #include "mw_ticks.h"
-#include "pane_automap.h"
-#include "pane_background.h"
-#include "pane_channels.h"
-#include "pane_input_line.h"
-#include "pane_main_display.h"
-#include "pane_popups.h"
 #include "pane.h"
+#include "pane_automap.h"
+#include "pane_input_line.h"
 #include "remote_server.h"
+#include "settings_view.h"
 #include "tesk_frame.h"
-#include "text_routing.h"
 
-class tesk_ansi_display;
-class tesk_input_window;
+class tesk_display_host;
 struct ov_config_host;
-struct tesk_popup_host;
-struct tesk_status_values;
 
 // Timer ids.
 enum {
@@ -50,15 +43,9 @@ enum {
   TESK_AUTOSAVE_TIMER_ID = 114,
 };
 
-// Login state of the main window.
-enum {
-  TESK_LOGIN_NONE = 0,
-  TESK_LOGIN_CREATING = 1,
-  TESK_LOGIN_PLAYING = 2,
-  TESK_LOGIN_LOGGING_OFF = 3,
-};
-
 class tesk_mw : public tesk_frame,
+               public tesk_session,
+               public tesk_focus_home,
                public tesk_session_owner,
                public tesk_login_view,
                public tesk_line_sink,
@@ -71,13 +58,16 @@ class tesk_mw : public tesk_frame,
   tesk_mw(const wxString &title, const wxPoint &position, const wxSize &size);
   ~tesk_mw() override;
 
-  // ==== Panes: the list the frame walks (mw_panes.cpp) ====
+  // ==== Panes: every one by name, and the list the frame walks (mw_panes.cpp) ====
+  // What the rows, the adapters and the tests reach: the panes, the session,
+  // the settings and the wings.
+  tesk_context &context() { return *ctx; }
   // The pane of class P, or null.
   template <class P>
   P *pane() const
   {
-    for (const std::unique_ptr<tesk_pane> &p : panes)
-      if (P *found = dynamic_cast<P *>(p.get()))
+    for (tesk_pane *p : pane_order)
+      if (P *found = dynamic_cast<P *>(p))
         return found;
     return nullptr;
   }
@@ -112,9 +102,9 @@ class tesk_mw : public tesk_frame,
   // pass and toolkit idle pass. Nothing before construction has finished.
   void pace_tick();
   // The input line takes the focus now and again at the next tick.
-  void return_focus();
+  void return_focus() override;
   // Queues the ping word while logged in (also "//ping").
-  void send_ping();
+  void send_ping() override;
   // Starts, or restarts, the 10-tick shutdown countdown.
   void system_shutdown_handler() override;
   void send_client_status();
@@ -127,18 +117,18 @@ class tesk_mw : public tesk_frame,
   long long ping_sent_time;  // microseconds, when the last ping word was queued
 
   void poll_connection();
-  void connect(int port);
+  void connect(int port) override;
   int is_connected() override;
   void send_line(const char *text) override;
-  void disconnect(const char *reason);
+  void disconnect(const char *reason) override;
   void handle_disconnected(const char *reason);
   // What the session reports (tesk_session_owner).
   void session_rx_text(const char *bytes, int length) override;
   void session_connection_status(int status, const char *reason) override;
   void session_disconnect(const char *reason) override;
   // Tags.
-  void tag_login(const char *name, const char *data);
-  void tag_event(const char *name, const char *data);
+  void tag_login(const char *name, const char *data) override;
+  void tag_event(const char *name, const char *data) override;
 
   // ==== Text stream: the parser, the text target and the tag table's dispatch (text_routing.h) ====
   tesk_text_routing &text_stream() { return *stream; }
@@ -210,18 +200,22 @@ class tesk_mw : public tesk_frame,
   // order), the main display second; the channel pane the input line pages
   // is made here and registered with the other panes.
   void create_input_line();
-  // Registers the other panes in creation order and creates each.
+  // Creates the other panes in their order.
   void create_panes();
-  std::vector<std::unique_ptr<tesk_pane>> panes;
+  // The wings and the context over them, once every part is made.
+  void make_context();
+  std::unique_ptr<tesk_text_routing> stream;  // made first: the panes it routes to hold it
+  std::unique_ptr<tesk_display_host> text_display_host;  // made first: every text display asks it
+  std::unique_ptr<tesk_panes> all_panes;  // made after the two above; gone before them
+  std::vector<tesk_pane *> pane_order;    // the panes as the frame walks them
+  tesk_settings_view settings;
   std::unique_ptr<tesk_quit_dialogs> quit_dialogs;
   std::unique_ptr<tesk_help_texts> help_texts;
   std::unique_ptr<tesk_fonts> font_choice;
   std::unique_ptr<tesk_menus> menu_bar;
   std::unique_ptr<ov_config_host> config_host;  // installed on the store while the window lives (mw_config.cpp)
-  main_display_pane *main_text = nullptr;  // in the list; the stream's and the messages' display
-  std::unique_ptr<channel_pane> channel_window;  // from create_input_line until create_panes registers it
-  std::unique_ptr<tesk_text_routing> stream;  // made first: the panes it routes to hold it
-  std::unique_ptr<tesk_display_host> text_display_host;  // made first: every text display asks it
+  std::unique_ptr<tesk_wings> wings;
+  std::unique_ptr<tesk_context> ctx;
 
   wxDECLARE_EVENT_TABLE();
 };
@@ -245,7 +239,3 @@ std::unique_ptr<tesk_display_host> tesk_mw_display_host(tesk_mw &mw);
 
 // Points the colour themes at the current record's button and background themes.
 void switch_configured_themes();
-
-// Gives the keyboard focus back to the input line after a click on a pane;
-// 1 when the focus was moved.
-int transfer_focus_main(wxWindow *window);

@@ -2,6 +2,8 @@
 // option setters mark menu items and move panes, installed on the store
 // while the window lives.
 #include "mw.h"
+#include "menu_bar.h"
+#include "panes.h"
 
 #include "ansi_display_colors.h"
 #include "ov_config.h"

@@ -3,6 +3,8 @@
 #include "mw_control_table.h"
 
 #include "mw.h"
+#include "panes.h"
+#include "text_routing.h"
 #include "words.h"
 
 #include <string>

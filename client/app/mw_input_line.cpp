@@ -7,6 +7,7 @@
 #include "control_commands.h"
 #include "input_window.h"
 #include "mw.h"
+#include "panes.h"
 #include "mw_control_table.h"
 #include "process_values.h"
 #include "ov_config.h"
@@ -40,7 +41,7 @@ void tesk_mw::process_input_line(const char *line, int echo, int origin)
   input_line_pane *input = pane<input_line_pane>();
   int hidden = input && input->input_hidden();
   if (tesk_echo_wanted(echo, options->get_local_echo(), hidden)) {
-    display_echo out(*main_text);
+    display_echo out(all_panes->main);
     tesk_write_echo(out, line, options->get_cmd_separator());
   }
 
@@ -133,13 +134,13 @@ const control_binding control_bindings[] = {
 void tesk_mw::send_break()
 {
   send_line("\x03");
-  main_text->unlock();
+  all_panes->main.unlock();
 }
 
 void tesk_mw::send_suspend()
 {
   send_line("\x1a");
-  main_text->unlock();
+  all_panes->main.unlock();
 }
 
 void tesk_mw::control_key_command(int key, int shift)

@@ -2,6 +2,7 @@
 // measured by and applied to every pane, the size handler and the theme
 // switch.
 #include "mw.h"
+#include "panes.h"
 
 #include "color_theme.h"
 #include "debug_level.h"
@@ -47,7 +48,7 @@ int tesk_mw::compute_layout(tesk_pane_layout *out)
   if (w <= 0 || h <= 0)
     return 0;
   tesk_layout_input in = layout_input(this, w, h);
-  for (const std::unique_ptr<tesk_pane> &p : panes)
+  for (tesk_pane *p : pane_order)
     p->measure(&in);
   *out = tesk_compute_pane_layout(in);
   return 1;
@@ -58,7 +59,7 @@ void tesk_mw::layout_panes()
   tesk_pane_layout out;
   if (!compute_layout(&out))
     return;
-  for (const std::unique_ptr<tesk_pane> &p : panes)
+  for (tesk_pane *p : pane_order)
     p->place(out);
 }
 
@@ -83,7 +84,7 @@ void tesk_mw::OnResize(wxSizeEvent &)
 void tesk_mw::apply_theme(int)
 {
   switch_configured_themes();
-  for (const std::unique_ptr<tesk_pane> &p : panes)
+  for (tesk_pane *p : pane_order)
     p->theme_changed(OvConfig::instance()->get_current_theme());
   layout_panes();
   Refresh();

@@ -3,6 +3,7 @@
 // the scroll-lock icon, the hot-linking setting, opening a link, pasting, the
 // X primary selection).
 #include "mw.h"
+#include "panes.h"
 
 #include "ansi_display.h"
 #include "control_commands.h"

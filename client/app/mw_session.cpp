@@ -3,6 +3,8 @@
 // the session reports (the main window is its owner), and the "login" and
 // "event" tags.
 #include "mw.h"
+#include "panes.h"
+#include "text_routing.h"
 
 #include "client_debug_log.h"
 #include "input_window.h"
@@ -63,12 +65,12 @@ void tesk_mw::connect(int port)
     port = settings.game_port;
   if (hint_pane *hints = pane<hint_pane>())
     hints->reset();
-  main_text->begin_message();
-  main_text->print("\n");
-  main_text->print("Connecting to server...\n");
+  all_panes->main.begin_message();
+  all_panes->main.print("\n");
+  all_panes->main.print("Connecting to server...\n");
   if (session && session->start_connect(settings.game_host, port) == 0) {
     disconnect("Unable to look up address for game server.");
-    main_text->refresh();
+    all_panes->main.refresh();
   }
 }
 
@@ -107,25 +109,25 @@ void tesk_mw::handle_disconnected(const char *reason)
   stream->echo_on();
   login_state = TESK_LOGIN_NONE;
   SetTitle("Vandrel");
-  for (const std::unique_ptr<tesk_pane> &p : panes)
+  for (tesk_pane *p : pane_order)
     p->disconnected();
-  main_text->set_colors(sgr_normal, sgr_white);
-  main_text->print("\n");
-  main_text->print("\n");
-  main_text->print(reason);
-  main_text->print("\n");
-  main_text->print("\n");
-  main_text->print("To log in again, type '");
-  main_text->set_colors(sgr_bright, sgr_yellow);
-  main_text->print("connect");
-  main_text->set_colors(sgr_normal, sgr_white);
-  main_text->print("' or use the ");
-  main_text->set_colors(sgr_bright, sgr_yellow);
-  main_text->print("File / Connect");
-  main_text->set_colors(sgr_normal, sgr_white);
-  main_text->print(" menu option.\n");
-  main_text->print("\n");
-  main_text->refresh();
+  all_panes->main.set_colors(sgr_normal, sgr_white);
+  all_panes->main.print("\n");
+  all_panes->main.print("\n");
+  all_panes->main.print(reason);
+  all_panes->main.print("\n");
+  all_panes->main.print("\n");
+  all_panes->main.print("To log in again, type '");
+  all_panes->main.set_colors(sgr_bright, sgr_yellow);
+  all_panes->main.print("connect");
+  all_panes->main.set_colors(sgr_normal, sgr_white);
+  all_panes->main.print("' or use the ");
+  all_panes->main.set_colors(sgr_bright, sgr_yellow);
+  all_panes->main.print("File / Connect");
+  all_panes->main.set_colors(sgr_normal, sgr_white);
+  all_panes->main.print(" menu option.\n");
+  all_panes->main.print("\n");
+  all_panes->main.refresh();
   if (popup_pane *popups = pane<popup_pane>())
     popups->close_all();
   stream->send_text_to_main();
@@ -139,9 +141,9 @@ void tesk_mw::session_connection_status(int status, const char *reason)
   switch (status) {
     case TESK_CONNECTION_FAILED: {
       TESK_DEBUG(2, "connect status failed\n");
-      main_text->reset_colors();
-      main_text->print("Unable to connect to remote server.\n");
-      main_text->print("Please check your network connection.\n");
+      all_panes->main.reset_colors();
+      all_panes->main.print("Unable to connect to remote server.\n");
+      all_panes->main.print("Please check your network connection.\n");
       // A certificate that failed the check is no network trouble: say so.
       const size_t n = strlen(TESK_CERTIFICATE_FAILURE);
       if (reason && strncmp(reason, TESK_CERTIFICATE_FAILURE, n) == 0) {
@@ -149,9 +151,9 @@ void tesk_mw::session_connection_status(int status, const char *reason)
         line.assign("The server's certificate could not be verified: ");
         line.append(reason + n);
         line.append(".\n");
-        main_text->print(line.text());
+        all_panes->main.print(line.text());
       }
-      main_text->refresh();
+      all_panes->main.refresh();
       break;
     }
     case TESK_CONNECTION_AUTHORIZING:
@@ -159,10 +161,10 @@ void tesk_mw::session_connection_status(int status, const char *reason)
       break;
     case TESK_CONNECTION_REJECTED:
       TESK_DEBUG(2, "connect status auth failed\n");
-      main_text->reset_colors();
-      main_text->print("Sorry, remote server appears to be broken.\n");
-      main_text->print("Please try again later.\n");
-      main_text->refresh();
+      all_panes->main.reset_colors();
+      all_panes->main.print("Sorry, remote server appears to be broken.\n");
+      all_panes->main.print("Please try again later.\n");
+      all_panes->main.refresh();
       break;
     case TESK_CONNECTION_AUTHENTICATED: {
       TESK_DEBUG(2, "connect status auth success\n");
@@ -177,7 +179,7 @@ void tesk_mw::session_connection_status(int status, const char *reason)
       identity.append(" ");
       identity.append(TESK_CLIENT_VERSION);
       send_line(identity.text());
-      main_text->refresh();
+      all_panes->main.refresh();
       history_bank(*this, 1);
       break;
     }
@@ -215,7 +217,7 @@ void tesk_mw::tag_login(const char *, const char *data)
   }
   login_state = TESK_LOGIN_PLAYING;
   history_bank(*this, 2);
-  for (const std::unique_ptr<tesk_pane> &p : panes)
+  for (tesk_pane *p : pane_order)
     p->logged_in();
   layout_panes();
   Refresh();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "mw.h"
+#include "panes.h"
 
 struct tesk_tag_row {
   // Exact and case-sensitive; "bf#" and "b#" stand for the prefix followed

@@ -5,6 +5,7 @@
 #include "client_debug_log.h"
 #include "event_queue.h"
 #include "mw.h"
+#include "panes.h"
 #include "network_wake.h"
 #include "ov_config.h"
 #include "pane_sound.h"

@@ -33,7 +33,15 @@ struct tesk_pane {
   virtual void disconnected() = 0;
 };
 
-// The player's login state (TESK_LOGIN_*, mw.h) as the panes read it.
+// The player's login state.
+enum {
+  TESK_LOGIN_NONE = 0,
+  TESK_LOGIN_CREATING = 1,
+  TESK_LOGIN_PLAYING = 2,
+  TESK_LOGIN_LOGGING_OFF = 3,
+};
+
+// The login state (TESK_LOGIN_*) as the panes read it.
 struct tesk_login_view {
   virtual ~tesk_login_view() = default;
   virtual int current_login_state() const = 0;

@@ -8,7 +8,7 @@
 #include "automap_window.h"
 #include "input_line.h"
 #include "map_frame.h"
-#include "mw.h"
+#include "focus.h"
 #include "ov_config.h"
 #include "pane_layout.h"
 #include "sound_effects.h"

@@ -11,6 +11,7 @@
 #include "debug_level.h"
 #include "embedded_window.h"
 #include "net_settings.h"
+#include "help_texts.h"
 #include "ov_config.h"
 #include "pane.h"
 #include "process_values.h"
@@ -25,7 +26,7 @@ wxFont &link_font()
 
 } // namespace
 
-background_pane::background_pane(tesk_logo_link_owner &l) : link(l) {}
+background_pane::background_pane(tesk_client_messages &m, tesk_help_session &b) : messages(m), browser(b) {}
 
 background_pane::~background_pane()
 {
@@ -146,5 +147,5 @@ void background_pane::mouse(wxMouseEvent &event)
   // One browser start per press inside the link, never one per drag event.
   if (!event.LeftDown() || !logo_link_hit(logo_link, event.GetX(), event.GetY()))
     return;
-  link.open_logo_link();
+  tesk_open_logo_link(messages, browser);
 }

@@ -16,15 +16,14 @@ class wxBitmap;
 class wxMouseEvent;
 class wxPaintEvent;
 
-// Where the logo's link leads: the help texts open the page and say so.
-struct tesk_logo_link_owner {
-  virtual ~tesk_logo_link_owner() = default;
-  virtual void open_logo_link() = 0;
-};
+struct tesk_client_messages;
+struct tesk_help_session;
 
 class background_pane : public tesk_pane {
  public:
-  explicit background_pane(tesk_logo_link_owner &link);
+  // The logo's link opens the game's web page through browser and says so
+  // in messages (help_texts.h).
+  background_pane(tesk_client_messages &messages, tesk_help_session &browser);
   ~background_pane() override;
 
   // Paints the frame and answers clicks on the link.
@@ -55,7 +54,8 @@ class background_pane : public tesk_pane {
   void paint(wxPaintEvent &event);
   void mouse(wxMouseEvent &event);
 
-  tesk_logo_link_owner &link;
+  tesk_client_messages &messages;
+  tesk_help_session &browser;
   wxWindow *frame = nullptr;
   tesk_bitmap *picture = nullptr;     // null until the first layout
   wxBitmap *picture_native = nullptr; // the same, ready to paint

@@ -3,7 +3,7 @@
 #include "pane_group.h"
 
 #include "group_display.h"
-#include "mw.h"
+#include "focus.h"
 #include "ov_config.h"
 #include "pane_layout.h"
 

@@ -9,7 +9,7 @@
 #include "group_display.h"
 #include "log_export.h"
 #include "main_display.h"
-#include "mw.h"
+#include "focus.h"
 #include "ov_config.h"
 #include "pane_layout.h"
 #include "textctrl.h"

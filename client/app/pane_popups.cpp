@@ -13,7 +13,7 @@
 #include "debug_level.h"
 #include "input_line.h"
 #include "menu_ids.h"
-#include "mw.h"
+#include "focus.h"
 #include "ov_config.h"
 #include "pane_layout.h"
 #include "popup_windows.h"

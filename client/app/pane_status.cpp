@@ -2,7 +2,7 @@
 // their places in the layout, and the tags and ping times they show.
 #include "pane_status.h"
 
-#include "mw.h"
+#include "focus.h"
 #include "ov_config.h"
 #include "pane_layout.h"
 #include "process_values.h"

@@ -11,9 +11,13 @@
 
 #include "input_line.h"
 #include "main_display.h"
+#include "menu_bar.h"
 #include "mw.h"
+#include "panes.h"
 #include "ov_config.h"
 #include "pane_main_display.h"
+#include "panes.h"
+#include "text_routing.h"
 #include "textctrl.h"
 
 namespace mw_test {
@@ -40,7 +44,7 @@ inline void destroy_window(tesk_mw *mw)
 }
 
 // The main display's pane, and its widget.
-inline main_display_pane &main_pane(tesk_mw *mw) { return *mw->pane<main_display_pane>(); }
+inline main_display_pane &main_pane(tesk_mw *mw) { return mw->context().panes.main; }
 inline tesk_main_display *main_display(tesk_mw *mw) { return main_pane(mw).display(); }
 
 // A display's finished lines, each followed by separator.

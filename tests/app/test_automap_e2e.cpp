@@ -14,6 +14,7 @@
 #include "e2e_test_support.h"
 #include "map_frame.h"
 #include "ov_config.h"
+#include "panes.h"
 #include "session_test_support.h"
 #include "textctrl.h"
 
@@ -81,44 +82,44 @@ TEST(AutomapEndToEnd, MapUpdatesShowAndACompassClickWalks)
   wxGUIEventLoop loop;
   wxEventLoopActivator activate(&loop);
   tesk_mw *mw = new tesk_mw("Vandrel", wxPoint(0, 0), wxSize(984, 728));
-  ASSERT_NE(mw->pane<automap_pane>()->window(), nullptr);
-  EXPECT_EQ("main automap", mw->pane<automap_pane>()->window()->GetName());
-  EXPECT_EQ("Vandrel Map", mw->pane<automap_pane>()->frame_window()->GetTitle());
-  EXPECT_FALSE(mw->pane<automap_pane>()->frame_window()->IsShown());
+  ASSERT_NE(mw->context().panes.automap.window(), nullptr);
+  EXPECT_EQ("main automap", mw->context().panes.automap.window()->GetName());
+  EXPECT_EQ("Vandrel Map", mw->context().panes.automap.frame_window()->GetTitle());
+  EXPECT_FALSE(mw->context().panes.automap.frame_window()->IsShown());
   mw->Show();
   mw->layout_panes();
 
   ASSERT_TRUE(run_until(loop, mw, [&] { return shown_text(mw).find("Map sent.") != std::string::npos; }, 60))
       << shown_text(mw) << "\nworld:\n" << world.seen;
-  tesk_automap_renderer &map = mw->pane<automap_pane>()->window()->view->map;
+  tesk_automap_renderer &map = mw->context().panes.automap.window()->view->map;
   ASSERT_TRUE(run_until(loop, mw, [&] { return !map.active && map.queue.empty(); }, 30));
   // The burst showed in the order it was sent: the last one is on screen.
   EXPECT_EQ(4, map.grid.at(11, 11).c[2]);
   EXPECT_EQ(21, map.exits);
   EXPECT_EQ(9, map.cell_size());
-  EXPECT_STREQ("Harbour Square", mw->pane<automap_pane>()->window()->area_name.text());
+  EXPECT_STREQ("Harbour Square", mw->context().panes.automap.window()->area_name.text());
   // The start-up record's layout 2, docked: the panel is the frame's own child.
-  EXPECT_EQ(mw, mw->pane<automap_pane>()->window()->GetParent());
+  EXPECT_EQ(mw, mw->context().panes.automap.window()->GetParent());
   EXPECT_EQ(nullptr, mw_test::main_display(mw)->automap);
-  EXPECT_TRUE(mw->pane<automap_pane>()->window()->IsShown());
+  EXPECT_TRUE(mw->context().panes.automap.window()->IsShown());
   // Layout 0, docked: the panel sits in the main display's text area.
   OvConfig::instance()->set_current_layout(0);
-  mw->pane<automap_pane>()->go_home();
+  mw->context().panes.automap.go_home();
   mw->layout_panes();
-  EXPECT_EQ(mw_test::main_display(mw)->text_window, mw->pane<automap_pane>()->window()->GetParent());
-  EXPECT_EQ(mw->pane<automap_pane>()->window(), mw_test::main_display(mw)->automap);
-  EXPECT_TRUE(mw->pane<automap_pane>()->window()->IsShown());
-  EXPECT_FALSE(mw->pane<automap_pane>()->frame_window()->IsShown());
+  EXPECT_EQ(mw_test::main_display(mw)->text_window, mw->context().panes.automap.window()->GetParent());
+  EXPECT_EQ(mw->context().panes.automap.window(), mw_test::main_display(mw)->automap);
+  EXPECT_TRUE(mw->context().panes.automap.window()->IsShown());
+  EXPECT_FALSE(mw->context().panes.automap.frame_window()->IsShown());
 
   // Hover over the map for the compass, then the screenshot.
   wxMouseEvent enter(wxEVT_ENTER_WINDOW);
   enter.SetPosition(wxPoint(5, 5));
-  mw->pane<automap_pane>()->window()->view->GetEventHandler()->ProcessEvent(enter);
+  mw->context().panes.automap.window()->view->GetEventHandler()->ProcessEvent(enter);
   run_until(loop, mw, [] { return false; }, 0.5);
   // The panel as it paints itself (the X screen of a shared display may be
   // covered by other tests' windows).
-  wxSize panel = mw->pane<automap_pane>()->window()->GetClientSize();
-  EXPECT_TRUE(save_picture(mw->pane<automap_pane>()->window(), wxRect(0, 0, panel.x, panel.y), "automap_e2e_panel.png"));
+  wxSize panel = mw->context().panes.automap.window()->GetClientSize();
+  EXPECT_TRUE(save_picture(mw->context().panes.automap.window(), wxRect(0, 0, panel.x, panel.y), "automap_e2e_panel.png"));
 
   // A click on the north arrow walks north, with echo.
   int v = map.view_size();
@@ -126,7 +127,7 @@ TEST(AutomapEndToEnd, MapUpdatesShowAndACompassClickWalks)
   ASSERT_EQ(7, map.direction_at(north.x, north.y));
   wxMouseEvent click(wxEVT_LEFT_DOWN);
   click.SetPosition(north);
-  mw->pane<automap_pane>()->window()->view->GetEventHandler()->ProcessEvent(click);
+  mw->context().panes.automap.window()->view->GetEventHandler()->ProcessEvent(click);
   ASSERT_TRUE(run_until(loop, mw, [&] { return shown_text(mw).find("You walk north.") != std::string::npos; }, 30))
       << shown_text(mw);
   world.read_some();
@@ -136,22 +137,22 @@ TEST(AutomapEndToEnd, MapUpdatesShowAndACompassClickWalks)
   // Floating: the panel fills the map frame; its close box turns the option
   // off and hides both; turning it on shows the same frame again.
   OvConfig::instance()->set_automap_docked(0);
-  mw->pane<automap_pane>()->go_home();
-  EXPECT_EQ(mw->pane<automap_pane>()->frame_window(), mw->pane<automap_pane>()->window()->GetParent());
+  mw->context().panes.automap.go_home();
+  EXPECT_EQ(mw->context().panes.automap.frame_window(), mw->context().panes.automap.window()->GetParent());
   EXPECT_EQ(nullptr, mw_test::main_display(mw)->automap);
-  EXPECT_TRUE(mw->pane<automap_pane>()->frame_window()->IsShown());
-  EXPECT_EQ(wxSize(167, 188), mw->pane<automap_pane>()->frame_window()->GetClientSize());
-  EXPECT_EQ(wxPoint(0, 0), mw->pane<automap_pane>()->window()->GetPosition());
-  tesk_map_frame *frame = mw->pane<automap_pane>()->frame_window();
+  EXPECT_TRUE(mw->context().panes.automap.frame_window()->IsShown());
+  EXPECT_EQ(wxSize(167, 188), mw->context().panes.automap.frame_window()->GetClientSize());
+  EXPECT_EQ(wxPoint(0, 0), mw->context().panes.automap.window()->GetPosition());
+  tesk_map_frame *frame = mw->context().panes.automap.frame_window();
   frame->Close();
   EXPECT_EQ(0, OvConfig::instance()->get_automap_display());
   EXPECT_FALSE(frame->IsShown());
-  EXPECT_FALSE(mw->pane<automap_pane>()->window()->IsShown());
-  mw->pane<automap_pane>()->set_display(1);
-  EXPECT_EQ(frame, mw->pane<automap_pane>()->frame_window());
+  EXPECT_FALSE(mw->context().panes.automap.window()->IsShown());
+  mw->context().panes.automap.set_display(1);
+  EXPECT_EQ(frame, mw->context().panes.automap.frame_window());
   EXPECT_TRUE(frame->IsShown());
-  EXPECT_TRUE(mw->pane<automap_pane>()->window()->IsShown());
-  mw->pane<automap_pane>()->increase_map_size();
+  EXPECT_TRUE(mw->context().panes.automap.window()->IsShown());
+  mw->context().panes.automap.increase_map_size();
   EXPECT_EQ(wxSize(203, 224), frame->GetClientSize()) << "the frame follows the panel's size";
   EXPECT_EQ(11, OvConfig::instance()->get_automap_size());
   mw_test::destroy_window(mw);

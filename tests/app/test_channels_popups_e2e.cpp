@@ -14,6 +14,7 @@
 #include "e2e_test_support.h"
 #include "ov_config.h"
 #include "pane_channels.h"
+#include "panes.h"
 #include "popup_windows.h"
 
 class channels_popups_e2e_app : public wxApp {
@@ -84,7 +85,7 @@ TEST(ChannelsPopupsEndToEnd, ChannelTabsFillAndAPopupOpensFilledByTheServer)
 
   // Channels: "(all)" first, then the channels by name, each with its text;
   // with duplication on (the default) the main display has them too.
-  tesk_channel_window *cw = mw->pane<channel_pane>()->window();
+  tesk_channel_window *cw = mw->context().panes.channels.window();
   ASSERT_NE(cw, nullptr);
   EXPECT_TRUE(cw->visible) << "shown while logged in";
   EXPECT_EQ(channel_names(cw), (std::vector<std::string>{"(all)", "auction", "gossip"}));
@@ -117,8 +118,8 @@ TEST(ChannelsPopupsEndToEnd, ChannelTabsFillAndAPopupOpensFilledByTheServer)
   EXPECT_EQ(1, auction->tab->new_text);
 
   // The popup: hidden with its button until opened.
-  ASSERT_NE(mw->pane<popup_pane>()->manager(), nullptr);
-  tesk_popup_button *button = mw->pane<popup_pane>()->manager()->find("inv");
+  ASSERT_NE(mw->context().panes.popups.manager(), nullptr);
+  tesk_popup_button *button = mw->context().panes.popups.manager()->find("inv");
   ASSERT_NE(button, nullptr);
   ASSERT_NE(button->target, nullptr);
   tesk_popup_window *popup = button->target;
@@ -146,6 +147,6 @@ TEST(ChannelsPopupsEndToEnd, ChannelTabsFillAndAPopupOpensFilledByTheServer)
   EXPECT_FALSE(popup->IsShown());
   EXPECT_EQ(popup, button->target);
   EXPECT_EQ(TESK_BUTTON_UP, button->look.state);
-  mw->pane<popup_pane>()->close_all();
+  mw->context().panes.popups.close_all();
   mw_test::destroy_window(mw);
 }

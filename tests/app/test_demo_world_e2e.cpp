@@ -32,6 +32,7 @@
 #include "pane_group.h"
 #include "pane_status.h"
 #include "popup_windows.h"
+#include "panes.h"
 #include "session_test_support.h"
 #include "status_bar.h"
 #include "status_display.h"
@@ -121,20 +122,20 @@ TEST(DemoWorldEndToEnd, EveryPaneShowsAndTheCloseBoxOnlyAsks)
   EXPECT_EQ("Vandrel - Player Tester", mw->GetTitle());
 
   // Walking: the pad's north, the compass's north arrow, then a typed word.
-  tesk_command_button *north = mw->pane<direction_pad_pane>()->pad()->buttons[1];
+  tesk_command_button *north = mw->context().panes.direction.pad()->buttons[1];
   EXPECT_TRUE(north->IsShown());
   EXPECT_EQ(1, north->highlight) << "the square has an exit north";
-  EXPECT_EQ(0, mw->pane<direction_pad_pane>()->pad()->buttons[0]->highlight) << "and none to the north-west";
+  EXPECT_EQ(0, mw->context().panes.direction.pad()->buttons[0]->highlight) << "and none to the north-west";
   left_click(north);
   ASSERT_TRUE(await("North Gate")) << shown_text(mw);
-  tesk_automap_renderer &map = mw->pane<automap_pane>()->window()->view->map;
+  tesk_automap_renderer &map = mw->context().panes.automap.window()->view->map;
   ASSERT_TRUE(run_until(loop, mw, [&] { return !map.active; }, 30));
   int v = map.view_size();
   wxPoint arrow(v / 2, v / 2 - v * 41 / 100);
   ASSERT_EQ(7, map.direction_at(arrow.x, arrow.y));
-  left_click(mw->pane<automap_pane>()->window()->view, arrow);
+  left_click(mw->context().panes.automap.window()->view, arrow);
   ASSERT_TRUE(await("Edge of the Wood")) << shown_text(mw);
-  EXPECT_STREQ("Whispering Wood", mw->pane<automap_pane>()->window()->area_name.text());
+  EXPECT_STREQ("Whispering Wood", mw->context().panes.automap.window()->area_name.text());
   mw->process_input_line("west", 1, tesk_mw::LINE_TYPED);
   ASSERT_TRUE(await("A scrawny goblin is here")) << shown_text(mw);
   EXPECT_TRUE(saw("client: north\nclient: north\nclient: west\n")) << world.seen;
@@ -142,40 +143,40 @@ TEST(DemoWorldEndToEnd, EveryPaneShowsAndTheCloseBoxOnlyAsks)
   // A fight: combat in the map's title, the enemy bar going down; a walk
   // into the clearing's northern wall is refused.
   mw->process_input_line("kill goblin", 1, tesk_mw::LINE_TYPED);
-  tesk_vitals &vitals = mw->pane<status_pane>()->vitals()->values;
+  tesk_vitals &vitals = mw->context().panes.status.vitals()->values;
   ASSERT_TRUE(run_until(loop, mw, [&] { return vitals.enemy_health > 0 && vitals.enemy_health < 100; }, 30))
       << shown_text(mw);
   EXPECT_STREQ("a scrawny goblin", vitals.enemy_name.text());
-  EXPECT_EQ(1, mw->pane<automap_pane>()->window()->combat);
-  EXPECT_TRUE(mw->pane<status_pane>()->vitals()->IsShown());
+  EXPECT_EQ(1, mw->context().panes.automap.window()->combat);
+  EXPECT_TRUE(mw->context().panes.status.vitals()->IsShown());
   mw->process_input_line("north", 1, tesk_mw::LINE_TYPED);
   ASSERT_TRUE(await("Alas, you cannot go that way.")) << shown_text(mw);
 
   // Every pane, once a channel has spoken.
-  tesk_channel_window *cw = mw->pane<channel_pane>()->window();
+  tesk_channel_window *cw = mw->context().panes.channels.window();
   ASSERT_NE(cw, nullptr);
   ASSERT_TRUE(run_until(loop, mw, [&] { return cw->find_channel("gossip") != nullptr; }, 30));
   EXPECT_TRUE(cw->visible);
   EXPECT_TRUE(cw->find_channel("gossip")->tab->IsShown());
-  EXPECT_TRUE(mw->pane<automap_pane>()->window()->IsShown());
-  EXPECT_TRUE(mw->pane<group_pane>()->display()->IsShown());
-  EXPECT_EQ(3, mw->pane<group_pane>()->display()->rows.count());
-  EXPECT_TRUE(mw->pane<status_pane>()->bar()->IsShown());
-  EXPECT_TRUE(mw->pane<status_pane>()->bar()->sky->IsShown());
-  EXPECT_EQ(1, mw->pane<status_pane>()->bar()->sky->state.sky_visible);
-  EXPECT_GE(mw->pane<status_pane>()->bar()->sky->state.minute, 330);
-  ASSERT_NE(mw->pane<popup_pane>()->manager()->find("Inventory"), nullptr);
-  ASSERT_NE(mw->pane<popup_pane>()->manager()->find("Score"), nullptr);
-  EXPECT_TRUE(mw->pane<popup_pane>()->manager()->find("Score")->IsShown());
-  EXPECT_STREQ("Look", mw->pane<hint_pane>()->hints()->buttons[0]->label);
-  EXPECT_TRUE(mw->pane<hint_pane>()->hints()->buttons[0]->IsShown());
-  EXPECT_STREQ("Flee", mw->pane<hint_pane>()->hints()->buttons[4]->label) << "the fight's own hint";
-  EXPECT_STREQ("Look around", mw->pane<fkey_pane>()->fkeys()->buttons[0]->text);
-  EXPECT_TRUE(mw->pane<fkey_pane>()->fkeys()->buttons[0]->IsShown());
+  EXPECT_TRUE(mw->context().panes.automap.window()->IsShown());
+  EXPECT_TRUE(mw->context().panes.group.display()->IsShown());
+  EXPECT_EQ(3, mw->context().panes.group.display()->rows.count());
+  EXPECT_TRUE(mw->context().panes.status.bar()->IsShown());
+  EXPECT_TRUE(mw->context().panes.status.bar()->sky->IsShown());
+  EXPECT_EQ(1, mw->context().panes.status.bar()->sky->state.sky_visible);
+  EXPECT_GE(mw->context().panes.status.bar()->sky->state.minute, 330);
+  ASSERT_NE(mw->context().panes.popups.manager()->find("Inventory"), nullptr);
+  ASSERT_NE(mw->context().panes.popups.manager()->find("Score"), nullptr);
+  EXPECT_TRUE(mw->context().panes.popups.manager()->find("Score")->IsShown());
+  EXPECT_STREQ("Look", mw->context().panes.hints.hints()->buttons[0]->label);
+  EXPECT_TRUE(mw->context().panes.hints.hints()->buttons[0]->IsShown());
+  EXPECT_STREQ("Flee", mw->context().panes.hints.hints()->buttons[4]->label) << "the fight's own hint";
+  EXPECT_STREQ("Look around", mw->context().panes.fkeys.fkeys()->buttons[0]->text);
+  EXPECT_TRUE(mw->context().panes.fkeys.fkeys()->buttons[0]->IsShown());
   EXPECT_TRUE(save_picture(mw, wxRect(wxPoint(0, 0), mw->GetClientSize()), "demo_world_e2e_window.png"));
 
   // The Score button opens its window, which the server fills.
-  tesk_popup_button *score = mw->pane<popup_pane>()->manager()->find("Score");
+  tesk_popup_button *score = mw->context().panes.popups.manager()->find("Score");
   left_click(score);
   ASSERT_TRUE(run_until(loop, mw, [&] {
     return mw_test::display_lines(score->target->display).find("Goblins slain: 0") != std::string::npos;

@@ -13,6 +13,7 @@
 #include "input_window.h"
 #include "main_display.h"
 #include "mw.h"
+#include "panes.h"
 #include "mw_test_support.h"
 #include "process_values.h"
 #include "remote_server.h"
@@ -138,10 +139,10 @@ TEST_F(InputLineWindow, EchoIsShownUnlessHidden)
   EXPECT_NE(display_text().find(">look around<"), std::string::npos) << display_text();
   EXPECT_NE(display_text().find(std::string(73, '-')), std::string::npos);
   mw_test::main_display(mw)->clear();
-  mw->pane<input_line_pane>()->window()->line_edit->begin_hidden_input();
+  mw->context().panes.input.window()->line_edit->begin_hidden_input();
   mw->process_input_line("hunter2", 1, tesk_mw::LINE_TYPED);
   EXPECT_EQ(display_text().find("hunter2"), std::string::npos) << display_text();
-  mw->pane<input_line_pane>()->window()->line_edit->end_hidden_input();
+  mw->context().panes.input.window()->line_edit->end_hidden_input();
   mw->process_input_line("quiet", 0, tesk_mw::LINE_CLIENT);
   EXPECT_EQ(display_text().find("quiet"), std::string::npos);
 }
@@ -197,7 +198,7 @@ TEST_F(InputLineWindow, ServerContentCannotMoveTheDebugLog)
 
 TEST_F(InputLineWindow, HistoryListingNewestFirst)
 {
-  tesk_line_edit *edit = mw->pane<input_line_pane>()->window()->line_edit;
+  tesk_line_edit *edit = mw->context().panes.input.window()->line_edit;
   edit->select_history_bank(1);
   edit->history_store("first");
   edit->history_store("second");

@@ -14,6 +14,7 @@
 #include "map_frame.h"
 #include "menu_ids.h"
 #include "mw.h"
+#include "panes.h"
 #include "mw_test_support.h"
 #include "ov_config.h"
 #include "textctrl.h"
@@ -43,13 +44,13 @@ class AutomapWing : public ::testing::Test {
     mw->Show();
   }
   void TearDown() override { mw_test::destroy_window(mw); }
-  int cell_size() { return mw->pane<automap_pane>()->window()->view->map.cell_size(); }
-  wxSize panel_size() { return wxSize(mw->pane<automap_pane>()->window()->client_width(), mw->pane<automap_pane>()->window()->client_height()); }
+  int cell_size() { return mw->context().panes.automap.window()->view->map.cell_size(); }
+  wxSize panel_size() { return wxSize(mw->context().panes.automap.window()->client_width(), mw->context().panes.automap.window()->client_height()); }
 };
 
 TEST_F(AutomapWing, EachLayoutGivesThePanelItsHome)
 {
-  ASSERT_NE(mw->pane<automap_pane>()->window(), nullptr);
+  ASSERT_NE(mw->context().panes.automap.window(), nullptr);
   ASSERT_EQ(c->get_automap_docked(), 1);
   ASSERT_EQ(c->get_automap_display(), 1);
   wxSize client = mw->GetClientSize();
@@ -68,13 +69,13 @@ TEST_F(AutomapWing, EachLayoutGivesThePanelItsHome)
     // The layout setter re-places the panel and lays the panes out.
     c->set_current_layout(r.layout);
     wxWindow *home = r.in_text_area ? (wxWindow *)mw_test::main_display(mw)->text_window : (wxWindow *)mw;
-    EXPECT_EQ(mw->pane<automap_pane>()->window()->GetParent(), home) << r.layout;
-    EXPECT_EQ(mw_test::main_display(mw)->automap, r.in_text_area ? mw->pane<automap_pane>()->window() : nullptr) << r.layout;
+    EXPECT_EQ(mw->context().panes.automap.window()->GetParent(), home) << r.layout;
+    EXPECT_EQ(mw_test::main_display(mw)->automap, r.in_text_area ? mw->context().panes.automap.window() : nullptr) << r.layout;
     EXPECT_EQ(mw_test::main_display(mw)->GetPosition().x, r.display_left) << r.layout;
     EXPECT_EQ(panel_size(), map) << r.layout;
-    EXPECT_FALSE(mw->pane<automap_pane>()->frame_window()->IsShown()) << r.layout;
+    EXPECT_FALSE(mw->context().panes.automap.frame_window()->IsShown()) << r.layout;
     if (!r.in_text_area) {
-      EXPECT_EQ(mw->pane<automap_pane>()->window()->GetPosition(), r.at) << r.layout;
+      EXPECT_EQ(mw->context().panes.automap.window()->GetPosition(), r.at) << r.layout;
     }
   }
   // Floating in any layout: the panel at (0, 0) of the map frame, which is
@@ -82,16 +83,16 @@ TEST_F(AutomapWing, EachLayoutGivesThePanelItsHome)
   c->set_current_layout(1);
   mw->menus().command(MENU_DOCKED_MAP);
   EXPECT_EQ(c->get_automap_docked(), 0);
-  EXPECT_EQ(mw->pane<automap_pane>()->window()->GetParent(), (wxWindow *)mw->pane<automap_pane>()->frame_window());
-  EXPECT_EQ(mw->pane<automap_pane>()->window()->GetPosition(), wxPoint(0, 0));
-  EXPECT_EQ(mw->pane<automap_pane>()->frame_window()->GetClientSize(), map);
-  EXPECT_TRUE(mw->pane<automap_pane>()->frame_window()->IsShown());
+  EXPECT_EQ(mw->context().panes.automap.window()->GetParent(), (wxWindow *)mw->context().panes.automap.frame_window());
+  EXPECT_EQ(mw->context().panes.automap.window()->GetPosition(), wxPoint(0, 0));
+  EXPECT_EQ(mw->context().panes.automap.frame_window()->GetClientSize(), map);
+  EXPECT_TRUE(mw->context().panes.automap.frame_window()->IsShown());
   EXPECT_EQ(mw_test::main_display(mw)->GetPosition().x, 0) << "no left column without the map";
   // Docked again: back in the frame's left column.
   mw->menus().command(MENU_DOCKED_MAP);
-  EXPECT_EQ(mw->pane<automap_pane>()->window()->GetParent(), (wxWindow *)mw);
-  EXPECT_EQ(mw->pane<automap_pane>()->window()->GetPosition(), wxPoint(2, 2));
-  EXPECT_FALSE(mw->pane<automap_pane>()->frame_window()->IsShown());
+  EXPECT_EQ(mw->context().panes.automap.window()->GetParent(), (wxWindow *)mw);
+  EXPECT_EQ(mw->context().panes.automap.window()->GetPosition(), wxPoint(2, 2));
+  EXPECT_FALSE(mw->context().panes.automap.frame_window()->IsShown());
 }
 
 TEST_F(AutomapWing, MenuSizesMoveTheNeighbours)
@@ -108,19 +109,19 @@ TEST_F(AutomapWing, MenuSizesMoveTheNeighbours)
     mw->menus().command(r.id);
     EXPECT_EQ(cell_size(), r.cells) << r.id;
     EXPECT_EQ(c->get_automap_size(), r.cells) << r.id;
-    int v = mw->pane<automap_pane>()->window()->view->map.view_size();
+    int v = mw->context().panes.automap.window()->view->map.view_size();
     EXPECT_EQ(panel_size(), wxSize(v + 2, v + 23)) << r.id;
     EXPECT_EQ(mw_test::main_display(mw)->GetPosition().x, v + 2 + 4) << "the main column follows the panel, " << r.id;
   }
   // Off: the panel hides and the size items are disabled; on shows it again.
   mw->menus().command(MENU_AUTOMAP);
   EXPECT_EQ(c->get_automap_display(), 0);
-  EXPECT_FALSE(mw->pane<automap_pane>()->window()->IsShown());
+  EXPECT_FALSE(mw->context().panes.automap.window()->IsShown());
   EXPECT_FALSE(mw->GetMenuBar()->IsEnabled(MENU_INCREASE_MAP_SIZE));
   EXPECT_EQ(mw_test::main_display(mw)->GetPosition().x, 0) << "no left column without the map";
   mw->menus().command(MENU_AUTOMAP);
-  EXPECT_TRUE(mw->pane<automap_pane>()->window()->IsShown());
-  EXPECT_EQ(mw->pane<automap_pane>()->window()->GetPosition(), wxPoint(2, 2));
+  EXPECT_TRUE(mw->context().panes.automap.window()->IsShown());
+  EXPECT_EQ(mw->context().panes.automap.window()->GetPosition(), wxPoint(2, 2));
 }
 
 TEST_F(AutomapWing, ControlKeysStepAndToggleTheMap)
@@ -136,7 +137,7 @@ TEST_F(AutomapWing, ControlKeysStepAndToggleTheMap)
     mw->control_key_command(r.key, r.shift);
     EXPECT_EQ(cell_size(), r.cells) << (char)r.key << r.shift;
     EXPECT_EQ(c->get_automap_display(), r.shown) << (char)r.key << r.shift;
-    EXPECT_EQ(mw->pane<automap_pane>()->window()->IsShown(), r.shown != 0) << (char)r.key << r.shift;
+    EXPECT_EQ(mw->context().panes.automap.window()->IsShown(), r.shown != 0) << (char)r.key << r.shift;
   }
 }
 
@@ -151,31 +152,31 @@ TEST_F(AutomapWing, CharacterSwitchBringsTheRecordsMap)
   for (int round = 0; round < 2; round++) {
     c->switch_character("Brand");
     EXPECT_EQ(cell_size(), 9);
-    EXPECT_EQ(mw->pane<automap_pane>()->window()->GetParent(), (wxWindow *)mw) << "docked in the left column";
-    EXPECT_FALSE(mw->pane<automap_pane>()->frame_window()->IsShown());
+    EXPECT_EQ(mw->context().panes.automap.window()->GetParent(), (wxWindow *)mw) << "docked in the left column";
+    EXPECT_FALSE(mw->context().panes.automap.frame_window()->IsShown());
 
     c->switch_character("Walda");
     EXPECT_EQ(cell_size(), 13);
     EXPECT_EQ(panel_size(), wxSize(239, 260));
-    EXPECT_EQ(mw->pane<automap_pane>()->window()->GetParent(), (wxWindow *)mw->pane<automap_pane>()->frame_window());
-    EXPECT_EQ(mw->pane<automap_pane>()->frame_window()->GetClientSize(), wxSize(239, 260));
-    EXPECT_TRUE(mw->pane<automap_pane>()->frame_window()->IsShown());
-    EXPECT_TRUE(mw->pane<automap_pane>()->window()->IsShown());
+    EXPECT_EQ(mw->context().panes.automap.window()->GetParent(), (wxWindow *)mw->context().panes.automap.frame_window());
+    EXPECT_EQ(mw->context().panes.automap.frame_window()->GetClientSize(), wxSize(239, 260));
+    EXPECT_TRUE(mw->context().panes.automap.frame_window()->IsShown());
+    EXPECT_TRUE(mw->context().panes.automap.window()->IsShown());
   }
 }
 
 TEST_F(AutomapWing, TagsReachThePanel)
 {
   mw->text_stream().process_tagged_data("dirs", "on BC", 5);
-  EXPECT_EQ(mw->pane<automap_pane>()->window()->view->map.exits, 34) << "the compass gets the pad's exits";
+  EXPECT_EQ(mw->context().panes.automap.window()->view->map.exits, 34) << "the compass gets the pad's exits";
   mw->text_stream().process_tagged_data("dirs", "off QA", 6);
-  EXPECT_EQ(mw->pane<automap_pane>()->window()->view->map.exits, 512);
+  EXPECT_EQ(mw->context().panes.automap.window()->view->map.exits, 512);
   mw->text_stream().process_tagged_data("areaname", "Harbour Square", 14);
-  EXPECT_STREQ(mw->pane<automap_pane>()->window()->area_name.text(), "Harbour Square");
+  EXPECT_STREQ(mw->context().panes.automap.window()->area_name.text(), "Harbour Square");
   mw->text_stream().process_tagged_data("combat", "", 0);
-  EXPECT_EQ(mw->pane<automap_pane>()->window()->combat, 1);
+  EXPECT_EQ(mw->context().panes.automap.window()->combat, 1);
   mw->text_stream().process_tagged_data("ncombat", "", 0);
-  EXPECT_EQ(mw->pane<automap_pane>()->window()->combat, 0);
+  EXPECT_EQ(mw->context().panes.automap.window()->combat, 0);
 }
 
 } // namespace

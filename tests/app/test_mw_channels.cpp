@@ -9,6 +9,7 @@
 #include "channel_window.h"
 #include "debug_level_guard.h"
 #include "mw_test_support.h"
+#include "panes.h"
 #include "pane_channels.h"
 #include "ov_config.h"
 #include "session_test_support.h"
@@ -36,7 +37,7 @@ struct ChannelWing : ::testing::Test {
   {
     config->setup_default_config(nullptr);
     mw = mw_test::make_window(false);
-    cw = mw->pane<channel_pane>()->window();
+    cw = mw->context().panes.channels.window();
     ASSERT_NE(cw, nullptr);
     cw->set_geometry(0, 0, 600, 150);
     cw->set_visible(true);
@@ -144,7 +145,7 @@ TEST_F(ChannelWing, AThousandChannelsMakeAtMostTheBound)
   divert("chan0", "again\n");
   EXPECT_NE(text_of(cw->find_channel("chan0")->display).find("again"), std::string::npos);
   // Clearing makes room again.
-  mw->pane<channel_pane>()->remove_all();
+  mw->context().panes.channels.remove_all();
   divert("fresh", "hello\n");
   ASSERT_NE(cw->find_channel("fresh"), nullptr);
   EXPECT_EQ(cw->channel_count, 2);

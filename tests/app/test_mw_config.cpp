@@ -31,7 +31,7 @@ namespace {
 // paint places the logo's link).
 bool paint_frame(tesk_mw *mw)
 {
-  background_pane *background = mw->pane<background_pane>();
+  background_pane *background = &mw->context().panes.background;
   background->logo() = tesk_logo_place();
   mw->Refresh(true);
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -126,7 +126,7 @@ TEST_F(MainWindowConfig, LoginBurstsBuildTheBackgroundOnlyForNewLooks)
                            std::string("<single_config><name>") + f.name + "</name>" + f.settings +
                                "</single_config>\n"));
   mw->Show();
-  background_pane *background = mw->pane<background_pane>();
+  background_pane *background = &mw->context().panes.background;
   auto feed = [&](const std::string &bytes) { mw->text_stream().socket_process_rx_text(bytes.data(), (int)bytes.size()); };
   feed(";slogin;Lumen;elogin;");
   ASSERT_TRUE(paint_frame(mw));

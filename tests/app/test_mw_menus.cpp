@@ -32,6 +32,7 @@
 #include "menu_ids.h"
 #include "log_save.h"
 #include "mw_test_support.h"
+#include "panes.h"
 #include "pane_channels.h"
 #include "ov_config.h"
 #include "pane_buttons.h"
@@ -168,10 +169,10 @@ TEST_F(MenuWing, ClearScrollbackEmptiesTheDisplaysAndSaysSo)
   mw->text_stream().process_tagged_data("chdiv", "gossip", 0);
   mw->text_stream().route_text("hello\n", 6);
   mw->text_stream().process_tagged_data("chudiv", "", 0);
-  ASSERT_NE(mw->pane<channel_pane>()->window()->channels, nullptr);
+  ASSERT_NE(mw->context().panes.channels.window()->channels, nullptr);
 
   mw->menus().command(MENU_CLEAR_SCROLLBACK);
-  EXPECT_EQ(mw->pane<channel_pane>()->window()->channels, nullptr);
+  EXPECT_EQ(mw->context().panes.channels.window()->channels, nullptr);
   // The message's first newline opens the cleared display and is not shown.
   EXPECT_EQ(mw_test::display_lines(mw), "||Scrollback cleared.|||");
 }
@@ -241,14 +242,14 @@ TEST_F(MenuWing, ServerConfigCommandsSetOptions)
 TEST_F(MenuWing, EveryConfigFlashReachesItsPane)
 {
   debug_level_guard level(0);
-  ASSERT_NE(mw->pane<hint_pane>()->hints(), nullptr);
-  ASSERT_NE(mw->pane<status_pane>(), nullptr);
+  ASSERT_NE(mw->context().panes.hints.hints(), nullptr);
+  ASSERT_NE(mw->context().panes.status.vitals(), nullptr);
   const std::map<std::string, tesk_embedded_window *> faces = {
-      {"automap", mw->pane<automap_pane>()->window()},
-      {"hint_buttons", mw->pane<hint_pane>()->hints()->buttons[0]},
-      {"status_bar", mw->pane<status_pane>()->vitals()},
+      {"automap", mw->context().panes.automap.window()},
+      {"hint_buttons", mw->context().panes.hints.hints()->buttons[0]},
+      {"status_bar", mw->context().panes.status.vitals()},
       {"main_window", mw_test::main_display(mw)},
-      {"input_window", mw->pane<input_line_pane>()->window()},
+      {"input_window", mw->context().panes.input.window()},
   };
   for (int i = 0; i < tesk_config_target_count; i++) {
     const tesk_config_target &row = tesk_config_targets[i];
@@ -361,28 +362,28 @@ TEST_F(MenuWing, SaveLogInBothFormats)
   temp_dir dir;
   mw_test::main_pane(mw).print("first line\nsecond line\n");
   std::string plain = dir.path + "/log.html";  // the chosen format wins over the name
-  EXPECT_EQ(tesk_save_log_to(*mw->pane<main_display_pane>(), plain.c_str(), plain.c_str(), 1), 1);
+  EXPECT_EQ(tesk_save_log_to(mw->context().panes.main, plain.c_str(), plain.c_str(), 1), 1);
   std::string text = read_file(plain);
   EXPECT_NE(text.find("first line\nsecond line\n"), std::string::npos);
   EXPECT_EQ(text.find("<html"), std::string::npos);
   EXPECT_NE(shown().find("Plain text log saved to file '" + plain + "'."), std::string::npos);
 
   std::string html = dir.path + "/log.txt";
-  EXPECT_EQ(tesk_save_log_to(*mw->pane<main_display_pane>(), html.c_str(), html.c_str(), 0), 1);
+  EXPECT_EQ(tesk_save_log_to(mw->context().panes.main, html.c_str(), html.c_str(), 0), 1);
   EXPECT_NE(read_file(html).find("first line"), std::string::npos);
   EXPECT_NE(read_file(html).find("<"), std::string::npos);
   EXPECT_NE(shown().find("HTML log saved to file '" + html + "'."), std::string::npos);
 
   // The file goes exactly where the user chose; only the message is plain ASCII.
   std::string chosen = dir.path + "/l\xc3\xb6g.txt";
-  EXPECT_EQ(tesk_save_log_to(*mw->pane<main_display_pane>(), chosen.c_str(), chosen.c_str(), 1), 1);
+  EXPECT_EQ(tesk_save_log_to(mw->context().panes.main, chosen.c_str(), chosen.c_str(), 1), 1);
   struct stat st;
   EXPECT_EQ(stat(chosen.c_str(), &st), 0);
   EXPECT_NE(stat((dir.path + "/loeg.txt").c_str(), &st), 0);  // not the transliterated name
   EXPECT_NE(shown().find("Plain text log saved to file '" + dir.path + "/loeg.txt'."), std::string::npos) << shown();
 
   std::string missing = dir.path + "/no/such/dir/log.txt";
-  EXPECT_EQ(tesk_save_log_to(*mw->pane<main_display_pane>(), missing.c_str(), missing.c_str(), 1), 0);
+  EXPECT_EQ(tesk_save_log_to(mw->context().panes.main, missing.c_str(), missing.c_str(), 1), 0);
   EXPECT_NE(shown().find("Error - unable to open file '" + missing + "'.\nLogfile was not saved!\n"),
             std::string::npos)
       << shown();
@@ -394,9 +395,9 @@ TEST_F(MenuWing, LogoLinkAnswersTheLeftButtonOnly)
 {
   session_test::browser_stub browser;
   wxSize size = mw->GetClientSize();
-  mw->pane<background_pane>()->logo() = place_logo(config->get_current_layout(), size.x, size.y, 100, 14, 172, 43);
-  wxPoint centre(mw->pane<background_pane>()->logo().link_x + mw->pane<background_pane>()->logo().link_width / 2,
-                 mw->pane<background_pane>()->logo().link_y + mw->pane<background_pane>()->logo().link_height / 2);
+  mw->context().panes.background.logo() = place_logo(config->get_current_layout(), size.x, size.y, 100, 14, 172, 43);
+  wxPoint centre(mw->context().panes.background.logo().link_x + mw->context().panes.background.logo().link_width / 2,
+                 mw->context().panes.background.logo().link_y + mw->context().panes.background.logo().link_height / 2);
   auto press = [&](wxEventType type, wxPoint at) {
     wxMouseEvent event(type);
     event.SetEventObject(mw);
@@ -411,7 +412,7 @@ TEST_F(MenuWing, LogoLinkAnswersTheLeftButtonOnly)
   press(wxEVT_RIGHT_DOWN, centre);
   press(wxEVT_MIDDLE_DOWN, centre);
   press(wxEVT_RIGHT_DCLICK, centre);
-  press(wxEVT_LEFT_DOWN, wxPoint(mw->pane<background_pane>()->logo().link_x, centre.y));  // on the edge: outside
+  press(wxEVT_LEFT_DOWN, wxPoint(mw->context().panes.background.logo().link_x, centre.y));  // on the edge: outside
   press(wxEVT_LEFT_DOWN, centre);
   std::string got;
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);

@@ -16,6 +16,7 @@
 #include "image_button.h"
 #include "main_display.h"
 #include "mw.h"
+#include "panes.h"
 #include "mw_test_support.h"
 #include "ov_config.h"
 #include "pane_buttons.h"
@@ -70,47 +71,47 @@ class PanelWings : public ::testing::Test {
 
 TEST_F(PanelWings, PanesExistFromTheStart)
 {
-  ASSERT_NE(mw->pane<direction_pad_pane>()->pad(), nullptr);
-  ASSERT_NE(mw->pane<hint_pane>()->hints(), nullptr);
-  ASSERT_NE(mw->pane<fkey_pane>()->fkeys(), nullptr);
-  ASSERT_NE(mw->pane<group_pane>()->display(), nullptr);
-  EXPECT_EQ(mw->pane<group_pane>()->display()->GetName(), "main group display");
-  EXPECT_FALSE(mw->pane<group_pane>()->display()->IsShown());
-  for (tesk_command_button *b : mw->pane<direction_pad_pane>()->pad()->buttons)
+  ASSERT_NE(mw->context().panes.direction.pad(), nullptr);
+  ASSERT_NE(mw->context().panes.hints.hints(), nullptr);
+  ASSERT_NE(mw->context().panes.fkeys.fkeys(), nullptr);
+  ASSERT_NE(mw->context().panes.group.display(), nullptr);
+  EXPECT_EQ(mw->context().panes.group.display()->GetName(), "main group display");
+  EXPECT_FALSE(mw->context().panes.group.display()->IsShown());
+  for (tesk_command_button *b : mw->context().panes.direction.pad()->buttons)
     EXPECT_EQ(b->look.state, TESK_BUTTON_DISABLED);
-  EXPECT_STREQ(mw->pane<direction_pad_pane>()->pad()->buttons[TESK_PAD_OUT]->label, "Out");
+  EXPECT_STREQ(mw->context().panes.direction.pad()->buttons[TESK_PAD_OUT]->label, "Out");
 }
 
 TEST_F(PanelWings, PanelsAreHiddenUntilTheLayoutPlacesThem)
 {
-  for (tesk_command_button *b : mw->pane<direction_pad_pane>()->pad()->buttons)
+  for (tesk_command_button *b : mw->context().panes.direction.pad()->buttons)
     EXPECT_FALSE(b->IsShown());
   feed(";sb1;Look\nlook;eb1;");
   // The hint column is on for a new character, so the layout placed it when
   // the window was made: the button shows as soon as it is in use.
-  EXPECT_TRUE(mw->pane<hint_pane>()->hints()->buttons[0]->IsShown());
+  EXPECT_TRUE(mw->context().panes.hints.hints()->buttons[0]->IsShown());
   tesk_pane_layout places = {};
   places.direction_visible = places.hints_visible = places.fkeys_visible = 1;
   places.direction_buttons = {1, 600, 2, 97, 130};
   places.hint_buttons = {1, 600, 136, 97, 300};
   places.fkey_buttons = {1, 0, 500, 310, 46};
-  mw->pane<direction_pad_pane>()->place(places);
-  mw->pane<hint_pane>()->place(places);
-  mw->pane<fkey_pane>()->place(places);
-  EXPECT_TRUE(mw->pane<direction_pad_pane>()->pad()->buttons[10]->IsShown());
-  EXPECT_EQ(mw->pane<direction_pad_pane>()->pad()->buttons[10]->GetPosition(), wxPoint(600, 2));
-  EXPECT_TRUE(mw->pane<hint_pane>()->hints()->buttons[0]->IsShown());
-  EXPECT_EQ(mw->pane<hint_pane>()->hints()->buttons[0]->GetPosition(), wxPoint(600, 152));
-  EXPECT_FALSE(mw->pane<hint_pane>()->hints()->buttons[1]->IsShown());
-  EXPECT_EQ(mw->pane<fkey_pane>()->fkeys()->buttons[0]->GetPosition(), wxPoint(3, 503));
+  mw->context().panes.direction.place(places);
+  mw->context().panes.hints.place(places);
+  mw->context().panes.fkeys.place(places);
+  EXPECT_TRUE(mw->context().panes.direction.pad()->buttons[10]->IsShown());
+  EXPECT_EQ(mw->context().panes.direction.pad()->buttons[10]->GetPosition(), wxPoint(600, 2));
+  EXPECT_TRUE(mw->context().panes.hints.hints()->buttons[0]->IsShown());
+  EXPECT_EQ(mw->context().panes.hints.hints()->buttons[0]->GetPosition(), wxPoint(600, 152));
+  EXPECT_FALSE(mw->context().panes.hints.hints()->buttons[1]->IsShown());
+  EXPECT_EQ(mw->context().panes.fkeys.fkeys()->buttons[0]->GetPosition(), wxPoint(3, 503));
   places.hints_visible = 0;
-  mw->pane<hint_pane>()->place(places);
-  EXPECT_FALSE(mw->pane<hint_pane>()->hints()->buttons[0]->IsShown());
+  mw->context().panes.hints.place(places);
+  EXPECT_FALSE(mw->context().panes.hints.hints()->buttons[0]->IsShown());
 }
 
 TEST_F(PanelWings, DirsTagsDriveThePad)
 {
-  tesk_direction_buttons *pad = mw->pane<direction_pad_pane>()->pad();
+  tesk_direction_buttons *pad = mw->context().panes.direction.pad();
   feed(";sdirs;on AB;edirs;");
   for (int i = 0; i < TESK_PAD_BUTTONS; i++) {
     EXPECT_EQ(pad->buttons[i]->look.state, TESK_BUTTON_UP) << i;
@@ -146,7 +147,7 @@ TEST_F(PanelWings, DirsTagsDriveThePad)
 TEST_F(PanelWings, HintAndFunctionKeyTags)
 {
   feed(";sb3;Look\nlook around;eb3;");
-  tesk_command_button *b3 = mw->pane<hint_pane>()->hints()->buttons[2];
+  tesk_command_button *b3 = mw->context().panes.hints.hints()->buttons[2];
   EXPECT_STREQ(b3->label, "Look");
   EXPECT_STREQ(b3->command, "look around");
   EXPECT_EQ(b3->look.state, TESK_BUTTON_UP);
@@ -155,7 +156,7 @@ TEST_F(PanelWings, HintAndFunctionKeyTags)
   EXPECT_EQ(b3->look.state, TESK_BUTTON_DISABLED);
   EXPECT_STREQ(b3->command, "");
   feed(";sbf4;Heal\nnot shown;ebf4;");
-  EXPECT_STREQ(mw->pane<fkey_pane>()->fkeys()->buttons[3]->text, "Heal");
+  EXPECT_STREQ(mw->context().panes.fkeys.fkeys()->buttons[3]->text, "Heal");
   tesk_debug_level = 2;
   std::string log = session_test::debug_log_of([&] { feed(";sb13;X\nx;eb13;;sbf13;X;ebf13;"); });
   EXPECT_NE(log.find("requested button number 13 is bogus.  Ignoring."), std::string::npos) << log;
@@ -174,7 +175,7 @@ TEST_F(PanelWings, ServerHintCommandNeverMovesTheDebugLog)
   tesk_client_try_open_debug_logfile();
   std::string tag = ";sb1;Debug\n//debugfilename " + target + ";eb1;";
   feed(tag);
-  click(mw->pane<hint_pane>()->hints()->buttons[0]);
+  click(mw->context().panes.hints.hints()->buttons[0]);
   EXPECT_STREQ(tesk_client_get_debug_logfile_name(), log.c_str());
   EXPECT_NE(access(target.c_str(), F_OK), 0);
   tesk_client_debug_logfile_close();
@@ -184,19 +185,19 @@ TEST_F(PanelWings, LoginAndDisconnectHooks)
 {
   feed(";sdirs;on AB;edirs;;sb3;Look\nlook;eb3;;sbf1;Heal;ebf1;;sgroup;1 2 3 4 5 6 Bob;egroup;");
   feed(";slogin;Tester;elogin;");
-  EXPECT_EQ(mw->pane<fkey_pane>()->fkeys()->buttons[0]->has_text, 1);
+  EXPECT_EQ(mw->context().panes.fkeys.fkeys()->buttons[0]->has_text, 1);
   mw->handle_disconnected("Gone.");
-  for (tesk_command_button *b : mw->pane<direction_pad_pane>()->pad()->buttons)
+  for (tesk_command_button *b : mw->context().panes.direction.pad()->buttons)
     EXPECT_EQ(b->look.state, TESK_BUTTON_DISABLED);
-  EXPECT_EQ(mw->pane<fkey_pane>()->fkeys()->buttons[0]->has_text, 0);
-  EXPECT_STREQ(mw->pane<fkey_pane>()->fkeys()->buttons[0]->text, "Heal") << "the text stays";
-  EXPECT_STREQ(mw->pane<hint_pane>()->hints()->buttons[2]->label, "");
-  EXPECT_STREQ(mw->pane<hint_pane>()->hints()->buttons[0]->label, "Connect");
-  EXPECT_STREQ(mw->pane<hint_pane>()->hints()->buttons[0]->command, "connect");
-  EXPECT_EQ(mw->pane<hint_pane>()->hints()->buttons[0]->origin, TESK_COMMAND_FROM_CLIENT);
-  EXPECT_STREQ(mw->pane<hint_pane>()->hints()->buttons[11]->label, "Quit");
-  EXPECT_EQ(mw->pane<group_pane>()->display()->rows.count(), 0);
-  EXPECT_FALSE(mw->pane<group_pane>()->display()->IsShown());
+  EXPECT_EQ(mw->context().panes.fkeys.fkeys()->buttons[0]->has_text, 0);
+  EXPECT_STREQ(mw->context().panes.fkeys.fkeys()->buttons[0]->text, "Heal") << "the text stays";
+  EXPECT_STREQ(mw->context().panes.hints.hints()->buttons[2]->label, "");
+  EXPECT_STREQ(mw->context().panes.hints.hints()->buttons[0]->label, "Connect");
+  EXPECT_STREQ(mw->context().panes.hints.hints()->buttons[0]->command, "connect");
+  EXPECT_EQ(mw->context().panes.hints.hints()->buttons[0]->origin, TESK_COMMAND_FROM_CLIENT);
+  EXPECT_STREQ(mw->context().panes.hints.hints()->buttons[11]->label, "Quit");
+  EXPECT_EQ(mw->context().panes.group.display()->rows.count(), 0);
+  EXPECT_FALSE(mw->context().panes.group.display()->IsShown());
 }
 
 TEST_F(PanelWings, GroupDisplayPlacesPerLayout)
@@ -204,32 +205,32 @@ TEST_F(PanelWings, GroupDisplayPlacesPerLayout)
   OvConfig *c = OvConfig::instance();
   c->set_group_status_display(1);
   c->set_current_layout(0);
-  EXPECT_EQ(mw->pane<group_pane>()->display()->GetParent(), mw_test::main_display(mw)->text_window);
-  EXPECT_EQ(mw_test::main_display(mw)->group_display, mw->pane<group_pane>()->display());
-  EXPECT_EQ(mw->pane<group_pane>()->display()->placement, TESK_GROUP_IN_DISPLAY);
+  EXPECT_EQ(mw->context().panes.group.display()->GetParent(), mw_test::main_display(mw)->text_window);
+  EXPECT_EQ(mw_test::main_display(mw)->group_display, mw->context().panes.group.display());
+  EXPECT_EQ(mw->context().panes.group.display()->placement, TESK_GROUP_IN_DISPLAY);
   feed(";sgroup;10 20 5 10 30 40 Bob\n10 20 5 10 30 40 -Rex;egroup;");
-  EXPECT_EQ(mw->pane<group_pane>()->display()->rows.count(), 2);
-  EXPECT_TRUE(mw->pane<group_pane>()->display()->IsShown());
+  EXPECT_EQ(mw->context().panes.group.display()->rows.count(), 2);
+  EXPECT_TRUE(mw->context().panes.group.display()->IsShown());
   // The main display's layout keeps it in the corner of its text area, in
   // the docked automap's column: at the map's top while the map is hidden
   // (not logged in), two cells in from the edges.
   mw_test::main_display(mw)->force_layout();
   wxSize text = mw_test::main_display(mw)->text_window->GetClientSize();
-  ASSERT_EQ(mw_test::main_display(mw)->automap, mw->pane<automap_pane>()->window());
-  int gap = 2 * mw->pane<automap_pane>()->window()->view->map.cell_size();
-  EXPECT_EQ(mw->pane<group_pane>()->display()->GetPosition(), wxPoint(text.x - mw->pane<automap_pane>()->window()->client_width() - gap, gap));
-  EXPECT_EQ(mw->pane<group_pane>()->display()->GetSize().y, mw->pane<group_pane>()->display()->get_height());
-  EXPECT_TRUE(mw->pane<group_pane>()->display()->IsShown());
+  ASSERT_EQ(mw_test::main_display(mw)->automap, mw->context().panes.automap.window());
+  int gap = 2 * mw->context().panes.automap.window()->view->map.cell_size();
+  EXPECT_EQ(mw->context().panes.group.display()->GetPosition(), wxPoint(text.x - mw->context().panes.automap.window()->client_width() - gap, gap));
+  EXPECT_EQ(mw->context().panes.group.display()->GetSize().y, mw->context().panes.group.display()->get_height());
+  EXPECT_TRUE(mw->context().panes.group.display()->IsShown());
   feed(";sgroup;;egroup;");
-  EXPECT_FALSE(mw->pane<group_pane>()->display()->IsShown());
+  EXPECT_FALSE(mw->context().panes.group.display()->IsShown());
 
   c->set_current_layout(1);
-  EXPECT_EQ(mw->pane<group_pane>()->display()->GetParent(), (wxWindow *)mw);
-  EXPECT_EQ(mw->pane<group_pane>()->display()->placement, TESK_GROUP_IN_FRAME);
+  EXPECT_EQ(mw->context().panes.group.display()->GetParent(), (wxWindow *)mw);
+  EXPECT_EQ(mw->context().panes.group.display()->placement, TESK_GROUP_IN_FRAME);
   c->set_current_layout(0);
   c->set_group_status_display(0);
   feed(";sgroup;1 1 1 1 1 1 Solo;egroup;");
-  EXPECT_FALSE(mw->pane<group_pane>()->display()->IsShown()) << "the group option is off";
+  EXPECT_FALSE(mw->context().panes.group.display()->IsShown()) << "the group option is off";
 }
 
 } // namespace

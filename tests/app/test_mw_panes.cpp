@@ -25,6 +25,7 @@
 #include "main_display.h"
 #include "map_frame.h"
 #include "mw_test_support.h"
+#include "panes.h"
 #include "pane_channels.h"
 #include "pane_buttons.h"
 #include "pane_group.h"
@@ -61,7 +62,7 @@ struct MainWindowPanes : ::testing::Test {
   }
   void TearDown() override
   {
-    mw->pane<popup_pane>()->close_all();
+    mw->context().panes.popups.close_all();
     mw_test::destroy_window(mw);
   }
   void tag(const char *name, const char *data) { mw->text_stream().process_tagged_data(name, data, (int)strlen(data)); }
@@ -75,8 +76,8 @@ struct MainWindowPanes : ::testing::Test {
   int key(int code, int control = 0)
   {
     tesk_key_event k = {code, control, 0, 0, 0};
-    int passed = mw->pane<input_line_pane>()->window()->line_edit->keys.key_down(k);
-    mw->pane<input_line_pane>()->window()->line_edit->keys.key_up();
+    int passed = mw->context().panes.input.window()->line_edit->keys.key_down(k);
+    mw->context().panes.input.window()->line_edit->keys.key_up();
     return passed;
   }
 };
@@ -92,21 +93,21 @@ std::vector<std::pair<std::string, wxRect>> shown_panes(tesk_mw *mw)
     if (w && w->IsShown() && w->GetParent() == mw)
       panes.push_back({name, rect_of(w)});
   };
-  add("status bar", mw->pane<status_pane>()->bar());
-  add("status display", mw->pane<status_pane>()->vitals());
-  add("input window", mw->pane<input_line_pane>()->window());
+  add("status bar", mw->context().panes.status.bar());
+  add("status display", mw->context().panes.status.vitals());
+  add("input window", mw->context().panes.input.window());
   add("main display", mw_test::main_display(mw));
-  add("group display", mw->pane<group_pane>()->display());
-  add("automap", (wxWindow *)mw->pane<automap_pane>()->window());
-  for (tesk_command_button *b : mw->pane<hint_pane>()->hints()->buttons)
+  add("group display", mw->context().panes.group.display());
+  add("automap", (wxWindow *)mw->context().panes.automap.window());
+  for (tesk_command_button *b : mw->context().panes.hints.hints()->buttons)
     add("hint button", b);
-  for (tesk_command_button *b : mw->pane<direction_pad_pane>()->pad()->buttons)
+  for (tesk_command_button *b : mw->context().panes.direction.pad()->buttons)
     add("direction button", b);
-  for (tesk_fkey_button *b : mw->pane<fkey_pane>()->fkeys()->buttons)
+  for (tesk_fkey_button *b : mw->context().panes.fkeys.fkeys()->buttons)
     add("function key", b);
-  for (tesk_popup_button *b = mw->pane<popup_pane>()->manager()->buttons; b; b = b->next)
+  for (tesk_popup_button *b = mw->context().panes.popups.manager()->buttons; b; b = b->next)
     add("popup button", b);
-  tesk_channel_window *cw = mw->pane<channel_pane>()->window();
+  tesk_channel_window *cw = mw->context().panes.channels.window();
   if (cw->visible)
     panes.push_back({"channel window", wxRect(cw->x, cw->y, cw->width, cw->height)});
   return panes;
@@ -142,18 +143,18 @@ TEST_F(MainWindowPanes, DisplayOptionsWhileLoggedIn)
     pane_view (*look)(tesk_mw *);
     tesk_pane_place tesk_pane_layout::*place;  // null: no place of its own
   };
-  auto status_bar = [](tesk_mw *m) { return view_of(m->pane<status_pane>()->bar()); };
-  auto sky = [](tesk_mw *m) { return view_of(m->pane<status_pane>()->bar()->sky); };
-  auto vitals = [](tesk_mw *m) { return view_of(m->pane<status_pane>()->vitals()); };
+  auto status_bar = [](tesk_mw *m) { return view_of(m->context().panes.status.bar()); };
+  auto sky = [](tesk_mw *m) { return view_of(m->context().panes.status.bar()->sky); };
+  auto vitals = [](tesk_mw *m) { return view_of(m->context().panes.status.vitals()); };
   auto scroll_bar = [](tesk_mw *m) { return view_of(mw_test::main_display(m)->scrollbar); };
-  auto pad = [](tesk_mw *m) { return view_of(m->pane<direction_pad_pane>()->pad()); };
-  auto hints = [](tesk_mw *m) { return view_of(m->pane<hint_pane>()->hints()); };
-  auto fkeys = [](tesk_mw *m) { return view_of(m->pane<fkey_pane>()->fkeys()); };
-  auto popups = [](tesk_mw *m) { return view_of(m->pane<popup_pane>()->manager()); };
-  auto channels = [](tesk_mw *m) { return view_of(m->pane<channel_pane>()->window()); };
-  auto group = [](tesk_mw *m) { return view_of(m->pane<group_pane>()->display()); };
-  auto automap = [](tesk_mw *m) { return view_of((wxWindow *)m->pane<automap_pane>()->window()); };
-  auto map_frame = [](tesk_mw *m) { return pane_view{((wxWindow *)m->pane<automap_pane>()->frame_window())->IsShown(), wxRect()}; };
+  auto pad = [](tesk_mw *m) { return view_of(m->context().panes.direction.pad()); };
+  auto hints = [](tesk_mw *m) { return view_of(m->context().panes.hints.hints()); };
+  auto fkeys = [](tesk_mw *m) { return view_of(m->context().panes.fkeys.fkeys()); };
+  auto popups = [](tesk_mw *m) { return view_of(m->context().panes.popups.manager()); };
+  auto channels = [](tesk_mw *m) { return view_of(m->context().panes.channels.window()); };
+  auto group = [](tesk_mw *m) { return view_of(m->context().panes.group.display()); };
+  auto automap = [](tesk_mw *m) { return view_of((wxWindow *)m->context().panes.automap.window()); };
+  auto map_frame = [](tesk_mw *m) { return pane_view{((wxWindow *)m->context().panes.automap.frame_window())->IsShown(), wxRect()}; };
   auto group_mode = [](tesk_mw *m, OvConfig *c, int v) {
     c->set_group_status_display(v);
     // A mode shows the display with the next "group" tag.
@@ -162,7 +163,7 @@ TEST_F(MainWindowPanes, DisplayOptionsWhileLoggedIn)
   };
   auto docked = [](tesk_mw *m, OvConfig *c, int v) {
     if (c->get_automap_docked() != v)
-      m->pane<automap_pane>()->toggle_docked();
+      m->context().panes.automap.toggle_docked();
   };
   using P = tesk_pane_layout;
   const step steps[] = {
@@ -200,10 +201,10 @@ TEST_F(MainWindowPanes, DisplayOptionsWhileLoggedIn)
       {"group display off", 0, false, group_mode, group, nullptr},
       {"group display vertical", 1, true, group_mode, group, &P::group_display},
       {"group display horizontal", 2, true, group_mode, group, &P::group_display},
-      {"automap docked", 1, true, [](tesk_mw *m, OvConfig *, int v) { m->pane<automap_pane>()->set_display(v); }, automap, &P::automap},
+      {"automap docked", 1, true, [](tesk_mw *m, OvConfig *, int v) { m->context().panes.automap.set_display(v); }, automap, &P::automap},
       {"automap floating", 0, true, docked, map_frame, nullptr},
       {"automap docked again", 1, true, docked, automap, &P::automap},
-      {"automap off", 0, false, [](tesk_mw *m, OvConfig *, int v) { m->pane<automap_pane>()->set_display(v); }, automap, nullptr},
+      {"automap off", 0, false, [](tesk_mw *m, OvConfig *, int v) { m->context().panes.automap.set_display(v); }, automap, nullptr},
       {"layout 2", 2, true, [](tesk_mw *, OvConfig *c, int v) { c->set_current_layout(v); }, group, &P::group_display},
       {"layout 0", 0, true, [](tesk_mw *, OvConfig *c, int v) { c->set_current_layout(v); }, pad, &P::direction_buttons},
   };
@@ -224,7 +225,7 @@ TEST_F(MainWindowPanes, DisplayOptionsWhileLoggedIn)
       EXPECT_EQ(v.rect, rect_of(p)) << what;
     }
     EXPECT_EQ(rect_of(mw_test::main_display(mw)), rect_of(layout().main_display)) << what;
-    EXPECT_EQ(rect_of(mw->pane<input_line_pane>()->window()), rect_of(layout().input_window)) << what;
+    EXPECT_EQ(rect_of(mw->context().panes.input.window()), rect_of(layout().input_window)) << what;
     expect_no_overlaps(mw, what);
   }
 }
@@ -233,7 +234,7 @@ TEST_F(MainWindowPanes, DisplayOptionsWhileLoggedIn)
 // status panes stay hidden until the login shows them.
 TEST_F(MainWindowPanes, StatusOptionsBeforeLoginLeaveThePanesHidden)
 {
-  status_pane *status = mw->pane<status_pane>();
+  status_pane *status = &mw->context().panes.status;
   ASSERT_NE(status, nullptr);
   config->set_status_bar(0);
   config->set_status_bar(1);
@@ -254,10 +255,10 @@ TEST_F(MainWindowPanes, VitalBarAfterAllWereOffAtLogin)
   config->set_hpbar_enable(0);
   config->set_exp_display(0);
   config->set_enemy_hpbar_enable(0);
-  EXPECT_FALSE(mw->pane<status_pane>()->vitals()->IsShown());
+  EXPECT_FALSE(mw->context().panes.status.vitals()->IsShown());
   // Logging in again with the bars off in the character's settings.
   log_in();
-  EXPECT_FALSE(mw->pane<status_pane>()->vitals()->IsShown());
+  EXPECT_FALSE(mw->context().panes.status.vitals()->IsShown());
   void (*const bars[])(OvConfig *, int) = {
       [](OvConfig *c, int v) { c->set_hpbar_enable(v); },
       [](OvConfig *c, int v) { c->set_exp_display(v); },
@@ -265,13 +266,13 @@ TEST_F(MainWindowPanes, VitalBarAfterAllWereOffAtLogin)
   };
   for (auto set : bars) {
     set(config, 1);
-    ASSERT_TRUE(mw->pane<status_pane>()->vitals()->IsShown());
-    EXPECT_EQ(mw->pane<status_pane>()->vitals()->GetSize().GetHeight(), 21);
-    EXPECT_EQ(rect_of(mw->pane<status_pane>()->vitals()), rect_of(layout().status_display));
+    ASSERT_TRUE(mw->context().panes.status.vitals()->IsShown());
+    EXPECT_EQ(mw->context().panes.status.vitals()->GetSize().GetHeight(), 21);
+    EXPECT_EQ(rect_of(mw->context().panes.status.vitals()), rect_of(layout().status_display));
     EXPECT_EQ(mw_test::main_display(mw)->GetPosition().y + mw_test::main_display(mw)->GetSize().GetHeight(),
-              mw->pane<status_pane>()->vitals()->GetPosition().y);
+              mw->context().panes.status.vitals()->GetPosition().y);
     set(config, 0);
-    EXPECT_FALSE(mw->pane<status_pane>()->vitals()->IsShown());
+    EXPECT_FALSE(mw->context().panes.status.vitals()->IsShown());
   }
 }
 
@@ -281,9 +282,9 @@ TEST_F(MainWindowPanes, GroupDisplayOffHidesIt)
   config->set_group_status_display(1);
   log_in();
   tag("group", "1\nWalda 100 100 100 100 100 100 .\n");
-  mw->pane<group_pane>()->display()->Show();
+  mw->context().panes.group.display()->Show();
   config->set_group_status_display(0);
-  EXPECT_FALSE(mw->pane<group_pane>()->display()->IsShown());
+  EXPECT_FALSE(mw->context().panes.group.display()->IsShown());
   expect_no_overlaps(mw, "group off");
   config->set_current_layout(0);
 }
@@ -295,7 +296,7 @@ TEST_F(MainWindowPanes, CompactFontTakesAPixelOffTheLineHeight)
   ASSERT_GT(normal, 1);
   config->set_compact_mode(1);
   EXPECT_EQ(mw_test::main_display(mw)->text_window->store.line_height(), normal - 1);
-  EXPECT_EQ(mw->pane<input_line_pane>()->window() != nullptr, true);
+  EXPECT_EQ(mw->context().panes.input.window() != nullptr, true);
   config->set_compact_mode(0);
   EXPECT_EQ(mw_test::main_display(mw)->text_window->store.line_height(), normal);
 }
@@ -368,25 +369,25 @@ TEST_F(MainWindowPanes, ThemeReachesEveryPaneFace)
   tag("window_create", "bag\nYour bag\n40 10\nlook bag\n");
   tag("chdiv", "gossip");
   tag("chudiv", "");
-  ASSERT_NE(mw->pane<popup_pane>()->manager()->buttons, nullptr);
-  ASSERT_NE(mw->pane<channel_pane>()->window()->channels, nullptr);
+  ASSERT_NE(mw->context().panes.popups.manager()->buttons, nullptr);
+  ASSERT_NE(mw->context().panes.channels.window()->channels, nullptr);
   // The group display in the left column, drawn with the panel frame's colour.
   config->set_current_layout(1);
   config->set_group_status_display(1);
   tag("group", "10 20 5 10 30 40 Walda");
-  tesk_group_display *group = mw->pane<group_pane>()->display();
+  tesk_group_display *group = mw->context().panes.group.display();
   ASSERT_TRUE(group->IsShown());
   const int themes[] = {40, 2, 90, 50, 60, 70, 1, 80, 0};
   config->set_current_theme(0);
-  tesk_color last = shown_face_pixel(mw->pane<hint_pane>()->hints()->buttons[0]);
+  tesk_color last = shown_face_pixel(mw->context().panes.hints.hints()->buttons[0]);
   for (int theme : themes) {
     config->set_current_theme(theme);
     ASSERT_EQ(current_button_theme, find_button_theme(theme));
-    expect_face_in_theme(mw->pane<hint_pane>()->hints()->buttons[0], "hint button");
-    expect_face_in_theme(mw->pane<direction_pad_pane>()->pad()->buttons[0], "direction button");
-    expect_face_in_theme(mw->pane<fkey_pane>()->fkeys()->buttons[0], "function key");
-    expect_face_in_theme(mw->pane<popup_pane>()->manager()->buttons, "popup button");
-    tesk_channel_window *cw = mw->pane<channel_pane>()->window();
+    expect_face_in_theme(mw->context().panes.hints.hints()->buttons[0], "hint button");
+    expect_face_in_theme(mw->context().panes.direction.pad()->buttons[0], "direction button");
+    expect_face_in_theme(mw->context().panes.fkeys.fkeys()->buttons[0], "function key");
+    expect_face_in_theme(mw->context().panes.popups.manager()->buttons, "popup button");
+    tesk_channel_window *cw = mw->context().panes.channels.window();
     for (tesk_channel_node *n = cw->channels; n; n = n->next) {
       expect_face_in_theme(n->tab, "channel tab");
       expect_face_in_theme(n->tab->box, "channel tab's toggle box");
@@ -398,7 +399,7 @@ TEST_F(MainWindowPanes, ThemeReachesEveryPaneFace)
     const tesk_color &frame = current_button_theme->colors[TESK_THEME_PANEL_FRAME];
     EXPECT_TRUE(edge[0] == frame.r && edge[1] == frame.g && edge[2] == frame.b) << "group display in theme " << theme;
     // The themes differ where the test looks.
-    tesk_color hint = shown_face_pixel(mw->pane<hint_pane>()->hints()->buttons[0]);
+    tesk_color hint = shown_face_pixel(mw->context().panes.hints.hints()->buttons[0]);
     EXPECT_FALSE(hint.r == last.r && hint.g == last.g && hint.b == last.b) << theme;
     last = hint;
   }
@@ -421,7 +422,7 @@ TEST_F(MainWindowPanes, ThemeReachesTheChannelTogglesInPlace)
   config->set_channel_window_enable(1);
   tag("chdiv", "gossip");
   tag("chudiv", "");
-  tesk_channel_window *cw = mw->pane<channel_pane>()->window();
+  tesk_channel_window *cw = mw->context().panes.channels.window();
   ASSERT_TRUE(cw->visible);
   tesk_toggle_box *box = cw->find_channel("gossip")->tab->box;
   ASSERT_GT(box->GetClientSize().x, 3);
@@ -440,7 +441,7 @@ TEST_F(MainWindowPanes, ThemeReachesTheChannelTogglesInPlace)
 // step re-measures its lines.
 TEST_F(MainWindowPanes, ThemeAndFontsReachTheMainDisplay)
 {
-  main_display_pane *main = mw->pane<main_display_pane>();
+  main_display_pane *main = &mw->context().panes.main;
   ASSERT_NE(main, nullptr);
   tesk_main_display *display = main->display();
   for (int i = 0; i < 200; i++)
@@ -505,7 +506,7 @@ TEST_F(MainWindowPanes, PagingKeysMoveTheMainDisplay)
       main.page_up();
     ASSERT_EQ(main.live(), c.paged_up ? 0 : 1);
     int before = display->scroll_position;
-    tesk_line_edit *edit = mw->pane<input_line_pane>()->window()->line_edit;
+    tesk_line_edit *edit = mw->context().panes.input.window()->line_edit;
     if (c.code) {
       key(c.code, c.control);
     } else {
@@ -529,7 +530,7 @@ TEST_F(MainWindowPanes, EscapeAndControlQReachTheChannelDisplay)
   log_in();
   tag("chdiv", "gossip");
   tag("chudiv", "");
-  tesk_channel_window *cw = mw->pane<channel_pane>()->window();
+  tesk_channel_window *cw = mw->context().panes.channels.window();
   ASSERT_NE(cw->current, nullptr);
   tesk_ansi_display *channel = cw->current->display;
   ASSERT_TRUE(mw_test::main_pane(mw).live());

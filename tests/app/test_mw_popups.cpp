@@ -15,6 +15,7 @@
 #include "debug_level_guard.h"
 #include "menu_ids.h"
 #include "mw_test_support.h"
+#include "panes.h"
 #include "ov_config.h"
 #include "popup_payload.h"
 #include "popup_windows.h"
@@ -82,13 +83,13 @@ struct PopupWing : ::testing::Test {
     if (!main_text_font)
       main_text_font = new tesk_bitmap_font(8, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
     mw = mw_test::make_window(false);
-    ASSERT_NE(mw->pane<popup_pane>()->manager(), nullptr);
-    mw->pane<popup_pane>()->manager()->set_geometry(0, 0, 400, 46);
-    mw->pane<popup_pane>()->manager()->set_visible(true);
+    ASSERT_NE(mw->context().panes.popups.manager(), nullptr);
+    mw->context().panes.popups.manager()->set_geometry(0, 0, 400, 46);
+    mw->context().panes.popups.manager()->set_visible(true);
   }
   void TearDown() override
   {
-    mw->pane<popup_pane>()->close_all();
+    mw->context().panes.popups.close_all();
     mw->Destroy();
   }
   void create(const std::string &name, const char *options = "")
@@ -102,7 +103,7 @@ struct PopupWing : ::testing::Test {
 TEST_F(PopupWing, CreateGivesAHiddenWindowAButtonAndAMenuItem)
 {
   create("inv");
-  tesk_popup_button *b = mw->pane<popup_pane>()->manager()->buttons;
+  tesk_popup_button *b = mw->context().panes.popups.manager()->buttons;
   ASSERT_NE(b, nullptr);
   ASSERT_NE(b->target, nullptr);
   EXPECT_FALSE(b->target->IsShown());
@@ -140,7 +141,7 @@ TEST_F(PopupWing, CreateGivesAHiddenWindowAButtonAndAMenuItem)
 TEST_F(PopupWing, ColourFlashPlaysOnTheTextTarget)
 {
   create("inv");
-  tesk_textctrl *popup = mw->pane<popup_pane>()->manager()->buttons->target->display->text_window;
+  tesk_textctrl *popup = mw->context().panes.popups.manager()->buttons->target->display->text_window;
   tesk_textctrl *main = mw_test::main_display(mw)->text_window;
   OvConfig *options = OvConfig::instance();
   const int allowed = options->get_colorflash_enable();
@@ -164,21 +165,21 @@ TEST_F(PopupWing, MenuOnlyAndTheSixteenItemLimit)
 {
   debug_level_guard level(2);
   create("bag", "nowrap MenuOnly");
-  ASSERT_NE(mw->pane<popup_pane>()->manager()->menu_only, nullptr);
-  EXPECT_FALSE(mw->pane<popup_pane>()->manager()->menu_only->IsShown());
-  EXPECT_EQ(mw->pane<popup_pane>()->manager()->buttons, nullptr);
+  ASSERT_NE(mw->context().panes.popups.manager()->menu_only, nullptr);
+  EXPECT_FALSE(mw->context().panes.popups.manager()->menu_only->IsShown());
+  EXPECT_EQ(mw->context().panes.popups.manager()->buttons, nullptr);
   std::string log = session_test::debug_log_of([&] {
     for (int i = 1; i < 17; i++)
       create("p" + std::to_string(i));
   });
-  EXPECT_EQ(mw->pane<popup_pane>()->menu_count(), 16);
+  EXPECT_EQ(mw->context().panes.popups.menu_count(), 16);
   EXPECT_NE(log.find("tesk_mw::add_popup_menu_item : too many popup windows!\n"), std::string::npos);
   // The 17th still works through its button.
-  EXPECT_NE(mw->pane<popup_pane>()->manager()->find("p16"), nullptr);
+  EXPECT_NE(mw->context().panes.popups.manager()->find("p16"), nullptr);
   // Each item toggles the popup it was made for.
   wxCommandEvent click(wxEVT_MENU, MENU_POPUP_FIRST);
   mw->GetEventHandler()->ProcessEvent(click);
-  EXPECT_TRUE(mw->pane<popup_pane>()->manager()->find("bag")->target->IsShown());
+  EXPECT_TRUE(mw->context().panes.popups.manager()->find("bag")->target->IsShown());
 }
 
 TEST_F(PopupWing, AThousandDefinitionsMakeAtMostTheBound)
@@ -190,22 +191,22 @@ TEST_F(PopupWing, AThousandDefinitionsMakeAtMostTheBound)
     for (int i = 0; i < 1000; i++)
       create("pop" + std::to_string(i), i % 2 ? "menuonly" : "");
   });
-  EXPECT_EQ(mw->pane<popup_pane>()->manager()->count(), (int)TESK_POPUP_MAX);
+  EXPECT_EQ(mw->context().panes.popups.manager()->count(), (int)TESK_POPUP_MAX);
   EXPECT_LE(wxTopLevelWindows.size(), frames_before + TESK_POPUP_MAX);
   // Each popup: its frame and its button.
   EXPECT_LE(mw->GetChildren().size(), children_before + 2 * TESK_POPUP_MAX);
   EXPECT_NE(log.find("popups already, 'pop"), std::string::npos);
-  EXPECT_NE(mw->pane<popup_pane>()->manager()->find("pop31"), nullptr);
-  EXPECT_EQ(mw->pane<popup_pane>()->manager()->find("pop32"), nullptr);
+  EXPECT_NE(mw->context().panes.popups.manager()->find("pop31"), nullptr);
+  EXPECT_EQ(mw->context().panes.popups.manager()->find("pop32"), nullptr);
   // The places kept for the character are bounded as well.
   EXPECT_LE(config->current()->popups.size(), (size_t)OV_CONFIG_MAX_POPUP_GEOMETRIES);
   // Text for one past the bound falls back to the main display.
   mw->text_stream().process_tagged_data("divert", "pop500", 0);
   EXPECT_EQ(mw->text_stream().text_target(), mw_test::main_display(mw));
   // After the connection's popups go, new ones can be made again.
-  mw->pane<popup_pane>()->close_all();
+  mw->context().panes.popups.close_all();
   create("again");
-  EXPECT_EQ(mw->pane<popup_pane>()->manager()->count(), 1);
+  EXPECT_EQ(mw->context().panes.popups.manager()->count(), 1);
 }
 
 // A tab in a server's popup name would start an accelerator and leave the
@@ -216,7 +217,7 @@ TEST_F(PopupWing, TabInANameStartsNoAccelerator)
   wxMenuItem *item = menu()->FindItemByPosition(0);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->GetItemLabel(), " spells");
-  EXPECT_NE(mw->pane<popup_pane>()->manager()->find("\tspells"), nullptr);
+  EXPECT_NE(mw->context().panes.popups.manager()->find("\tspells"), nullptr);
   create("");
   item = menu()->FindItemByPosition(0);
   EXPECT_EQ(item->GetItemLabel(), " ");
@@ -225,7 +226,7 @@ TEST_F(PopupWing, TabInANameStartsNoAccelerator)
 TEST_F(PopupWing, OpenCloseAndTheScreenEdge)
 {
   create("inv");
-  tesk_popup_button *b = mw->pane<popup_pane>()->manager()->buttons;
+  tesk_popup_button *b = mw->context().panes.popups.manager()->buttons;
   b->target->Move(-500, 100);
   b->toggle_state();
   EXPECT_TRUE(b->target->IsShown());
@@ -249,7 +250,7 @@ TEST_F(PopupWing, OpenCloseAndTheScreenEdge)
 TEST_F(PopupWing, AClosedPopupHoldsNoBitmapsAndShowsItsTextWhenOpened)
 {
   create("inv");
-  tesk_popup_button *b = mw->pane<popup_pane>()->manager()->buttons;
+  tesk_popup_button *b = mw->context().panes.popups.manager()->buttons;
   tesk_ansi_display *d = b->target->display;
   EXPECT_EQ(d->bitmap_bytes(), 0u);
   mw->text_stream().process_tagged_data("divert", "inv", 0);
@@ -283,7 +284,7 @@ TEST_F(PopupWing, AClosedPopupHoldsNoBitmapsAndShowsItsTextWhenOpened)
 TEST_F(PopupWing, ControlDigitTogglesItsWindowWhilePlaying)
 {
   create("inv");
-  tesk_popup_button *b = mw->pane<popup_pane>()->manager()->buttons;
+  tesk_popup_button *b = mw->context().panes.popups.manager()->buttons;
   mw->set_login_state(TESK_LOGIN_NONE);
   mw->control_key_command('1', 0);
   EXPECT_FALSE(b->target->IsShown());
@@ -302,7 +303,7 @@ TEST_F(PopupWing, OverlongNamesFindTheirPopup)
 {
   std::string name(450, 'n');
   create(name);
-  tesk_popup_button *b = mw->pane<popup_pane>()->manager()->buttons;
+  tesk_popup_button *b = mw->context().panes.popups.manager()->buttons;
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(strlen(b->label), 400u);
   mw->text_stream().process_tagged_data("divert", name.c_str(), 0);
@@ -325,12 +326,12 @@ TEST_F(PopupWing, DestroyAllSavesPositionsAndLongNamesComeBack)
 {
   std::string name(120, 'w');
   create(name);
-  tesk_popup_button *b = mw->pane<popup_pane>()->manager()->find(name.c_str());
+  tesk_popup_button *b = mw->context().panes.popups.manager()->find(name.c_str());
   ASSERT_NE(b, nullptr);
   b->target->Move(200, 150);
   mw->text_stream().process_tagged_data("divert", name.c_str(), 0);
-  mw->pane<popup_pane>()->close_all();
-  EXPECT_EQ(mw->pane<popup_pane>()->manager()->buttons, nullptr);
+  mw->context().panes.popups.close_all();
+  EXPECT_EQ(mw->context().panes.popups.manager()->buttons, nullptr);
   EXPECT_EQ(mw->text_stream().text_target(), mw_test::main_display(mw));
   wxMenu *m = menu();
   ASSERT_EQ(m->GetMenuItemCount(), 1u);
@@ -341,7 +342,7 @@ TEST_F(PopupWing, DestroyAllSavesPositionsAndLongNamesComeBack)
   EXPECT_EQ(saved.y, 150);
   // Made again, the popup takes its saved place and size.
   create(name);
-  b = mw->pane<popup_pane>()->manager()->find(name.c_str());
+  b = mw->context().panes.popups.manager()->find(name.c_str());
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->target->GetPosition(), wxPoint(200, 150));
   EXPECT_EQ(b->target->GetClientSize(), wxSize(saved.width, saved.height));

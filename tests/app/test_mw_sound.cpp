@@ -18,6 +18,7 @@
 #include <wx/menu.h>
 #include "button_mouse.h"
 #include "mw_test_support.h"
+#include "panes.h"
 #include "ogg_fixture.h"
 #include "ov_config.h"
 #include "pane_sound.h"
@@ -58,7 +59,7 @@ struct SoundWing : ::testing::Test {
   }
   void TearDown() override
   {
-    mw->pane<sound_pane>()->release();
+    mw->context().panes.sound.release();
     mw_test::destroy_window(mw);
     tesk_audio_set_enabled_without_stream(0);
     reap_finished_sounds();
@@ -95,7 +96,7 @@ TEST_F(SoundWing, WindowStartsOutputAndSoundtestIsHeard)
     if (out.gcount() == 0)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  mw->pane<sound_pane>()->release();
+  mw->context().panes.sound.release();
   EXPECT_TRUE(found);
 }
 
@@ -115,7 +116,7 @@ TEST_F(SoundWing, OutputThatCannotStartTurnsTheSwitchOff)
 {
   // Output is on already, so a second start fails like a missing device.
   ASSERT_TRUE(tesk_audio_is_enabled());
-  std::string log = debug_log_of([&] { mw->pane<sound_pane>()->start_output(); });
+  std::string log = debug_log_of([&] { mw->context().panes.sound.start_output(); });
   EXPECT_NE(log.find("Warning in tesk_mw::delayed_initialization() - unable to open audio path.  Disabling in "
                      "config.\n"),
             std::string::npos)
@@ -156,7 +157,7 @@ TEST_F(SoundWing, PopupButtonPressPlaysTheClick)
   ASSERT_TRUE(tesk_audio_is_enabled());
   const char spec[] = "bag\nYour bag\n40 10\nlook bag\n";
   mw->text_stream().process_tagged_data("window_create", spec, (int)sizeof spec - 1);
-  tesk_popup_button *button = mw->pane<popup_pane>()->manager()->buttons;
+  tesk_popup_button *button = mw->context().panes.popups.manager()->buttons;
   ASSERT_NE(button, nullptr);
   button->mouse(TESK_MOUSE_LEFT_DOWN);
 
@@ -173,7 +174,7 @@ TEST_F(SoundWing, PopupButtonPressPlaysTheClick)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_TRUE(heard);
-  mw->pane<popup_pane>()->close_all();
+  mw->context().panes.popups.close_all();
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "ov_config.h"
 #include "pane_buttons.h"
 #include "pane_group.h"
+#include "panes.h"
 #include "session_test_support.h"
 
 class panels_e2e_app : public wxApp {
@@ -83,33 +84,33 @@ TEST(PanelsEndToEnd, ButtonsSendTheirCommandsAndTheGroupShows)
   mw->layout_panes();
   ASSERT_TRUE(run_until(loop, mw, [&] { return shown_text(mw).find("Panels sent.") != std::string::npos; }, 60))
       << shown_text(mw) << "\nworld:\n" << world.seen;
-  ASSERT_TRUE(run_until(loop, mw, [&] { return mw->pane<group_pane>()->display()->IsShown(); }, 30));
+  ASSERT_TRUE(run_until(loop, mw, [&] { return mw->context().panes.group.display()->IsShown(); }, 30));
 
   // The tags reached their panels, and the layout shows them.
-  tesk_command_button *look = mw->pane<hint_pane>()->hints()->buttons[0], *debug = mw->pane<hint_pane>()->hints()->buttons[1];
+  tesk_command_button *look = mw->context().panes.hints.hints()->buttons[0], *debug = mw->context().panes.hints.hints()->buttons[1];
   EXPECT_STREQ("Look", look->label);
   EXPECT_STREQ("Debug", debug->label);
   EXPECT_TRUE(look->IsShown());
   EXPECT_TRUE(debug->IsShown());
-  EXPECT_FALSE(mw->pane<hint_pane>()->hints()->buttons[2]->IsShown()) << "unused hint buttons take no room";
+  EXPECT_FALSE(mw->context().panes.hints.hints()->buttons[2]->IsShown()) << "unused hint buttons take no room";
   // The right column: the pad at the top right, the hint buttons below it.
   int right = mw->GetClientSize().x - 97 - 2;
-  EXPECT_EQ(wxPoint(right + 49, 2), mw->pane<direction_pad_pane>()->pad()->buttons[9]->GetPosition());
+  EXPECT_EQ(wxPoint(right + 49, 2), mw->context().panes.direction.pad()->buttons[9]->GetPosition());
   EXPECT_EQ(wxPoint(right, 130 + 4 + 16), look->GetPosition());
-  tesk_command_button *north = mw->pane<direction_pad_pane>()->pad()->buttons[1];
+  tesk_command_button *north = mw->context().panes.direction.pad()->buttons[1];
   EXPECT_STREQ("N", north->label);
   EXPECT_TRUE(north->IsShown());
   EXPECT_EQ(TESK_BUTTON_UP, north->look.state) << "the dirs tag enabled the pad";
   EXPECT_EQ(1, north->highlight);
-  EXPECT_EQ(0, mw->pane<direction_pad_pane>()->pad()->buttons[0]->highlight) << "no exit to the northwest";
-  tesk_fkey_button *f1 = mw->pane<fkey_pane>()->fkeys()->buttons[0];
+  EXPECT_EQ(0, mw->context().panes.direction.pad()->buttons[0]->highlight) << "no exit to the northwest";
+  tesk_fkey_button *f1 = mw->context().panes.fkeys.fkeys()->buttons[0];
   EXPECT_STREQ("Heal", f1->text);
   EXPECT_EQ(1, f1->has_text);
-  EXPECT_EQ(2, mw->pane<group_pane>()->display()->rows.count());
-  EXPECT_EQ(mw, mw->pane<group_pane>()->display()->GetParent()) << "layout 2 keeps the group display in the frame's column";
-  EXPECT_EQ(mw->pane<group_pane>()->display()->get_height(), mw->pane<group_pane>()->display()->GetClientSize().y);
+  EXPECT_EQ(2, mw->context().panes.group.display()->rows.count());
+  EXPECT_EQ(mw, mw->context().panes.group.display()->GetParent()) << "layout 2 keeps the group display in the frame's column";
+  EXPECT_EQ(mw->context().panes.group.display()->get_height(), mw->context().panes.group.display()->GetClientSize().y);
 
-  wxRect group = mw->pane<group_pane>()->display()->GetRect();
+  wxRect group = mw->context().panes.group.display()->GetRect();
   EXPECT_TRUE(save_picture(mw, group, "panels_e2e_group.png"));
   EXPECT_TRUE(save_picture(mw, wxRect(wxPoint(0, 0), mw->GetClientSize()), "panels_e2e_window.png"));
 

@@ -15,6 +15,7 @@
 #include "input_window.h"
 #include "main_display.h"
 #include "mw.h"
+#include "panes.h"
 #include "mw_test_support.h"
 #include "pane_status.h"
 #include "net_settings.h"
@@ -162,7 +163,7 @@ TEST(StreamEndToEnd, ClientHalf)
   wxGUIEventLoop loop;
   wxEventLoopActivator activate(&loop);
   tesk_mw *mw = new tesk_mw("Vandrel", wxPoint(0, 0), wxSize(984, 728));
-  tesk_input_window *input = mw->pane<input_line_pane>()->window();
+  tesk_input_window *input = mw->context().panes.input.window();
   ASSERT_NE(input, nullptr) << "the main window makes its input line";
   mw->Show();
   mw->layout_panes();
@@ -184,11 +185,11 @@ TEST(StreamEndToEnd, ClientHalf)
   EXPECT_EQ(mw->GetTitle(), "Vandrel - Player Tester");
   EXPECT_EQ(tesk_mw_tag_values().hp, 95);
   // The status panes got the scenario's sky, vitals, experience, enemy and icons.
-  EXPECT_STREQ(mw->pane<status_pane>()->bar()->time_text.text(), "7:10 pm");
-  EXPECT_EQ(mw->pane<status_pane>()->bar()->sky->state.minute, 1150);
-  EXPECT_EQ(mw->pane<status_pane>()->vitals()->values.exp[0], 750);
-  EXPECT_STREQ(mw->pane<status_pane>()->vitals()->values.enemy_name.text(), "a large rat");
-  EXPECT_EQ(mw->pane<status_pane>()->bar()->icon_flags[2], 1);
+  EXPECT_STREQ(mw->context().panes.status.bar()->time_text.text(), "7:10 pm");
+  EXPECT_EQ(mw->context().panes.status.bar()->sky->state.minute, 1150);
+  EXPECT_EQ(mw->context().panes.status.vitals()->values.exp[0], 750);
+  EXPECT_STREQ(mw->context().panes.status.vitals()->values.enemy_name.text(), "a large rat");
+  EXPECT_EQ(mw->context().panes.status.bar()->icon_flags[2], 1);
   std::string shown = shown_text(mw);
   EXPECT_NE(shown.find("Red dragon, green grass, blue sky, yellow sun; purple"), std::string::npos) << shown;
   EXPECT_NE(shown.find("hiddentext"), std::string::npos) << "the tagged block is cut out: " << shown;
@@ -219,7 +220,7 @@ TEST(StreamEndToEnd, ClientHalf)
   {
     wxScreenDC dc;
     wxSize size = mw->GetClientSize();
-    int top = mw->pane<status_pane>()->vitals()->GetPosition().y;
+    int top = mw->context().panes.status.vitals()->GetPosition().y;
     wxPoint origin = mw->ClientToScreen(wxPoint(0, top));
     wxBitmap shot(size.GetWidth(), size.GetHeight() - top);
     wxMemoryDC memory(shot);

@@ -11,6 +11,7 @@
 #include "input_window.h"
 #include "main_display.h"
 #include "mw.h"
+#include "panes.h"
 #include "pane_channels.h"
 #include "mw_tag_table.h"
 #include "mw_test_support.h"
@@ -188,7 +189,7 @@ class TagDispatchWindow : public ::testing::Test {
 
 TEST_F(TagDispatchWindow, LoginSequence)
 {
-  tesk_line_edit *edit = mw->pane<input_line_pane>()->window()->line_edit;
+  tesk_line_edit *edit = mw->context().panes.input.window()->line_edit;
   edit->select_history_bank(1);
   edit->begin_hidden_input();
   feed(";slogin;Tester\nignored;elogin;");
@@ -276,7 +277,7 @@ TEST_F(TagDispatchWindow, UnknownTagsAreLoggedAtLevelTwoOnly)
   std::string log = session_test::debug_log_of([&] { feed(";sbf0;x;ebf0;;tbx;;sbf3;F3;ebf3;;tb12;;tmap;"); });
   EXPECT_NE(log.find("no handler for tag 'bf0'."), std::string::npos) << log;
   EXPECT_NE(log.find("no handler for tag 'bx'."), std::string::npos) << log;
-  EXPECT_STREQ(mw->pane<fkey_pane>()->fkeys()->buttons[2]->text, "F3") << "bf3 reaches the function keys";
+  EXPECT_STREQ(mw->context().panes.fkeys.fkeys()->buttons[2]->text, "F3") << "bf3 reaches the function keys";
   // Every tag the server sends has its pane now: nothing is left unwired.
   EXPECT_EQ(log.find("no handler yet"), std::string::npos) << log;
   tesk_debug_level = 1;
@@ -287,17 +288,17 @@ TEST_F(TagDispatchWindow, UnknownTagsAreLoggedAtLevelTwoOnly)
 TEST_F(TagDispatchWindow, ChannelDivertFlag)
 {
   feed(";schdiv;tells;echdiv;");
-  EXPECT_EQ(mw->pane<channel_pane>()->diverting(), 1);
+  EXPECT_EQ(mw->context().panes.channels.diverting(), 1);
   // Without a channel window the text still reaches the main display.
   feed("to the channel\n");
   EXPECT_NE(display_text().find("to the channel"), std::string::npos);
   feed(";tchudiv;");
-  EXPECT_EQ(mw->pane<channel_pane>()->diverting(), 0);
+  EXPECT_EQ(mw->context().panes.channels.diverting(), 0);
 }
 
 TEST_F(TagDispatchWindow, EchoCodesHideAndShowTheInputLine)
 {
-  tesk_line_edit *edit = mw->pane<input_line_pane>()->window()->line_edit;
+  tesk_line_edit *edit = mw->context().panes.input.window()->line_edit;
   edit->end_hidden_input();
   feed(std::string("Password: \xff\xfe\x01", 13));
   EXPECT_EQ(edit->echo_allowed(), 0);
@@ -307,7 +308,7 @@ TEST_F(TagDispatchWindow, EchoCodesHideAndShowTheInputLine)
 
 TEST_F(TagDispatchWindow, DisconnectEndsHiddenInput)
 {
-  tesk_line_edit *edit = mw->pane<input_line_pane>()->window()->line_edit;
+  tesk_line_edit *edit = mw->context().panes.input.window()->line_edit;
   feed(std::string("Password: \xff\xfe\x01", 13));
   ASSERT_EQ(edit->echo_allowed(), 0);
   mw->handle_disconnected("Connection closed by server.");

@@ -1,0 +1,55 @@
+// tesk_panes: every pane of the main window by name. The members are made
+// in the order they are declared and destroyed in reverse by the language,
+// so a pane may hold those declared before it; the order the frame makes
+// their widgets, lays them out and tells them of changes is the list
+// in_order() returns (the input line first: the frame's first child leads
+// the focus order).
+#pragma once
+
+#include <array>
+
+#include "pane_automap.h"
+#include "pane_background.h"
+#include "pane_buttons.h"
+#include "pane_channels.h"
+#include "pane_group.h"
+#include "pane_input_line.h"
+#include "pane_main_display.h"
+#include "pane_popups.h"
+#include "pane_sound.h"
+#include "pane_status.h"
+
+class tesk_display_host;
+class tesk_text_routing;
+
+// What the panes are handed of the frame and its wings when they are made.
+struct tesk_pane_wiring {
+  tesk_line_sink &lines;
+  const tesk_login_view &login;
+  tesk_input_line_frame &input_frame;
+  tesk_pane_upkeep &upkeep;
+  tesk_help_session &browser;  // the logo's link
+  tesk_text_routing &stream;
+  tesk_display_host &displays;  // installed on every text display
+};
+
+struct tesk_panes {
+  explicit tesk_panes(const tesk_pane_wiring &wiring);
+
+  main_display_pane main;
+  channel_pane channels;
+  input_line_pane input;
+  background_pane background;
+  popup_pane popups;
+  automap_pane automap;
+  direction_pad_pane direction;
+  hint_pane hints;
+  fkey_pane fkeys;
+  status_pane status;
+  group_pane group;
+  sound_pane sound;
+
+  enum { COUNT = 12 };
+  // Every pane, in the order the frame makes and walks them.
+  std::array<tesk_pane *, COUNT> in_order();
+};
