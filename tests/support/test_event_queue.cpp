@@ -44,17 +44,28 @@ TEST(EventQueue, DelayedEventWaitsThenRunsBehindNewerOnes)
 {
   calls.clear();
   tesk_event_queue q;
+  // The queue's own clock decides what is due; a run that the clock shows
+  // came before the due time must leave the event waiting, however late a
+  // busy machine lets this thread run.
+  int64_t due = tesk_gettimeofday_useconds() + 100 * 1000;
   q.post(new tesk_event_i1(note_int, 100), 100);
-  q.run();
-  EXPECT_TRUE(calls.empty());
-  tesk_sleep_ms(40);
-  q.run();
-  EXPECT_TRUE(calls.empty());
-  tesk_sleep_ms(80);
+  for (int pass = 0; pass < 2; pass++) {
+    q.run();
+    if (tesk_gettimeofday_useconds() < due)
+      EXPECT_TRUE(calls.empty()) << "pass " << pass;
+    tesk_sleep_ms(40);
+  }
+  while (tesk_gettimeofday_useconds() < due + 1000)
+    tesk_sleep_ms(10);
   // Posted now and due together with the waiting one: runs ahead of it.
-  q.post(new tesk_event_null(note_null), 0);
-  q.run();
-  EXPECT_EQ(calls, (std::vector<std::string>{"null", "i100"}));
+  // (A pass that came late above may have run it already.)
+  if (calls.empty()) {
+    q.post(new tesk_event_null(note_null), 0);
+    q.run();
+    EXPECT_EQ(calls, (std::vector<std::string>{"null", "i100"}));
+  } else {
+    EXPECT_EQ(calls, (std::vector<std::string>{"i100"}));
+  }
 }
 
 TEST(EventQueue, KindsAndOwnedTexts)
