@@ -22,8 +22,10 @@
 #include "ov_config.h"
 #include "pane_channels.h"
 #include "pane_popups.h"
+#include "panes.h"
 #include "popup_payload.h"
 #include "popup_windows.h"
+#include "text_routing.h"
 #include "textctrl.h"
 
 namespace {
@@ -124,17 +126,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   }
   check_store();
   if (window) {
-    tesk_popup_manager *popups = window->pane<popup_pane>()->manager();
+    tesk_popup_manager *popups = window->context().panes.popups.manager();
     if (popups && popups->count() > TESK_POPUP_MAX)
       abort();
-    tesk_channel_window *channels = window->pane<channel_pane>()->window();
+    tesk_channel_window *channels = window->context().panes.channels.window();
     if (channels && channels->channel_count > TESK_CHANNEL_MAX)
       abort();
-    if (window->pane<main_display_pane>()->display()->text_window->flashes.count > TESK_COLOR_FLASH_MAX)
+    if (window->context().panes.main.display()->text_window->flashes.count > TESK_COLOR_FLASH_MAX)
       abort();
     // Each input starts with a window as a new connection finds it.
-    window->pane<popup_pane>()->close_all();
-    window->pane<channel_pane>()->remove_all();
+    window->context().panes.popups.close_all();
+    window->context().panes.channels.remove_all();
     window->text_stream().process_tagged_data("chudiv", "", 0);
     if (wxTheApp)
       wxTheApp->ProcessIdle();

@@ -4,11 +4,9 @@
 
 #include "debug_level.h"
 #include "input_window.h"
-#include "mw.h"
-#include "panes.h"
 #include "ov_config.h"
-#include "pane_buttons.h"
-#include "pane_status.h"
+#include "panes.h"
+#include "settings_view.h"
 #include "words.h"
 
 namespace {
@@ -29,26 +27,20 @@ int action_of(const char *word)
   return TESK_CFG_NO_ACTION;
 }
 
-// Where a row's action goes: a pane in the frame's list, or the frame.
-template <class P>
-P *owner(tesk_mw &mw)
-{
-  return mw.pane<P>();
-}
-template <>
-tesk_mw *owner<tesk_mw>(tesk_mw &mw)
-{
-  return &mw;
-}
-
-// The option's setter with the action's value; a flash also flashes the pane.
-template <void (OvConfig::*set)(int), class P = tesk_mw, void (P::*flash)() = nullptr>
-void switch_option(tesk_mw &mw, int action)
+// The option's setter with the action's value.
+template <void (OvConfig::*set)(int)>
+void switch_option(tesk_context &, int action)
 {
   (config()->*set)(on(action));
-  if (flash != nullptr && action == TESK_CFG_FLASH)
-    if (P *target = owner<P>(mw))
-      (target->*flash)();
+}
+
+// The same, and a flash also flashes the pane (a member of tesk_panes).
+template <void (OvConfig::*set)(int), auto pane, auto flash>
+void switch_flashing(tesk_context &c, int action)
+{
+  (config()->*set)(on(action));
+  if (action == TESK_CFG_FLASH)
+    ((c.panes.*pane).*flash)();
 }
 
 } // namespace
@@ -56,33 +48,25 @@ void switch_option(tesk_mw &mw, int action)
 const tesk_config_target tesk_config_targets[] = {
     // Shown or hidden only when it changes; a flash shows it first.
     {"automap", "parse_cmd_automap", ALL,
-     [](tesk_mw &mw, int action) {
-       automap_pane *map = mw.pane<automap_pane>();
-       if (!map)
-         return;
-       if (on(action) != (config()->get_automap_display() != 0))
-         map->set_display(on(action));
+     [](tesk_context &c, int action) {
+       automap_pane &map = c.panes.automap;
+       if (on(action) != (c.settings.get_automap_display() != 0))
+         map.set_display(on(action));
        if (action == TESK_CFG_FLASH)
-         map->flash();
+         map.flash();
      }},
     {"hint_buttons", "parse_cmd_hint_buttons", ALL,
-     switch_option<&OvConfig::set_hint_button_enable, hint_pane, &hint_pane::flash>},
+     switch_flashing<&OvConfig::set_hint_button_enable, &tesk_panes::hints, &hint_pane::flash>},
     {"fkey_buttons", "parse_cmd_fkey_buttons", SWITCH, switch_option<&OvConfig::set_fkey_button_display>},
     // The status display's health bar, not the bottom status bar.
     {"status_bar", "parse_cmd_status_bar", ALL,
-     switch_option<&OvConfig::set_hpbar_enable, status_pane, &status_pane::flash_vitals>},
+     switch_flashing<&OvConfig::set_hpbar_enable, &tesk_panes::status, &status_pane::flash_vitals>},
     {"popup_buttons", "parse_cmd_popup_display", ALL,
-     switch_option<&OvConfig::set_popup_display, popup_pane, &popup_pane::flash_buttons>},
+     switch_flashing<&OvConfig::set_popup_display, &tesk_panes::popups, &popup_pane::flash_buttons>},
     {"main_window", "parse_cmd_main_display", TESK_CFG_FLASH,
-     [](tesk_mw &mw, int) {
-       if (main_display_pane *main = mw.pane<main_display_pane>())
-         main->flash();
-     }},
+     [](tesk_context &c, int) { c.panes.main.flash(); }},
     {"input_window", "parse_cmd_input_window", TESK_CFG_FLASH,
-     [](tesk_mw &mw, int) {
-       if (input_line_pane *input = mw.pane<input_line_pane>())
-         input->flash();
-     }},
+     [](tesk_context &c, int) { c.panes.input.flash(); }},
     {"direction_buttons", "parse_cmd_direction_buttons", SWITCH,
      switch_option<&OvConfig::set_direction_button_enable>},
     {"exp_bar", "parse_cmd_exp_bar", SWITCH, switch_option<&OvConfig::set_exp_display>},
@@ -116,10 +100,10 @@ int tesk_config_cmd_parse(const char *text, tesk_config_cmd *out)
   return 0;
 }
 
-void tesk_config_cmd_process(tesk_mw &mw, const char *text)
+void tesk_config_cmd_process(tesk_context &c, const char *text)
 {
   tesk_config_cmd cmd;
   if (tesk_config_cmd_parse(text, &cmd))
-    cmd.target->run(mw, cmd.action);
+    cmd.target->run(c, cmd.action);
 }
 

@@ -5,7 +5,7 @@
 // pane. Adding a target is one row.
 #pragma once
 
-class tesk_mw;
+struct tesk_context;
 
 // Actions, as bits of a row's takes.
 enum {
@@ -19,7 +19,7 @@ struct tesk_config_target {
   const char *word;
   const char *parser;  // named in the bad-command message
   int takes;           // TESK_CFG_ENABLE | TESK_CFG_DISABLE | TESK_CFG_FLASH
-  void (*run)(tesk_mw &mw, int action);
+  void (*run)(tesk_context &c, int action);
 };
 
 // In the order the words are tried.
@@ -37,4 +37,4 @@ struct tesk_config_cmd {
 // with the texts the client has always used, except the silent no-action case).
 int tesk_config_cmd_parse(const char *text, tesk_config_cmd *out);
 // Reads the command and runs its row's handler.
-void tesk_config_cmd_process(tesk_mw &mw, const char *text);
+void tesk_config_cmd_process(tesk_context &c, const char *text);

@@ -12,6 +12,7 @@ class tesk_fonts;
 class tesk_help_texts;
 class tesk_quit_dialogs;
 class tesk_text_routing;
+class wxWindow;
 
 // The game session and the window around the panes, as the rows use them.
 struct tesk_session {
@@ -41,6 +42,7 @@ struct tesk_session {
 
 // What the main window owns beside its panes.
 struct tesk_wings {
+  wxWindow &frame;  // the main window: the parent of the dialogs rows raise
   tesk_menus &menus;
   tesk_fonts &fonts;
   tesk_help_texts &help;

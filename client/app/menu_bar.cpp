@@ -6,11 +6,14 @@
 
 #include <wx/menu.h>
 
+#include "confirm_dialogs.h"
+#include "fonts.h"
+#include "help_texts.h"
+#include "input_line.h"
 #include "log_save.h"
 #include "menu_ids.h"
-#include "mw.h"
-#include "panes.h"
 #include "ov_config.h"
+#include "panes.h"
 
 namespace {
 
@@ -18,48 +21,46 @@ using row_t = const tesk_menu_row &;
 
 OvConfig *config() { return OvConfig::instance(); }
 
-void toggle_option(tesk_mw &, row_t row) { (config()->*row.set)(!(config()->*row.get)()); }
-void choose_option(tesk_mw &, row_t row) { (config()->*row.set)(row.value); }
+void toggle_option(tesk_context &, row_t row) { (config()->*row.set)(!(config()->*row.get)()); }
+void choose_option(tesk_context &, row_t row) { (config()->*row.set)(row.value); }
 
-// An item whose work is a method of one of the panes.
-template <class Pane, void (Pane::*method)()>
-void on_pane(tesk_mw &mw, row_t)
+// An item whose work is a method of one of the panes (pane names the member
+// of tesk_panes).
+template <auto pane, auto method>
+void pane_item(tesk_context &c, row_t)
 {
-  tesk_pane_call<Pane, method>(mw);
+  tesk_pane_call<pane, method>(c);
 }
 
-// The main display, where the items' messages go.
-main_display_pane &main_of(tesk_mw &mw) { return *mw.pane<main_display_pane>(); }
-
-void menu_connect(tesk_mw &mw, row_t)
+void menu_connect(tesk_context &c, row_t)
 {
-  if (mw.is_connected()) {
-    main_of(mw).begin_message();
-    main_of(mw).print("\nYou are already connected to the server.\n");
+  if (c.session.is_connected()) {
+    c.panes.main.begin_message();
+    c.panes.main.print("\nYou are already connected to the server.\n");
   } else {
-    mw.process_input_line("connect", 0, tesk_mw::LINE_CLIENT);
+    c.session.run_line("connect", 0, TESK_LINE_CLIENT);
   }
-  main_of(mw).refresh();
+  c.panes.main.refresh();
 }
 
-void menu_disconnect(tesk_mw &mw, row_t)
+void menu_disconnect(tesk_context &c, row_t)
 {
-  if (!mw.is_connected()) {
-    main_of(mw).begin_message();
-    main_of(mw).print("\nYou are not connected to the server.\n");
-  } else if (mw.current_login_state() == TESK_LOGIN_CREATING || mw.current_login_state() == TESK_LOGIN_PLAYING) {
-    mw.dialogs().verify_disconnect();
+  if (!c.session.is_connected()) {
+    c.panes.main.begin_message();
+    c.panes.main.print("\nYou are not connected to the server.\n");
+  } else if (c.session.current_login_state() == TESK_LOGIN_CREATING || c.session.current_login_state() == TESK_LOGIN_PLAYING) {
+    c.wings.dialogs.verify_disconnect();
   } else {
-    mw.process_input_line("//disconnect", 0, tesk_mw::LINE_CLIENT);
+    c.session.run_line("//disconnect", 0, TESK_LINE_CLIENT);
   }
-  main_of(mw).refresh();
+  c.panes.main.refresh();
 }
 
-void clear_scrollback(tesk_mw &mw, row_t)
+void clear_scrollback(tesk_context &c, row_t)
 {
-  main_display_pane &main = main_of(mw);
+  main_display_pane &main = c.panes.main;
   main.clear();
-  tesk_pane_call<channel_pane, &channel_pane::remove_all>(mw);
+  c.panes.channels.remove_all();
   main.begin_message();
   main.print("\n");
   main.print("\n");
@@ -68,21 +69,20 @@ void clear_scrollback(tesk_mw &mw, row_t)
   main.refresh();
 }
 
-void default_colors(tesk_mw &, row_t)
+void default_colors(tesk_context &, row_t)
 {
   config()->set_current_theme(1);
   config()->set_current_background_theme(2);
   config()->set_theme_bg_setting(3);
 }
 
-void web_page(tesk_mw &mw, row_t row) { mw.help().web_page(row.id); }
-void font_colors(tesk_mw &mw, row_t row) { mw.fonts().select_colors(row.value); }
+void web_page(tesk_context &c, row_t row) { c.wings.help.web_page(row.id); }
+void font_colors(tesk_context &c, row_t row) { c.wings.fonts.select_colors(row.value); }
 
-void map_size(tesk_mw &mw, row_t row)
+void map_size(tesk_context &c, row_t row)
 {
-  if (automap_pane *map = mw.pane<automap_pane>())
-    map->set_map_size(row.value);
-  mw.layout_and_repaint();
+  c.panes.automap.set_map_size(row.value);
+  c.session.lay_out(1);
 }
 
 const auto layout = &OvConfig::get_current_layout;
@@ -135,12 +135,12 @@ const tesk_menu_row tesk_menu_rows[] = {
     ITEM(MENU_CONNECT, "&Connect", menu_connect),
     ITEM(MENU_DISCONNECT, "&Disconnect", menu_disconnect),
     SEP,
-    ITEM(MENU_SAVE_LOGFILE, "&Save Logfile", [](tesk_mw &mw, row_t) { tesk_save_log_with_dialog(&mw, main_of(mw)); }),
+    ITEM(MENU_SAVE_LOGFILE, "&Save Logfile", [](tesk_context &c, row_t) { tesk_save_log_with_dialog(&c.wings.frame, c.panes.main); }),
     SEP,
     ITEM(MENU_CLEAR_SCROLLBACK, "C&lear Scrollback", clear_scrollback),
     SEP,
-    ITEM(MENU_SAVE_AND_QUIT, "Save and &Quit", [](tesk_mw &mw, row_t) { mw.dialogs().save_and_quit(); }),
-    UNLISTED(MENU_PROGRAM_EXIT, [](tesk_mw &mw, row_t) { mw.dialogs().verify_program_exit(); }),
+    ITEM(MENU_SAVE_AND_QUIT, "Save and &Quit", [](tesk_context &c, row_t) { c.wings.dialogs.save_and_quit(); }),
+    UNLISTED(MENU_PROGRAM_EXIT, [](tesk_context &c, row_t) { c.wings.dialogs.verify_program_exit(); }),
 
     MENU("&Preferences"),
     SUB("Layout"),
@@ -191,7 +191,7 @@ const tesk_menu_row tesk_menu_rows[] = {
     SEP,
     OPTION(MENU_ENABLE_SOUNDS, "Enable Sounds", &OvConfig::get_system_audio, &OvConfig::SetSystemAudio),
     SEP,
-    ITEM(MENU_DEFAULT_PREFERENCES, "Use Default Preferences", [](tesk_mw &, row_t) { config()->reset_to_defaults(); }),
+    ITEM(MENU_DEFAULT_PREFERENCES, "Use Default Preferences", [](tesk_context &, row_t) { config()->reset_to_defaults(); }),
 
     MENU("&Themes"),
     SUB("Button Colors"), THEMES(MENU_BUTTON_RED, theme, set_theme), SUB_END,
@@ -212,12 +212,12 @@ const tesk_menu_row tesk_menu_rows[] = {
     RADIO(MENU_FONT_COLORS_GMUD, "GMud Font Colors", font_colors, &OvConfig::get_font_colors_setting, 3),
     RADIO(MENU_FONT_COLORS_BRIGHT, "Bright Font Colors", font_colors, &OvConfig::get_font_colors_setting, 1),
     SUB_END,
-    ITEM(MENU_FONT_BIGGER, "Bigger Font", [](tesk_mw &mw, row_t) { mw.fonts().bigger(); }),
-    ITEM(MENU_FONT_SMALLER, "Smaller Font", [](tesk_mw &mw, row_t) { mw.fonts().smaller(); }),
+    ITEM(MENU_FONT_BIGGER, "Bigger Font", [](tesk_context &c, row_t) { c.wings.fonts.bigger(); }),
+    ITEM(MENU_FONT_SMALLER, "Smaller Font", [](tesk_context &c, row_t) { c.wings.fonts.smaller(); }),
     OPTION(MENU_COMPACT_FONT, "Compact Font", &OvConfig::get_compact_mode, &OvConfig::set_compact_mode),
     SEP,
-    ITEM(MENU_CHANGE_FONT, "Change &Font", [](tesk_mw &mw, row_t) { mw.fonts().choose_main(); }),
-    ITEM(MENU_CHANGE_BUTTON_FONT, "Change &Button/UI Font", [](tesk_mw &mw, row_t) { mw.fonts().choose_buttons(); }),
+    ITEM(MENU_CHANGE_FONT, "Change &Font", [](tesk_context &c, row_t) { c.wings.fonts.choose_main(); }),
+    ITEM(MENU_CHANGE_BUTTON_FONT, "Change &Button/UI Font", [](tesk_context &c, row_t) { c.wings.fonts.choose_buttons(); }),
 
     MENU("&Popups"),
     // The popup windows' items replace it; they have their own handler.
@@ -227,19 +227,16 @@ const tesk_menu_row tesk_menu_rows[] = {
     WEB(MENU_MAPS_PAGE, "&Online Maps", TESK_WEB_MAIN, "/maps?ov",
         "\nOpening the Vandrel Maps page in your web browser..."),
     SEP,
-    CHECK(MENU_AUTOMAP, "&Automap", (on_pane<automap_pane, &automap_pane::toggle>), &OvConfig::get_automap_display),
-    CHECK(MENU_DOCKED_MAP, "Docked Map", [](tesk_mw &mw, row_t) {
-            if (automap_pane *map = mw.pane<automap_pane>())
-              map->toggle_docked();
-          },
+    CHECK(MENU_AUTOMAP, "&Automap", (pane_item<&tesk_panes::automap, &automap_pane::toggle>), &OvConfig::get_automap_display),
+    CHECK(MENU_DOCKED_MAP, "Docked Map", (pane_item<&tesk_panes::automap, &automap_pane::toggle_docked>),
           &OvConfig::get_automap_docked),
     SEP,
     ITEM_OF(MENU_BIG_MAP, "Big Map", map_size, 13),
     ITEM_OF(MENU_MEDIUM_MAP, "Medium Map", map_size, 9),
     ITEM_OF(MENU_SMALL_MAP, "Small Map", map_size, 7),
     SEP,
-    ITEM(MENU_INCREASE_MAP_SIZE, "Increase Map Size", (on_pane<automap_pane, &automap_pane::increase_map_size>)),
-    ITEM(MENU_DECREASE_MAP_SIZE, "Decrease Map Size", (on_pane<automap_pane, &automap_pane::decrease_map_size>)),
+    ITEM(MENU_INCREASE_MAP_SIZE, "Increase Map Size", (pane_item<&tesk_panes::automap, &automap_pane::increase_map_size>)),
+    ITEM(MENU_DECREASE_MAP_SIZE, "Decrease Map Size", (pane_item<&tesk_panes::automap, &automap_pane::decrease_map_size>)),
 
     MENU("Online &Info"),
     WEB(MENU_WEB_SITE, "Vandrel &Web Site", TESK_WEB_MAIN, "/?ov",
@@ -273,11 +270,11 @@ const tesk_menu_row tesk_menu_rows[] = {
     UNLISTED_WEB(MENU_AREAS, TESK_WEB_DATABASE, "/areas", "\nOpening the Vandrel Area list in your web browser..."),
 
     MENU("&Help"),
-    ITEM(MENU_KEYBOARD_HELP, "&Keyboard Shortcuts", [](tesk_mw &mw, row_t) { mw.help().keyboard_help(); }),
-    ITEM(MENU_BASIC_COMMANDS, "&Basic Commands", [](tesk_mw &mw, row_t) { mw.help().in_game_help("help"); }),
-    ITEM(MENU_MORE_COMMANDS, "&More Commands", [](tesk_mw &mw, row_t) { mw.help().in_game_help("help me"); }),
+    ITEM(MENU_KEYBOARD_HELP, "&Keyboard Shortcuts", [](tesk_context &c, row_t) { c.wings.help.keyboard_help(); }),
+    ITEM(MENU_BASIC_COMMANDS, "&Basic Commands", [](tesk_context &c, row_t) { c.wings.help.in_game_help("help"); }),
+    ITEM(MENU_MORE_COMMANDS, "&More Commands", [](tesk_context &c, row_t) { c.wings.help.in_game_help("help me"); }),
     SEP,
-    ITEM(MENU_ABOUT, "&About", [](tesk_mw &mw, row_t) { mw.help().version(); }),
+    ITEM(MENU_ABOUT, "&About", [](tesk_context &c, row_t) { c.wings.help.version(); }),
 
     ROW(-1, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr),
 };

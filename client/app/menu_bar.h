@@ -9,6 +9,7 @@
 
 class OvConfig;
 class tesk_mw;
+struct tesk_context;
 class wxCommandEvent;
 class wxMenuBar;
 
@@ -29,7 +30,7 @@ struct tesk_menu_row {
   const char *label;        // null for separators and ends
   const char *accelerator;  // null: none
   // What the item does; null: nothing.
-  void (*run)(tesk_mw &mw, const tesk_menu_row &row);
+  void (*run)(tesk_context &c, const tesk_menu_row &row);
   // A check item is marked while get() is not 0, a radio item while get()
   // equals value. The option handlers set it through set: a check item with
   // the inverse of get(), a radio item with value.

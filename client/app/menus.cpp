@@ -9,7 +9,6 @@
 #include "confirm_dialogs.h"
 #include "menu_ids.h"
 #include "mw.h"
-#include "panes.h"
 #include "ov_config.h"
 
 tesk_menus::tesk_menus(tesk_mw &window_) : window(window_)
@@ -63,7 +62,7 @@ void tesk_menus::command(int id)
   const tesk_menu_row *row = tesk_menu_row_of(id);
   if (!row || !row->run)
     return;
-  row->run(window, *row);
+  row->run(window.context(), *row);
   // Some options mark nothing when they change (the channel window's).
   mark();
 }

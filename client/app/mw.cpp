@@ -52,10 +52,11 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   session = nullptr;
   login_state = TESK_LOGIN_NONE;
   ping_sent_time = 0;
-  stream = std::make_unique<tesk_text_routing>(*this);
-  config_host = tesk_mw_config_host(*this);
+  stream = std::make_unique<tesk_text_routing>();
+  text_display_host = tesk_mw_display_host(*this, all_panes);
+  make_panes();
+  config_host = tesk_mw_config_host(*this, *all_panes);
 
-  text_display_host = tesk_mw_display_host(*this);
   tesk_textctrl_compact_mode = OvConfig::instance()->get_compact_mode() ? 1 : 0;
   create_input_line();
   // The wings that write into the main display or raise dialogs over the frame.
@@ -95,11 +96,11 @@ tesk_mw::~tesk_mw()
   // this.
   ctx.reset();
   wings.reset();
+  config_host.reset();
   pane_order.clear();
   all_panes.reset();
   stream.reset();
   text_display_host.reset();
-  config_host.reset();
 }
 
 int tesk_mw::timer_period(int id) const
@@ -163,7 +164,7 @@ int tesk_mw::launch_browser(const char *url)
 
 void tesk_mw::make_context()
 {
-  wings.reset(new tesk_wings{*menu_bar, *font_choice, *help_texts, *quit_dialogs, *stream});
+  wings.reset(new tesk_wings{*this, *menu_bar, *font_choice, *help_texts, *quit_dialogs, *stream});
   ctx.reset(new tesk_context{*all_panes, *this, settings, *wings});
 }
 

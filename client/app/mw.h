@@ -62,15 +62,6 @@ class tesk_mw : public tesk_frame,
   // What the rows, the adapters and the tests reach: the panes, the session,
   // the settings and the wings.
   tesk_context &context() { return *ctx; }
-  // The pane of class P, or null.
-  template <class P>
-  P *pane() const
-  {
-    for (tesk_pane *p : pane_order)
-      if (P *found = dynamic_cast<P *>(p))
-        return found;
-    return nullptr;
-  }
   // Tells every pane.
   void option_changed(int option);
   void fonts_changed(int which) override;
@@ -196,9 +187,10 @@ class tesk_mw : public tesk_frame,
   class tick_steps;  // the tick's steps over this frame (mw_ticks.cpp)
   // The network pass a wake-up runs for the frame.
   static int wake_pass(void *frame);
-  // The input line comes first (the frame's first child leads the focus
-  // order), the main display second; the channel pane the input line pages
-  // is made here and registered with the other panes.
+  // Makes the panes (no widget yet) and the list the frame walks.
+  void make_panes();
+  // Creates the input line's widgets, then the main display's: the frame's
+  // first child leads the focus order.
   void create_input_line();
   // Creates the other panes in their order.
   void create_panes();
@@ -220,22 +212,14 @@ class tesk_mw : public tesk_frame,
   wxDECLARE_EVENT_TABLE();
 };
 
-// A table row's handler that runs a method of one of the frame's panes;
-// nothing without that pane.
-template <class Pane, void (Pane::*method)()>
-void tesk_pane_call(tesk_mw &mw)
-{
-  if (Pane *pane = mw.pane<Pane>())
-    (pane->*method)();
-}
-
 // The configuration store's host for the window, installed on the store
 // until it goes (mw_config.cpp).
-std::unique_ptr<ov_config_host> tesk_mw_config_host(tesk_mw &mw);
+std::unique_ptr<ov_config_host> tesk_mw_config_host(tesk_mw &mw, tesk_panes &panes);
 
 // What every text display asks of the window: focus, the scroll-lock icon,
-// web addresses, pasting, the primary selection (mw_selection.cpp).
-std::unique_ptr<tesk_display_host> tesk_mw_display_host(tesk_mw &mw);
+// web addresses, pasting, the primary selection (mw_selection.cpp); panes:
+// the frame's, made after the host.
+std::unique_ptr<tesk_display_host> tesk_mw_display_host(tesk_mw &mw, const std::unique_ptr<tesk_panes> &panes);
 
 // Points the colour themes at the current record's button and background themes.
 void switch_configured_themes();

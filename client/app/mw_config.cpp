@@ -12,7 +12,7 @@ namespace {
 
 class mw_config_host : public ov_config_host {
  public:
-  explicit mw_config_host(tesk_mw *w) : mw(w) { OvConfig::instance()->host = this; }
+  mw_config_host(tesk_mw *w, tesk_panes &p) : mw(w), panes(p) { OvConfig::instance()->host = this; }
   ~mw_config_host() override
   {
     OvConfig *store = OvConfig::instance();
@@ -37,14 +37,12 @@ class mw_config_host : public ov_config_host {
   void apply_button_fonts() override { mw->fonts().apply_buttons(); }
   void set_automap_map_size(int size) override
   {
-    if (automap_pane *map = mw->pane<automap_pane>())
-      map->set_map_size(size);
+    panes.automap.set_map_size(size);
   }
   void update_map_menu_items() override { mw->menus().update_map_items(); }
   void show_automap() override
   {
-    if (automap_pane *map = mw->pane<automap_pane>())
-      map->show();
+    panes.automap.show();
   }
   void option_changed(int option) override { mw->option_changed(option); }
   void select_color_table(int setting) override
@@ -57,8 +55,12 @@ class mw_config_host : public ov_config_host {
 
  private:
   tesk_mw *mw;
+  tesk_panes &panes;
 };
 
 }  // namespace
 
-std::unique_ptr<ov_config_host> tesk_mw_config_host(tesk_mw &mw) { return std::make_unique<mw_config_host>(&mw); }
+std::unique_ptr<ov_config_host> tesk_mw_config_host(tesk_mw &mw, tesk_panes &panes)
+{
+  return std::make_unique<mw_config_host>(&mw, panes);
+}

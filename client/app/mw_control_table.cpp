@@ -2,7 +2,7 @@
 // of its command, or one call into the pane or wing that does it.
 #include "mw_control_table.h"
 
-#include "mw.h"
+#include "help_texts.h"
 #include "panes.h"
 #include "text_routing.h"
 #include "words.h"
@@ -13,19 +13,16 @@ namespace {
 
 using text = const char *;
 
-// Where the commands write: the main display.
-main_display_pane &main_of(tesk_mw &mw) { return *mw.pane<main_display_pane>(); }
-
-void clear_main(tesk_mw &mw, text, text)
+void clear_main(tesk_context &c, text, text)
 {
-  main_of(mw).clear();
-  main_of(mw).refresh();
+  c.panes.main.clear();
+  c.panes.main.refresh();
 }
 
-void clear_channels(tesk_mw &mw, text, text)
+void clear_channels(tesk_context &c, text, text)
 {
-  tesk_pane_call<channel_pane, &channel_pane::remove_all>(mw);
-  main_of(mw).refresh();
+  c.panes.channels.remove_all();
+  c.panes.main.refresh();
 }
 
 // The debug commands' replies go to the main display.
@@ -38,9 +35,9 @@ class display_printer : public tesk_reply_printer {
   tesk_client_messages &display;
 };
 
-void control_commands(tesk_mw &mw, text, text)
+void control_commands(tesk_context &c, text, text)
 {
-  main_display_pane &main = main_of(mw);
+  main_display_pane &main = c.panes.main;
   main.reset_colors();
   main.print("\n");
   display_printer out(main);
@@ -48,62 +45,61 @@ void control_commands(tesk_mw &mw, text, text)
   main.refresh();
 }
 
-void debug_level(tesk_mw &mw, text, text rest) { tesk_reply_in_main(mw, tesk_set_debug_level, rest); }
+void debug_level(tesk_context &c, text, text rest) { tesk_reply_in_main(c, tesk_set_debug_level, rest); }
 
-void debug_filename(tesk_mw &mw, text, text rest)
+void debug_filename(tesk_context &c, text, text rest)
 {
-  tesk_reply_in_main(mw, [](text name, tesk_reply_printer &out) { tesk_set_debug_filename(name, out); }, rest);
+  tesk_reply_in_main(c, [](text name, tesk_reply_printer &out) { tesk_set_debug_filename(name, out); }, rest);
 }
 
-void history(tesk_mw &mw, text, text)
+void history(tesk_context &c, text, text)
 {
-  main_display_pane &main = main_of(mw);
+  main_display_pane &main = c.panes.main;
   main.begin_message();
   main.print("\nRecent Command History:");
-  if (input_line_pane *input = mw.pane<input_line_pane>())
-    main.print(input->history_listing().c_str());
+  main.print(c.panes.input.history_listing().c_str());
   main.print("\n");
   main.refresh();
 }
 
-void echo(tesk_mw &mw, text, text rest)
+void echo(tesk_context &c, text, text rest)
 {
-  main_display_pane &main = main_of(mw);
+  main_display_pane &main = c.panes.main;
   main.print("\n");
   if (rest)
     main.print(rest);
   main.refresh();
 }
 
-void debug_fill(tesk_mw &mw, text, text)
+void debug_fill(tesk_context &c, text, text)
 {
-  main_of(mw).debug_fill();
-  main_of(mw).refresh();
+  c.panes.main.debug_fill();
+  c.panes.main.refresh();
 }
 
 // The rest of the line as a tag's body, as if the server had sent it.
-void icons(tesk_mw &mw, text, text rest)
+void icons(tesk_context &c, text, text rest)
 {
-  mw.text_stream().process_tagged_data("icons", rest, 1);
-  main_of(mw).refresh();
+  c.wings.stream.process_tagged_data("icons", rest, 1);
+  c.panes.main.refresh();
 }
 
-void sound_test(tesk_mw &mw, text, text rest)
+void sound_test(tesk_context &c, text, text rest)
 {
-  mw.text_stream().process_tagged_data("sound", rest, 1);
-  main_of(mw).refresh();
+  c.wings.stream.process_tagged_data("sound", rest, 1);
+  c.panes.main.refresh();
 }
 
 // With colours: an "event" tag of the line without its "//"; without: how
 // to write one.
-void color_flash(tesk_mw &mw, text line, text rest)
+void color_flash(tesk_context &c, text line, text rest)
 {
   if (rest) {
-    mw.text_stream().process_tagged_data("event", line + 2, 1);
-    main_of(mw).refresh();
+    c.wings.stream.process_tagged_data("event", line + 2, 1);
+    c.panes.main.refresh();
     return;
   }
-  main_display_pane &main = main_of(mw);
+  main_display_pane &main = c.panes.main;
   main.reset_colors();
   main.print("\n");
   main.print("\nSyntax");
@@ -115,14 +111,14 @@ void color_flash(tesk_mw &mw, text line, text rest)
   main.refresh();
 }
 
-void quit(tesk_mw &mw, text, text) { mw.system_shutdown_handler(); }
-void ping(tesk_mw &mw, text, text) { mw.send_ping(); }
+void quit(tesk_context &c, text, text) { c.session.system_shutdown_handler(); }
+void ping(tesk_context &c, text, text) { c.session.send_ping(); }
 
 } // namespace
 
-void tesk_reply_in_main(tesk_mw &mw, void (*reply)(const char *, tesk_reply_printer &), const char *argument)
+void tesk_reply_in_main(tesk_context &c, void (*reply)(const char *, tesk_reply_printer &), const char *argument)
 {
-  main_display_pane &main = main_of(mw);
+  main_display_pane &main = c.panes.main;
   main.reset_colors();
   display_printer out(main);
   reply(argument, out);
@@ -134,11 +130,11 @@ void tesk_reply_in_main(tesk_mw &mw, void (*reply)(const char *, tesk_reply_prin
 const tesk_control_row tesk_control_table[] = {
     {"//commands", 3, TESK_RUN_ANY, control_commands,
      "//commands               - this help screen"},
-    {"//help", 3, TESK_RUN_ANY, [](tesk_mw &mw, text, text) { mw.help().keyboard_help(); },
+    {"//help", 3, TESK_RUN_ANY, [](tesk_context &c, text, text) { c.wings.help.keyboard_help(); },
      "//help                   - show keyboard shortcuts"},
-    {"//version", 3, TESK_RUN_ANY, [](tesk_mw &mw, text, text) { mw.help().version(); },
+    {"//version", 3, TESK_RUN_ANY, [](tesk_context &c, text, text) { c.wings.help.version(); },
      "//version                - show client/server versions"},
-    {"//break", 3, TESK_RUN_ANY, [](tesk_mw &mw, text, text) { mw.send_break(); },
+    {"//break", 3, TESK_RUN_ANY, [](tesk_context &c, text, text) { c.session.send_break(); },
      "//break                  - send TTY *break*"},
     {"//history", 3, TESK_RUN_ANY, history,
      "//history                - show recent client history"},
@@ -154,7 +150,7 @@ const tesk_control_row tesk_control_table[] = {
     {"//clear", 4, TESK_RUN_ANY, clear_main, "//clear                  - quick clear of all backscroll"},
     {"//quit", 6, TESK_RUN_ANY, quit, "//quit                   - quick program exit"},
     {"//exit", 6, TESK_RUN_ANY, quit, nullptr},
-    {"//disconnect", 6, TESK_RUN_ANY, [](tesk_mw &mw, text, text) { mw.disconnect("Disconnecting."); },
+    {"//disconnect", 6, TESK_RUN_ANY, [](tesk_context &c, text, text) { c.session.disconnect("Disconnecting."); },
      "//disconnect             - quick disconnect"},
     {"//echo", 3, TESK_RUN_ANY, echo, nullptr},
     {"//icons", 0, TESK_RUN_ANY, icons, nullptr},

@@ -7,7 +7,7 @@
 
 #include "control_commands.h"
 
-class tesk_mw;
+struct tesk_context;
 
 // When a command may run.
 enum {
@@ -22,7 +22,7 @@ struct tesk_control_row {
   int min;
   int when;
   // rest: the line from its second word on, or null when there is none.
-  void (*run)(tesk_mw &mw, const char *line, const char *rest);
+  void (*run)(tesk_context &c, const char *line, const char *rest);
   // Its line in the //commands listing, or null when it is not listed.
   const char *help;
 };
@@ -36,7 +36,7 @@ const tesk_control_row *tesk_control_lookup(const char *line, int login_state);
 
 // A reply written into the main display in the default colours:
 // reply (argument, printer). The debug commands and the refused port use it.
-void tesk_reply_in_main(tesk_mw &mw, void (*reply)(const char *argument, tesk_reply_printer &out),
+void tesk_reply_in_main(tesk_context &c, void (*reply)(const char *argument, tesk_reply_printer &out),
                         const char *argument);
 
 // The //commands listing: the header, the rows' help lines, then the words

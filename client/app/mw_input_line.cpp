@@ -38,8 +38,7 @@ void tesk_mw::process_input_line(const char *line, int echo, int origin)
   if (!line)
     line = "";
   OvConfig *options = OvConfig::instance();
-  input_line_pane *input = pane<input_line_pane>();
-  int hidden = input && input->input_hidden();
+  int hidden = all_panes->input.input_hidden();
   if (tesk_echo_wanted(echo, options->get_local_echo(), hidden)) {
     display_echo out(all_panes->main);
     tesk_write_echo(out, line, options->get_cmd_separator());
@@ -48,7 +47,7 @@ void tesk_mw::process_input_line(const char *line, int echo, int origin)
   tesk_line_action a = tesk_classify_input_line(line, login_state, is_connected(), origin);
   switch (a.kind) {
   case TESK_LINE_CONTROL:
-    a.control->run(*this, line, tesk_control_rest(line));
+    a.control->run(context(), line, tesk_control_rest(line));
     return;
   case TESK_LINE_SEND:
     send_line(line);
@@ -60,7 +59,7 @@ void tesk_mw::process_input_line(const char *line, int echo, int origin)
     system_shutdown_handler();
     return;
   case TESK_LINE_BAD_PORT:
-    tesk_reply_in_main(*this, tesk_refuse_port, line);
+    tesk_reply_in_main(context(), tesk_refuse_port, line);
     return;
   default:
     return;
@@ -82,18 +81,19 @@ int stepped(int value, int step, int low, int high)
   return value < low ? low : value;
 }
 
-void step_channel_window(tesk_mw &mw, int lines)
+void step_channel_window(tesk_context &c, int lines)
 {
-  OvConfig *c = OvConfig::instance();
-  c->set_channel_window_height(stepped(c->get_channel_window_height(), lines, CHANNEL_HEIGHT_MIN, CHANNEL_HEIGHT_MAX));
-  mw.layout_panes();
+  OvConfig *store = OvConfig::instance();
+  store->set_channel_window_height(
+      stepped(c.settings.get_channel_window_height(), lines, CHANNEL_HEIGHT_MIN, CHANNEL_HEIGHT_MAX));
+  c.session.lay_out(0);
 }
 
-void step_input_line(tesk_mw &mw, int pixels)
+void step_input_line(tesk_context &c, int pixels)
 {
-  OvConfig *c = OvConfig::instance();
-  c->set_input_height(stepped(c->get_input_height(), pixels, INPUT_HEIGHT_MIN, INPUT_HEIGHT_MAX));
-  mw.layout_and_repaint();
+  OvConfig *store = OvConfig::instance();
+  store->set_input_height(stepped(c.settings.get_input_height(), pixels, INPUT_HEIGHT_MIN, INPUT_HEIGHT_MAX));
+  c.session.lay_out(1);
 }
 
 // The Control table: popup windows on the digits, the automap, font and
@@ -101,11 +101,11 @@ void step_input_line(tesk_mw &mw, int pixels)
 // getter. Shift with 6 or 0 does nothing.
 struct control_binding {
   int key, shift;
-  void (*action)(tesk_mw &mw);  // or the option below
+  void (*action)(tesk_context &c);  // or the option below
   int (OvConfig::*get)();
   void (OvConfig::*set)(int);
 };
-const auto toggle_map = &tesk_pane_call<automap_pane, &automap_pane::toggle>;
+const auto toggle_map = &tesk_pane_call<&tesk_panes::automap, &automap_pane::toggle>;
 const control_binding control_bindings[] = {
     {'1', 1, toggle_map, nullptr, nullptr},
     {'2', 1, nullptr, &OvConfig::get_group_status_display, &OvConfig::set_group_status_display},
@@ -115,14 +115,14 @@ const control_binding control_bindings[] = {
     {'7', 1, nullptr, &OvConfig::get_fkey_button_display, &OvConfig::set_fkey_button_display},
     {'8', 1, nullptr, &OvConfig::get_popup_display, &OvConfig::set_popup_display},
     {'9', 1, nullptr, &OvConfig::get_mw_scrollbar_enable, &OvConfig::set_mw_scrollbar_enable},
-    {'+', 0, [](tesk_mw &mw) { mw.fonts().bigger(); }, nullptr, nullptr},
-    {'+', 1, [](tesk_mw &mw) { step_channel_window(mw, +5); }, nullptr, nullptr},
-    {'-', 0, [](tesk_mw &mw) { mw.fonts().smaller(); }, nullptr, nullptr},
-    {'-', 1, [](tesk_mw &mw) { step_channel_window(mw, -5); }, nullptr, nullptr},
-    {'[', 0, &tesk_pane_call<automap_pane, &automap_pane::decrease_map_size>, nullptr, nullptr},
-    {'[', 1, [](tesk_mw &mw) { step_input_line(mw, -12); }, nullptr, nullptr},
-    {']', 0, &tesk_pane_call<automap_pane, &automap_pane::increase_map_size>, nullptr, nullptr},
-    {']', 1, [](tesk_mw &mw) { step_input_line(mw, +12); }, nullptr, nullptr},
+    {'+', 0, [](tesk_context &c) { c.wings.fonts.bigger(); }, nullptr, nullptr},
+    {'+', 1, [](tesk_context &c) { step_channel_window(c, +5); }, nullptr, nullptr},
+    {'-', 0, [](tesk_context &c) { c.wings.fonts.smaller(); }, nullptr, nullptr},
+    {'-', 1, [](tesk_context &c) { step_channel_window(c, -5); }, nullptr, nullptr},
+    {'[', 0, &tesk_pane_call<&tesk_panes::automap, &automap_pane::decrease_map_size>, nullptr, nullptr},
+    {'[', 1, [](tesk_context &c) { step_input_line(c, -12); }, nullptr, nullptr},
+    {']', 0, &tesk_pane_call<&tesk_panes::automap, &automap_pane::increase_map_size>, nullptr, nullptr},
+    {']', 1, [](tesk_context &c) { step_input_line(c, +12); }, nullptr, nullptr},
     {'M', 0, toggle_map, nullptr, nullptr},
     {'M', 1, toggle_map, nullptr, nullptr},
     {'P', 0, nullptr, &OvConfig::get_hpbar_enable, &OvConfig::set_hpbar_enable},
@@ -147,15 +147,14 @@ void tesk_mw::control_key_command(int key, int shift)
 {
   shift = shift ? 1 : 0;
   if (key >= '0' && key <= '9' && !shift) {
-    if (popup_pane *popups = pane<popup_pane>())
-      popups->toggle_nth(key == '0' ? 10 : key - '0');
+    all_panes->popups.toggle_nth(key == '0' ? 10 : key - '0');
     return;
   }
   for (const control_binding &b : control_bindings) {
     if (b.key != key || b.shift != shift)
       continue;
     if (b.action) {
-      b.action(*this);
+      b.action(context());
     } else {
       OvConfig *store = OvConfig::instance();
       (store->*b.set)(!(store->*b.get)());
@@ -166,6 +165,6 @@ void tesk_mw::control_key_command(int key, int shift)
 
 void tesk_mw::focus_input_line()
 {
-  if (input_line_pane *input = pane<input_line_pane>())
-    input->focus();
+  if (all_panes)
+    all_panes->input.focus();
 }

@@ -8,9 +8,7 @@
 #include "panes.h"
 #include "text_routing.h"
 
-// The input line comes first (the frame's first child leads the focus
-// order), the main display second.
-void tesk_mw::create_input_line()
+void tesk_mw::make_panes()
 {
   all_panes = std::make_unique<tesk_panes>(tesk_pane_wiring{.lines = *this,
                                                             .login = *this,
@@ -21,6 +19,12 @@ void tesk_mw::create_input_line()
                                                             .displays = *text_display_host});
   for (tesk_pane *p : all_panes->in_order())
     pane_order.push_back(p);
+}
+
+// The input line comes first (the frame's first child leads the focus
+// order), the main display second.
+void tesk_mw::create_input_line()
+{
   all_panes->input.create(this);
   all_panes->main.create(this);
 }
@@ -30,7 +34,7 @@ void tesk_mw::create_panes()
   for (tesk_pane *p : pane_order)
     if (p != &all_panes->input && p != &all_panes->main)
       p->create(this);
-  stream->attach(&all_panes->main, &all_panes->channels, &all_panes->input);
+  stream->attach(*ctx);
 }
 
 void tesk_mw::option_changed(int option)

@@ -18,22 +18,20 @@ namespace {
 
 class mw_text_display_host : public tesk_display_host {
  public:
-  explicit mw_text_display_host(tesk_mw &owner) : mw(&owner) {}
+  mw_text_display_host(tesk_mw &owner, const std::unique_ptr<tesk_panes> &p) : mw(&owner), panes(p) {}
   int return_focus(wxWindow *window) override { return transfer_focus_main(window); }
   // The status bar's icon shows the main display's lock only.
   void scroll_lock_changed(tesk_ansi_display *display, int) override
   {
-    main_display_pane *main = mw->pane<main_display_pane>();
-    status_pane *status = mw->pane<status_pane>();
-    if (main && status && display && display == main->text_target())
-      status->scroll_lock_changed();
+    if (panes && display && display == panes->main.text_target())
+      panes->status.scroll_lock_changed();
   }
   int url_hotlinking() override { return OvConfig::instance()->get_url_hotlinking(); }
   void open_url(const char *url) override { mw->open_url(url); }
   void paste_clipboard() override
   {
-    if (input_line_pane *input = mw->pane<input_line_pane>())
-      input->paste_clipboard();
+    if (panes)
+      panes->input.paste_clipboard();
   }
   void copy_to_primary(const std::string &text) override
   {
@@ -42,11 +40,14 @@ class mw_text_display_host : public tesk_display_host {
 
  private:
   tesk_mw *mw;
+  // The frame's panes: made after this host, which every text display is
+  // handed; nothing reaches them before.
+  const std::unique_ptr<tesk_panes> &panes;
 };
 
 } // namespace
 
-std::unique_ptr<tesk_display_host> tesk_mw_display_host(tesk_mw &mw)
+std::unique_ptr<tesk_display_host> tesk_mw_display_host(tesk_mw &mw, const std::unique_ptr<tesk_panes> &panes)
 {
-  return std::make_unique<mw_text_display_host>(mw);
+  return std::make_unique<mw_text_display_host>(mw, panes);
 }

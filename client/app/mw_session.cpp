@@ -27,17 +27,6 @@
 // ANSI values of the client's own message colours.
 enum { sgr_normal = 0x22, sgr_bright = 0x01, sgr_white = 0x37, sgr_yellow = 0x33 };
 
-namespace {
-
-// The input line's history bank: 0 disconnected, 1 at the login prompts, 2 playing.
-void history_bank(tesk_mw &mw, int bank)
-{
-  if (input_line_pane *input = mw.pane<input_line_pane>())
-    input->history_bank(bank);
-}
-
-} // namespace
-
 void tesk_mw::create_remote_server()
 {
   session = new remote_server;
@@ -63,8 +52,7 @@ void tesk_mw::connect(int port)
   const tesk_net_settings &settings = tesk_net_settings_get();
   if (port <= 0)
     port = settings.game_port;
-  if (hint_pane *hints = pane<hint_pane>())
-    hints->reset();
+  all_panes->hints.reset();
   all_panes->main.begin_message();
   all_panes->main.print("\n");
   all_panes->main.print("Connecting to server...\n");
@@ -104,7 +92,7 @@ void tesk_mw::handle_disconnected(const char *reason)
   stream->reset();
   if (session)
     session->used = 0;
-  history_bank(*this, 0);
+  all_panes->input.history_bank(0);
   // A password prompt ends with the connection: typing shows again.
   stream->echo_on();
   login_state = TESK_LOGIN_NONE;
@@ -128,8 +116,7 @@ void tesk_mw::handle_disconnected(const char *reason)
   all_panes->main.print(" menu option.\n");
   all_panes->main.print("\n");
   all_panes->main.refresh();
-  if (popup_pane *popups = pane<popup_pane>())
-    popups->close_all();
+  all_panes->popups.close_all();
   stream->send_text_to_main();
   layout_panes();
   Refresh();
@@ -180,7 +167,7 @@ void tesk_mw::session_connection_status(int status, const char *reason)
       identity.append(TESK_CLIENT_VERSION);
       send_line(identity.text());
       all_panes->main.refresh();
-      history_bank(*this, 1);
+      all_panes->input.history_bank(1);
       break;
     }
     default:
@@ -216,7 +203,7 @@ void tesk_mw::tag_login(const char *, const char *data)
     OvConfig::instance()->switch_character(who.text());
   }
   login_state = TESK_LOGIN_PLAYING;
-  history_bank(*this, 2);
+  all_panes->input.history_bank(2);
   for (tesk_pane *p : pane_order)
     p->logged_in();
   layout_panes();
@@ -238,8 +225,7 @@ void tesk_mw::tag_event(const char *, const char *data)
     }
     ping_sent_time = 0;
     tesk_mw_tag_values().last_ping_ms = ms > 2147483647LL ? 2147483647 : (int)ms;
-    if (status_pane *status = pane<status_pane>())
-      status->show_ping_time();
+    all_panes->status.show_ping_time();
     break;
   }
   case TESK_EVENT_NEWCREATE:

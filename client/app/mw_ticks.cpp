@@ -130,10 +130,10 @@ class tesk_mw::tick_steps : public tesk_tick_steps {
   int text_queued() override { return mw->text_queued; }
   void show_queued_text() override
   {
-    main_display_pane *main = mw->pane<main_display_pane>();
-    main->begin_message();
-    main->print(mw->queued_text.text());
-    main->refresh();
+    main_display_pane &main = mw->all_panes->main;
+    main.begin_message();
+    main.print(mw->queued_text.text());
+    main.refresh();
     mw->text_queued = 0;
     mw->queued_text.clear();
   }
@@ -143,8 +143,8 @@ class tesk_mw::tick_steps : public tesk_tick_steps {
     mw->due.url = 0;
     mw->launch_browser(mw->due.url_text);
   }
-  int has_partial_line() override { return mw->pane<main_display_pane>()->has_partial_line(); }
-  void flush_partial_line() override { mw->pane<main_display_pane>()->flush_partial_line(); }
+  int has_partial_line() override { return mw->all_panes->main.has_partial_line(); }
+  void flush_partial_line() override { mw->all_panes->main.flush_partial_line(); }
   void exit_forced() override
   {
     TESK_DEBUG(2, "tesk_mw::shutdown - exit forced.\n");
@@ -156,10 +156,8 @@ class tesk_mw::tick_steps : public tesk_tick_steps {
   void requested_exit() override
   {
     TESK_DEBUG(2, "tesk_mw::shutdown - requested exit\n");
-    if (sound_pane *sound = mw->pane<sound_pane>())
-      sound->release();
-    if (popup_pane *popups = mw->pane<popup_pane>())
-      popups->close_all();
+    mw->all_panes->sound.release();
+    mw->all_panes->popups.close_all();
     save_system_config();
     mw->Destroy();
   }
@@ -239,8 +237,7 @@ void tesk_mw::send_ping()
 
 void tesk_mw::autosave_timer_handler(wxTimerEvent &)
 {
-  if (popup_pane *popups = pane<popup_pane>())
-    popups->save_positions();
+  all_panes->popups.save_positions();
   save_system_config();
 }
 
@@ -257,8 +254,7 @@ void tesk_mw::close_handler(wxCloseEvent &event)
     dialogs().verify_program_exit();
     return;
   }
-  if (popup_pane *popups = pane<popup_pane>())
-    popups->close_all();
+  all_panes->popups.close_all();
   save_system_config();
   tesk_server_main_shutdown();
   Destroy();

@@ -8,6 +8,7 @@
 
 #include <array>
 
+#include "context.h"
 #include "pane_automap.h"
 #include "pane_background.h"
 #include "pane_buttons.h"
@@ -53,3 +54,11 @@ struct tesk_panes {
   // Every pane, in the order the frame makes and walks them.
   std::array<tesk_pane *, COUNT> in_order();
 };
+
+// A table row's handler that runs a method of one of the panes: pane names
+// the member of tesk_panes, method a method of its class.
+template <auto pane, auto method>
+void tesk_pane_call(tesk_context &c)
+{
+  ((c.panes.*pane).*method)();
+}

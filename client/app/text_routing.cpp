@@ -6,19 +6,18 @@
 #include "ansi_display.h"
 #include "mw_tag_table.h"
 #include "ov_config.h"
-#include "pane_input_line.h"
+#include "panes.h"
 #include "textctrl.h"
 #include "words.h"
 
 #include <wx/utils.h>
 
-tesk_text_routing::tesk_text_routing(tesk_mw &f) : frame(f) {}
-
-void tesk_text_routing::attach(main_display_pane *main_display, channel_pane *channel_window, input_line_pane *input_line)
+void tesk_text_routing::attach(tesk_context &c)
 {
-  main = main_display;
-  channels = channel_window;
-  input = input_line;
+  context = &c;
+  main = &c.panes.main;
+  channels = &c.panes.channels;
+  input = &c.panes.input;
   send_text_to_main();
 }
 
@@ -26,7 +25,8 @@ void tesk_text_routing::socket_process_rx_text(const char *bytes, int length) { 
 
 void tesk_text_routing::process_tagged_data(const char *name, const char *data, int)
 {
-  tesk_tag_dispatch(frame, name, data);
+  if (context)
+    tesk_tag_dispatch(*context, name, data);
 }
 
 void tesk_text_routing::start_color_flash(const char *data)

@@ -13,19 +13,17 @@
 #include "text_stream.h"
 
 class input_line_pane;
-class tesk_mw;
+struct tesk_context;
 
 class tesk_text_routing : public tesk_rx_sink,
                           public tesk_text_target,
                           public tesk_channel_routing,
                           public tesk_message_stream {
  public:
-  // frame: what the tag table's rows run on.
-  explicit tesk_text_routing(tesk_mw &frame);
-
-  // The panes the text goes to, once they are made; the text target is the
-  // main display from then on. Before it nothing is routed.
-  void attach(main_display_pane *main, channel_pane *channels, input_line_pane *input);
+  // The context the tag table's rows run on, and the panes the text goes
+  // to, once they are made; the text target is the main display from then
+  // on. Before it nothing is routed.
+  void attach(tesk_context &context);
 
   // Hands a piece of incoming game text to the parser.
   void socket_process_rx_text(const char *bytes, int length);
@@ -59,7 +57,7 @@ class tesk_text_routing : public tesk_rx_sink,
   void client_message_begins() override { rx.to_text(1); }
 
  private:
-  tesk_mw &frame;
+  tesk_context *context = nullptr;
   tesk_rx_storage rx;
   main_display_pane *main = nullptr;
   channel_pane *channels = nullptr;
