@@ -6,7 +6,6 @@
 #include <string>
 
 #include "client_config_dir.h"
-#include "menu_bar.h"
 #include "net_settings.h"
 #include "process_values.h"
 
@@ -41,13 +40,13 @@ const struct {
     {"\nUp/Down           - look through previous commands", 0},
 };
 
-// A page row's address on its host.
-std::string web_page_url(const tesk_menu_row &page)
+// A page's address on its host.
+std::string web_page_url(int host, const char *path)
 {
   const tesk_net_settings &s = tesk_net_settings_get();
-  if (page.value == TESK_WEB_DATABASE)
-    return std::string("http://") + s.web_db_host + ":" + std::to_string(s.web_db_port) + page.path;
-  return std::string("http://") + s.web_host + page.path;
+  if (host == TESK_WEB_DATABASE)
+    return std::string("http://") + s.web_db_host + ":" + std::to_string(s.web_db_port) + path;
+  return std::string("http://") + s.web_host + path;
 }
 
 } // namespace
@@ -126,28 +125,19 @@ void tesk_help_texts::version()
   out.refresh();
 }
 
-void tesk_help_texts::web_page(int id)
+void tesk_help_texts::web_page(int host, const char *path, const char *text)
 {
-  const tesk_menu_row *page = tesk_menu_row_of(id);
-  if (!page || !page->path || !page->text)
-    return;
-  if (!session.launch_browser(web_page_url(*page).c_str()))
-    return;
-  out.begin_message();
-  out.print("\n");
-  out.print(page->text);
-  out.print("\n");
-  out.refresh();
+  tesk_open_web_page(out, session, host, path, text);
 }
 
-void tesk_open_logo_link(tesk_client_messages &out, tesk_help_session &session)
+void tesk_open_web_page(tesk_client_messages &out, tesk_help_session &session, int host, const char *path,
+                        const char *text)
 {
-  std::string url = std::string("http://") + tesk_net_settings_get().web_host + "/?ov";
-  if (!session.launch_browser(url.c_str()))
+  if (!session.launch_browser(web_page_url(host, path).c_str()))
     return;
   out.begin_message();
   out.print("\n");
-  out.print("\nOpening the main Vandrel web page in your browser...");
+  out.print(text);
   out.print("\n");
   out.refresh();
 }

@@ -16,6 +16,9 @@ struct tesk_help_session {
   virtual int launch_browser(const char *url) = 0;
 };
 
+// The hosts of the game's web pages.
+enum { TESK_WEB_MAIN = 0, TESK_WEB_DATABASE = 1 };
+
 class tesk_help_texts {
  public:
   tesk_help_texts(tesk_client_messages &out, tesk_help_session &session);
@@ -27,8 +30,9 @@ class tesk_help_texts {
   // The client's version and configuration directory; the server's too
   // while logged in.
   void version();
-  // The page of a web page item (menu_bar.h) in the browser.
-  void web_page(int id);
+  // A web page in the browser: path on host (TESK_WEB_*); text says so
+  // once the browser started.
+  void web_page(int host, const char *path, const char *text);
 
  private:
   void rule();
@@ -36,6 +40,7 @@ class tesk_help_texts {
   tesk_help_session &session;
 };
 
-// The game's main web page in the browser (the background pane's link);
-// out says so once the browser started.
-void tesk_open_logo_link(tesk_client_messages &out, tesk_help_session &session);
+// The same without the help texts (the background pane's link to the game's
+// main web page).
+void tesk_open_web_page(tesk_client_messages &out, tesk_help_session &session, int host, const char *path,
+                        const char *text);

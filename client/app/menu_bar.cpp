@@ -76,7 +76,13 @@ void default_colors(tesk_context &, row_t)
   config()->set_theme_bg_setting(3);
 }
 
-void web_page(tesk_context &c, row_t row) { c.wings.help.web_page(row.id); }
+// The page of the first row with the item's id.
+void web_page(tesk_context &c, row_t row)
+{
+  const tesk_menu_row *page = tesk_menu_row_of(row.id);
+  if (page && page->path && page->text)
+    c.wings.help.web_page(page->value, page->path, page->text);
+}
 void font_colors(tesk_context &c, row_t row) { c.wings.fonts.select_colors(row.value); }
 
 void map_size(tesk_context &c, row_t row)

@@ -38,13 +38,13 @@ struct tesk_menu_row {
   void (OvConfig::*set)(int);
   int value;
   // A web page item: its path on the host value names (TESK_WEB_MAIN or
-  // TESK_WEB_DATABASE) and the line printed once the browser has started.
+  // TESK_WEB_DATABASE, help_texts.h) and the line printed once the browser
+  // has started.
   // An id on two items keeps its page on the first.
   const char *path;
   const char *text;
 };
 
-enum { TESK_WEB_MAIN = 0, TESK_WEB_DATABASE = 1 };
 
 // The whole bar, in order; ends with a row whose kind is -1.
 extern const tesk_menu_row tesk_menu_rows[];

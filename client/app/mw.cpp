@@ -97,7 +97,6 @@ tesk_mw::~tesk_mw()
   ctx.reset();
   wings.reset();
   config_host.reset();
-  pane_order.clear();
   all_panes.reset();
   stream.reset();
   text_display_host.reset();

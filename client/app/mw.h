@@ -187,7 +187,7 @@ class tesk_mw : public tesk_frame,
   class tick_steps;  // the tick's steps over this frame (mw_ticks.cpp)
   // The network pass a wake-up runs for the frame.
   static int wake_pass(void *frame);
-  // Makes the panes (no widget yet) and the list the frame walks.
+  // Makes the panes (no widget yet).
   void make_panes();
   // Creates the input line's widgets, then the main display's: the frame's
   // first child leads the focus order.
@@ -199,7 +199,6 @@ class tesk_mw : public tesk_frame,
   std::unique_ptr<tesk_text_routing> stream;  // made first: the panes it routes to hold it
   std::unique_ptr<tesk_display_host> text_display_host;  // made first: every text display asks it
   std::unique_ptr<tesk_panes> all_panes;  // made after the two above; gone before them
-  std::vector<tesk_pane *> pane_order;    // the panes as the frame walks them
   tesk_settings_view settings;
   std::unique_ptr<tesk_quit_dialogs> quit_dialogs;
   std::unique_ptr<tesk_help_texts> help_texts;

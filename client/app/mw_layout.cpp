@@ -48,7 +48,7 @@ int tesk_mw::compute_layout(tesk_pane_layout *out)
   if (w <= 0 || h <= 0)
     return 0;
   tesk_layout_input in = layout_input(this, w, h);
-  for (tesk_pane *p : pane_order)
+  for (tesk_placed_pane *p : all_panes->walk.placed)
     p->measure(&in);
   *out = tesk_compute_pane_layout(in);
   return 1;
@@ -59,7 +59,7 @@ void tesk_mw::layout_panes()
   tesk_pane_layout out;
   if (!compute_layout(&out))
     return;
-  for (tesk_pane *p : pane_order)
+  for (tesk_placed_pane *p : all_panes->walk.placed)
     p->place(out);
 }
 
@@ -84,7 +84,7 @@ void tesk_mw::OnResize(wxSizeEvent &)
 void tesk_mw::apply_theme(int)
 {
   switch_configured_themes();
-  for (tesk_pane *p : pane_order)
+  for (tesk_styled_pane *p : all_panes->walk.styled)
     p->theme_changed(OvConfig::instance()->get_current_theme());
   layout_panes();
   Refresh();

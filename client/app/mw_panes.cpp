@@ -15,10 +15,10 @@ void tesk_mw::make_panes()
                                                             .input_frame = *this,
                                                             .upkeep = *this,
                                                             .browser = *this,
-                                                            .stream = *stream,
+                                                            .messages = *stream,
+                                                            .routing = *stream,
+                                                            .target = *stream,
                                                             .displays = *text_display_host});
-  for (tesk_pane *p : all_panes->in_order())
-    pane_order.push_back(p);
 }
 
 // The input line comes first (the frame's first child leads the focus
@@ -31,7 +31,7 @@ void tesk_mw::create_input_line()
 
 void tesk_mw::create_panes()
 {
-  for (tesk_pane *p : pane_order)
+  for (tesk_pane *p : all_panes->walk.all)
     if (p != &all_panes->input && p != &all_panes->main)
       p->create(this);
   stream->attach(*ctx);
@@ -39,13 +39,13 @@ void tesk_mw::create_panes()
 
 void tesk_mw::option_changed(int option)
 {
-  for (tesk_pane *p : pane_order)
+  for (tesk_option_pane *p : all_panes->walk.options)
     p->option_changed(option);
 }
 
 void tesk_mw::fonts_changed(int which)
 {
-  for (tesk_pane *p : pane_order)
+  for (tesk_styled_pane *p : all_panes->walk.styled)
     p->fonts_changed(which);
 }
 

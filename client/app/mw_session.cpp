@@ -87,36 +87,35 @@ void tesk_mw::disconnect(const char *reason)
   handle_disconnected(reason);
 }
 
+// Each pane does its part of a disconnect (the input line's history bank
+// and echo, the popups closing, ...); then the main display says why.
 void tesk_mw::handle_disconnected(const char *reason)
 {
   stream->reset();
   if (session)
     session->used = 0;
-  all_panes->input.history_bank(0);
-  // A password prompt ends with the connection: typing shows again.
-  stream->echo_on();
   login_state = TESK_LOGIN_NONE;
   SetTitle("Vandrel");
-  for (tesk_pane *p : pane_order)
+  for (tesk_session_pane *p : all_panes->walk.session)
     p->disconnected();
-  all_panes->main.set_colors(sgr_normal, sgr_white);
-  all_panes->main.print("\n");
-  all_panes->main.print("\n");
-  all_panes->main.print(reason);
-  all_panes->main.print("\n");
-  all_panes->main.print("\n");
-  all_panes->main.print("To log in again, type '");
-  all_panes->main.set_colors(sgr_bright, sgr_yellow);
-  all_panes->main.print("connect");
-  all_panes->main.set_colors(sgr_normal, sgr_white);
-  all_panes->main.print("' or use the ");
-  all_panes->main.set_colors(sgr_bright, sgr_yellow);
-  all_panes->main.print("File / Connect");
-  all_panes->main.set_colors(sgr_normal, sgr_white);
-  all_panes->main.print(" menu option.\n");
-  all_panes->main.print("\n");
-  all_panes->main.refresh();
-  all_panes->popups.close_all();
+  main_display_pane &main = all_panes->main;
+  main.set_colors(sgr_normal, sgr_white);
+  main.print("\n");
+  main.print("\n");
+  main.print(reason);
+  main.print("\n");
+  main.print("\n");
+  main.print("To log in again, type '");
+  main.set_colors(sgr_bright, sgr_yellow);
+  main.print("connect");
+  main.set_colors(sgr_normal, sgr_white);
+  main.print("' or use the ");
+  main.set_colors(sgr_bright, sgr_yellow);
+  main.print("File / Connect");
+  main.set_colors(sgr_normal, sgr_white);
+  main.print(" menu option.\n");
+  main.print("\n");
+  main.refresh();
   stream->send_text_to_main();
   layout_panes();
   Refresh();
@@ -203,8 +202,7 @@ void tesk_mw::tag_login(const char *, const char *data)
     OvConfig::instance()->switch_character(who.text());
   }
   login_state = TESK_LOGIN_PLAYING;
-  all_panes->input.history_bank(2);
-  for (tesk_pane *p : pane_order)
+  for (tesk_session_pane *p : all_panes->walk.session)
     p->logged_in();
   layout_panes();
   Refresh();

@@ -1,9 +1,10 @@
-// tesk_pane: what the main window asks of every pane. A pane is one class
-// that privately owns its widgets, the hosts they call up through and its
-// state; the frame keeps the panes in a list, in creation order, and makes,
-// measures, places, re-fonts, re-themes, tells option changes, logins and
-// disconnects by walking it. What a pane needs of a sibling comes through a
-// small interface handed to it at construction, never through the frame.
+// tesk_pane and its companions: what the main window asks of its panes. A
+// pane is one class that privately owns its widgets, the hosts they call up
+// through and its state; it is a tesk_pane and takes up the companions whose
+// operations it has work for (placed, styled, options, session, exit). The
+// frame walks the panes in creation order for each operation. What a pane
+// needs of a sibling comes through a small interface handed to it at
+// construction, never through the frame.
 #pragma once
 
 #include "scrollback.h"
@@ -15,22 +16,50 @@ struct tesk_pane_layout;
 // Which fonts changed.
 enum { TESK_FONT_MAIN = 0, TESK_FONT_BUTTONS = 1 };
 
+// Every pane: its widgets are made once, in the frame's order.
 struct tesk_pane {
   virtual ~tesk_pane() = default;
   // Makes the widgets as children of parent and installs their hosts; once.
   virtual void create(wxWindow *parent) = 0;
+};
+
+// A pane the layout places.
+struct tesk_placed_pane {
+  virtual ~tesk_placed_pane() = default;
   // Adds the pane's options and sizes to the layout's input.
   virtual void measure(tesk_layout_input *in) = 0;
   // Takes its rectangle from the pure layout, or hides.
   virtual void place(const tesk_pane_layout &layout) = 0;
+};
+
+// A pane whose face follows the fonts and the colour themes.
+struct tesk_styled_pane {
+  virtual ~tesk_styled_pane() = default;
   // TESK_FONT_MAIN or TESK_FONT_BUTTONS.
   virtual void fonts_changed(int which) = 0;
   // The colour themes now in force (theme: the button theme's id).
   virtual void theme_changed(int theme) = 0;
+};
+
+// A pane that shows, hides or redraws itself when an option changes.
+struct tesk_option_pane {
+  virtual ~tesk_option_pane() = default;
   // An option the settings publish (TESK_OPTION_*, ov_config.h) changed.
   virtual void option_changed(int option) = 0;
+};
+
+// A pane that follows the game session.
+struct tesk_session_pane {
+  virtual ~tesk_session_pane() = default;
   virtual void logged_in() = 0;
   virtual void disconnected() = 0;
+};
+
+// A pane with work to do at a requested exit, before the settings are saved
+// and the window goes; the last made exits first.
+struct tesk_exit_pane {
+  virtual ~tesk_exit_pane() = default;
+  virtual void exiting() = 0;
 };
 
 // The player's login state.

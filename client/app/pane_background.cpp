@@ -60,8 +60,6 @@ void background_pane::option_changed(int option)
     frame->Refresh(true);
 }
 
-void background_pane::logged_in() {}
-void background_pane::disconnected() {}
 
 void background_pane::free_picture()
 {
@@ -147,5 +145,6 @@ void background_pane::mouse(wxMouseEvent &event)
   // One browser start per press inside the link, never one per drag event.
   if (!event.LeftDown() || !logo_link_hit(logo_link, event.GetX(), event.GetY()))
     return;
-  tesk_open_logo_link(messages, browser);
+  tesk_open_web_page(messages, browser, TESK_WEB_MAIN, "/?ov",
+                     "\nOpening the main Vandrel web page in your browser...");
 }

@@ -19,7 +19,10 @@ class wxPaintEvent;
 struct tesk_client_messages;
 struct tesk_help_session;
 
-class background_pane : public tesk_pane {
+class background_pane : public tesk_pane,
+                        public tesk_placed_pane,
+                        public tesk_styled_pane,
+                        public tesk_option_pane {
  public:
   // The logo's link opens the game's web page through browser and says so
   // in messages (help_texts.h).
@@ -35,8 +38,6 @@ class background_pane : public tesk_pane {
   void fonts_changed(int which) override;
   void theme_changed(int theme) override;
   void option_changed(int option) override;
-  void logged_in() override;
-  void disconnected() override;
 
   // Builds the picture for the client size when it is missing, too small,
   // or was built for another style or background theme; the paint calls it.

@@ -20,7 +20,10 @@ struct button_pane_needs {
 // What the three share: the host, the group (hidden until the layout places
 // it), its repaint after a theme or button-font change.
 template <class Group>
-class button_group_pane : public tesk_pane {
+class button_group_pane : public tesk_pane,
+                          public tesk_placed_pane,
+                          public tesk_styled_pane,
+                          public tesk_session_pane {
  public:
   explicit button_group_pane(const button_pane_needs &n) : host(n.lines, n.main, n.login) {}
   ~button_group_pane() override
@@ -44,7 +47,6 @@ class button_group_pane : public tesk_pane {
       group->refresh();
   }
   void theme_changed(int) override { group->refresh(); }
-  void option_changed(int) override {}
 
  protected:
   app_button_host host;

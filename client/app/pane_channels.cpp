@@ -56,10 +56,8 @@ void channel_pane::option_changed(int option)
     channels->set_visible(OvConfig::instance()->get_channel_window_enable() != 0);
 }
 
-void channel_pane::logged_in() {}
 
 // Channels outlive a disconnect.
-void channel_pane::disconnected() {}
 
 tesk_ansi_display *channel_pane::scrolled_display() { return channels ? channels->current_display() : nullptr; }
 

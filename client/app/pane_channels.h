@@ -21,7 +21,11 @@ struct tesk_channel_routing {
   virtual void display_gone(tesk_ansi_display *display) = 0;
 };
 
-class channel_pane : public tesk_pane, public tesk_ansi_scrollback {
+class channel_pane : public tesk_pane,
+                     public tesk_placed_pane,
+                     public tesk_styled_pane,
+                     public tesk_option_pane,
+                     public tesk_ansi_scrollback {
  public:
   // displays: installed on every display the window makes.
   channel_pane(tesk_display_host *displays, tesk_channel_routing &routing);
@@ -33,8 +37,6 @@ class channel_pane : public tesk_pane, public tesk_ansi_scrollback {
   void fonts_changed(int which) override;
   void theme_changed(int theme) override;
   void option_changed(int option) override;
-  void logged_in() override;
-  void disconnected() override;
 
   void tag_chdiv(const char *name, const char *data);
   void tag_chudiv(const char *name, const char *data);

@@ -9,7 +9,11 @@
 class tesk_group_display;
 struct tesk_group_host;
 
-class group_pane : public tesk_pane {
+class group_pane : public tesk_pane,
+                   public tesk_placed_pane,
+                   public tesk_styled_pane,
+                   public tesk_option_pane,
+                   public tesk_session_pane {
  public:
   explicit group_pane(tesk_display_embedding &main);
   ~group_pane() override;

@@ -71,11 +71,21 @@ void input_line_pane::fonts_changed(int which)
 }
 
 void input_line_pane::theme_changed(int) {}
-void input_line_pane::option_changed(int) {}
 
 // Typing shows again once the player is in.
-void input_line_pane::logged_in() { hide_input(0); }
-void input_line_pane::disconnected() {}
+// The playing history bank; typing shows again after the password prompt.
+void input_line_pane::logged_in()
+{
+  history_bank(2);
+  hide_input(0);
+}
+
+// The disconnected history bank; a password prompt ends with the connection.
+void input_line_pane::disconnected()
+{
+  history_bank(0);
+  hide_input(0);
+}
 
 void input_line_pane::focus() { input->SetFocus(); }
 

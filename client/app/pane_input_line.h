@@ -28,7 +28,10 @@ struct input_line_pane_needs {
   tesk_input_line_frame &frame;
 };
 
-class input_line_pane : public tesk_pane {
+class input_line_pane : public tesk_pane,
+                        public tesk_placed_pane,
+                        public tesk_styled_pane,
+                        public tesk_session_pane {
  public:
   explicit input_line_pane(const input_line_pane_needs &needs);
 
@@ -37,7 +40,6 @@ class input_line_pane : public tesk_pane {
   void place(const tesk_pane_layout &layout) override;
   void fonts_changed(int which) override;
   void theme_changed(int theme) override;
-  void option_changed(int option) override;
   void logged_in() override;
   void disconnected() override;
 

@@ -94,10 +94,8 @@ void main_display_pane::option_changed(int option)
   main->force_layout();
 }
 
-void main_display_pane::logged_in() {}
 
 // The session writes the goodbye into the display after the panes are told.
-void main_display_pane::disconnected() {}
 
 void main_display_pane::begin_message()
 {

@@ -23,6 +23,9 @@ struct tesk_message_stream {
 };
 
 class main_display_pane : public tesk_pane,
+                          public tesk_placed_pane,
+                          public tesk_styled_pane,
+                          public tesk_option_pane,
                           public tesk_client_messages,
                           public tesk_ansi_scrollback,
                           public tesk_display_embedding {
@@ -38,8 +41,6 @@ class main_display_pane : public tesk_pane,
   void fonts_changed(int which) override;
   void theme_changed(int theme) override;
   void option_changed(int option) override;
-  void logged_in() override;
-  void disconnected() override;
 
   // The client's own messages (tesk_client_messages).
   void begin_message() override;

@@ -38,7 +38,11 @@ struct popup_pane_needs {
   tesk_display_host *display_host;
 };
 
-class popup_pane : public tesk_pane {
+class popup_pane : public tesk_pane,
+                   public tesk_placed_pane,
+                   public tesk_styled_pane,
+                   public tesk_session_pane,
+                   public tesk_exit_pane {
  public:
   explicit popup_pane(const popup_pane_needs &needs);
   ~popup_pane() override;
@@ -48,9 +52,9 @@ class popup_pane : public tesk_pane {
   void place(const tesk_pane_layout &layout) override;
   void fonts_changed(int which) override;
   void theme_changed(int theme) override;
-  void option_changed(int option) override;
   void logged_in() override;
   void disconnected() override;
+  void exiting() override;
 
   void tag_window_create(const char *name, const char *data);
   // "divert" empties the named popup and holds its updates, "append" adds to

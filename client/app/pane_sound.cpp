@@ -7,15 +7,8 @@
 #include "soundpack.h"
 
 void sound_pane::create(wxWindow *) { start_output(); }
-void sound_pane::measure(tesk_layout_input *) {}
-void sound_pane::place(const tesk_pane_layout &) {}
-void sound_pane::fonts_changed(int) {}
-void sound_pane::theme_changed(int) {}
-// The sound switch is not one of the published options: its setter starts
-// and stops the output itself.
-void sound_pane::option_changed(int) {}
-void sound_pane::logged_in() {}
-void sound_pane::disconnected() {}
+// The output is released before the settings are saved.
+void sound_pane::exiting() { release(); }
 
 void sound_pane::start_output()
 {

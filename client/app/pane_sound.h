@@ -1,22 +1,17 @@
 // The sound pane: the audio output, started with the window when the sound
 // switch is on and released at a requested exit, and the "sound" tag, heard
 // only while the switch is on. It has no widget. "//soundtest" reaches the
-// tag through the input-line processor.
+// tag through the input-line processor. The sound switch is not one of the
+// published options: its setter starts and stops the output itself.
 #pragma once
 
 #include "pane.h"
 
-class sound_pane : public tesk_pane {
+class sound_pane : public tesk_pane, public tesk_exit_pane {
  public:
   // Starts the output.
   void create(wxWindow *parent) override;
-  void measure(tesk_layout_input *in) override;
-  void place(const tesk_pane_layout &layout) override;
-  void fonts_changed(int which) override;
-  void theme_changed(int theme) override;
-  void option_changed(int option) override;
-  void logged_in() override;
-  void disconnected() override;
+  void exiting() override;
 
   // Starts the output when the switch is on; one that cannot start turns the
   // switch off for this run.

@@ -11,7 +11,11 @@ class tesk_status_bar;
 class tesk_status_display;
 struct tesk_status_host;
 
-class status_pane : public tesk_pane {
+class status_pane : public tesk_pane,
+                    public tesk_placed_pane,
+                    public tesk_styled_pane,
+                    public tesk_option_pane,
+                    public tesk_session_pane {
  public:
   // main: the main display, which the scroll-lock icon reads and unlocks.
   status_pane(const tesk_login_view &login, tesk_scrollback &main);

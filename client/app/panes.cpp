@@ -1,8 +1,6 @@
 // Making the panes, each handed what it needs by name.
 #include "panes.h"
 
-#include "text_routing.h"
-
 namespace {
 
 button_pane_needs button_needs(const tesk_pane_wiring &w, tesk_scrollback &main)
@@ -13,17 +11,17 @@ button_pane_needs button_needs(const tesk_pane_wiring &w, tesk_scrollback &main)
 }  // namespace
 
 tesk_panes::tesk_panes(const tesk_pane_wiring &w)
-    : main(w.login, w.displays, w.stream),
-      channels(&w.displays, w.stream),
+    : main(w.login, w.displays, w.messages),
+      channels(&w.displays, w.routing),
       input(input_line_pane_needs{
           .lines = w.lines, .login = w.login, .main = main, .channel = channels, .frame = w.input_frame}),
       background(main, w.browser),
       popups(popup_pane_needs{.lines = w.lines,
                               .main = main,
                               .messages = main,
-                              .target = w.stream,
+                              .target = w.target,
                               .login = w.login,
-                              .routing = w.stream,
+                              .routing = w.routing,
                               .display_host = &w.displays}),
       automap(automap_pane_needs{.lines = w.lines, .login = w.login, .main = main, .frame = w.upkeep}),
       direction(button_needs(w, main), automap),
@@ -32,9 +30,17 @@ tesk_panes::tesk_panes(const tesk_pane_wiring &w)
       status(w.login, main),
       group(main)
 {
-}
-
-std::array<tesk_pane *, tesk_panes::COUNT> tesk_panes::in_order()
-{
-  return {&input, &main, &background, &popups, &automap, &direction, &hints, &fkeys, &status, &group, &channels, &sound};
+  walk.all = {&input, &main, &background, &popups, &automap, &direction, &hints, &fkeys, &status, &group, &channels, &sound};
+  for (tesk_pane *p : walk.all) {
+    if (auto *placed = dynamic_cast<tesk_placed_pane *>(p))
+      walk.placed.push_back(placed);
+    if (auto *styled = dynamic_cast<tesk_styled_pane *>(p))
+      walk.styled.push_back(styled);
+    if (auto *options = dynamic_cast<tesk_option_pane *>(p))
+      walk.options.push_back(options);
+    if (auto *session = dynamic_cast<tesk_session_pane *>(p))
+      walk.session.push_back(session);
+    if (auto *exit = dynamic_cast<tesk_exit_pane *>(p))
+      walk.exit.push_back(exit);
+  }
 }

@@ -1,12 +1,11 @@
 // tesk_panes: every pane of the main window by name. The members are made
 // in the order they are declared and destroyed in reverse by the language,
 // so a pane may hold those declared before it; the order the frame makes
-// their widgets, lays them out and tells them of changes is the list
-// in_order() returns (the input line first: the frame's first child leads
-// the focus order).
+// their widgets, lays them out and tells them of changes is the walks' (the
+// input line first: the frame's first child leads the focus order).
 #pragma once
 
-#include <array>
+#include <vector>
 
 #include "context.h"
 #include "pane_automap.h"
@@ -21,7 +20,6 @@
 #include "pane_status.h"
 
 class tesk_display_host;
-class tesk_text_routing;
 
 // What the panes are handed of the frame and its wings when they are made.
 struct tesk_pane_wiring {
@@ -30,7 +28,10 @@ struct tesk_pane_wiring {
   tesk_input_line_frame &input_frame;
   tesk_pane_upkeep &upkeep;
   tesk_help_session &browser;  // the logo's link
-  tesk_text_routing &stream;
+  // The text routing's sides.
+  tesk_message_stream &messages;
+  tesk_channel_routing &routing;
+  tesk_text_target &target;
   tesk_display_host &displays;  // installed on every text display
 };
 
@@ -50,9 +51,16 @@ struct tesk_panes {
   group_pane group;
   sound_pane sound;
 
-  enum { COUNT = 12 };
-  // Every pane, in the order the frame makes and walks them.
-  std::array<tesk_pane *, COUNT> in_order();
+  // The panes the frame walks for each operation, in creation order: every
+  // pane, and those that take up each companion of tesk_pane (pane.h).
+  struct walks {
+    std::vector<tesk_pane *> all;
+    std::vector<tesk_placed_pane *> placed;
+    std::vector<tesk_styled_pane *> styled;
+    std::vector<tesk_option_pane *> options;
+    std::vector<tesk_session_pane *> session;
+    std::vector<tesk_exit_pane *> exit;
+  } walk;
 };
 
 // A table row's handler that runs a method of one of the panes: pane names
