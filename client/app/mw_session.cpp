@@ -16,9 +16,9 @@
 #include "remote_connection.h"
 #include "remote_server.h"
 #include "tag_dispatch.h"
+#include "time_helpers.h"
 
 #include <cstring>
-#include <sys/time.h>
 
 #include <string>
 
@@ -182,17 +182,6 @@ void tesk_mw::session_rx_text(const char *bytes, int length)
 
 void tesk_mw::session_disconnect(const char *reason) { disconnect(reason); }
 
-namespace {
-
-long long clock_microseconds()
-{
-  struct timeval tv;
-  gettimeofday(&tv, nullptr);
-  return (long long)tv.tv_sec * 1000000LL + tv.tv_usec;
-}
-
-} // namespace
-
 void tesk_mw::tag_login(const char *, const char *data)
 {
   tesk_fixed_string who;
@@ -216,7 +205,7 @@ void tesk_mw::tag_event(const char *, const char *data)
     stream->start_color_flash(data);
     break;
   case TESK_EVENT_PONG: {
-    long long ms = tesk_ping_elapsed_ms(ping_sent_time, clock_microseconds());
+    long long ms = tesk_ping_elapsed_ms(ping_sent_time, tesk_gettimeofday_useconds());
     if (ms < 0) {
       TESK_DEBUG(2, "tesk_mw::process_tagged_data() - ping answer without a ping, ignored.\n");
       break;

@@ -12,22 +12,11 @@
 #include "remote_connection.h"
 #include "remote_server.h"
 #include "server_main.h"
+#include "time_helpers.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <sys/time.h>
 #include <unistd.h>
-
-namespace {
-
-long long now_microseconds()
-{
-  struct timeval tv;
-  gettimeofday(&tv, nullptr);
-  return (long long)tv.tv_sec * 1000000LL + tv.tv_usec;
-}
-
-} // namespace
 
 // The tick's steps over the main window.
 class tesk_mw::tick_steps : public tesk_tick_steps {
@@ -156,7 +145,7 @@ void tesk_mw::send_ping()
   if (login_state != 2)
     return;
   send_line("ovping");
-  ping_sent_time = now_microseconds();
+  ping_sent_time = tesk_gettimeofday_useconds();
 }
 
 void tesk_mw::autosave_timer_handler(wxTimerEvent &)
