@@ -30,6 +30,7 @@
 #include "pane_automap.h"
 #include "pane_input_line.h"
 #include "remote_server.h"
+#include "settings_edit.h"
 #include "settings_view.h"
 #include "tesk_frame.h"
 
@@ -200,6 +201,7 @@ class tesk_mw : public tesk_frame,
   std::unique_ptr<tesk_display_host> text_display_host;  // made first: every text display asks it
   std::unique_ptr<tesk_panes> all_panes;  // made after the two above; gone before them
   tesk_settings_view settings;
+  tesk_store_settings_edit settings_edits;  // the few settings panes change themselves
   std::unique_ptr<tesk_quit_dialogs> quit_dialogs;
   std::unique_ptr<tesk_help_texts> help_texts;
   std::unique_ptr<tesk_fonts> font_choice;

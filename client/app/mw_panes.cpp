@@ -18,7 +18,9 @@ void tesk_mw::make_panes()
                                                             .messages = *stream,
                                                             .routing = *stream,
                                                             .target = *stream,
-                                                            .displays = *text_display_host});
+                                                            .displays = *text_display_host,
+                                                            .settings = settings,
+                                                            .edits = settings_edits});
 }
 
 // The input line comes first (the frame's first child leads the focus

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "audio_output.h"
+#include "settings_view.h"
 
 #include <cstdint>
 #include <string>
@@ -17,14 +18,7 @@ class tesk_xml_reader;
 class tesk_xml_writer;
 class wxFont;
 
-// One saved popup window geometry.
-struct single_popup_window {
-  char name[100];       // at most 99 characters
-  int x, y;             // 48 when new
-  int default_columns;  // kept in memory only, never saved
-  int default_rows;     // kept in memory only, never saved
-  int width, height;
-};
+// A saved popup window geometry (settings_view.h) as a new one starts.
 void init_popup_geometry(single_popup_window *node);
 
 // One character's settings. An empty name is the blank record's.

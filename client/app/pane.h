@@ -12,6 +12,8 @@
 class wxWindow;
 struct tesk_layout_input;
 struct tesk_pane_layout;
+class tesk_settings_view;
+struct tesk_settings_edit;
 
 // Which fonts changed.
 enum { TESK_FONT_MAIN = 0, TESK_FONT_BUTTONS = 1 };

@@ -11,6 +11,7 @@
 #include "focus.h"
 #include "ov_config.h"
 #include "pane_layout.h"
+#include "settings_edit.h"
 #include "sound_effects.h"
 
 namespace {
@@ -22,7 +23,7 @@ class pane_automap_host : public tesk_automap_host {
   void walk(const char *direction) override { needs.lines.run_line(direction, 1, TESK_LINE_CLIENT); }
   bool focus_input_line() override { return transfer_focus_main(pane->window()) != 0; }
   void play_bump() override { tesk_sound_play_blip(); }
-  void store_map_size(int size) override { OvConfig::instance()->set_automap_size(size); }
+  void store_map_size(int size) override { needs.edits.set_automap_size(size); }
   void set_automap_display(int on) override { pane->set_display(on); }
 
  private:
@@ -51,7 +52,7 @@ void automap_pane::create(wxWindow *parent)
 {
   frame = parent;
   host = new pane_automap_host(this, needs);
-  automap = new tesk_automap_window(parent, wxID_ANY, "main automap", host, OvConfig::instance()->get_automap_size());
+  automap = new tesk_automap_window(parent, wxID_ANY, "main automap", host, needs.settings.get_automap_size());
   automap->Hide();
   map_frame = new tesk_map_frame(parent, wxID_ANY, "Vandrel Map", host);
   go_home();
@@ -60,9 +61,8 @@ void automap_pane::create(wxWindow *parent)
 
 void automap_pane::measure(tesk_layout_input *in)
 {
-  OvConfig *c = OvConfig::instance();
-  in->automap_docked = c->get_automap_docked();
-  in->automap_display = c->get_automap_display();
+  in->automap_docked = needs.settings.get_automap_docked();
+  in->automap_display = needs.settings.get_automap_display();
   in->automap_width = automap->client_width();
   in->automap_height = automap->client_height();
 }
@@ -110,9 +110,9 @@ void automap_pane::disconnected()
 
 void automap_pane::show()
 {
-  OvConfig *c = OvConfig::instance();
-  int on = c->get_automap_display();
-  if (on && !c->get_automap_docked())
+  const tesk_settings_view &c = needs.settings;
+  int on = c.get_automap_display();
+  if (on && !c.get_automap_docked())
     map_frame->Show();
   automap->Show(on != 0);
   if (!on)
@@ -121,12 +121,12 @@ void automap_pane::show()
 
 void automap_pane::go_home()
 {
-  OvConfig *c = OvConfig::instance();
-  int on = c->get_automap_display();
+  const tesk_settings_view &c = needs.settings;
+  int on = c.get_automap_display();
   automap->Show(on != 0);
-  if (c->get_automap_docked()) {
+  if (c.get_automap_docked()) {
     wxWindow *home = frame;
-    wxWindow *area = c->get_current_layout() == 0 ? needs.main.text_area() : nullptr;
+    wxWindow *area = c.get_current_layout() == 0 ? needs.main.text_area() : nullptr;
     if (area)
       home = area;
     if (automap->GetParent() != home)
@@ -173,22 +173,21 @@ void automap_pane::tag_ncombat(const char *, const char *) { automap->clear_comb
 
 void automap_pane::set_display(int flag)
 {
-  OvConfig::instance()->set_automap_display(flag);
+  needs.edits.set_automap_display(flag);
   needs.frame.options_marked();
   show();
   needs.frame.lay_out(0);
 }
 
-void automap_pane::toggle() { set_display(!OvConfig::instance()->get_automap_display()); }
+void automap_pane::toggle() { set_display(!needs.settings.get_automap_display()); }
 
 void automap_pane::toggle_docked()
 {
-  OvConfig *c = OvConfig::instance();
-  if (!c->get_automap_display()) {
-    c->set_automap_display(1);
+  if (!needs.settings.get_automap_display()) {
+    needs.edits.set_automap_display(1);
     set_display(1);
   }
-  c->set_automap_docked(!c->get_automap_docked());
+  needs.edits.set_automap_docked(!needs.settings.get_automap_docked());
   needs.frame.options_marked();
   go_home();
   needs.frame.lay_out(1);

@@ -25,6 +25,8 @@ struct automap_pane_needs {
   const tesk_login_view &login;
   tesk_display_embedding &main;
   tesk_pane_upkeep &frame;
+  const tesk_settings_view &settings;
+  tesk_settings_edit &edits;  // the switch, the docking and the map size
 };
 
 // The compass of the direction pad's exits.

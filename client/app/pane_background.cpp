@@ -15,6 +15,7 @@
 #include "ov_config.h"
 #include "pane.h"
 #include "process_values.h"
+#include "settings_view.h"
 
 namespace {
 
@@ -26,7 +27,10 @@ wxFont &link_font()
 
 } // namespace
 
-background_pane::background_pane(tesk_client_messages &m, tesk_help_session &b) : messages(m), browser(b) {}
+background_pane::background_pane(const background_pane_needs &n)
+    : messages(n.messages), browser(n.browser), settings(n.settings)
+{
+}
 
 background_pane::~background_pane()
 {
@@ -72,8 +76,7 @@ void background_pane::free_picture()
 void background_pane::update_picture()
 {
   wxSize size = frame->GetClientSize();
-  OvConfig *c = OvConfig::instance();
-  int style = c->get_theme_bg_setting(), theme = c->get_current_background_theme();
+  int style = settings.get_theme_bg_setting(), theme = settings.get_current_background_theme();
   int changed = style != built_style || theme != built_theme;
   int width = 0, height = 0;
   if (!background_plan(size.GetWidth(), size.GetHeight(), picture_width, picture_height, picture != nullptr, 0,
@@ -132,7 +135,7 @@ void background_pane::paint(wxPaintEvent &)
     measured_host = host;
     measured = true;
   }
-  int layout = OvConfig::instance()->get_current_layout();
+  int layout = settings.get_current_layout();
   logo_link = place_logo(layout, size.GetWidth(), size.GetHeight(), tw, th, 172, 43);
   if (logo)
     dc.DrawBitmap(*logo, logo_link.logo_x, logo_link.logo_y, true);

@@ -19,14 +19,20 @@ class wxPaintEvent;
 struct tesk_client_messages;
 struct tesk_help_session;
 
+struct background_pane_needs {
+  // The logo's link opens the game's web page through browser and says so
+  // in messages (help_texts.h).
+  tesk_client_messages &messages;
+  tesk_help_session &browser;
+  const tesk_settings_view &settings;  // the layout, the style and the background theme
+};
+
 class background_pane : public tesk_pane,
                         public tesk_placed_pane,
                         public tesk_styled_pane,
                         public tesk_option_pane {
  public:
-  // The logo's link opens the game's web page through browser and says so
-  // in messages (help_texts.h).
-  background_pane(tesk_client_messages &messages, tesk_help_session &browser);
+  explicit background_pane(const background_pane_needs &needs);
   ~background_pane() override;
 
   // Paints the frame and answers clicks on the link.
@@ -57,6 +63,7 @@ class background_pane : public tesk_pane,
 
   tesk_client_messages &messages;
   tesk_help_session &browser;
+  const tesk_settings_view &settings;
   wxWindow *frame = nullptr;
   tesk_bitmap *picture = nullptr;     // null until the first layout
   wxBitmap *picture_native = nullptr; // the same, ready to paint

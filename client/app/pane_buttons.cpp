@@ -3,8 +3,8 @@
 #include "pane_buttons.h"
 
 #include "debug_level.h"
-#include "ov_config.h"
 #include "pane_layout.h"
+#include "settings_view.h"
 #include "tag_dispatch.h"
 
 int tesk_mw_exits = -1;
@@ -36,7 +36,7 @@ void direction_pad_pane::create(wxWindow *parent)
 
 void direction_pad_pane::measure(tesk_layout_input *in)
 {
-  in->direction_button_enable = OvConfig::instance()->get_direction_button_enable();
+  in->direction_button_enable = settings.get_direction_button_enable();
   in->direction_width = group->get_width();
   in->direction_height = group->get_height();
 }
@@ -73,7 +73,7 @@ void direction_pad_pane::tag_dirs(const char *, const char *data)
 
 void hint_pane::measure(tesk_layout_input *in)
 {
-  in->hint_button_enable = OvConfig::instance()->get_hint_button_enable();
+  in->hint_button_enable = settings.get_hint_button_enable();
 }
 
 void hint_pane::place(const tesk_pane_layout &layout) { place_group(group, layout.hints_visible, layout.hint_buttons); }
@@ -96,7 +96,7 @@ void hint_pane::reset() { group->reset(); }
 
 void fkey_pane::measure(tesk_layout_input *in)
 {
-  in->fkey_button_display = OvConfig::instance()->get_fkey_button_display();
+  in->fkey_button_display = settings.get_fkey_button_display();
   in->fkey_width = group->get_width(TESK_LAYOUT_BUTTON_ROW);
 }
 

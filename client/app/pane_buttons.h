@@ -15,6 +15,7 @@ struct button_pane_needs {
   tesk_line_sink &lines;
   tesk_scrollback &main;
   const tesk_login_view &login;
+  const tesk_settings_view &settings;  // the pane's switch
 };
 
 // What the three share: the host, the group (hidden until the layout places
@@ -25,7 +26,7 @@ class button_group_pane : public tesk_pane,
                           public tesk_styled_pane,
                           public tesk_session_pane {
  public:
-  explicit button_group_pane(const button_pane_needs &n) : host(n.lines, n.main, n.login) {}
+  explicit button_group_pane(const button_pane_needs &n) : host(n.lines, n.main, n.login), settings(n.settings) {}
   ~button_group_pane() override
   {
     if (!group)
@@ -50,6 +51,7 @@ class button_group_pane : public tesk_pane,
 
  protected:
   app_button_host host;
+  const tesk_settings_view &settings;
   Group *group = nullptr;
 };
 

@@ -8,8 +8,9 @@
 #include "channel_window.h"
 #include "ov_config.h"
 #include "pane_layout.h"
+#include "settings_view.h"
 
-channel_pane::channel_pane(tesk_display_host *d, tesk_channel_routing &r) : displays(d), routing(r) {}
+channel_pane::channel_pane(const channel_pane_needs &n) : displays(n.displays), routing(n.routing), settings(n.settings) {}
 
 channel_pane::~channel_pane() { delete channels; }
 
@@ -24,9 +25,8 @@ void channel_pane::create(wxWindow *parent)
 
 void channel_pane::measure(tesk_layout_input *in)
 {
-  OvConfig *c = OvConfig::instance();
-  in->channel_window_enable = c->get_channel_window_enable();
-  in->channel_window_height = c->get_channel_window_height();
+  in->channel_window_enable = settings.get_channel_window_enable();
+  in->channel_window_height = settings.get_channel_window_height();
 }
 
 void channel_pane::place(const tesk_pane_layout &layout)
@@ -53,7 +53,7 @@ void channel_pane::theme_changed(int) { channels->refresh(); }
 void channel_pane::option_changed(int option)
 {
   if (option == TESK_OPTION_CHANNEL_WINDOW)
-    channels->set_visible(OvConfig::instance()->get_channel_window_enable() != 0);
+    channels->set_visible(settings.get_channel_window_enable() != 0);
 }
 
 
@@ -81,9 +81,8 @@ void channel_pane::text_end() { channels->flush_updated_displays(); }
 // channel window is on without duplication.
 void channel_pane::route(const char *text, int length)
 {
-  OvConfig *c = OvConfig::instance();
   channels->display_socket_data(text, length);
-  if (!c->get_channel_window_enable() || c->get_channel_window_dupe())
+  if (!settings.get_channel_window_enable() || settings.get_channel_window_dupe())
     routing.duplicate_to_main(text, length);
 }
 

@@ -21,14 +21,19 @@ struct tesk_channel_routing {
   virtual void display_gone(tesk_ansi_display *display) = 0;
 };
 
+struct channel_pane_needs {
+  tesk_display_host *displays;  // installed on every display the window makes
+  tesk_channel_routing &routing;
+  const tesk_settings_view &settings;  // the window's switch, height and duplication
+};
+
 class channel_pane : public tesk_pane,
                      public tesk_placed_pane,
                      public tesk_styled_pane,
                      public tesk_option_pane,
                      public tesk_ansi_scrollback {
  public:
-  // displays: installed on every display the window makes.
-  channel_pane(tesk_display_host *displays, tesk_channel_routing &routing);
+  explicit channel_pane(const channel_pane_needs &needs);
   ~channel_pane() override;
 
   void create(wxWindow *parent) override;
@@ -62,6 +67,7 @@ class channel_pane : public tesk_pane,
 
   tesk_display_host *displays;
   tesk_channel_routing &routing;
+  const tesk_settings_view &settings;
   tesk_channel_window *channels = nullptr;
   int divert = 0;
 };

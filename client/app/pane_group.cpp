@@ -6,20 +6,25 @@
 #include "focus.h"
 #include "ov_config.h"
 #include "pane_layout.h"
+#include "settings_view.h"
 
 namespace {
 
 class pane_group_host : public tesk_group_host {
  public:
-  int group_mode() const override { return OvConfig::instance()->get_group_status_display(); }
-  int inverted_bars() const override { return OvConfig::instance()->get_group_status_inverted_bars(); }
-  int current_layout() const override { return OvConfig::instance()->get_current_layout(); }
+  explicit pane_group_host(const tesk_settings_view &s) : settings(s) {}
+  int group_mode() const override { return settings.get_group_status_display(); }
+  int inverted_bars() const override { return settings.get_group_status_inverted_bars(); }
+  int current_layout() const override { return settings.get_current_layout(); }
   int give_focus_back(wxWindow *from) override { return transfer_focus_main(from); }
+
+ private:
+  const tesk_settings_view &settings;
 };
 
 } // namespace
 
-group_pane::group_pane(tesk_display_embedding &m) : main(m) {}
+group_pane::group_pane(const group_pane_needs &n) : main(n.main), settings(n.settings) {}
 
 group_pane::~group_pane()
 {
@@ -32,7 +37,7 @@ group_pane::~group_pane()
 void group_pane::create(wxWindow *parent)
 {
   frame = parent;
-  host = new pane_group_host;
+  host = new pane_group_host(settings);
   group = new tesk_group_display(parent, wxID_ANY, "main group display", host);
   group->Hide();
   go_home();
@@ -42,7 +47,7 @@ void group_pane::create(wxWindow *parent)
 // layouts 1 and 2: a child of the frame, placed by the layout.
 void group_pane::go_home()
 {
-  if (OvConfig::instance()->get_current_layout() == 0) {
+  if (settings.get_current_layout() == 0) {
     wxWindow *area = main.text_area();
     if (!area)
       return;
@@ -60,7 +65,7 @@ void group_pane::go_home()
 
 void group_pane::measure(tesk_layout_input *in)
 {
-  in->group_status_display = OvConfig::instance()->get_group_status_display();
+  in->group_status_display = settings.get_group_status_display();
   in->group_height = group->get_height();
 }
 
@@ -83,7 +88,7 @@ void group_pane::theme_changed(int) { group->redraw(); }
 
 void group_pane::option_changed(int option)
 {
-  if (option == TESK_OPTION_GROUP_DISPLAY && OvConfig::instance()->get_group_status_display() == 0)
+  if (option == TESK_OPTION_GROUP_DISPLAY && settings.get_group_status_display() == 0)
     group->Hide();
   else if (option == TESK_OPTION_CURRENT_LAYOUT)
     go_home();

@@ -9,13 +9,18 @@
 class tesk_group_display;
 struct tesk_group_host;
 
+struct group_pane_needs {
+  tesk_display_embedding &main;  // the home of layout 0
+  const tesk_settings_view &settings;  // the display's mode, its bars and the layout
+};
+
 class group_pane : public tesk_pane,
                    public tesk_placed_pane,
                    public tesk_styled_pane,
                    public tesk_option_pane,
                    public tesk_session_pane {
  public:
-  explicit group_pane(tesk_display_embedding &main);
+  explicit group_pane(const group_pane_needs &needs);
   ~group_pane() override;
 
   void create(wxWindow *parent) override;
@@ -37,6 +42,7 @@ class group_pane : public tesk_pane,
   void go_home();
 
   tesk_display_embedding &main;
+  const tesk_settings_view &settings;
   wxWindow *frame = nullptr;
   tesk_group_host *host = nullptr;
   tesk_group_display *group = nullptr;

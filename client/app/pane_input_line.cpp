@@ -6,8 +6,8 @@
 #include "debug_level.h"
 #include "input_line.h"
 #include "input_window.h"
-#include "ov_config.h"
 #include "pane_layout.h"
+#include "settings_view.h"
 #include "textctrl_store.h"
 
 namespace {
@@ -17,9 +17,9 @@ namespace {
 class pane_line_host : public tesk_line_host {
  public:
   explicit pane_line_host(const input_line_pane_needs &n) : needs(n) {}
-  int keypad_walking() override { return OvConfig::instance()->get_keypad_walking(); }
-  int cmd_pushthrough() override { return OvConfig::instance()->get_cmd_pushthrough(); }
-  int locking_scrollback() override { return OvConfig::instance()->get_locking_scrollback(); }
+  int keypad_walking() override { return needs.settings.get_keypad_walking(); }
+  int cmd_pushthrough() override { return needs.settings.get_cmd_pushthrough(); }
+  int locking_scrollback() override { return needs.settings.get_locking_scrollback(); }
   int login_state() override { return needs.login.current_login_state(); }
   void process_input_line(const char *line, int echo) override { needs.lines.run_line(line, echo, TESK_LINE_TYPED); }
   void send_break() override { needs.frame.send_break(); }
@@ -55,7 +55,7 @@ void input_line_pane::create(wxWindow *parent)
     input->line_edit->apply_font();
 }
 
-void input_line_pane::measure(tesk_layout_input *in) { in->input_height = OvConfig::instance()->get_input_height(); }
+void input_line_pane::measure(tesk_layout_input *in) { in->input_height = needs.settings.get_input_height(); }
 
 void input_line_pane::place(const tesk_pane_layout &layout)
 {

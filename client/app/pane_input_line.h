@@ -26,6 +26,7 @@ struct input_line_pane_needs {
   tesk_scrollback &main;
   tesk_scrollback &channel;
   tesk_input_line_frame &frame;
+  const tesk_settings_view &settings;  // the editor's options and the line's height
 };
 
 class input_line_pane : public tesk_pane,

@@ -12,6 +12,7 @@
 #include "focus.h"
 #include "ov_config.h"
 #include "pane_layout.h"
+#include "settings_view.h"
 #include "textctrl.h"
 
 namespace {
@@ -20,10 +21,10 @@ namespace {
 // the login state and the docked panels' sizes.
 class pane_main_display_host : public tesk_main_display_host {
  public:
-  explicit pane_main_display_host(const tesk_login_view &l) : login(l) {}
-  int scrollbar_setting() override { return OvConfig::instance()->get_mw_scrollbar_enable(); }
-  int automap_setting() override { return OvConfig::instance()->get_automap_display(); }
-  int group_setting() override { return OvConfig::instance()->get_group_status_display(); }
+  pane_main_display_host(const tesk_login_view &l, const tesk_settings_view &s) : login(l), settings(s) {}
+  int scrollbar_setting() override { return settings.get_mw_scrollbar_enable(); }
+  int automap_setting() override { return settings.get_automap_display(); }
+  int group_setting() override { return settings.get_group_status_display(); }
   int login_state() override { return login.current_login_state(); }
   tesk_embedded_window *automap_window(tesk_automap_window *map) override { return map; }
   int automap_cell_size(tesk_automap_window *map) override { return map ? map->view->map.cell_size() : 0; }
@@ -33,12 +34,13 @@ class pane_main_display_host : public tesk_main_display_host {
 
  private:
   const tesk_login_view &login;
+  const tesk_settings_view &settings;
 };
 
 } // namespace
 
-main_display_pane::main_display_pane(const tesk_login_view &l, tesk_display_host &c, tesk_message_stream &s)
-    : login(l), common(c), stream(s)
+main_display_pane::main_display_pane(const main_display_pane_needs &n)
+    : login(n.login), common(n.common), stream(n.stream), settings(n.settings)
 {
 }
 
@@ -56,7 +58,7 @@ main_display_pane::~main_display_pane()
 void main_display_pane::create(wxWindow *parent)
 {
   main = new tesk_main_display(parent, -1, "");
-  host = new pane_main_display_host(login);
+  host = new pane_main_display_host(login, settings);
   main->host = &common;
   main->set_host(host);
   if (main_text_font)
@@ -89,7 +91,7 @@ void main_display_pane::option_changed(int option)
   if (option != TESK_OPTION_MAIN_SCROLLBAR)
     return;
   // The scroll bar follows the option and the display follows new text again.
-  main->show_scrollbar(OvConfig::instance()->get_mw_scrollbar_enable() ? 1 : 0);
+  main->show_scrollbar(settings.get_mw_scrollbar_enable() ? 1 : 0);
   main->unlock_scroll();
   main->force_layout();
 }

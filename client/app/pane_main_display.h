@@ -22,6 +22,15 @@ struct tesk_message_stream {
   virtual void client_message_begins() = 0;
 };
 
+struct main_display_pane_needs {
+  const tesk_login_view &login;
+  // What every text display asks of the window (focus, the scroll-lock icon,
+  // web addresses, pasting); the display's host, as on every display.
+  tesk_display_host &common;
+  tesk_message_stream &stream;
+  const tesk_settings_view &settings;  // the scroll bar and the docked panels' switches
+};
+
 class main_display_pane : public tesk_pane,
                           public tesk_placed_pane,
                           public tesk_styled_pane,
@@ -30,9 +39,7 @@ class main_display_pane : public tesk_pane,
                           public tesk_ansi_scrollback,
                           public tesk_display_embedding {
  public:
-  // common: what every text display asks of the window (focus, the scroll-lock
-  // icon, web addresses, pasting); the display's host, as on every display.
-  main_display_pane(const tesk_login_view &login, tesk_display_host &common, tesk_message_stream &stream);
+  explicit main_display_pane(const main_display_pane_needs &needs);
   ~main_display_pane() override;
 
   void create(wxWindow *parent) override;
@@ -85,6 +92,7 @@ class main_display_pane : public tesk_pane,
   const tesk_login_view &login;
   tesk_display_host &common;
   tesk_message_stream &stream;
+  const tesk_settings_view &settings;
   tesk_main_display_host *host = nullptr;
   tesk_main_display *main = nullptr;
 };

@@ -14,10 +14,10 @@
 #include "input_line.h"
 #include "menu_ids.h"
 #include "focus.h"
-#include "ov_config.h"
 #include "pane_layout.h"
 #include "popup_windows.h"
 #include "process_values.h"
+#include "settings_edit.h"
 
 namespace {
 
@@ -33,20 +33,19 @@ class pane_popup_host : public tesk_popup_host {
   tesk_display_host *display_host() override { return needs.display_host; }
   tesk_popup_geometry load_geometry(const char *name) override
   {
-    single_popup_window r = OvConfig::instance()->get_popup_geometry(name);
+    single_popup_window r = needs.settings.get_popup_geometry(name);
     return {r.x, r.y, r.default_columns, r.default_rows, r.width, r.height};
   }
   void store_geometry(const char *name, const tesk_popup_geometry &g) override
   {
-    OvConfig *c = OvConfig::instance();
-    single_popup_window r = c->get_popup_geometry(name);
+    single_popup_window r = needs.settings.get_popup_geometry(name);
     r.x = g.x;
     r.y = g.y;
     r.default_columns = g.default_columns;
     r.default_rows = g.default_rows;
     r.width = g.width;
     r.height = g.height;
-    c->set_popup_geometry(r);
+    needs.edits.set_popup_geometry(r);
   }
   void return_focus(wxWindow *from) override { transfer_focus_main(from); }
   void screen_size(int *width, int *height) override
@@ -91,7 +90,7 @@ void popup_pane::create(wxWindow *parent)
   parent->Bind(wxEVT_MENU, chosen, MENU_POPUP_EXTRA);
 }
 
-void popup_pane::measure(tesk_layout_input *in) { in->popup_display = OvConfig::instance()->get_popup_display(); }
+void popup_pane::measure(tesk_layout_input *in) { in->popup_display = needs.settings.get_popup_display(); }
 
 void popup_pane::place(const tesk_pane_layout &layout)
 {

@@ -36,6 +36,8 @@ struct popup_pane_needs {
   const tesk_login_view &login;
   tesk_channel_routing &routing;
   tesk_display_host *display_host;
+  const tesk_settings_view &settings;  // the buttons' switch and the saved places
+  tesk_settings_edit &edits;           // a popup's place saved
 };
 
 class popup_pane : public tesk_pane,

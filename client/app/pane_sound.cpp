@@ -3,8 +3,10 @@
 
 #include "audio_output.h"
 #include "debug_level.h"
-#include "ov_config.h"
+#include "settings_edit.h"
 #include "soundpack.h"
+
+sound_pane::sound_pane(const sound_pane_needs &n) : needs(n) {}
 
 void sound_pane::create(wxWindow *) { start_output(); }
 // The output is released before the settings are saved.
@@ -12,18 +14,17 @@ void sound_pane::exiting() { release(); }
 
 void sound_pane::start_output()
 {
-  OvConfig *c = OvConfig::instance();
-  if (!c->get_system_audio() || ::start_audio())
+  if (!needs.settings.get_system_audio() || ::start_audio())
     return;
   TESK_DEBUG(2, "Warning in tesk_mw::delayed_initialization() - unable to open audio path.  Disabling in config.\n");
   // Turning the switch off marks its menu item through the store's host.
-  c->audio_unavailable_this_run();
+  needs.edits.audio_unavailable_this_run();
 }
 
 void sound_pane::release() { ::release_audio(); }
 
 void sound_pane::tag_sound(const char *, const char *data)
 {
-  if (OvConfig::instance()->get_system_audio())
+  if (needs.settings.get_system_audio())
     tesk_soundpack::parse_audio_tag(data);
 }

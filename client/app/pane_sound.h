@@ -7,8 +7,14 @@
 
 #include "pane.h"
 
+struct sound_pane_needs {
+  const tesk_settings_view &settings;  // the sound switch
+  tesk_settings_edit &edits;           // the switch off for a run without output
+};
+
 class sound_pane : public tesk_pane, public tesk_exit_pane {
  public:
+  explicit sound_pane(const sound_pane_needs &needs);
   // Starts the output.
   void create(wxWindow *parent) override;
   void exiting() override;
@@ -18,4 +24,7 @@ class sound_pane : public tesk_pane, public tesk_exit_pane {
   void start_output();
   void release();
   void tag_sound(const char *name, const char *data);
+
+ private:
+  sound_pane_needs needs;
 };

@@ -6,6 +6,7 @@
 #include "ov_config.h"
 #include "pane_layout.h"
 #include "process_values.h"
+#include "settings_view.h"
 #include "status_bar.h"
 #include "status_display.h"
 #include "tag_dispatch.h"
@@ -15,21 +16,22 @@ namespace {
 // What the status panels ask of the rest of the client.
 class pane_status_host : public tesk_status_host {
  public:
-  explicit pane_status_host(tesk_scrollback &m) : main(m) {}
+  pane_status_host(tesk_scrollback &m, const tesk_settings_view &s) : main(m), settings(s) {}
   int transfer_focus(wxWindow *from) override { return transfer_focus_main(from); }
   int main_display_live() override { return main.live(); }
   void unlock_main_display_on_click() override { main.unlock(); }
-  int sky_bar_option() override { return OvConfig::instance()->get_sky_bar(); }
+  int sky_bar_option() override { return settings.get_sky_bar(); }
   const tesk_bitmap *status_icon(int icon) override
   {
     return icon >= 0 && icon < TESK_STATUS_ICON_COUNT ? tesk_status_icons[icon] : nullptr;
   }
   const tesk_bitmap *scroll_lock_icon() override { return tesk_scroll_lock_icon; }
-  int group_mode() override { return OvConfig::instance()->get_group_status_display(); }
-  int inverted_bars() override { return OvConfig::instance()->get_group_status_inverted_bars(); }
+  int group_mode() override { return settings.get_group_status_display(); }
+  int inverted_bars() override { return settings.get_group_status_inverted_bars(); }
 
  private:
   tesk_scrollback &main;
+  const tesk_settings_view &settings;
 };
 
 // The dispatcher's values as the vital bars show them.
@@ -55,7 +57,7 @@ tesk_tag_values &tesk_mw_tag_values()
   return values;
 }
 
-status_pane::status_pane(const tesk_login_view &l, tesk_scrollback &m) : login(l), main(m) {}
+status_pane::status_pane(const status_pane_needs &n) : login(n.login), main(n.main), settings(n.settings) {}
 
 status_pane::~status_pane()
 {
@@ -69,7 +71,7 @@ status_pane::~status_pane()
 
 void status_pane::create(wxWindow *parent)
 {
-  host = new pane_status_host(main);
+  host = new pane_status_host(main, settings);
   status_display = new tesk_status_display(parent, -1, "main status display", host);
   status_bar = new tesk_status_bar(parent, -1, "main status bar", host);
 }
@@ -78,19 +80,17 @@ int status_pane::playing() const { return login.current_login_state() == TESK_LO
 
 void status_pane::set_bar_flags()
 {
-  OvConfig *c = OvConfig::instance();
-  status_display->values.bars_shown = c->get_hpbar_enable() != 0;
-  status_display->values.exp_shown = c->get_exp_display() != 0;
-  status_display->values.enemy_shown = c->get_enemy_hpbar_enable() != 0;
+  status_display->values.bars_shown = settings.get_hpbar_enable() != 0;
+  status_display->values.exp_shown = settings.get_exp_display() != 0;
+  status_display->values.enemy_shown = settings.get_enemy_hpbar_enable() != 0;
 }
 
 void status_pane::measure(tesk_layout_input *in)
 {
-  OvConfig *c = OvConfig::instance();
-  in->status_bar = c->get_status_bar();
-  in->hpbar_enable = c->get_hpbar_enable();
-  in->exp_display = c->get_exp_display();
-  in->enemy_hpbar_enable = c->get_enemy_hpbar_enable();
+  in->status_bar = settings.get_status_bar();
+  in->hpbar_enable = settings.get_hpbar_enable();
+  in->exp_display = settings.get_exp_display();
+  in->enemy_hpbar_enable = settings.get_enemy_hpbar_enable();
 }
 
 // A panel the layout does not place keeps its place.
@@ -124,7 +124,7 @@ void status_pane::theme_changed(int) { status_display->refresh(); }
 // Shown or hidden by the options only while playing; the layout follows.
 void status_pane::option_changed(int option)
 {
-  OvConfig *c = OvConfig::instance();
+  const tesk_settings_view *c = &settings;
   switch (option) {
   case TESK_OPTION_STATUS_BAR:
     if (playing())
@@ -146,7 +146,7 @@ void status_pane::option_changed(int option)
 
 void status_pane::logged_in()
 {
-  OvConfig *c = OvConfig::instance();
+  const tesk_settings_view *c = &settings;
   status_bar->Show(c->get_status_bar() != 0);
   if (status_bar->sky)
     status_bar->sky->Show(c->get_sky_bar() != 0);
@@ -189,7 +189,7 @@ void status_pane::tag_xpp(const char *, const char *data)
   int changed = tesk_tag_store_xpp(&tesk_mw_tag_values(), data);
   copy_vitals(tesk_mw_tag_values(), &status_display->values);
   status_display->sort_exp_segments();
-  if (changed && OvConfig::instance()->get_exp_display())
+  if (changed && settings.get_exp_display())
     status_display->redraw();
 }
 
@@ -198,7 +198,7 @@ void status_pane::tag_enemyhp(const char *, const char *data)
   int redraw = 0;
   int result = tesk_tag_store_enemyhp(&tesk_mw_tag_values(), data, &redraw);
   copy_vitals(tesk_mw_tag_values(), &status_display->values);
-  OvConfig *c = OvConfig::instance();
+  const tesk_settings_view *c = &settings;
   if (result == TESK_ENEMY_CLEARED) {
     if (c->get_enemy_hpbar_enable())
       status_display->redraw();

@@ -11,14 +11,19 @@ class tesk_status_bar;
 class tesk_status_display;
 struct tesk_status_host;
 
+struct status_pane_needs {
+  const tesk_login_view &login;
+  tesk_scrollback &main;  // the main display, which the scroll-lock icon reads and unlocks
+  const tesk_settings_view &settings;  // the panels' and bars' switches
+};
+
 class status_pane : public tesk_pane,
                     public tesk_placed_pane,
                     public tesk_styled_pane,
                     public tesk_option_pane,
                     public tesk_session_pane {
  public:
-  // main: the main display, which the scroll-lock icon reads and unlocks.
-  status_pane(const tesk_login_view &login, tesk_scrollback &main);
+  explicit status_pane(const status_pane_needs &needs);
   ~status_pane() override;
 
   void create(wxWindow *parent) override;
@@ -52,6 +57,7 @@ class status_pane : public tesk_pane,
 
   const tesk_login_view &login;
   tesk_scrollback &main;
+  const tesk_settings_view &settings;
   tesk_status_host *host = nullptr;
   tesk_status_bar *status_bar = nullptr;          // "main status bar"
   tesk_status_display *status_display = nullptr;  // "main status display"

@@ -5,30 +5,43 @@ namespace {
 
 button_pane_needs button_needs(const tesk_pane_wiring &w, tesk_scrollback &main)
 {
-  return button_pane_needs{.lines = w.lines, .main = main, .login = w.login};
+  return button_pane_needs{.lines = w.lines, .main = main, .login = w.login, .settings = w.settings};
 }
 
 }  // namespace
 
 tesk_panes::tesk_panes(const tesk_pane_wiring &w)
-    : main(w.login, w.displays, w.messages),
-      channels(&w.displays, w.routing),
-      input(input_line_pane_needs{
-          .lines = w.lines, .login = w.login, .main = main, .channel = channels, .frame = w.input_frame}),
-      background(main, w.browser),
+    : main(main_display_pane_needs{
+          .login = w.login, .common = w.displays, .stream = w.messages, .settings = w.settings}),
+      channels(channel_pane_needs{.displays = &w.displays, .routing = w.routing, .settings = w.settings}),
+      input(input_line_pane_needs{.lines = w.lines,
+                                  .login = w.login,
+                                  .main = main,
+                                  .channel = channels,
+                                  .frame = w.input_frame,
+                                  .settings = w.settings}),
+      background(background_pane_needs{.messages = main, .browser = w.browser, .settings = w.settings}),
       popups(popup_pane_needs{.lines = w.lines,
                               .main = main,
                               .messages = main,
                               .target = w.target,
                               .login = w.login,
                               .routing = w.routing,
-                              .display_host = &w.displays}),
-      automap(automap_pane_needs{.lines = w.lines, .login = w.login, .main = main, .frame = w.upkeep}),
+                              .display_host = &w.displays,
+                              .settings = w.settings,
+                              .edits = w.edits}),
+      automap(automap_pane_needs{.lines = w.lines,
+                                 .login = w.login,
+                                 .main = main,
+                                 .frame = w.upkeep,
+                                 .settings = w.settings,
+                                 .edits = w.edits}),
       direction(button_needs(w, main), automap),
       hints(button_needs(w, main)),
       fkeys(button_needs(w, main)),
-      status(w.login, main),
-      group(main)
+      status(status_pane_needs{.login = w.login, .main = main, .settings = w.settings}),
+      group(group_pane_needs{.main = main, .settings = w.settings}),
+      sound(sound_pane_needs{.settings = w.settings, .edits = w.edits})
 {
   walk.all = {&input, &main, &background, &popups, &automap, &direction, &hints, &fkeys, &status, &group, &channels, &sound};
   for (tesk_pane *p : walk.all) {

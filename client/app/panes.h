@@ -33,6 +33,8 @@ struct tesk_pane_wiring {
   tesk_channel_routing &routing;
   tesk_text_target &target;
   tesk_display_host &displays;  // installed on every text display
+  const tesk_settings_view &settings;
+  tesk_settings_edit &edits;  // the few settings panes change themselves
 };
 
 struct tesk_panes {

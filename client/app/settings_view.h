@@ -4,7 +4,14 @@
 // panes as option_changed (pane.h).
 #pragma once
 
-struct single_popup_window;
+// One saved popup window geometry.
+struct single_popup_window {
+  char name[100];       // at most 99 characters
+  int x, y;             // 48 when new
+  int default_columns;  // kept in memory only, never saved
+  int default_rows;     // kept in memory only, never saved
+  int width, height;
+};
 
 class tesk_settings_view {
  public:
