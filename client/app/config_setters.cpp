@@ -1,55 +1,59 @@
-// The option setters: each stores its value in the current record, marks the
-// option's menu item, shows, hides or lays out the panes that depend on it
-// and, for the options the client status report carries, makes the report
-// due. Also the two menu syncs after a character switch and the reset to the
-// default preferences.
+// The option setters: each stores its value in the current record and
+// publishes the one setting it changed; the listener (the main window) marks
+// the menus, moves the panes and makes the status report due. Some options
+// publish on every call, the others only when the value changes. Also the
+// sound switch, the differences a character switch publishes and the reset
+// to the default preferences.
 #include "ov_config.h"
 
-#include "config_files.h"
 #include "debug_level.h"
-#include "menu_ids.h"
 #include "textctrl_selection.h"
 
 namespace {
 
 enum { ON_CHANGE = 0, ALWAYS = 1 };
-enum { LOGGED_IN = 2 };
 
-// Theme codes with their button colour and background colour radio items.
-const struct {
-  int code, button_item, background_item;
-} theme_items[] = {{2, 45, 36}, {40, 46, 37}, {0, 47, 38}, {50, 48, 39}, {60, 49, 40},
-                   {70, 50, 41}, {1, 51, 42}, {80, 52, 43}, {90, 53, 44}};
-
-int button_color_item(int code)
-{
-  for (const auto &t : theme_items)
-    if (t.code == code)
-      return t.button_item;
-  return 0;
-}
-
-int background_color_item(int code)
-{
-  for (const auto &t : theme_items)
-    if (t.code == code)
-      return t.background_item;
-  return 0;
-}
-
-// The radio item of a value 0..n-1 in items, or 0 (no item) for other values.
-template <int n>
-int radio_item(const int (&items)[n], int value)
-{
-  return value >= 0 && value < n ? items[value] : 0;
-}
-
-const int layout_items[] = {MENU_LAYOUT_EMBEDDED, MENU_LAYOUT_LEFT_TOP, MENU_LAYOUT_LEFT_BOTTOM};
-const int group_items[] = {MENU_GROUP_OFF, MENU_GROUP_VERTICAL, MENU_GROUP_HORIZONTAL};
-const int style_items[] = {MENU_STYLE_NONE,  MENU_STYLE_SOLID,   MENU_STYLE_MAZE1,
-                           MENU_STYLE_MAZE2, MENU_STYLE_BUBBLES, MENU_STYLE_MAZE3};
-const int font_color_items[] = {MENU_FONT_COLORS_DEFAULT, MENU_FONT_COLORS_BRIGHT, MENU_FONT_COLORS_ZMUD,
-                                MENU_FONT_COLORS_GMUD};
+// Each option of a record, in TESK_SETTING_* order: its field, its getter
+// and whether its setter publishes on every call.
+const struct option_row {
+  int single_config::*field;
+  OvConfig::option_getter get;
+  int always;
+} option_rows[TESK_SETTING_OPTION_COUNT] = {
+    {&single_config::keypad_walking, &OvConfig::get_keypad_walking, ALWAYS},
+    {&single_config::url_hotlinking, &OvConfig::get_url_hotlinking, ALWAYS},
+    {&single_config::compact_mode, &OvConfig::get_compact_mode, ALWAYS},
+    {&single_config::cmd_pushthrough, &OvConfig::get_cmd_pushthrough, ALWAYS},
+    {&single_config::local_echo, &OvConfig::get_local_echo, ALWAYS},
+    {&single_config::cmd_separator, &OvConfig::get_cmd_separator, ALWAYS},
+    {&single_config::button_tooltips, &OvConfig::get_button_tooltips, ALWAYS},
+    {&single_config::direction_button_enable, &OvConfig::get_direction_button_enable, ON_CHANGE},
+    {&single_config::hint_button_enable, &OvConfig::get_hint_button_enable, ON_CHANGE},
+    {&single_config::fkey_button_display, &OvConfig::get_fkey_button_display, ON_CHANGE},
+    {&single_config::status_bar, &OvConfig::get_status_bar, ON_CHANGE},
+    {&single_config::sky_bar, &OvConfig::get_sky_bar, ON_CHANGE},
+    {&single_config::exp_display, &OvConfig::get_exp_display, ON_CHANGE},
+    {&single_config::hpbar_enable, &OvConfig::get_hpbar_enable, ON_CHANGE},
+    {&single_config::enemy_hpbar_enable, &OvConfig::get_enemy_hpbar_enable, ON_CHANGE},
+    {&single_config::popup_display, &OvConfig::get_popup_display, ON_CHANGE},
+    {&single_config::mw_scrollbar_enable, &OvConfig::get_mw_scrollbar_enable, ON_CHANGE},
+    {&single_config::locking_scrollback_enable, &OvConfig::get_locking_scrollback, ALWAYS},
+    {&single_config::group_status_display, &OvConfig::get_group_status_display, ON_CHANGE},
+    {&single_config::group_status_inverted_bars, &OvConfig::get_group_status_inverted_bars, ALWAYS},
+    {&single_config::current_layout, &OvConfig::get_current_layout, ON_CHANGE},
+    {&single_config::current_theme, &OvConfig::get_current_theme, ON_CHANGE},
+    {&single_config::current_background_theme, &OvConfig::get_current_background_theme, ON_CHANGE},
+    {&single_config::font_colors_setting, &OvConfig::get_font_colors_setting, ALWAYS},
+    {&single_config::theme_bg_setting, &OvConfig::get_theme_bg_setting, ON_CHANGE},
+    {&single_config::automap_docked, &OvConfig::get_automap_docked, ALWAYS},
+    {&single_config::automap_display, &OvConfig::get_automap_display, ALWAYS},
+    {&single_config::automap_size, &OvConfig::get_automap_size, ALWAYS},
+    {&single_config::input_height, &OvConfig::get_input_height, ALWAYS},
+    {&single_config::channel_window_enable, &OvConfig::get_channel_window_enable, ON_CHANGE},
+    {&single_config::channel_window_height, &OvConfig::get_channel_window_height, ALWAYS},
+    {&single_config::channel_window_dupe, &OvConfig::get_channel_window_dupe, ALWAYS},
+    {&single_config::colorflash_enable, &OvConfig::get_colorflash_enable, ALWAYS},
+};
 
 }  // namespace
 
@@ -61,201 +65,101 @@ int OvConfig::store_option(int single_config::*field, int value, int always)
   return 1;
 }
 
-// A check item follows the value; a radio item (value 1 from radio_item's
-// caller) gets its mark, and "no item" leaves every mark alone.
-void OvConfig::mark(int item, int value)
+void OvConfig::set_option(int setting, int value, int always)
 {
-  if (item)
-    host->check_menu_item(item, value != 0);
+  if (store_option(option_rows[setting].field, value, always))
+    publish(tesk_settings_change::of(setting));
 }
 
-// The simple setters: store, mark, and make the report due when it carries the option.
-#define SIMPLE_SETTER(setter, field, acts, item, due) \
-  void OvConfig::setter(int value)                    \
-  {                                                   \
-    if (!store_option(&single_config::field, value, acts)) \
-      return;                                         \
-    mark(item, value);                                \
-    if (due)                                          \
-      host->status_due();                             \
-  }
-
-SIMPLE_SETTER(set_keypad_walking, keypad_walking, ALWAYS, MENU_KEYPAD_WALKING, 0)
-SIMPLE_SETTER(set_url_hotlinking, url_hotlinking, ALWAYS, MENU_URL_LINKING, 0)
-SIMPLE_SETTER(set_cmd_pushthrough, cmd_pushthrough, ALWAYS, MENU_SELECT_LAST_COMMAND, 0)
-SIMPLE_SETTER(set_local_echo, local_echo, ALWAYS, MENU_LOCAL_ECHO, 0)
-SIMPLE_SETTER(set_cmd_separator, cmd_separator, ALWAYS, MENU_COMMAND_SEPARATOR, 1)
-SIMPLE_SETTER(set_button_tooltips, button_tooltips, ALWAYS, 0, 0)
-SIMPLE_SETTER(set_locking_scrollback, locking_scrollback_enable, ALWAYS, MENU_LOCKING_SCROLLBACK, 0)
-SIMPLE_SETTER(set_group_status_inverted_bars, group_status_inverted_bars, ALWAYS, MENU_GROUP_BAR_INVERT, 0)
-SIMPLE_SETTER(set_font_colors_setting, font_colors_setting, ALWAYS, 0, 1)
-SIMPLE_SETTER(set_automap_docked, automap_docked, ALWAYS, 0, 1)
-SIMPLE_SETTER(set_automap_display, automap_display, ALWAYS, 0, 1)
-SIMPLE_SETTER(set_automap_size, automap_size, ALWAYS, 0, 0)
-SIMPLE_SETTER(set_input_height, input_height, ALWAYS, 0, 0)
-SIMPLE_SETTER(set_channel_window_height, channel_window_height, ALWAYS, 0, 0)
-SIMPLE_SETTER(set_channel_window_dupe, channel_window_dupe, ALWAYS, 0, 1)
-SIMPLE_SETTER(store_colorflash_enable, colorflash_enable, ALWAYS, MENU_COLOR_FLASH, 1)
-
-// Turning flashes off also ends the ones running.
-void OvConfig::set_colorflash_enable(int value)
+// Turning flashes off also ends the ones running, with or without a window.
+void OvConfig::publish(const tesk_settings_change &change)
 {
-  store_colorflash_enable(value);
-  tesk_textctrl_color_flashes_allowed = option(&single_config::colorflash_enable) != 0;
+  if (change.has(TESK_SETTING_COLOR_FLASH))
+    tesk_textctrl_color_flashes_allowed = option(&single_config::colorflash_enable) != 0;
+  if (listener && !change.empty())
+    listener->settings_changed(change);
 }
 
-// The setters whose change moves panes: store on change, mark, lay out, due.
-#define LAYOUT_SETTER(setter, field, item)                      \
-  void OvConfig::setter(int value)                              \
-  {                                                             \
-    if (!store_option(&single_config::field, value, ON_CHANGE)) \
-      return;                                                   \
-    mark(item, value);                                          \
-    host->layout();                                             \
-    host->status_due();                                         \
-  }
-
-LAYOUT_SETTER(set_direction_button_enable, direction_button_enable, MENU_DIRECTION_BUTTONS)
-LAYOUT_SETTER(set_hint_button_enable, hint_button_enable, MENU_HINT_BUTTONS)
-LAYOUT_SETTER(set_fkey_button_display, fkey_button_display, MENU_FKEY_BUTTONS)
-LAYOUT_SETTER(set_popup_display, popup_display, MENU_POPUP_BUTTONS)
-
-void OvConfig::set_compact_mode(int value)
+OvConfig::option_getter OvConfig::getter_of(int setting)
 {
-  if (!store_option(&single_config::compact_mode, value, ALWAYS))
-    return;
-  mark(MENU_COMPACT_FONT, value);
-  host->apply_main_font();
+  if (setting == TESK_SETTING_SYSTEM_AUDIO)
+    return &OvConfig::get_system_audio;
+  return setting >= 0 && setting < TESK_SETTING_OPTION_COUNT ? option_rows[setting].get : nullptr;
 }
 
-void OvConfig::set_status_bar(int value)
+tesk_settings_change OvConfig::differences(const single_config &a, const single_config &b)
 {
-  if (!store_option(&single_config::status_bar, value, ON_CHANGE))
-    return;
-  mark(MENU_STATUS_BAR, value);
-  host->option_changed(TESK_OPTION_STATUS_BAR);
-  host->layout();
-  host->status_due();
+  tesk_settings_change change;
+  for (int s = 0; s < TESK_SETTING_OPTION_COUNT; s++)
+    if (a.*option_rows[s].field != b.*option_rows[s].field)
+      change.add(s);
+  if (a.font != b.font || a.font_size != b.font_size)
+    change.add(TESK_SETTING_MAIN_FONT);
+  if (a.button_font != b.button_font || a.button_font_size != b.button_font_size)
+    change.add(TESK_SETTING_BUTTON_FONT);
+  return change;
 }
 
-void OvConfig::set_sky_bar(int value)
+tesk_settings_change OvConfig::every_option()
 {
-  if (!store_option(&single_config::sky_bar, value, ON_CHANGE))
-    return;
-  mark(MENU_SKY_BAR, value);
-  host->option_changed(TESK_OPTION_SKY_BAR);
-  host->layout();
-  host->status_due();
+  tesk_settings_change every;
+  for (int s = 0; s < TESK_SETTING_OPTION_COUNT; s++)
+    every.add(s);
+  return every;
 }
 
-// After one of the three vital bar options changed: the status display takes
-// the bar flags and, while logged in, is shown when any bar is on.
-void OvConfig::vital_bar_changed(int item)
-{
-  const single_config *r = current_char_cfg;
-  int value = item == MENU_EXP_BAR ? r->exp_display : item == MENU_HP_BAR ? r->hpbar_enable : r->enemy_hpbar_enable;
-  mark(item, value);
-  host->option_changed(TESK_OPTION_VITAL_BARS);
-  host->layout();
-  host->status_due();
-}
+#define SETTER(setter, setting) \
+  void OvConfig::setter(int value) { set_option(setting, value, option_rows[setting].always); }
 
-void OvConfig::set_exp_display(int value)
-{
-  if (store_option(&single_config::exp_display, value, ON_CHANGE))
-    vital_bar_changed(MENU_EXP_BAR);
-}
+SETTER(set_keypad_walking, TESK_SETTING_KEYPAD_WALKING)
+SETTER(set_url_hotlinking, TESK_SETTING_URL_HOTLINKING)
+SETTER(set_compact_mode, TESK_SETTING_COMPACT_MODE)
+SETTER(set_cmd_pushthrough, TESK_SETTING_CMD_PUSHTHROUGH)
+SETTER(set_local_echo, TESK_SETTING_LOCAL_ECHO)
+SETTER(set_cmd_separator, TESK_SETTING_CMD_SEPARATOR)
+SETTER(set_button_tooltips, TESK_SETTING_BUTTON_TOOLTIPS)
+SETTER(set_direction_button_enable, TESK_SETTING_DIRECTION_BUTTONS)
+SETTER(set_hint_button_enable, TESK_SETTING_HINT_BUTTONS)
+SETTER(set_fkey_button_display, TESK_SETTING_FKEY_BUTTONS)
+SETTER(set_status_bar, TESK_SETTING_STATUS_BAR)
+SETTER(set_sky_bar, TESK_SETTING_SKY_BAR)
+SETTER(set_exp_display, TESK_SETTING_EXP_BAR)
+SETTER(set_hpbar_enable, TESK_SETTING_HP_BAR)
+SETTER(set_enemy_hpbar_enable, TESK_SETTING_ENEMY_HP_BAR)
+SETTER(set_popup_display, TESK_SETTING_POPUP_BUTTONS)
+SETTER(set_mw_scrollbar_enable, TESK_SETTING_MAIN_SCROLLBAR)
+SETTER(set_locking_scrollback, TESK_SETTING_LOCKING_SCROLLBACK)
+SETTER(set_group_status_display, TESK_SETTING_GROUP_DISPLAY)
+SETTER(set_group_status_inverted_bars, TESK_SETTING_GROUP_INVERTED_BARS)
+SETTER(set_current_layout, TESK_SETTING_LAYOUT)
+SETTER(set_current_theme, TESK_SETTING_BUTTON_THEME)
+SETTER(set_current_background_theme, TESK_SETTING_BACKGROUND_THEME)
+SETTER(set_font_colors_setting, TESK_SETTING_FONT_COLORS)
+SETTER(set_theme_bg_setting, TESK_SETTING_BACKGROUND_STYLE)
+SETTER(set_automap_docked, TESK_SETTING_AUTOMAP_DOCKED)
+SETTER(set_automap_display, TESK_SETTING_AUTOMAP_DISPLAY)
+SETTER(set_automap_size, TESK_SETTING_AUTOMAP_SIZE)
+SETTER(set_input_height, TESK_SETTING_INPUT_HEIGHT)
+SETTER(set_channel_window_enable, TESK_SETTING_CHANNEL_WINDOW)
+SETTER(set_channel_window_height, TESK_SETTING_CHANNEL_WINDOW_HEIGHT)
+SETTER(set_channel_window_dupe, TESK_SETTING_CHANNEL_DUPE)
+SETTER(set_colorflash_enable, TESK_SETTING_COLOR_FLASH)
 
-void OvConfig::set_hpbar_enable(int value)
-{
-  if (store_option(&single_config::hpbar_enable, value, ON_CHANGE))
-    vital_bar_changed(MENU_HP_BAR);
-}
-
-void OvConfig::set_enemy_hpbar_enable(int value)
-{
-  if (store_option(&single_config::enemy_hpbar_enable, value, ON_CHANGE))
-    vital_bar_changed(MENU_ENEMY_HP_BAR);
-}
-
-void OvConfig::set_mw_scrollbar_enable(int value)
-{
-  if (!store_option(&single_config::mw_scrollbar_enable, value, ON_CHANGE))
-    return;
-  mark(MENU_MAIN_SCROLLBAR, value);
-  host->option_changed(TESK_OPTION_MAIN_SCROLLBAR);
-  host->repaint();
-}
-
-void OvConfig::set_group_status_display(int value)
-{
-  if (!store_option(&single_config::group_status_display, value, ON_CHANGE))
-    return;
-  mark(radio_item(group_items, value), 1);
-  host->option_changed(TESK_OPTION_GROUP_DISPLAY);
-  host->layout();
-  host->status_due();
-}
-
-void OvConfig::set_current_layout(int value)
-{
-  if (!store_option(&single_config::current_layout, value, ON_CHANGE))
-    return;
-  mark(radio_item(layout_items, value), 1);
-  host->relayout();
-  host->status_due();
-}
-
-void OvConfig::set_current_theme(int value)
-{
-  if (!store_option(&single_config::current_theme, value, ON_CHANGE))
-    return;
-  mark(button_color_item(value), 1);
-  host->apply_theme(0);
-  host->status_due();
-}
-
-void OvConfig::set_current_background_theme(int value)
-{
-  if (!store_option(&single_config::current_background_theme, value, ON_CHANGE))
-    return;
-  mark(background_color_item(value), 1);
-  host->apply_theme(1);
-  host->status_due();
-}
-
-void OvConfig::set_theme_bg_setting(int value)
-{
-  if (!store_option(&single_config::theme_bg_setting, value, ON_CHANGE))
-    return;
-  mark(radio_item(style_items, value), 1);
-  host->apply_theme(1);
-  host->status_due();
-}
-
-void OvConfig::set_channel_window_enable(int value)
-{
-  if (!store_option(&single_config::channel_window_enable, value, ON_CHANGE))
-    return;
-  host->option_changed(TESK_OPTION_CHANNEL_WINDOW);
-  host->layout();
-  host->status_due();
-}
-
+// Audio that cannot start leaves the switch off, and its output stopped.
 void OvConfig::SetSystemAudio(int value)
 {
   if (value == system_audio_enable)
     return;
   system_audio_enable = value;
-  host->status_due();
   if (value == 0) {
-    host->stop_audio();
-  } else if (!host->start_audio()) {
+    stop_audio();
+  } else if (!start_audio()) {
     TESK_DEBUG(1, "OvConfig::SetSystemAudio() - unable to start audio.  Disabling.\n");
-    SetSystemAudio(0);
+    system_audio_enable = 0;
+    stop_audio();
   }
   system_audio_saved = system_audio_enable;
-  mark(MENU_ENABLE_SOUNDS, system_audio_enable);
+  publish(tesk_settings_change::of(TESK_SETTING_SYSTEM_AUDIO));
 }
 
 void OvConfig::audio_unavailable_this_run()
@@ -265,84 +169,11 @@ void OvConfig::audio_unavailable_this_run()
   system_audio_saved = saved;
 }
 
-void OvConfig::sync_theme_menus()
-{
-  if (!current_char_cfg)
-    return;
-  const single_config *r = current_char_cfg;
-  mark(button_color_item(r->current_theme), 1);
-  mark(background_color_item(r->current_background_theme), 1);
-  mark(radio_item(style_items, r->theme_bg_setting), 1);
-  host->apply_theme(0);
-  host->status_due();
-}
-
-// The marks a switch would otherwise leave as they were: the options that
-// only their own items change, and the font colours with their table.
-void OvConfig::sync_option_marks()
-{
-  const single_config *r = current_char_cfg;
-  mark(MENU_GROUP_BAR_INVERT, r->group_status_inverted_bars);
-  mark(MENU_SELECT_LAST_COMMAND, r->cmd_pushthrough);
-  mark(MENU_COMMAND_SEPARATOR, r->cmd_separator);
-  mark(MENU_LOCAL_ECHO, r->local_echo);
-  mark(MENU_KEYPAD_WALKING, r->keypad_walking);
-  mark(MENU_LOCKING_SCROLLBACK, r->locking_scrollback_enable);
-  mark(MENU_URL_LINKING, r->url_hotlinking);
-  mark(radio_item(font_color_items, r->font_colors_setting), 1);
-  host->select_color_table(r->font_colors_setting);
-}
-
-void OvConfig::sync_menus_and_panes()
-{
-  if (!current_char_cfg)
-    return;
-  const single_config *r = current_char_cfg;
-  mark(radio_item(layout_items, r->current_layout), 1);
-  mark(radio_item(group_items, r->group_status_display), 1);
-  mark(MENU_STATUS_BAR, r->status_bar);
-  mark(MENU_SKY_BAR, r->sky_bar);
-  mark(MENU_HP_BAR, r->hpbar_enable);
-  mark(MENU_ENEMY_HP_BAR, r->enemy_hpbar_enable);
-  mark(MENU_EXP_BAR, r->exp_display);
-  host->option_changed(TESK_OPTION_VITAL_BARS);
-  host->option_changed(TESK_OPTION_STATUS_BAR);
-  mark(MENU_COLOR_FLASH, r->colorflash_enable);
-  tesk_textctrl_color_flashes_allowed = r->colorflash_enable != 0;
-  mark(MENU_CHANNEL_WINDOW, r->channel_window_enable);
-  mark(MENU_CHANNEL_DUPE, r->channel_window_dupe);
-  host->option_changed(TESK_OPTION_CHANNEL_WINDOW);
-  mark(MENU_POPUP_BUTTONS, r->popup_display);
-  mark(MENU_FKEY_BUTTONS, r->fkey_button_display);
-  mark(MENU_DIRECTION_BUTTONS, r->direction_button_enable);
-  mark(MENU_HINT_BUTTONS, r->hint_button_enable);
-  mark(MENU_MAIN_SCROLLBAR, r->mw_scrollbar_enable);
-  mark(MENU_COMPACT_FONT, r->compact_mode);
-  mark(MENU_AUTOMAP, r->automap_display);
-  mark(MENU_DOCKED_MAP, r->automap_docked);
-  sync_option_marks();
-  host->set_automap_map_size(r->automap_size);
-  host->update_map_menu_items();
-  host->show_automap();
-  host->option_changed(TESK_OPTION_MAIN_SCROLLBAR);
-  host->relayout();
-  host->status_due();
-}
-
+// The name, fonts and popup places stay.
 void OvConfig::reset_to_defaults()
 {
   if (!current_char_cfg)
     return;
-  single_config *r = current_char_cfg;
-  set_default_options(r);
-  set_cmd_pushthrough(r->cmd_pushthrough);
-  set_local_echo(r->local_echo);
-  set_cmd_separator(r->cmd_separator);
-  set_keypad_walking(r->keypad_walking);
-  set_locking_scrollback(r->locking_scrollback_enable);
-  set_url_hotlinking(r->url_hotlinking);
-  set_channel_window_dupe(r->channel_window_dupe);
-  set_colorflash_enable(r->colorflash_enable);
-  sync_theme_menus();
-  sync_menus_and_panes();
+  set_default_options(current_char_cfg);
+  publish(every_option());
 }

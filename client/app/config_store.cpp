@@ -5,42 +5,13 @@
 #include "config_files.h"
 #include "debug_level.h"
 
-namespace {
-
-// What a switch between two records has to bring in line.
-bool same_fonts(const single_config &a, const single_config &b)
-{
-  return a.font == b.font && a.font_size == b.font_size && a.button_font == b.button_font &&
-         a.button_font_size == b.button_font_size && a.compact_mode == b.compact_mode;
-}
-
-bool same_themes(const single_config &a, const single_config &b)
-{
-  return a.current_theme == b.current_theme && a.current_background_theme == b.current_background_theme &&
-         a.theme_bg_setting == b.theme_bg_setting;
-}
-
-bool same_options(const single_config &a, const single_config &b)
-{
-  for (const config_key &k : config_keys)
-    if (k.option && a.*k.value != b.*k.value)
-      return false;
-  return true;
-}
-
-}  // namespace
-
 OvConfig *OvConfig::instance()
 {
   static OvConfig *store = new OvConfig;
   return store;
 }
 
-OvConfig::OvConfig()
-{
-  static ov_config_no_window no_window;
-  host = &no_window;
-}
+OvConfig::OvConfig() {}
 
 OvConfig::~OvConfig()
 {
@@ -151,18 +122,20 @@ void OvConfig::switch_character(const char *name)
   }
   if (!record)
     record = create_new_config(stored.c_str(), current_char_cfg);
-  // The menus, panes and fonts follow the record before; only what the new
-  // one sets otherwise is brought in line (a new character copies the one
-  // before and needs nothing).
-  const single_config *before = current_char_cfg;
-  current_char_cfg = record;
-  if (!before || !same_themes(*before, *record))
-    sync_theme_menus();
-  if (!before || !same_options(*before, *record))
-    sync_menus_and_panes();
-  if (!before || !same_fonts(*before, *record)) {
-    apply_font();
-    host->apply_main_font();
-    host->apply_button_fonts();
+  // The menus, panes and fonts follow the record before; the switch
+  // publishes only what the new one sets otherwise (a new character copies
+  // the one before and publishes nothing).
+  tesk_settings_change change;
+  if (current_char_cfg) {
+    change = differences(*current_char_cfg, *record);
+  } else {
+    change = every_option();
+    change.add(TESK_SETTING_MAIN_FONT);
+    change.add(TESK_SETTING_BUTTON_FONT);
   }
+  current_char_cfg = record;
+  if (change.has(TESK_SETTING_MAIN_FONT) || change.has(TESK_SETTING_BUTTON_FONT))
+    apply_font();
+  publish(change);
 }
+

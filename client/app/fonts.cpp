@@ -5,7 +5,6 @@
 
 #include <wx/fontdlg.h>
 
-#include "ansi_display_colors.h"
 #include "bitmap_font.h"
 #include "input_window.h"
 #include "line_edit.h"
@@ -133,10 +132,10 @@ void tesk_fonts::apply_buttons()
 void tesk_fonts::select_colors(int value)
 {
   static const char *const names[4] = {"default", "bright", "ZMud-style", "GMud-style"};
+  // The setting's change selects the colour table.
   config()->set_font_colors_setting(value);
   if (value < 0 || value > 3)
     return;
-  tesk_ansi_set_color_table(value);
   messages.begin_message();
   messages.print("\n");
   messages.print("\n");

@@ -7,7 +7,10 @@
 // adding an item is one row.
 #pragma once
 
+#include <vector>
+
 class OvConfig;
+struct tesk_settings_change;
 class tesk_mw;
 struct tesk_context;
 class wxCommandEvent;
@@ -68,15 +71,22 @@ class tesk_menus {
   explicit tesk_menus(tesk_mw &window);
   // Marks every check and radio item from its row's option.
   void mark();
+  // Marks the items whose option the change touched.
+  void mark(const tesk_settings_change &change);
   // Marks or unmarks a check or radio item (a radio item is never unmarked
   // directly); nothing without a menu bar or such an item.
   void check_item(int id, int on);
   // The map size items are enabled while the automap is on.
   void update_map_items();
-  // Runs the row of the id, then marks the items again.
+  // Runs the row of the id, then marks its item again: the toolkit toggles
+  // a check item itself, also when the option stays as it was.
   void command(int id);
 
  private:
   void on_menu(wxCommandEvent &event);
+  void mark_row(const tesk_menu_row &row);
   tesk_mw &window;
+  // Per row of tesk_menu_rows: the setting (TESK_SETTING_*) its mark
+  // follows, or -1.
+  std::vector<int> row_settings;
 };

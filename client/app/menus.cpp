@@ -1,6 +1,7 @@
 // The menu bar on the main window: building the bar from its rows
-// (menu_bar.cpp), marking every check and radio item from its row's option,
-// enabling the map size items, and running a chosen item's row.
+// (menu_bar.cpp), marking every check and radio item from its row's option
+// or those a change touched, enabling the map size items, and running a
+// chosen item's row.
 #include "menu_bar.h"
 
 #include <wx/menu.h>
@@ -17,6 +18,13 @@ tesk_menus::tesk_menus(tesk_mw &window_) : window(window_)
   int colors = OvConfig::instance()->get_font_colors_setting();
   if (colors >= 0 && colors <= 3)
     tesk_ansi_set_color_table(colors);
+  for (const tesk_menu_row *row = tesk_menu_rows; row->kind >= 0; row++) {
+    int setting = -1;
+    for (int s = 0; row->get && s < TESK_SETTING_COUNT && setting < 0; s++)
+      if (OvConfig::getter_of(s) == row->get)
+        setting = s;
+    row_settings.push_back(setting);
+  }
   mark();
   update_map_items();
   window.Bind(wxEVT_MENU, &tesk_menus::on_menu, this, 1, MENU_ABOUT);
@@ -37,11 +45,23 @@ void tesk_menus::check_item(int id, int on)
     item->Check(on != 0);
 }
 
+void tesk_menus::mark_row(const tesk_menu_row &row)
+{
+  if (row.get)
+    check_item(row.id, tesk_menu_row_marked(row));
+}
+
 void tesk_menus::mark()
 {
   for (const tesk_menu_row *row = tesk_menu_rows; row->kind >= 0; row++)
-    if (row->get)
-      check_item(row->id, tesk_menu_row_marked(*row));
+    mark_row(*row);
+}
+
+void tesk_menus::mark(const tesk_settings_change &change)
+{
+  for (size_t i = 0; i < row_settings.size(); i++)
+    if (row_settings[i] >= 0 && change.has(row_settings[i]))
+      mark_row(tesk_menu_rows[i]);
 }
 
 void tesk_menus::update_map_items()
@@ -63,7 +83,5 @@ void tesk_menus::command(int id)
   if (!row || !row->run)
     return;
   row->run(window.context(), *row);
-  // Some options mark nothing when they change (the channel window's).
-  mark();
+  mark_row(*row);
 }
-

@@ -55,7 +55,6 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   stream = std::make_unique<tesk_text_routing>();
   text_display_host = tesk_mw_display_host(*this, all_panes);
   make_panes();
-  config_host = tesk_mw_config_host(*this, *all_panes);
 
   tesk_textctrl_compact_mode = OvConfig::instance()->get_compact_mode() ? 1 : 0;
   create_input_line();
@@ -71,6 +70,8 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   menu_bar = std::make_unique<tesk_menus>(*this);
   make_context();
   create_panes();
+  // What the store publishes from here on reaches the panes and menus.
+  settings_listener = tesk_mw_settings_listener(*this, *all_panes);
 
   layout_panes();
   Refresh();
@@ -94,9 +95,9 @@ tesk_mw::~tesk_mw()
   // The panes go with the frame, the last declared first (a pane may use
   // those declared before it); nothing may call back up through a host after
   // this.
+  settings_listener.reset();
   ctx.reset();
   wings.reset();
-  config_host.reset();
   all_panes.reset();
   stream.reset();
   text_display_host.reset();

@@ -5,7 +5,7 @@
 // owns the wings that are no pane: the text routing the session hands the
 // game text to (text_routing.h), the menu bar (menu_bar.h), the fonts
 // (fonts.h), the help texts (help_texts.h), the confirmation dialogs
-// (confirm_dialogs.h) and the store's host (mw_config.cpp). Tags, menu items, Control keys and "//" commands reach
+// (confirm_dialogs.h) and the store's listener (mw_config.cpp). Tags, menu items, Control keys and "//" commands reach
 // their handler through their tables, whose rows run a pane's method
 // (tesk_pane_call) or a wing's. A new pane is its class, one registration
 // line in mw_panes.cpp and its rows in the tables.
@@ -35,7 +35,6 @@
 #include "tesk_frame.h"
 
 class tesk_display_host;
-struct ov_config_host;
 
 // Timer ids.
 enum {
@@ -63,8 +62,6 @@ class tesk_mw : public tesk_frame,
   // What the rows, the adapters and the tests reach: the panes, the session,
   // the settings and the wings.
   tesk_context &context() { return *ctx; }
-  // Tells every pane.
-  void option_changed(int option);
   void fonts_changed(int which) override;
   int current_login_state() const override { return login_state; }
   // Puts the window in a login state (TESK_LOGIN_*) without the server's
@@ -148,7 +145,6 @@ class tesk_mw : public tesk_frame,
   void apply_theme(int rebuild_background);
 
   // ==== What the automap pane asks of the frame (mw_panes.cpp) ====
-  void options_marked() override;
   void lay_out(int repaint) override;
 
   // ==== Menu bar: the rows of menu_bar.cpp on the frame (menus.cpp) ====
@@ -206,16 +202,16 @@ class tesk_mw : public tesk_frame,
   std::unique_ptr<tesk_help_texts> help_texts;
   std::unique_ptr<tesk_fonts> font_choice;
   std::unique_ptr<tesk_menus> menu_bar;
-  std::unique_ptr<ov_config_host> config_host;  // installed on the store while the window lives (mw_config.cpp)
+  std::unique_ptr<tesk_settings_listener> settings_listener;  // the store's while the window lives (mw_config.cpp)
   std::unique_ptr<tesk_wings> wings;
   std::unique_ptr<tesk_context> ctx;
 
   wxDECLARE_EVENT_TABLE();
 };
 
-// The configuration store's host for the window, installed on the store
-// until it goes (mw_config.cpp).
-std::unique_ptr<ov_config_host> tesk_mw_config_host(tesk_mw &mw, tesk_panes &panes);
+// The window's listener to the configuration store's changes, installed on
+// the store until it goes (mw_config.cpp).
+std::unique_ptr<tesk_settings_listener> tesk_mw_settings_listener(tesk_mw &mw, tesk_panes &panes);
 
 // What every text display asks of the window: focus, the scroll-lock icon,
 // web addresses, pasting, the primary selection (mw_selection.cpp); panes:

@@ -1,6 +1,8 @@
-// The configuration's wing of the main window: the host through which the
-// option setters mark menu items and move panes, installed on the store
-// while the window lives.
+// The configuration's wing of the main window: the listener the store
+// publishes its changes to while the window lives. Each setting has a row of
+// what its change asks of the window beside telling the panes: the layout, a
+// repaint, the themes, a font, the colour table, the map size items and the
+// status report. The menus mark the items that follow a changed setting.
 #include "mw.h"
 #include "menu_bar.h"
 #include "panes.h"
@@ -10,57 +12,109 @@
 
 namespace {
 
-class mw_config_host : public ov_config_host {
+enum {
+  PLACE = 1,          // the pane layout
+  REPAINT = 2,        // a full repaint with background erase
+  THEMES = 4,         // the colour themes, then the layout and a repaint
+  MAIN_FONT = 8,
+  BUTTON_FONTS = 16,
+  COLOR_TABLE = 32,   // the ANSI colour table for future text
+  MAP_ITEMS = 64,     // the map size items follow the automap
+  DUE = 128,          // the status report carries the setting
+  LAYOUT = PLACE | REPAINT,
+};
+
+const int setting_effects[TESK_SETTING_COUNT] = {
+    /* KEYPAD_WALKING */ 0,
+    /* URL_HOTLINKING */ 0,
+    /* COMPACT_MODE */ MAIN_FONT,
+    /* CMD_PUSHTHROUGH */ 0,
+    /* LOCAL_ECHO */ 0,
+    /* CMD_SEPARATOR */ DUE,
+    /* BUTTON_TOOLTIPS */ 0,
+    /* DIRECTION_BUTTONS */ LAYOUT | DUE,
+    /* HINT_BUTTONS */ LAYOUT | DUE,
+    /* FKEY_BUTTONS */ LAYOUT | DUE,
+    /* STATUS_BAR */ LAYOUT | DUE,
+    /* SKY_BAR */ LAYOUT | DUE,
+    /* EXP_BAR */ LAYOUT | DUE,
+    /* HP_BAR */ LAYOUT | DUE,
+    /* ENEMY_HP_BAR */ LAYOUT | DUE,
+    /* POPUP_BUTTONS */ LAYOUT | DUE,
+    /* MAIN_SCROLLBAR */ REPAINT,
+    /* LOCKING_SCROLLBACK */ 0,
+    /* GROUP_DISPLAY */ LAYOUT | DUE,
+    /* GROUP_INVERTED_BARS */ 0,
+    /* LAYOUT */ LAYOUT | DUE,
+    /* BUTTON_THEME */ THEMES | DUE,
+    /* BACKGROUND_THEME */ THEMES | DUE,
+    /* FONT_COLORS */ COLOR_TABLE | DUE,
+    /* BACKGROUND_STYLE */ THEMES | DUE,
+    /* AUTOMAP_DOCKED */ LAYOUT | DUE,
+    /* AUTOMAP_DISPLAY */ PLACE | MAP_ITEMS | DUE,
+    /* AUTOMAP_SIZE */ 0,  // the automap pane lays the window out when it takes a size
+    /* INPUT_HEIGHT */ 0,
+    /* CHANNEL_WINDOW */ LAYOUT | DUE,
+    /* CHANNEL_WINDOW_HEIGHT */ 0,
+    /* CHANNEL_DUPE */ DUE,
+    /* COLOR_FLASH */ DUE,
+    /* SYSTEM_AUDIO */ DUE,
+    /* MAIN_FONT */ MAIN_FONT,
+    /* BUTTON_FONT */ BUTTON_FONTS,
+};
+
+class mw_settings_listener : public tesk_settings_listener {
  public:
-  mw_config_host(tesk_mw *w, tesk_panes &p) : mw(w), panes(p) { OvConfig::instance()->host = this; }
-  ~mw_config_host() override
+  mw_settings_listener(tesk_mw &w, tesk_panes &p) : mw(w), panes(p) { OvConfig::instance()->listener = this; }
+  ~mw_settings_listener() override
   {
     OvConfig *store = OvConfig::instance();
-    if (store->host == this) {
-      static ov_config_no_window no_window;
-      store->host = &no_window;
+    if (store->listener == this)
+      store->listener = nullptr;
+  }
+
+  // The panes first, each setting in order; then what the window does once
+  // for the whole change.
+  void settings_changed(const tesk_settings_change &change) override
+  {
+    int effects = 0;
+    for (int s = 0; s < TESK_SETTING_COUNT; s++) {
+      if (!change.has(s))
+        continue;
+      effects |= setting_effects[s];
+      for (tesk_option_pane *p : panes.walk.options)
+        p->option_changed(s);
     }
+    if (effects & MAIN_FONT)
+      mw.fonts().apply_main();
+    if (effects & BUTTON_FONTS)
+      mw.fonts().apply_buttons();
+    if (effects & COLOR_TABLE) {
+      int colors = OvConfig::instance()->get_font_colors_setting();
+      if (colors >= 0 && colors <= 3)
+        tesk_ansi_set_color_table(colors);
+    }
+    if (effects & THEMES)
+      mw.apply_theme(0);
+    if (effects & PLACE)
+      mw.layout_panes();
+    if (effects & REPAINT)
+      mw.Refresh(true);
+    mw.menus().mark(change);
+    if (effects & MAP_ITEMS)
+      mw.menus().update_map_items();
+    if (effects & DUE)
+      mw.status_dirty = 1;
   }
-  int login_state() override { return mw->current_login_state(); }
-  // Every mark follows its row, whichever option changed.
-  void check_menu_item(int, int) override { mw->menus().mark(); }
-  void status_due() override { mw->status_dirty = 1; }
-  void layout() override { mw->layout_and_repaint(); }
-  void repaint() override { mw->Refresh(true); }
-  void relayout() override
-  {
-    mw->option_changed(TESK_OPTION_CURRENT_LAYOUT);
-    mw->layout_and_repaint();
-  }
-  void apply_theme(int rebuild_background) override { mw->apply_theme(rebuild_background); }
-  void apply_main_font() override { mw->fonts().apply_main(); }
-  void apply_button_fonts() override { mw->fonts().apply_buttons(); }
-  void set_automap_map_size(int size) override
-  {
-    panes.automap.set_map_size(size);
-  }
-  void update_map_menu_items() override { mw->menus().update_map_items(); }
-  void show_automap() override
-  {
-    panes.automap.show();
-  }
-  void option_changed(int option) override { mw->option_changed(option); }
-  void select_color_table(int setting) override
-  {
-    if (setting >= 0 && setting <= 3)
-      tesk_ansi_set_color_table(setting);
-  }
-  int start_audio() override { return ::start_audio(); }
-  void stop_audio() override { ::stop_audio(); }
 
  private:
-  tesk_mw *mw;
+  tesk_mw &mw;
   tesk_panes &panes;
 };
 
 }  // namespace
 
-std::unique_ptr<ov_config_host> tesk_mw_config_host(tesk_mw &mw, tesk_panes &panes)
+std::unique_ptr<tesk_settings_listener> tesk_mw_settings_listener(tesk_mw &mw, tesk_panes &panes)
 {
-  return std::make_unique<mw_config_host>(&mw, panes);
+  return std::make_unique<mw_settings_listener>(mw, panes);
 }

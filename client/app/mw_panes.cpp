@@ -39,22 +39,10 @@ void tesk_mw::create_panes()
   stream->attach(*ctx);
 }
 
-void tesk_mw::option_changed(int option)
-{
-  for (tesk_option_pane *p : all_panes->walk.options)
-    p->option_changed(option);
-}
-
 void tesk_mw::fonts_changed(int which)
 {
   for (tesk_styled_pane *p : all_panes->walk.styled)
     p->fonts_changed(which);
-}
-
-void tesk_mw::options_marked()
-{
-  menus().mark();
-  menus().update_map_items();
 }
 
 void tesk_mw::lay_out(int repaint)

@@ -2,8 +2,8 @@
 // the system file "vandrel.cfg" of the configuration directory; each
 // character's settings live in one single_config record, saved to
 // "char_configs/<name>.cfg". One record is current; the getters read it and
-// the setters change it and bring the menus and panes in line through the
-// host the main window installs.
+// the setters change it and publish what they changed to the listener the
+// main window installs, which brings its menus and panes in line.
 #pragma once
 
 #include "audio_output.h"
@@ -38,71 +38,6 @@ struct single_config {
   int channel_window_enable, channel_window_height, channel_window_dupe, colorflash_enable;
   // Newest first.
   std::vector<single_popup_window> popups;
-};
-
-// The options the settings publish to the panes (ov_config_host::option_changed);
-// the others reach the panes through the layout or need nothing.
-enum {
-  TESK_OPTION_STATUS_BAR,      // status_bar
-  TESK_OPTION_SKY_BAR,         // sky_bar
-  TESK_OPTION_VITAL_BARS,      // hpbar_enable, exp_display, enemy_hpbar_enable
-  TESK_OPTION_GROUP_DISPLAY,   // group_status_display
-  TESK_OPTION_MAIN_SCROLLBAR,  // mw_scrollbar_enable
-  TESK_OPTION_CHANNEL_WINDOW,  // channel_window_enable
-  TESK_OPTION_CURRENT_LAYOUT,  // current_layout (the window's relayout tells it)
-  TESK_OPTION_COUNT
-};
-
-// What the setters and syncs ask of the main window. Every operation is the
-// window's to carry out: a host that leaves one out does not compile. Until
-// the window installs its own, the store uses ov_config_no_window.
-struct ov_config_host {
-  virtual ~ov_config_host() {}
-  virtual int login_state() = 0;
-  // Marks or unmarks a check or radio item; nothing while there is no menu bar.
-  virtual void check_menu_item(int id, int checked) = 0;
-  virtual void status_due() = 0;
-  // The pane layout, then a full repaint with background erase.
-  virtual void layout() = 0;
-  virtual void repaint() = 0;
-  virtual void relayout() = 0;
-  virtual void apply_theme(int rebuild_background) = 0;
-  virtual void apply_main_font() = 0;
-  virtual void apply_button_fonts() = 0;
-  // One of the options below changed: the window tells its panes, each of
-  // which shows, hides or redraws itself by the option and the login state.
-  virtual void option_changed(int option) = 0;
-  virtual void set_automap_map_size(int size) = 0;
-  virtual void update_map_menu_items() = 0;
-  virtual void show_automap() = 0;
-  // Selects the ANSI colour table for future text (0 default, 1 bright,
-  // 2 ZMud-style, 3 GMud-style).
-  virtual void select_color_table(int setting) = 0;
-  // The sound switch's audio output (the mixer's stream): 1 when it runs afterwards.
-  virtual int start_audio() = 0;
-  virtual void stop_audio() = 0;
-};
-
-// The store's side while no main window exists: no menus or panes to bring
-// in line, logged out; the sound switch still starts and stops the real
-// audio output.
-struct ov_config_no_window : ov_config_host {
-  int login_state() override { return 0; }
-  void check_menu_item(int, int) override {}
-  void status_due() override {}
-  void layout() override {}
-  void repaint() override {}
-  void relayout() override {}
-  void apply_theme(int) override {}
-  void apply_main_font() override {}
-  void apply_button_fonts() override {}
-  void option_changed(int) override {}
-  void set_automap_map_size(int) override {}
-  void update_map_menu_items() override {}
-  void show_automap() override {}
-  void select_color_table(int) override {}
-  int start_audio() override { return ::start_audio(); }
-  void stop_audio() override { ::stop_audio(); }
 };
 
 // One key of a single_config element, in file order.
@@ -247,7 +182,7 @@ class OvConfig {
   single_popup_window get_popup_geometry(const char *window_name);
   void set_popup_geometry(const single_popup_window &geometry);
 
-  // ---- setters, syncs and reset (config_setters.cpp) ----
+  // ---- setters, their changes and reset (config_setters.cpp) ----
   void set_keypad_walking(int value);
   void set_url_hotlinking(int value);
   void set_compact_mode(int value);
@@ -285,12 +220,24 @@ class OvConfig {
   // Audio output could not start with the window: sound is off for this run,
   // while the saved choice stays as it was.
   void audio_unavailable_this_run();
-  void sync_theme_menus();
-  void sync_menus_and_panes();
+  // Every option back to its default; publishes every option.
   void reset_to_defaults();
 
-  // The main window's side; ov_config_no_window until the window installs itself.
-  ov_config_host *host;
+  // The settings whose values differ between two records (the options and
+  // the fonts; never the sound switch).
+  static tesk_settings_change differences(const single_config &a, const single_config &b);
+  // Every option of a record (not the sound switch or the fonts).
+  static tesk_settings_change every_option();
+  // The getter of a character's option (TESK_SETTING_*), or null for another setting.
+  using option_getter = int (OvConfig::*)();
+  static option_getter getter_of(int setting);
+
+  // Hears every change once it is stored; null: nobody does.
+  tesk_settings_listener *listener = nullptr;
+  // What turns the sound switch's audio output (the mixer's stream) on and
+  // off; start gives 1 when it runs afterwards.
+  int (*start_audio)() = ::start_audio;
+  void (*stop_audio)() = ::stop_audio;
 
   // ---- installation values ----
   int system_audio_enable = 1;
@@ -310,10 +257,9 @@ class OvConfig {
   // Stores value in the current record; 0 when there is none, or when an
   // on-change setter (always 0) finds the value stored already.
   int store_option(int single_config::*field, int value, int always);
-  void store_colorflash_enable(int value);
-  void mark(int item, int value);
-  void vital_bar_changed(int item);
-  void sync_option_marks();
+  // Stores value as store_option does and publishes the setting when it did.
+  void set_option(int setting, int value, int always);
+  void publish(const tesk_settings_change &change);
 
   // The settings text of a record as its file holds it.
   static std::string char_config_text(const single_config *record);

@@ -46,7 +46,8 @@ struct tesk_styled_pane {
 // A pane that shows, hides or redraws itself when an option changes.
 struct tesk_option_pane {
   virtual ~tesk_option_pane() = default;
-  // An option the settings publish (TESK_OPTION_*, ov_config.h) changed.
+  // A setting the store published changed (TESK_SETTING_*, settings_view.h);
+  // a change of several settings tells them one by one, in that order.
   virtual void option_changed(int option) = 0;
 };
 

@@ -9,7 +9,7 @@
 #include "input_line.h"
 #include "map_frame.h"
 #include "focus.h"
-#include "ov_config.h"
+#include "settings_view.h"
 #include "pane_layout.h"
 #include "settings_edit.h"
 #include "sound_effects.h"
@@ -94,10 +94,27 @@ void automap_pane::fonts_changed(int which)
 
 void automap_pane::theme_changed(int) { automap->on_colors_changed(); }
 
+// The panel finds its home for the layout and docking, shows or hides with
+// its switch and takes a size it does not have (a character switch's).
 void automap_pane::option_changed(int option)
 {
-  if (option == TESK_OPTION_CURRENT_LAYOUT)
+  switch (option) {
+  case TESK_SETTING_LAYOUT:
+  case TESK_SETTING_AUTOMAP_DOCKED:
     go_home();
+    break;
+  case TESK_SETTING_AUTOMAP_DISPLAY:
+    show();
+    break;
+  case TESK_SETTING_AUTOMAP_SIZE: {
+    int size = needs.settings.get_automap_size();
+    if ((size | 1) != automap->view->map.cell_size())
+      set_map_size(size);
+    break;
+  }
+  default:
+    break;
+  }
 }
 
 void automap_pane::logged_in() { show(); }
@@ -171,24 +188,13 @@ void automap_pane::tag_areaname(const char *, const char *data) { automap->set_a
 void automap_pane::tag_combat(const char *, const char *) { automap->set_combat(); }
 void automap_pane::tag_ncombat(const char *, const char *) { automap->clear_combat(); }
 
-void automap_pane::set_display(int flag)
-{
-  needs.edits.set_automap_display(flag);
-  needs.frame.options_marked();
-  show();
-  needs.frame.lay_out(0);
-}
+void automap_pane::set_display(int flag) { needs.edits.set_automap_display(flag); }
 
 void automap_pane::toggle() { set_display(!needs.settings.get_automap_display()); }
 
 void automap_pane::toggle_docked()
 {
-  if (!needs.settings.get_automap_display()) {
+  if (!needs.settings.get_automap_display())
     needs.edits.set_automap_display(1);
-    set_display(1);
-  }
   needs.edits.set_automap_docked(!needs.settings.get_automap_docked());
-  needs.frame.options_marked();
-  go_home();
-  needs.frame.lay_out(1);
 }

@@ -15,8 +15,6 @@ struct tesk_automap_host;
 // What a pane asks of the frame after it changed an option itself.
 struct tesk_pane_upkeep {
   virtual ~tesk_pane_upkeep() = default;
-  // The menus' marks and enabled items follow the options.
-  virtual void options_marked() = 0;
   virtual void lay_out(int repaint) = 0;
 };
 

@@ -12,7 +12,7 @@
 #include "embedded_window.h"
 #include "net_settings.h"
 #include "help_texts.h"
-#include "ov_config.h"
+#include "settings_view.h"
 #include "pane.h"
 #include "process_values.h"
 #include "settings_view.h"
@@ -60,7 +60,7 @@ void background_pane::theme_changed(int) { frame->Refresh(true); }
 // The logo moves with the layout; the picture stays as it is.
 void background_pane::option_changed(int option)
 {
-  if (option == TESK_OPTION_CURRENT_LAYOUT)
+  if (option == TESK_SETTING_LAYOUT)
     frame->Refresh(true);
 }
 

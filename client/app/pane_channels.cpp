@@ -6,7 +6,7 @@
 #include "ansi_display.h"
 #include "bitmap_font.h"
 #include "channel_window.h"
-#include "ov_config.h"
+#include "settings_view.h"
 #include "pane_layout.h"
 #include "settings_view.h"
 
@@ -52,7 +52,7 @@ void channel_pane::theme_changed(int) { channels->refresh(); }
 
 void channel_pane::option_changed(int option)
 {
-  if (option == TESK_OPTION_CHANNEL_WINDOW)
+  if (option == TESK_SETTING_CHANNEL_WINDOW)
     channels->set_visible(settings.get_channel_window_enable() != 0);
 }
 

@@ -4,7 +4,7 @@
 
 #include "group_display.h"
 #include "focus.h"
-#include "ov_config.h"
+#include "settings_view.h"
 #include "pane_layout.h"
 #include "settings_view.h"
 
@@ -88,9 +88,9 @@ void group_pane::theme_changed(int) { group->redraw(); }
 
 void group_pane::option_changed(int option)
 {
-  if (option == TESK_OPTION_GROUP_DISPLAY && settings.get_group_status_display() == 0)
+  if (option == TESK_SETTING_GROUP_DISPLAY && settings.get_group_status_display() == 0)
     group->Hide();
-  else if (option == TESK_OPTION_CURRENT_LAYOUT)
+  else if (option == TESK_SETTING_LAYOUT)
     go_home();
 }
 

@@ -10,7 +10,7 @@
 #include "log_export.h"
 #include "main_display.h"
 #include "focus.h"
-#include "ov_config.h"
+#include "settings_view.h"
 #include "pane_layout.h"
 #include "settings_view.h"
 #include "textctrl.h"
@@ -88,7 +88,7 @@ void main_display_pane::theme_changed(int) {}
 
 void main_display_pane::option_changed(int option)
 {
-  if (option != TESK_OPTION_MAIN_SCROLLBAR)
+  if (option != TESK_SETTING_MAIN_SCROLLBAR)
     return;
   // The scroll bar follows the option and the display follows new text again.
   main->show_scrollbar(settings.get_mw_scrollbar_enable() ? 1 : 0);

@@ -3,7 +3,7 @@
 #include "pane_status.h"
 
 #include "focus.h"
-#include "ov_config.h"
+#include "settings_view.h"
 #include "pane_layout.h"
 #include "process_values.h"
 #include "settings_view.h"
@@ -126,15 +126,17 @@ void status_pane::option_changed(int option)
 {
   const tesk_settings_view *c = &settings;
   switch (option) {
-  case TESK_OPTION_STATUS_BAR:
+  case TESK_SETTING_STATUS_BAR:
     if (playing())
       status_bar->Show(c->get_status_bar() != 0);
     break;
-  case TESK_OPTION_SKY_BAR:
+  case TESK_SETTING_SKY_BAR:
     if (playing() && status_bar->sky)
       status_bar->sky->Show(c->get_sky_bar() != 0);
     break;
-  case TESK_OPTION_VITAL_BARS:
+  case TESK_SETTING_EXP_BAR:
+  case TESK_SETTING_HP_BAR:
+  case TESK_SETTING_ENEMY_HP_BAR:
     set_bar_flags();
     if (playing())
       status_display->Show(c->get_exp_display() || c->get_hpbar_enable() || c->get_enemy_hpbar_enable());

@@ -1,5 +1,5 @@
 // Helpers of the configuration tests: a configuration directory in a fresh
-// temporary home, and a main-window side that records what the setters ask.
+// temporary home, and a listener that records what the store publishes.
 #pragma once
 
 #include <cstdlib>
@@ -25,40 +25,51 @@ struct config_home {
   std::string path(const std::string &file) const { return dir + "/" + file; }
 };
 
-// Records every call as one short text, in order.
-struct recording_host : ov_config_host {
+// Records every change the store publishes as the names of its settings
+// joined by " + ", and the sound switch's starts and stops, in order. One
+// listener is installed at a time.
+struct recording_listener : tesk_settings_listener {
   std::vector<std::string> calls;
-  int state = 0;
-  int audio_starts = 1;
-  void add(const std::string &text) { calls.push_back(text); }
-  static std::string n(int v) { return std::to_string(v); }
+  OvConfig *store;
+  static int audio_starts;  // what a start gives
+  static recording_listener *active;
 
-  int login_state() override { return state; }
-  void check_menu_item(int id, int checked) override { add("check " + n(id) + " " + n(checked)); }
-  void status_due() override { add("due"); }
-  void layout() override { add("layout"); }
-  void repaint() override { add("repaint"); }
-  void relayout() override { add("relayout"); }
-  void apply_theme(int rebuild) override { add("theme " + n(rebuild)); }
-  void apply_main_font() override { add("main font"); }
-  void apply_button_fonts() override { add("button fonts"); }
-  void option_changed(int option) override
+  explicit recording_listener(OvConfig &on) : store(&on)
   {
-    static const char *const names[TESK_OPTION_COUNT] = {"status bar", "sky",     "vital bars", "group",
-                                                         "scroll",     "channel", "layout"};
-    add(std::string("option ") + (option >= 0 && option < TESK_OPTION_COUNT ? names[option] : "?"));
+    active = this;
+    on.listener = this;
+    on.start_audio = [] {
+      active->calls.push_back("start audio");
+      return audio_starts;
+    };
+    on.stop_audio = [] { active->calls.push_back("stop audio"); };
   }
-  void set_automap_map_size(int size) override { add("map size " + n(size)); }
-  void update_map_menu_items() override { add("map items"); }
-  void show_automap() override { add("show automap"); }
-  void select_color_table(int setting) override { add("colors " + n(setting)); }
-  int start_audio() override
+  ~recording_listener() override
   {
-    add("start audio");
-    return audio_starts;
+    store->listener = nullptr;
+    store->start_audio = ::start_audio;
+    store->stop_audio = ::stop_audio;
+    active = nullptr;
+    audio_starts = 1;
   }
-  void stop_audio() override { add("stop audio"); }
+  void settings_changed(const tesk_settings_change &change) override
+  {
+    static const char *const names[TESK_SETTING_COUNT] = {
+        "keypad walking", "url hotlinking", "compact mode", "push-through", "local echo", "separator",
+        "tooltips", "direction buttons", "hint buttons", "fkey buttons", "status bar", "sky bar", "exp bar",
+        "hp bar", "enemy hp bar", "popup buttons", "main scrollbar", "locking scrollback", "group",
+        "bar invert", "layout", "button theme", "background theme", "font colors", "background style",
+        "docked", "automap", "map size", "input height", "channel window", "channel height", "channel dupe",
+        "color flash", "sound", "main font", "button font"};
+    std::string text;
+    for (int s = 0; s < TESK_SETTING_COUNT; s++)
+      if (change.has(s))
+        text += (text.empty() ? "" : " + ") + std::string(names[s]);
+    calls.push_back(text);
+  }
 };
+inline int recording_listener::audio_starts = 1;
+inline recording_listener *recording_listener::active = nullptr;
 
 inline std::string joined(const std::vector<std::string> &calls)
 {

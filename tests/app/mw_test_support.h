@@ -9,6 +9,8 @@
 #include <wx/app.h>
 #include <wx/gdicmn.h>
 
+#include "bitmap_font.h"
+#include "color_theme.h"
 #include "input_line.h"
 #include "main_display.h"
 #include "menu_bar.h"
@@ -31,6 +33,18 @@ inline tesk_mw *make_window(bool with_input)
   OvConfig::instance()->setup_default_config(nullptr);
   tesk_mw *mw = new tesk_mw("Vandrel", wxDefaultPosition, wxSize(984, 728));
   mw->due.connect = 0;
+  return mw;
+}
+
+// A main window as make_window makes it, shown, with the colour themes
+// and a main font as the client starts with them.
+inline tesk_mw *make_shown_window()
+{
+  create_color_themes();
+  if (!main_text_font)
+    main_text_font = new tesk_bitmap_font(8, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+  tesk_mw *mw = make_window(true);
+  mw->Show();
   return mw;
 }
 

@@ -141,66 +141,59 @@ TEST(ConfigBounds, RepeatedLoginIsNoSwitch)
 {
   config_home home;
   OvConfig store;
-  config_test::recording_host host;
-  store.host = &host;
+  config_test::recording_listener listener(store);
   store.load_system_config_file();
   store.switch_character("Bob");
   single_config *bob = store.current();
   store.set_sky_bar(0);
-  host.calls.clear();
+  listener.calls.clear();
   for (int i = 0; i < 100; i++)
     store.switch_character("Bob");
-  EXPECT_EQ(config_test::joined(host.calls), "");
+  EXPECT_EQ(config_test::joined(listener.calls), "");
   EXPECT_EQ(store.current(), bob);
   store.switch_character("Ann");
   store.set_sky_bar(1);
-  host.calls.clear();
+  listener.calls.clear();
   store.switch_character("Bob");
-  EXPECT_FALSE(host.calls.empty());
-  store.host = nullptr;
+  EXPECT_EQ(config_test::joined(listener.calls), "sky bar");
 }
 
-// A switch brings in line only what the new character sets otherwise than
-// the one before: nothing for the same settings (a new character copies
-// the one before), the menus and panes for another option, the themes and
-// the fonts only when they differ.
-TEST(ConfigBounds, SwitchDoesOnlyWhatTheSettingsNeed)
+// A switch publishes only what the new character sets otherwise than the
+// one before: nothing for the same settings (a new character copies the one
+// before), else each option, theme and font that differs.
+TEST(ConfigBounds, SwitchPublishesOnlyWhatDiffers)
 {
   const struct {
     const char *what;
     void (*differ)(single_config *);
-    bool menus, themes, fonts;
+    const char *published;
   } cases[] = {
-      {"same settings", [](single_config *) {}, false, false, false},
-      {"an option", [](single_config *r) { r->sky_bar = 0; }, true, false, false},
-      {"the layout", [](single_config *r) { r->current_layout = 0; }, true, false, false},
-      {"the button theme", [](single_config *r) { r->current_theme = 40; }, true, true, false},
-      {"the background style", [](single_config *r) { r->theme_bg_setting = 1; }, true, true, false},
-      {"the background theme", [](single_config *r) { r->current_background_theme = 60; }, true, true, false},
-      {"the font size", [](single_config *r) { r->font_size = 12; }, false, false, true},
-      {"the button font size", [](single_config *r) { r->button_font_size = 9; }, false, false, true},
-      {"the font", [](single_config *r) { r->font = "Serif 8"; }, false, false, true},
-      {"compact font", [](single_config *r) { r->compact_mode = 1; }, true, false, true},
+      {"same settings", [](single_config *) {}, ""},
+      {"an option", [](single_config *r) { r->sky_bar = 0; }, "sky bar"},
+      {"the layout", [](single_config *r) { r->current_layout = 0; }, "layout"},
+      {"the button theme", [](single_config *r) { r->current_theme = 40; }, "button theme"},
+      {"the background style", [](single_config *r) { r->theme_bg_setting = 1; }, "background style"},
+      {"the background theme", [](single_config *r) { r->current_background_theme = 60; }, "background theme"},
+      {"the font size", [](single_config *r) { r->font_size = 12; }, "main font"},
+      {"the button font size", [](single_config *r) { r->button_font_size = 9; }, "button font"},
+      {"the font", [](single_config *r) { r->font = "Serif 8"; }, "main font"},
+      {"compact font", [](single_config *r) { r->compact_mode = 1; }, "compact mode"},
+      {"a value nothing reads", [](single_config *r) { r->enemy_hp_display = 0; }, ""},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     config_home home;
     OvConfig store;
-    config_test::recording_host host;
-    store.host = &host;
+    config_test::recording_listener listener(store);
     store.load_system_config_file();
     store.switch_character("Ann");
     store.switch_character("Bob");  // a copy of Ann
     c.differ(store.current());
     store.switch_character("Ann");
-    host.calls.clear();
+    listener.calls.clear();
     store.switch_character("Bob");
-    std::string calls = config_test::joined(host.calls);
-    EXPECT_EQ(calls.find("relayout") != std::string::npos, c.menus) << calls;
-    EXPECT_EQ(calls.find("theme 0") != std::string::npos, c.themes) << calls;
-    EXPECT_EQ(calls.find("main font; button fonts") != std::string::npos, c.fonts) << calls;
+    EXPECT_EQ(config_test::joined(listener.calls), c.published);
     EXPECT_EQ(store.current()->name, "Bob");
-    store.host = nullptr;
   }
 }
 

@@ -68,7 +68,7 @@ class MainWindowConfig : public ::testing::Test {
 TEST_F(MainWindowConfig, LoginTagSwitchesCharacterAndTitle)
 {
   OvConfig *store = OvConfig::instance();
-  EXPECT_EQ(dynamic_cast<ov_config_no_window *>(store->host), nullptr);  // the window's own
+  EXPECT_NE(store->listener, nullptr);  // the window
   mw->text_stream().process_tagged_data("login", "Walda\nrest", 10);
   EXPECT_EQ(std::string(mw->GetTitle().mb_str()), "Vandrel - Player Walda");
   ASSERT_TRUE(store->current());

@@ -307,10 +307,8 @@ TEST_F(MenuWing, EveryOptionItemFollowsItsSetting)
       EXPECT_TRUE(item->IsChecked()) << r->id;
       continue;
     }
-    // Sound cannot start without a sound card; its mark still follows. The
-    // channel window's two setters mark nothing themselves: their marks
-    // follow through the menu (and the syncs after a switch).
-    int steps = r->id == MENU_CHANNEL_WINDOW || r->id == MENU_CHANNEL_DUPE ? 2 : 4;
+    // Sound cannot start without a sound card; its mark still follows.
+    int steps = 4;
     for (int step = 0; step < steps; step++) {
       int before = (c->*r->get)();
       if (step < 2)

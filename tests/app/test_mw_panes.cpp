@@ -54,11 +54,7 @@ struct MainWindowPanes : ::testing::Test {
   void SetUp() override
   {
     home();
-    create_color_themes();
-    if (!main_text_font)
-      main_text_font = new tesk_bitmap_font(8, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
-    mw = mw_test::make_window(true);
-    mw->Show();
+    mw = mw_test::make_shown_window();
   }
   void TearDown() override
   {
