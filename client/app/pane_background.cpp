@@ -15,7 +15,6 @@
 #include "settings_view.h"
 #include "pane.h"
 #include "process_values.h"
-#include "settings_view.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include "channel_window.h"
 #include "settings_view.h"
 #include "pane_layout.h"
-#include "settings_view.h"
 
 channel_pane::channel_pane(const channel_pane_needs &n) : displays(n.displays), routing(n.routing), settings(n.settings) {}
 

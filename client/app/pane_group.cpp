@@ -6,7 +6,6 @@
 #include "focus.h"
 #include "settings_view.h"
 #include "pane_layout.h"
-#include "settings_view.h"
 
 namespace {
 

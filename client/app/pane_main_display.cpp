@@ -12,7 +12,6 @@
 #include "focus.h"
 #include "settings_view.h"
 #include "pane_layout.h"
-#include "settings_view.h"
 #include "textctrl.h"
 
 namespace {

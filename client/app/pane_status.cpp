@@ -6,7 +6,6 @@
 #include "settings_view.h"
 #include "pane_layout.h"
 #include "process_values.h"
-#include "settings_view.h"
 #include "status_bar.h"
 #include "status_display.h"
 #include "tag_dispatch.h"
