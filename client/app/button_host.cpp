@@ -16,7 +16,7 @@ void app_button_host::play_click() { tesk_sound_play_click(); }
 // A server's command keeps the server origin: it is only ever sent as game text.
 void app_button_host::run_command(const char *command, int echo, int origin)
 {
-  lines.run_line(command, echo, origin == TESK_COMMAND_FROM_SERVER ? TESK_LINE_SERVER : TESK_LINE_CLIENT);
+  lines.process_input_line(command, echo, origin == TESK_COMMAND_FROM_SERVER ? TESK_LINE_SERVER : TESK_LINE_CLIENT);
 }
 
 void app_button_host::return_focus(wxWindow *from)

@@ -7,13 +7,6 @@
 #include "image_button.h"
 #include "pane.h"
 
-// The input-line processor, as the buttons send their commands through it.
-struct tesk_line_sink {
-  virtual ~tesk_line_sink() = default;
-  // origin: TESK_LINE_* (input_line.h).
-  virtual void run_line(const char *line, int echo, int origin) = 0;
-};
-
 class app_button_host : public tesk_button_host {
  public:
   app_button_host(tesk_line_sink &lines, tesk_scrollback &main, const tesk_login_view &login);

@@ -10,7 +10,7 @@
 #include "debug_level.h"
 #include "embedded_window.h"
 #include "input_line.h"
-#include "pane.h"
+#include "context.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ const char *tesk_confirm_dialog_text(int kind)
   return row ? row->text : "";
 }
 
-int tesk_confirm_dialog_press(tesk_quit_session *session, int kind, int button_id)
+int tesk_confirm_dialog_press(tesk_session *session, int kind, int button_id)
 {
   const dialog_row *row = row_of(kind);
   if (!row || !session)
@@ -99,11 +99,11 @@ int tesk_confirm_dialog_press(tesk_quit_session *session, int kind, int button_i
   while (count < 5 && button->lines[count])
     count++;
   for (int i = 0; i < count; i++)
-    session->run_line(button->lines[i], button->echo_last && i == count - 1, TESK_LINE_CLIENT);
+    session->process_input_line(button->lines[i], button->echo_last && i == count - 1, TESK_LINE_CLIENT);
   return 1;
 }
 
-tesk_confirm_dialog::tesk_confirm_dialog(wxWindow *parent, tesk_quit_session &session_, int kind_)
+tesk_confirm_dialog::tesk_confirm_dialog(wxWindow *parent, tesk_session &session_, int kind_)
     : wxDialog(parent, wxID_ANY, wxString(row_of(kind_)->title, wxConvISO8859_1), wxDefaultPosition,
                wxDefaultSize, wxDEFAULT_DIALOG_STYLE, "dialog"),
       kind(kind_),
@@ -141,7 +141,7 @@ void tesk_confirm_dialog::on_button(wxCommandEvent &event)
 
 // ---- which dialog a quit or a disconnect raises ----
 
-tesk_quit_dialogs::tesk_quit_dialogs(wxWindow *parent_, tesk_quit_session &session_)
+tesk_quit_dialogs::tesk_quit_dialogs(wxWindow *parent_, tesk_session &session_)
     : parent(parent_), session(session_)
 {
   for (int kind = 0; kind < TESK_DIALOGS; kind++)
@@ -169,7 +169,7 @@ void tesk_quit_dialogs::verify_program_exit()
     return;
   }
   if (session.is_connected() && state == TESK_LOGIN_PLAYING) {
-    session.run_line("quit -check", 0, TESK_LINE_CLIENT);
+    session.process_input_line("quit -check", 0, TESK_LINE_CLIENT);
     show(TESK_DIALOG_PGM_EXIT);
     return;
   }

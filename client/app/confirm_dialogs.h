@@ -9,18 +9,10 @@
 
 #include <wx/dialog.h>
 
-// What the dialogs ask of the game session: the lines their buttons send,
-// the shutdown countdown, and whether there is a connection and a login to
-// warn about.
-struct tesk_quit_session {
-  virtual ~tesk_quit_session() = default;
-  // origin: TESK_LINE_* (input_line.h).
-  virtual void run_line(const char *line, int echo, int origin) = 0;
-  virtual int current_login_state() const = 0;
-  virtual int is_connected() = 0;
-  // Starts, or restarts, the shutdown countdown.
-  virtual void system_shutdown_handler() = 0;
-};
+// The dialogs ask the game session (context.h) for the lines their buttons
+// send, the shutdown countdown, and whether there is a connection and a login
+// to warn about.
+struct tesk_session;
 
 enum {
   TESK_DIALOG_NEWBIE_QUIT,
@@ -34,12 +26,12 @@ enum {
 class tesk_confirm_dialog : public wxDialog {
  public:
   // The dialog is a child of parent; its buttons work on session.
-  tesk_confirm_dialog(wxWindow *parent, tesk_quit_session &session, int kind);
+  tesk_confirm_dialog(wxWindow *parent, tesk_session &session, int kind);
   int kind;
 
  private:
   void on_button(wxCommandEvent &event);
-  tesk_quit_session &session;
+  tesk_session &session;
 };
 
 // The title and text of a dialog kind.
@@ -50,13 +42,13 @@ const char *tesk_confirm_dialog_text(int kind);
 // message at level 2, then the lines it sends through the input-line
 // processor or the shutdown countdown. Returns 1 when the dialog has that
 // button; Cancel and unknown ids do nothing and return 0.
-int tesk_confirm_dialog_press(tesk_quit_session *session, int kind, int button_id);
+int tesk_confirm_dialog_press(tesk_session *session, int kind, int button_id);
 
 // The five dialogs, made hidden with the main window (their parent), and
 // which one a quit or a disconnect raises by the login state.
 class tesk_quit_dialogs {
  public:
-  tesk_quit_dialogs(wxWindow *parent, tesk_quit_session &session);
+  tesk_quit_dialogs(wxWindow *parent, tesk_session &session);
   // File > Exit and closing the window: a warning while creating or playing,
   // else the shutdown countdown at once.
   void verify_program_exit();
@@ -70,6 +62,6 @@ class tesk_quit_dialogs {
  private:
   void show(int kind);
   wxWindow *parent;
-  tesk_quit_session &session;
+  tesk_session &session;
   tesk_confirm_dialog *dialogs[TESK_DIALOGS];  // children of parent
 };

@@ -5,6 +5,8 @@
 // window owns the parts and hands out one context.
 #pragma once
 
+#include "pane.h"
+
 struct tesk_panes;
 class tesk_settings_view;
 class tesk_menus;
@@ -14,21 +16,19 @@ class tesk_quit_dialogs;
 class tesk_text_routing;
 class wxWindow;
 
-// The game session and the window around the panes, as the rows use them.
-struct tesk_session {
-  virtual ~tesk_session() = default;
+// The game session and the window around the panes, as the rows, the
+// confirmation dialogs and the help texts use them: the small interfaces the
+// panes are handed (pane.h), and what only these callers ask.
+struct tesk_session : public tesk_login_view,
+                      public tesk_line_sink,
+                      public tesk_pane_upkeep,
+                      public tesk_input_line_frame {
   virtual int is_connected() = 0;
-  virtual int current_login_state() const = 0;
   // Queued for the server as it is.
   virtual void send_line(const char *text) = 0;
-  // Through the input-line processor; origin: TESK_LINE_* (input_line.h).
-  virtual void run_line(const char *line, int echo, int origin) = 0;
   // 0: the configured port.
   virtual void connect(int port) = 0;
   virtual void disconnect(const char *reason) = 0;
-  // Control+C and Control+Z as they are; the main display follows new text.
-  virtual void send_break() = 0;
-  virtual void send_suspend() = 0;
   // The ping word, while logged in.
   virtual void send_ping() = 0;
   // Starts, or restarts, the shutdown countdown.
@@ -36,8 +36,6 @@ struct tesk_session {
   // The "login" and "event" tags.
   virtual void tag_login(const char *name, const char *data) = 0;
   virtual void tag_event(const char *name, const char *data) = 0;
-  // The pane layout again; with repaint a full repaint follows.
-  virtual void lay_out(int repaint) = 0;
 };
 
 // What the main window owns beside its panes.

@@ -45,10 +45,16 @@ int choose_font(wxWindow *parent, const wxFont &initial, wxFont *chosen)
 
 } // namespace
 
-tesk_fonts::tesk_fonts(wxWindow *parent_, tesk_font_panes &panes_, tesk_scrollback &main_,
+tesk_fonts::tesk_fonts(wxWindow *parent_, const std::vector<tesk_styled_pane *> &panes_, tesk_scrollback &main_,
                        tesk_client_messages &messages_)
     : parent(parent_), panes(panes_), main(main_), messages(messages_)
 {
+}
+
+void tesk_fonts::tell_panes(int which)
+{
+  for (tesk_styled_pane *p : panes)
+    p->fonts_changed(which);
 }
 
 void tesk_fonts::bigger()
@@ -117,7 +123,7 @@ void tesk_fonts::apply_main()
 {
   // Compact Font takes a pixel off the line height of every text control the font reaches.
   tesk_textctrl_compact_mode = config()->get_compact_mode() ? 1 : 0;
-  panes.fonts_changed(TESK_FONT_MAIN);
+  tell_panes(TESK_FONT_MAIN);
   if (main_text_font)
     config()->remember_main_font(*main_text_font);
 }
@@ -126,7 +132,7 @@ void tesk_fonts::apply_buttons()
 {
   if (button_font)
     config()->remember_button_font(*button_font);
-  panes.fonts_changed(TESK_FONT_BUTTONS);
+  tell_panes(TESK_FONT_BUTTONS);
 }
 
 void tesk_fonts::select_colors(int value)

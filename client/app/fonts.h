@@ -3,23 +3,20 @@
 // table future text uses. The main window owns one.
 #pragma once
 
+#include <vector>
+
 #include "pane.h"
 
 class wxFont;
 class wxWindow;
 
-// The panes, as the fonts reach every one of them.
-struct tesk_font_panes {
-  virtual ~tesk_font_panes() = default;
-  // which: TESK_FONT_MAIN or TESK_FONT_BUTTONS.
-  virtual void fonts_changed(int which) = 0;
-};
-
 class tesk_fonts {
  public:
-  // parent: the dialogs' parent; main: the main display, which follows new
-  // text again after a size step and shows the colour table's message.
-  tesk_fonts(wxWindow *parent, tesk_font_panes &panes, tesk_scrollback &main, tesk_client_messages &messages);
+  // parent: the dialogs' parent; panes: those whose face follows the fonts,
+  // in the frame's order; main: the main display, which follows new text
+  // again after a size step and shows the colour table's message.
+  tesk_fonts(wxWindow *parent, const std::vector<tesk_styled_pane *> &panes, tesk_scrollback &main,
+             tesk_client_messages &messages);
   // The main font a point larger or smaller, within the sizes the
   // configuration keeps.
   void bigger();
@@ -38,8 +35,10 @@ class tesk_fonts {
   void select_colors(int value);
 
  private:
+  // Tells every pane of the fonts (TESK_FONT_MAIN or TESK_FONT_BUTTONS).
+  void tell_panes(int which);
   wxWindow *parent;
-  tesk_font_panes &panes;
+  const std::vector<tesk_styled_pane *> &panes;
   tesk_scrollback &main;
   tesk_client_messages &messages;
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "client_config_dir.h"
+#include "context.h"
 #include "net_settings.h"
 #include "process_values.h"
 
@@ -51,8 +52,8 @@ std::string web_page_url(int host, const char *path)
 
 } // namespace
 
-tesk_help_texts::tesk_help_texts(tesk_client_messages &out_, tesk_help_session &session_)
-    : out(out_), session(session_)
+tesk_help_texts::tesk_help_texts(tesk_client_messages &out_, tesk_session &session_, tesk_browser &browser_)
+    : out(out_), session(session_), browser(browser_)
 {
 }
 
@@ -127,13 +128,13 @@ void tesk_help_texts::version()
 
 void tesk_help_texts::web_page(int host, const char *path, const char *text)
 {
-  tesk_open_web_page(out, session, host, path, text);
+  tesk_open_web_page(out, browser, host, path, text);
 }
 
-void tesk_open_web_page(tesk_client_messages &out, tesk_help_session &session, int host, const char *path,
+void tesk_open_web_page(tesk_client_messages &out, tesk_browser &browser, int host, const char *path,
                         const char *text)
 {
-  if (!session.launch_browser(web_page_url(host, path).c_str()))
+  if (!browser.launch_browser(web_page_url(host, path).c_str()))
     return;
   out.begin_message();
   out.print("\n");

@@ -6,12 +6,13 @@
 
 #include "pane.h"
 
-// What the help texts ask of the game session and the browser.
-struct tesk_help_session {
-  virtual ~tesk_help_session() = default;
-  virtual int is_connected() = 0;
-  virtual int current_login_state() const = 0;
-  virtual void send_line(const char *text) = 0;
+// The help texts ask the game session (context.h) whether it is connected
+// and logged in, and send the server's help and version requests.
+struct tesk_session;
+
+// The web browser, as the help texts and the logo's link open a page in it.
+struct tesk_browser {
+  virtual ~tesk_browser() = default;
   // 1 when the browser started; else the window says how to go there by hand.
   virtual int launch_browser(const char *url) = 0;
 };
@@ -21,7 +22,7 @@ enum { TESK_WEB_MAIN = 0, TESK_WEB_DATABASE = 1 };
 
 class tesk_help_texts {
  public:
-  tesk_help_texts(tesk_client_messages &out, tesk_help_session &session);
+  tesk_help_texts(tesk_client_messages &out, tesk_session &session, tesk_browser &browser);
   // The keyboard shortcuts; F1-F12 only while logged in.
   void keyboard_help();
   // The server's help for line ("help", "help me") while logged in, else
@@ -37,10 +38,11 @@ class tesk_help_texts {
  private:
   void rule();
   tesk_client_messages &out;
-  tesk_help_session &session;
+  tesk_session &session;
+  tesk_browser &browser;
 };
 
 // The same without the help texts (the background pane's link to the game's
 // main web page).
-void tesk_open_web_page(tesk_client_messages &out, tesk_help_session &session, int host, const char *path,
+void tesk_open_web_page(tesk_client_messages &out, tesk_browser &browser, int host, const char *path,
                         const char *text);

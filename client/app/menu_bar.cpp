@@ -38,7 +38,7 @@ void menu_connect(tesk_context &c, row_t)
     c.panes.main.begin_message();
     c.panes.main.print("\nYou are already connected to the server.\n");
   } else {
-    c.session.run_line("connect", 0, TESK_LINE_CLIENT);
+    c.session.process_input_line("connect", 0, TESK_LINE_CLIENT);
   }
   c.panes.main.refresh();
 }
@@ -51,7 +51,7 @@ void menu_disconnect(tesk_context &c, row_t)
   } else if (c.session.current_login_state() == TESK_LOGIN_CREATING || c.session.current_login_state() == TESK_LOGIN_PLAYING) {
     c.wings.dialogs.verify_disconnect();
   } else {
-    c.session.run_line("//disconnect", 0, TESK_LINE_CLIENT);
+    c.session.process_input_line("//disconnect", 0, TESK_LINE_CLIENT);
   }
   c.panes.main.refresh();
 }

@@ -61,8 +61,8 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   // The wings that write into the main display or raise dialogs over the frame.
   main_display_pane &main = all_panes->main;
   quit_dialogs = std::make_unique<tesk_quit_dialogs>(this, *this);
-  help_texts = std::make_unique<tesk_help_texts>(main, *this);
-  font_choice = std::make_unique<tesk_fonts>(this, *this, main, main);
+  help_texts = std::make_unique<tesk_help_texts>(main, *this, *this);
+  font_choice = std::make_unique<tesk_fonts>(this, all_panes->walk.styled, main, main);
 
   SetBackgroundColour(*wxBLACK);
   focus_input_line();
@@ -124,7 +124,7 @@ void tesk_mw::send_client_status()
   OvConfig::instance()->collect_status_values(&values);
   tesk_fixed_string line;
   tesk_build_status_report(values, &line);
-  process_input_line(line.text(), 0, LINE_CLIENT);
+  process_input_line(line.text(), 0, TESK_LINE_CLIENT);
 }
 
 void tesk_mw::queue_text(const char *text)

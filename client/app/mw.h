@@ -25,6 +25,7 @@
 #include "fonts.h"
 #include "help_texts.h"
 #include "idle_gate.h"
+#include "input_line.h"
 #include "mw_ticks.h"
 #include "pane.h"
 #include "pane_automap.h"
@@ -47,13 +48,7 @@ class tesk_mw : public tesk_frame,
                public tesk_session,
                public tesk_focus_home,
                public tesk_session_owner,
-               public tesk_login_view,
-               public tesk_line_sink,
-               public tesk_pane_upkeep,
-               public tesk_input_line_frame,
-               public tesk_quit_session,
-               public tesk_help_session,
-               public tesk_font_panes {
+               public tesk_browser {
  public:
   tesk_mw(const wxString &title, const wxPoint &position, const wxSize &size);
   ~tesk_mw() override;
@@ -62,12 +57,10 @@ class tesk_mw : public tesk_frame,
   // What the rows, the adapters and the tests reach: the panes, the session,
   // the settings and the wings.
   tesk_context &context() { return *ctx; }
-  void fonts_changed(int which) override;
   int current_login_state() const override { return login_state; }
   // Puts the window in a login state (TESK_LOGIN_*) without the server's
   // word, as tests need; the session sets it from the tags.
   void set_login_state(int state) { login_state = state; }
-  void run_line(const char *line, int echo, int origin) override { process_input_line(line, echo, origin); }
 
   // ==== Frame: timers, the 20 ms tick, deferred work, reports (mw.cpp, mw_ticks.cpp) ====
   tesk_tick_timer tick_timer; // id 112, every 20 ms
@@ -123,13 +116,12 @@ class tesk_mw : public tesk_frame,
   tesk_text_routing &text_stream() { return *stream; }
 
   // ==== Input line: the line editor, the input-line processor and the control commands (mw_input_line.cpp) ====
-  // Where a line comes from: only a typed or client line may move the debug log.
-  enum { LINE_TYPED = 0, LINE_CLIENT = 1, LINE_SERVER = 2 };
-
-  // Creates the input window ("main input window") and installs its host;
-  // once only.
+  // The input line takes the keyboard focus.
   void focus_input_line();
-  void process_input_line(const char *line, int echo, int origin = LINE_SERVER);
+  // Every line that leaves the client: origin TESK_LINE_* (input_line.h),
+  // by default the least trusted; only a typed or client line may move the
+  // debug log.
+  void process_input_line(const char *line, int echo, int origin = TESK_LINE_SERVER) override;
   // The Control keys the line editor hands up: 0 .. 9, + - [ ] M P, each
   // with or without Shift.
   void control_key_command(int key, int shift) override;

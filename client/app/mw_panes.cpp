@@ -1,6 +1,5 @@
-// The frame's list of panes: registering them in creation order, the
-// fan-outs that walk it (options, fonts), what the panes ask of the frame,
-// and the ways of the Control keys and the "ncombat" tag to the panes.
+// The frame's list of panes: registering them in creation order and what
+// the panes ask of the frame (the layout again).
 #include "mw.h"
 
 #include "menu_bar.h"
@@ -37,12 +36,6 @@ void tesk_mw::create_panes()
     if (p != &all_panes->input && p != &all_panes->main)
       p->create(this);
   stream->attach(*ctx);
-}
-
-void tesk_mw::fonts_changed(int which)
-{
-  for (tesk_styled_pane *p : all_panes->walk.styled)
-    p->fonts_changed(which);
 }
 
 void tesk_mw::lay_out(int repaint)

@@ -4,7 +4,10 @@
 // operations it has work for (placed, styled, options, session, exit). The
 // frame walks the panes in creation order for each operation. What a pane
 // needs of a sibling comes through a small interface handed to it at
-// construction, never through the frame.
+// construction, never through the frame; what it asks of the frame (the
+// login state, the input-line processor, the layout after an option it
+// changed, the input line's keys) is one of the small interfaces below, which
+// the game session (context.h) is made of.
 #pragma once
 
 #include "scrollback.h"
@@ -77,6 +80,31 @@ enum {
 struct tesk_login_view {
   virtual ~tesk_login_view() = default;
   virtual int current_login_state() const = 0;
+};
+
+// The input-line processor, as the panes and the buttons send their lines
+// through it.
+struct tesk_line_sink {
+  virtual ~tesk_line_sink() = default;
+  // origin: TESK_LINE_* (input_line.h).
+  virtual void process_input_line(const char *line, int echo, int origin) = 0;
+};
+
+// What a pane asks of the frame after it changed an option itself.
+struct tesk_pane_upkeep {
+  virtual ~tesk_pane_upkeep() = default;
+  // The pane layout again; with repaint a full repaint follows.
+  virtual void lay_out(int repaint) = 0;
+};
+
+// What the input line asks of the frame besides running a line.
+struct tesk_input_line_frame {
+  virtual ~tesk_input_line_frame() = default;
+  // Control+C and Control+Z as they are; the main display follows new text.
+  virtual void send_break() = 0;
+  virtual void send_suspend() = 0;
+  // Control (and Shift) with a key: the Control table's row.
+  virtual void control_key_command(int key, int shift) = 0;
 };
 
 // The main display and the channel window's current display are

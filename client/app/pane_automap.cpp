@@ -20,7 +20,7 @@ class pane_automap_host : public tesk_automap_host {
  public:
   explicit pane_automap_host(automap_pane *p, const automap_pane_needs &n) : pane(p), needs(n) {}
   int login_state() const override { return needs.login.current_login_state(); }
-  void walk(const char *direction) override { needs.lines.run_line(direction, 1, TESK_LINE_CLIENT); }
+  void walk(const char *direction) override { needs.lines.process_input_line(direction, 1, TESK_LINE_CLIENT); }
   bool focus_input_line() override { return transfer_focus_main(pane->window()) != 0; }
   void play_bump() override { tesk_sound_play_blip(); }
   void store_map_size(int size) override { needs.edits.set_automap_size(size); }

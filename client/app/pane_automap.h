@@ -12,12 +12,6 @@ class tesk_automap_window;
 class tesk_map_frame;
 struct tesk_automap_host;
 
-// What a pane asks of the frame after it changed an option itself.
-struct tesk_pane_upkeep {
-  virtual ~tesk_pane_upkeep() = default;
-  virtual void lay_out(int repaint) = 0;
-};
-
 struct automap_pane_needs {
   tesk_line_sink &lines;
   const tesk_login_view &login;

@@ -17,13 +17,13 @@ class wxMouseEvent;
 class wxPaintEvent;
 
 struct tesk_client_messages;
-struct tesk_help_session;
+struct tesk_browser;
 
 struct background_pane_needs {
   // The logo's link opens the game's web page through browser and says so
   // in messages (help_texts.h).
   tesk_client_messages &messages;
-  tesk_help_session &browser;
+  tesk_browser &browser;
   const tesk_settings_view &settings;  // the layout, the style and the background theme
 };
 
@@ -62,7 +62,7 @@ class background_pane : public tesk_pane,
   void mouse(wxMouseEvent &event);
 
   tesk_client_messages &messages;
-  tesk_help_session &browser;
+  tesk_browser &browser;
   const tesk_settings_view &settings;
   wxWindow *frame = nullptr;
   tesk_bitmap *picture = nullptr;     // null until the first layout

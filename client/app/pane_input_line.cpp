@@ -21,7 +21,7 @@ class pane_line_host : public tesk_line_host {
   int cmd_pushthrough() override { return needs.settings.get_cmd_pushthrough(); }
   int locking_scrollback() override { return needs.settings.get_locking_scrollback(); }
   int login_state() override { return needs.login.current_login_state(); }
-  void process_input_line(const char *line, int echo) override { needs.lines.run_line(line, echo, TESK_LINE_TYPED); }
+  void process_input_line(const char *line, int echo) override { needs.lines.process_input_line(line, echo, TESK_LINE_TYPED); }
   void send_break() override { needs.frame.send_break(); }
   void send_suspend() override { needs.frame.send_suspend(); }
   void control_command(int key, int shift) override { needs.frame.control_key_command(key, shift); }

@@ -11,15 +11,6 @@
 
 class tesk_input_window;
 
-// What the input line asks of the frame besides running a line.
-struct tesk_input_line_frame {
-  virtual ~tesk_input_line_frame() = default;
-  virtual void send_break() = 0;
-  virtual void send_suspend() = 0;
-  // Control (and Shift) with a key: the Control table's row.
-  virtual void control_key_command(int key, int shift) = 0;
-};
-
 struct input_line_pane_needs {
   tesk_line_sink &lines;
   const tesk_login_view &login;

@@ -25,7 +25,7 @@ namespace {
 class pane_popup_host : public tesk_popup_host {
  public:
   pane_popup_host(popup_pane *p, const popup_pane_needs &n) : pane(p), needs(n) {}
-  void send_game_text(const char *line) override { needs.lines.run_line(line, 0, TESK_LINE_SERVER); }
+  void send_game_text(const char *line) override { needs.lines.process_input_line(line, 0, TESK_LINE_SERVER); }
   void add_menu_item(tesk_popup_button *button) override { pane->add_menu_item(button); }
   void check_menu_item(const char *label, int checked) override { pane->check_menu_item(label, checked); }
   void reset_menu() override { pane->reset_menu(); }

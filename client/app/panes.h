@@ -27,7 +27,7 @@ struct tesk_pane_wiring {
   const tesk_login_view &login;
   tesk_input_line_frame &input_frame;
   tesk_pane_upkeep &upkeep;
-  tesk_help_session &browser;  // the logo's link
+  tesk_browser &browser;  // the logo's link
   // The text routing's sides.
   tesk_message_stream &messages;
   tesk_channel_routing &routing;

@@ -65,7 +65,7 @@ struct CommandTexts : ::testing::Test {
 TEST_F(CommandTexts, ControlCommandsListing)
 {
   take();
-  mw->process_input_line("//commands", 0, tesk_mw::LINE_TYPED);
+  mw->process_input_line("//commands", 0, TESK_LINE_TYPED);
   EXPECT_EQ(take(),
       "\n"
       "Orvex Control Commands -------------------------------\n"
@@ -126,17 +126,17 @@ std::string keyboard_help(bool playing)
 TEST_F(CommandTexts, KeyboardHelpOfflineAndPlaying)
 {
   take();
-  mw->process_input_line("//help", 0, tesk_mw::LINE_TYPED);
+  mw->process_input_line("//help", 0, TESK_LINE_TYPED);
   EXPECT_EQ(take(), keyboard_help(false));
   mw->set_login_state(TESK_LOGIN_PLAYING);
-  mw->process_input_line("//help", 0, tesk_mw::LINE_TYPED);
+  mw->process_input_line("//help", 0, TESK_LINE_TYPED);
   EXPECT_EQ(take(), keyboard_help(true));
 }
 
 TEST_F(CommandTexts, ColorFlashSyntaxAndInGameHelp)
 {
   take();
-  mw->process_input_line("//colorflash", 0, tesk_mw::LINE_TYPED);
+  mw->process_input_line("//colorflash", 0, TESK_LINE_TYPED);
   EXPECT_EQ(take(),
       "\n"
       "Syntax\n"

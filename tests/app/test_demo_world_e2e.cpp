@@ -136,20 +136,20 @@ TEST(DemoWorldEndToEnd, EveryPaneShowsAndTheCloseBoxOnlyAsks)
   left_click(mw->context().panes.automap.window()->view, arrow);
   ASSERT_TRUE(await("Edge of the Wood")) << shown_text(mw);
   EXPECT_STREQ("Whispering Wood", mw->context().panes.automap.window()->area_name.text());
-  mw->process_input_line("west", 1, tesk_mw::LINE_TYPED);
+  mw->process_input_line("west", 1, TESK_LINE_TYPED);
   ASSERT_TRUE(await("A scrawny goblin is here")) << shown_text(mw);
   EXPECT_TRUE(saw("client: north\nclient: north\nclient: west\n")) << world.seen;
 
   // A fight: combat in the map's title, the enemy bar going down; a walk
   // into the clearing's northern wall is refused.
-  mw->process_input_line("kill goblin", 1, tesk_mw::LINE_TYPED);
+  mw->process_input_line("kill goblin", 1, TESK_LINE_TYPED);
   tesk_vitals &vitals = mw->context().panes.status.vitals()->values;
   ASSERT_TRUE(run_until(loop, mw, [&] { return vitals.enemy_health > 0 && vitals.enemy_health < 100; }, 30))
       << shown_text(mw);
   EXPECT_STREQ("a scrawny goblin", vitals.enemy_name.text());
   EXPECT_EQ(1, mw->context().panes.automap.window()->combat);
   EXPECT_TRUE(mw->context().panes.status.vitals()->IsShown());
-  mw->process_input_line("north", 1, tesk_mw::LINE_TYPED);
+  mw->process_input_line("north", 1, TESK_LINE_TYPED);
   ASSERT_TRUE(await("Alas, you cannot go that way.")) << shown_text(mw);
 
   // Every pane, once a channel has spoken.
@@ -187,7 +187,7 @@ TEST(DemoWorldEndToEnd, EveryPaneShowsAndTheCloseBoxOnlyAsks)
 
   // The close box asks the server first; the note leaves the player
   // connected and logged in, with the log-off warning up.
-  mw->process_input_line("flee", 1, tesk_mw::LINE_TYPED);
+  mw->process_input_line("flee", 1, TESK_LINE_TYPED);
   ASSERT_TRUE(await("You run away from the goblin!")) << shown_text(mw);
   wxCloseEvent close(wxEVT_CLOSE_WINDOW, mw->GetId());
   close.SetEventObject(mw);
@@ -200,7 +200,7 @@ TEST(DemoWorldEndToEnd, EveryPaneShowsAndTheCloseBoxOnlyAsks)
   EXPECT_TRUE(mw->dialogs().dialog(TESK_DIALOG_PGM_EXIT)->IsShown());
   EXPECT_EQ(0, mw->ticks.shutdown_countdown);
   // The session goes on: the next command is answered.
-  mw->process_input_line("time", 1, tesk_mw::LINE_TYPED);
+  mw->process_input_line("time", 1, TESK_LINE_TYPED);
   ASSERT_TRUE(await("in Brenmoor.")) << shown_text(mw);
   EXPECT_TRUE(mw->is_connected());
   EXPECT_FALSE(saw("closed _orvex")) << world.seen;

@@ -135,45 +135,45 @@ class InputLineWindow : public ::testing::Test {
 
 TEST_F(InputLineWindow, EchoIsShownUnlessHidden)
 {
-  mw->process_input_line("look around", 1, tesk_mw::LINE_TYPED);
+  mw->process_input_line("look around", 1, TESK_LINE_TYPED);
   EXPECT_NE(display_text().find(">look around<"), std::string::npos) << display_text();
   EXPECT_NE(display_text().find(std::string(73, '-')), std::string::npos);
   mw_test::main_display(mw)->clear();
   mw->context().panes.input.window()->line_edit->begin_hidden_input();
-  mw->process_input_line("hunter2", 1, tesk_mw::LINE_TYPED);
+  mw->process_input_line("hunter2", 1, TESK_LINE_TYPED);
   EXPECT_EQ(display_text().find("hunter2"), std::string::npos) << display_text();
   mw->context().panes.input.window()->line_edit->end_hidden_input();
-  mw->process_input_line("quiet", 0, tesk_mw::LINE_CLIENT);
+  mw->process_input_line("quiet", 0, TESK_LINE_CLIENT);
   EXPECT_EQ(display_text().find("quiet"), std::string::npos);
 }
 
 TEST_F(InputLineWindow, OfflineLinesAreDroppedOrRunTheOfflineWords)
 {
   ASSERT_FALSE(mw->is_connected());
-  mw->process_input_line("look", 0, tesk_mw::LINE_TYPED);
+  mw->process_input_line("look", 0, TESK_LINE_TYPED);
   EXPECT_EQ(mw->session->used, 0);
   EXPECT_EQ(display_text().find("look"), std::string::npos) << "nothing is printed";
-  mw->process_input_line("qui", 0, tesk_mw::LINE_TYPED);
+  mw->process_input_line("qui", 0, TESK_LINE_TYPED);
   EXPECT_EQ(mw->ticks.shutdown_countdown, 10);
   mw->ticks.shutdown_countdown = 0;
-  mw->process_input_line("//quit", 0, tesk_mw::LINE_TYPED);
+  mw->process_input_line("//quit", 0, TESK_LINE_TYPED);
   EXPECT_EQ(mw->ticks.shutdown_countdown, 10);
   mw->ticks.shutdown_countdown = 0;
 }
 
 TEST_F(InputLineWindow, ControlCommandReplies)
 {
-  mw->process_input_line("//echo hello there", 0, tesk_mw::LINE_TYPED);
+  mw->process_input_line("//echo hello there", 0, TESK_LINE_TYPED);
   EXPECT_NE(display_text().find("hello there"), std::string::npos);
-  mw->process_input_line("//c", 0, tesk_mw::LINE_TYPED);
+  mw->process_input_line("//c", 0, TESK_LINE_TYPED);
   EXPECT_NE(display_text().find("Orvex Control Commands"), std::string::npos);
   EXPECT_NE(display_text().find("connect <port>           - connect on a specified port"), std::string::npos);
-  mw->process_input_line("//clear", 0, tesk_mw::LINE_TYPED);
+  mw->process_input_line("//clear", 0, TESK_LINE_TYPED);
   EXPECT_EQ(display_text().find("Orvex"), std::string::npos) << display_text();
-  mw->process_input_line("//colorflash", 0, tesk_mw::LINE_TYPED);
+  mw->process_input_line("//colorflash", 0, TESK_LINE_TYPED);
   EXPECT_NE(display_text().find("//colorflash <startcolor> <endcolor> <duration> [<color> <duration>] ..."),
             std::string::npos);
-  mw->process_input_line("//deb 2", 0, tesk_mw::LINE_TYPED);
+  mw->process_input_line("//deb 2", 0, TESK_LINE_TYPED);
   EXPECT_EQ(tesk_debug_level.load(), 2);
   EXPECT_NE(display_text().find("Debug level changed from 0 to 2."), std::string::npos);
 }
@@ -187,11 +187,11 @@ TEST_F(InputLineWindow, ServerContentCannotMoveTheDebugLog)
   tesk_client_set_debug_logfile_name(log.c_str());
   tesk_client_try_open_debug_logfile();
   std::string line = "//debugfilename " + target;
-  mw->process_input_line(line.c_str(), 0, tesk_mw::LINE_SERVER);
+  mw->process_input_line(line.c_str(), 0, TESK_LINE_SERVER);
   EXPECT_STREQ(tesk_client_get_debug_logfile_name(), log.c_str());
   mw->process_input_line(line.c_str(), 0);  // the default origin is the least trusted
   EXPECT_STREQ(tesk_client_get_debug_logfile_name(), log.c_str());
-  mw->process_input_line(line.c_str(), 0, tesk_mw::LINE_TYPED);
+  mw->process_input_line(line.c_str(), 0, TESK_LINE_TYPED);
   EXPECT_STREQ(tesk_client_get_debug_logfile_name(), target.c_str());
   tesk_client_debug_logfile_close();
 }
@@ -202,7 +202,7 @@ TEST_F(InputLineWindow, HistoryListingNewestFirst)
   edit->select_history_bank(1);
   edit->history_store("first");
   edit->history_store("second");
-  mw->process_input_line("//hi", 0, tesk_mw::LINE_TYPED);
+  mw->process_input_line("//hi", 0, TESK_LINE_TYPED);
   std::string shown = display_text();
   size_t a = shown.find(" 2 - first"), b = shown.find(" 1 - second");
   EXPECT_NE(shown.find("Recent Command History:"), std::string::npos) << shown;

@@ -176,7 +176,7 @@ TEST_F(ChannelWing, ChudivTwiceAndClearing)
   });
   EXPECT_EQ(log, "Error in tesk_channel_window::clear_divert_channel(), null divert channel?\n");
   // "//cclear" removes every channel; text diverted afterwards starts them again.
-  mw->process_input_line("//cclear", 0, tesk_mw::LINE_TYPED);
+  mw->process_input_line("//cclear", 0, TESK_LINE_TYPED);
   EXPECT_EQ(cw->channels, nullptr);
   EXPECT_TRUE(cw->blank_tab->IsShown());
   divert("gossip", "again\n");

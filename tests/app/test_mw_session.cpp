@@ -375,7 +375,7 @@ TEST_F(MainWindowSession, ConnectToAPortOutOfRangeIsRefused)
   const char *lines[] = {"connect 65536", "c -1", "connect 99999999999999999999", "restart 4294967296"};
   for (const char *line : lines) {
     mw_test::main_display(mw)->clear();
-    mw->process_input_line(line, 0, tesk_mw::LINE_TYPED);
+    mw->process_input_line(line, 0, TESK_LINE_TYPED);
     std::string port = strchr(line, ' ') + 1;
     std::string text = display_text();
     EXPECT_NE(text.find("Port out of range: " + port + " (0 to 65535).\n"), std::string::npos) << text;
@@ -384,7 +384,7 @@ TEST_F(MainWindowSession, ConnectToAPortOutOfRangeIsRefused)
   }
   silent_listener other;
   ASSERT_GT(other.port, 0);
-  mw->process_input_line(("connect " + std::to_string(other.port)).c_str(), 0, tesk_mw::LINE_TYPED);
+  mw->process_input_line(("connect " + std::to_string(other.port)).c_str(), 0, TESK_LINE_TYPED);
   EXPECT_NE(display_text().find("Connecting to server...\n"), std::string::npos);
   ASSERT_TRUE(tick_until([&] {
     if (other.peer < 0)

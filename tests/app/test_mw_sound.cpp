@@ -71,7 +71,7 @@ TEST_F(SoundWing, WindowStartsOutputAndSoundtestIsHeard)
   ASSERT_TRUE(tesk_audio_is_enabled());
   ASSERT_TRUE(ogg_fixture::make_ogg(cfg + "/soundpack/ui/chime.ogg", 2000, 2, 44100));
 
-  std::string log = debug_log_of([&] { mw->process_input_line("//soundtest ui/chime", 1, tesk_mw::LINE_TYPED); });
+  std::string log = debug_log_of([&] { mw->process_input_line("//soundtest ui/chime", 1, TESK_LINE_TYPED); });
   EXPECT_NE(log.find("loaded sound 'soundpack/ui/chime.ogg'"), std::string::npos) << log;
   tesk_sound_data *chime = tesk_soundpack::get_sound_data(tesk_fixed_string("ui/chime"));
   ASSERT_NE(chime, nullptr);

@@ -68,7 +68,7 @@ TEST_F(StatusWing, SkyIconsAndPingReachTheStatusBar)
   tag("icons", "10100");
   EXPECT_EQ(mw->context().panes.status.bar()->icon_flags[0], 1);
   EXPECT_EQ(mw->context().panes.status.bar()->icon_flags[2], 1);
-  mw->process_input_line("//icons 01", 0, tesk_mw::LINE_TYPED);
+  mw->process_input_line("//icons 01", 0, TESK_LINE_TYPED);
   EXPECT_EQ(mw->context().panes.status.bar()->icon_flags[0], 0);
   EXPECT_EQ(mw->context().panes.status.bar()->icon_flags[1], 1);
   EXPECT_EQ(mw->context().panes.status.bar()->icon_flags[2], 0);
