@@ -283,7 +283,7 @@ TEST_F(EmbeddedWindow, HiddenWindowsLetTheirBitmapsGoUntilShown)
 
 TEST_F(EmbeddedWindow, PaintRendersIntoTheBackingBitmapAndShowsIt)
 {
-  // Other GUI tests may share this display: sit in its bottom right corner, on top.
+  // Sit in the bottom right corner of the display, on top.
   wxSize screen_size = wxGetDisplaySize();
   frame->SetSize(screen_size.x - 80, screen_size.y - 60, 60, 40);
   frame->Raise();
@@ -317,8 +317,8 @@ TEST_F(EmbeddedWindow, PaintRendersIntoTheBackingBitmapAndShowsIt)
 // exposed; other children (a label) may let it show through.
 TEST_F(EmbeddedWindow, OnlyChildrenExposedCountsPanesAndOtherChildren)
 {
-  // Other GUI tests may share this display and expose more of the window: only
-  // a paint of exactly the area asked for is taken.
+  // The window's first paint on showing may come too: only a paint of exactly
+  // the area asked for is taken.
   struct answers {
     wxRect asked;
     int paints = 0;
