@@ -45,7 +45,7 @@ int choose_font(wxWindow *parent, const wxFont &initial, wxFont *chosen)
 
 } // namespace
 
-tesk_fonts::tesk_fonts(wxWindow *parent_, const std::vector<tesk_styled_pane *> &panes_, tesk_scrollback &main_,
+tesk_fonts::tesk_fonts(wxWindow *parent_, const std::vector<tesk_font_pane *> &panes_, tesk_scrollback &main_,
                        tesk_client_messages &messages_)
     : parent(parent_), panes(panes_), main(main_), messages(messages_)
 {
@@ -53,7 +53,7 @@ tesk_fonts::tesk_fonts(wxWindow *parent_, const std::vector<tesk_styled_pane *> 
 
 void tesk_fonts::tell_panes(int which)
 {
-  for (tesk_styled_pane *p : panes)
+  for (tesk_font_pane *p : panes)
     p->fonts_changed(which);
 }
 

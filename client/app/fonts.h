@@ -15,7 +15,7 @@ class tesk_fonts {
   // parent: the dialogs' parent; panes: those whose face follows the fonts,
   // in the frame's order; main: the main display, which follows new text
   // again after a size step and shows the colour table's message.
-  tesk_fonts(wxWindow *parent, const std::vector<tesk_styled_pane *> &panes, tesk_scrollback &main,
+  tesk_fonts(wxWindow *parent, const std::vector<tesk_font_pane *> &panes, tesk_scrollback &main,
              tesk_client_messages &messages);
   // The main font a point larger or smaller, within the sizes the
   // configuration keeps.
@@ -38,7 +38,7 @@ class tesk_fonts {
   // Tells every pane of the fonts (TESK_FONT_MAIN or TESK_FONT_BUTTONS).
   void tell_panes(int which);
   wxWindow *parent;
-  const std::vector<tesk_styled_pane *> &panes;
+  const std::vector<tesk_font_pane *> &panes;
   tesk_scrollback &main;
   tesk_client_messages &messages;
 };

@@ -62,7 +62,7 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   main_display_pane &main = all_panes->main;
   quit_dialogs = std::make_unique<tesk_quit_dialogs>(this, *this);
   help_texts = std::make_unique<tesk_help_texts>(main, *this, *this);
-  font_choice = std::make_unique<tesk_fonts>(this, all_panes->walk.styled, main, main);
+  font_choice = std::make_unique<tesk_fonts>(this, all_panes->walk.fonts, main, main);
 
   SetBackgroundColour(*wxBLACK);
   focus_input_line();

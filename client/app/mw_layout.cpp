@@ -48,7 +48,7 @@ int tesk_mw::compute_layout(tesk_pane_layout *out)
   if (w <= 0 || h <= 0)
     return 0;
   tesk_layout_input in = layout_input(this, w, h);
-  for (tesk_placed_pane *p : all_panes->walk.placed)
+  for (tesk_measured_pane *p : all_panes->walk.measured)
     p->measure(&in);
   *out = tesk_compute_pane_layout(in);
   return 1;
@@ -84,7 +84,7 @@ void tesk_mw::OnResize(wxSizeEvent &)
 void tesk_mw::apply_theme(int)
 {
   switch_configured_themes();
-  for (tesk_styled_pane *p : all_panes->walk.styled)
+  for (tesk_themed_pane *p : all_panes->walk.themed)
     p->theme_changed(OvConfig::instance()->get_current_theme());
   layout_panes();
   Refresh();

@@ -96,7 +96,7 @@ void tesk_mw::handle_disconnected(const char *reason)
     session->used = 0;
   login_state = TESK_LOGIN_NONE;
   SetTitle("Vandrel");
-  for (tesk_session_pane *p : all_panes->walk.session)
+  for (tesk_disconnect_pane *p : all_panes->walk.disconnect)
     p->disconnected();
   main_display_pane &main = all_panes->main;
   main.set_colors(sgr_normal, sgr_white);
@@ -191,7 +191,7 @@ void tesk_mw::tag_login(const char *, const char *data)
     OvConfig::instance()->switch_character(who.text());
   }
   login_state = TESK_LOGIN_PLAYING;
-  for (tesk_session_pane *p : all_panes->walk.session)
+  for (tesk_login_pane *p : all_panes->walk.login)
     p->logged_in();
   layout_panes();
   Refresh();

@@ -1,13 +1,13 @@
 // tesk_pane and its companions: what the main window asks of its panes. A
 // pane is one class that privately owns its widgets, the hosts they call up
-// through and its state; it is a tesk_pane and takes up the companions whose
-// operations it has work for (placed, styled, options, session, exit). The
-// frame walks the panes in creation order for each operation. What a pane
-// needs of a sibling comes through a small interface handed to it at
-// construction, never through the frame; what it asks of the frame (the
-// login state, the input-line processor, the layout after an option it
-// changed, the input line's keys) is one of the small interfaces below, which
-// the game session (context.h) is made of.
+// through and its state; it is a tesk_pane and takes up only the companions
+// whose one operation it has work for (measured, placed, fonts, themes,
+// options, login, disconnect, exit). The frame walks the panes in creation
+// order for each operation. What a pane needs of a sibling comes through a
+// small interface handed to it at construction, never through the frame;
+// what it asks of the frame (the login state, the input-line processor, the
+// layout after an option it changed, the input line's keys) is one of the
+// small interfaces below, which the game session (context.h) is made of.
 #pragma once
 
 #include "scrollback.h"
@@ -28,20 +28,29 @@ struct tesk_pane {
   virtual void create(wxWindow *parent) = 0;
 };
 
+// A pane that adds its options and sizes to the layout's input.
+struct tesk_measured_pane {
+  virtual ~tesk_measured_pane() = default;
+  virtual void measure(tesk_layout_input *in) = 0;
+};
+
 // A pane the layout places.
 struct tesk_placed_pane {
   virtual ~tesk_placed_pane() = default;
-  // Adds the pane's options and sizes to the layout's input.
-  virtual void measure(tesk_layout_input *in) = 0;
   // Takes its rectangle from the pure layout, or hides.
   virtual void place(const tesk_pane_layout &layout) = 0;
 };
 
-// A pane whose face follows the fonts and the colour themes.
-struct tesk_styled_pane {
-  virtual ~tesk_styled_pane() = default;
+// A pane whose face follows the fonts.
+struct tesk_font_pane {
+  virtual ~tesk_font_pane() = default;
   // TESK_FONT_MAIN or TESK_FONT_BUTTONS.
   virtual void fonts_changed(int which) = 0;
+};
+
+// A pane whose face follows the colour themes.
+struct tesk_themed_pane {
+  virtual ~tesk_themed_pane() = default;
   // The colour themes now in force (theme: the button theme's id).
   virtual void theme_changed(int theme) = 0;
 };
@@ -54,10 +63,15 @@ struct tesk_option_pane {
   virtual void option_changed(int option) = 0;
 };
 
-// A pane that follows the game session.
-struct tesk_session_pane {
-  virtual ~tesk_session_pane() = default;
+// A pane with work to do when the player is in the game.
+struct tesk_login_pane {
+  virtual ~tesk_login_pane() = default;
   virtual void logged_in() = 0;
+};
+
+// A pane with work to do when the connection is gone.
+struct tesk_disconnect_pane {
+  virtual ~tesk_disconnect_pane() = default;
   virtual void disconnected() = 0;
 };
 

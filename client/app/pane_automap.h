@@ -23,10 +23,13 @@ struct automap_pane_needs {
 
 // The compass of the direction pad's exits.
 class automap_pane : public tesk_pane,
+                     public tesk_measured_pane,
                      public tesk_placed_pane,
-                     public tesk_styled_pane,
+                     public tesk_font_pane,
+                     public tesk_themed_pane,
                      public tesk_option_pane,
-                     public tesk_session_pane,
+                     public tesk_login_pane,
+                     public tesk_disconnect_pane,
                      public tesk_exits_sink {
  public:
   explicit automap_pane(const automap_pane_needs &needs);

@@ -51,9 +51,7 @@ void background_pane::create(wxWindow *parent)
   frame->Bind(wxEVT_LEFT_DOWN, &background_pane::mouse, this);
 }
 
-void background_pane::measure(tesk_layout_input *) {}
 void background_pane::place(const tesk_pane_layout &) { frame->Refresh(true); }
-void background_pane::fonts_changed(int) {}
 void background_pane::theme_changed(int) { frame->Refresh(true); }
 
 // The logo moves with the layout; the picture stays as it is.

@@ -29,7 +29,7 @@ struct background_pane_needs {
 
 class background_pane : public tesk_pane,
                         public tesk_placed_pane,
-                        public tesk_styled_pane,
+                        public tesk_themed_pane,
                         public tesk_option_pane {
  public:
   explicit background_pane(const background_pane_needs &needs);
@@ -37,11 +37,9 @@ class background_pane : public tesk_pane,
 
   // Paints the frame and answers clicks on the link.
   void create(wxWindow *parent) override;
-  void measure(tesk_layout_input *in) override;
   // A new size, layout, style or theme: the frame is painted again, and the
   // paint builds the picture if it must.
   void place(const tesk_pane_layout &layout) override;
-  void fonts_changed(int which) override;
   void theme_changed(int theme) override;
   void option_changed(int option) override;
 

@@ -46,7 +46,6 @@ void direction_pad_pane::place(const tesk_pane_layout &layout)
   place_group(group, layout.direction_visible, layout.direction_buttons);
 }
 
-void direction_pad_pane::logged_in() {}
 void direction_pad_pane::disconnected() { group->disable_all(); }
 
 // "on" or "off", then an exits word of two letters. The mask is also the
@@ -77,8 +76,6 @@ void hint_pane::measure(tesk_layout_input *in)
 }
 
 void hint_pane::place(const tesk_pane_layout &layout) { place_group(group, layout.hints_visible, layout.hint_buttons); }
-
-void hint_pane::logged_in() {}
 
 // "Connect" first and "Quit" last, the client's own.
 void hint_pane::disconnected()

@@ -22,9 +22,11 @@ struct button_pane_needs {
 // it), its repaint after a theme or button-font change.
 template <class Group>
 class button_group_pane : public tesk_pane,
+                          public tesk_measured_pane,
                           public tesk_placed_pane,
-                          public tesk_styled_pane,
-                          public tesk_session_pane {
+                          public tesk_font_pane,
+                          public tesk_themed_pane,
+                          public tesk_disconnect_pane {
  public:
   explicit button_group_pane(const button_pane_needs &n) : host(n.lines, n.main, n.login), settings(n.settings) {}
   ~button_group_pane() override
@@ -61,7 +63,6 @@ class direction_pad_pane : public button_group_pane<tesk_direction_buttons> {
   void create(wxWindow *parent) override;
   void measure(tesk_layout_input *in) override;
   void place(const tesk_pane_layout &layout) override;
-  void logged_in() override;
   void disconnected() override;
 
   void tag_dirs(const char *name, const char *data);
@@ -76,7 +77,6 @@ class hint_pane : public button_group_pane<tesk_hint_buttons> {
   using button_group_pane::button_group_pane;
   void measure(tesk_layout_input *in) override;
   void place(const tesk_pane_layout &layout) override;
-  void logged_in() override;
   void disconnected() override;
 
   void tag_bclear(const char *name, const char *data);
@@ -88,7 +88,7 @@ class hint_pane : public button_group_pane<tesk_hint_buttons> {
   tesk_hint_buttons *hints() const { return group; }
 };
 
-class fkey_pane : public button_group_pane<tesk_fkey_manager> {
+class fkey_pane : public button_group_pane<tesk_fkey_manager>, public tesk_login_pane {
  public:
   using button_group_pane::button_group_pane;
   void measure(tesk_layout_input *in) override;

@@ -28,8 +28,10 @@ struct channel_pane_needs {
 };
 
 class channel_pane : public tesk_pane,
+                     public tesk_measured_pane,
                      public tesk_placed_pane,
-                     public tesk_styled_pane,
+                     public tesk_font_pane,
+                     public tesk_themed_pane,
                      public tesk_option_pane,
                      public tesk_ansi_scrollback {
  public:

@@ -93,7 +93,6 @@ void group_pane::option_changed(int option)
     go_home();
 }
 
-void group_pane::logged_in() {}
 
 void group_pane::disconnected() { group->clear(); }
 

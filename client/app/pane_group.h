@@ -15,10 +15,12 @@ struct group_pane_needs {
 };
 
 class group_pane : public tesk_pane,
+                   public tesk_measured_pane,
                    public tesk_placed_pane,
-                   public tesk_styled_pane,
+                   public tesk_font_pane,
+                   public tesk_themed_pane,
                    public tesk_option_pane,
-                   public tesk_session_pane {
+                   public tesk_disconnect_pane {
  public:
   explicit group_pane(const group_pane_needs &needs);
   ~group_pane() override;
@@ -29,7 +31,6 @@ class group_pane : public tesk_pane,
   void fonts_changed(int which) override;
   void theme_changed(int theme) override;
   void option_changed(int option) override;
-  void logged_in() override;
   void disconnected() override;
 
   void tag_group(const char *name, const char *data);

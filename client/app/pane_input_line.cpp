@@ -70,7 +70,6 @@ void input_line_pane::fonts_changed(int which)
     input->line_edit->apply_font();
 }
 
-void input_line_pane::theme_changed(int) {}
 
 // Typing shows again once the player is in.
 // The playing history bank; typing shows again after the password prompt.

@@ -21,9 +21,11 @@ struct input_line_pane_needs {
 };
 
 class input_line_pane : public tesk_pane,
+                        public tesk_measured_pane,
                         public tesk_placed_pane,
-                        public tesk_styled_pane,
-                        public tesk_session_pane {
+                        public tesk_font_pane,
+                        public tesk_login_pane,
+                        public tesk_disconnect_pane {
  public:
   explicit input_line_pane(const input_line_pane_needs &needs);
 
@@ -31,7 +33,6 @@ class input_line_pane : public tesk_pane,
   void measure(tesk_layout_input *in) override;
   void place(const tesk_pane_layout &layout) override;
   void fonts_changed(int which) override;
-  void theme_changed(int theme) override;
   void logged_in() override;
   void disconnected() override;
 

@@ -64,7 +64,6 @@ void main_display_pane::create(wxWindow *parent)
     main->set_textctrl_font(main_text_font);
 }
 
-void main_display_pane::measure(tesk_layout_input *) {}
 
 // The display takes the rest of the main column and follows the newest text again.
 void main_display_pane::place(const tesk_pane_layout &layout)
@@ -83,7 +82,6 @@ void main_display_pane::fonts_changed(int which)
 
 // The game text keeps its own colours; the layout that follows a theme switch
 // places the display again.
-void main_display_pane::theme_changed(int) {}
 
 void main_display_pane::option_changed(int option)
 {

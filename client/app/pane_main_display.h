@@ -33,7 +33,7 @@ struct main_display_pane_needs {
 
 class main_display_pane : public tesk_pane,
                           public tesk_placed_pane,
-                          public tesk_styled_pane,
+                          public tesk_font_pane,
                           public tesk_option_pane,
                           public tesk_client_messages,
                           public tesk_ansi_scrollback,
@@ -43,10 +43,8 @@ class main_display_pane : public tesk_pane,
   ~main_display_pane() override;
 
   void create(wxWindow *parent) override;
-  void measure(tesk_layout_input *in) override;
   void place(const tesk_pane_layout &layout) override;
   void fonts_changed(int which) override;
-  void theme_changed(int theme) override;
   void option_changed(int option) override;
 
   // The client's own messages (tesk_client_messages).

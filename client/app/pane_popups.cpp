@@ -112,8 +112,6 @@ void popup_pane::fonts_changed(int which)
 }
 
 void popup_pane::theme_changed(int) { popups->refresh(); }
-// The popup buttons' switch reaches the layout through the store's host.
-void popup_pane::logged_in() {}
 void popup_pane::disconnected() { close_all(); }
 // The popups' places were saved with the settings; none outlives the exit.
 void popup_pane::exiting() { close_all(); }

@@ -41,9 +41,11 @@ struct popup_pane_needs {
 };
 
 class popup_pane : public tesk_pane,
+                   public tesk_measured_pane,
                    public tesk_placed_pane,
-                   public tesk_styled_pane,
-                   public tesk_session_pane,
+                   public tesk_font_pane,
+                   public tesk_themed_pane,
+                   public tesk_disconnect_pane,
                    public tesk_exit_pane {
  public:
   explicit popup_pane(const popup_pane_needs &needs);
@@ -54,7 +56,6 @@ class popup_pane : public tesk_pane,
   void place(const tesk_pane_layout &layout) override;
   void fonts_changed(int which) override;
   void theme_changed(int theme) override;
-  void logged_in() override;
   void disconnected() override;
   void exiting() override;
 

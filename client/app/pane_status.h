@@ -18,10 +18,13 @@ struct status_pane_needs {
 };
 
 class status_pane : public tesk_pane,
+                    public tesk_measured_pane,
                     public tesk_placed_pane,
-                    public tesk_styled_pane,
+                    public tesk_font_pane,
+                    public tesk_themed_pane,
                     public tesk_option_pane,
-                    public tesk_session_pane {
+                    public tesk_login_pane,
+                    public tesk_disconnect_pane {
  public:
   explicit status_pane(const status_pane_needs &needs);
   ~status_pane() override;

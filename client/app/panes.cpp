@@ -8,6 +8,15 @@ button_pane_needs button_needs(const tesk_pane_wiring &w, tesk_scrollback &main)
   return button_pane_needs{.lines = w.lines, .main = main, .login = w.login, .settings = w.settings};
 }
 
+// The panes of all that take up the companion Companion, in their order.
+template <class Companion>
+void take_up(const std::vector<tesk_pane *> &all, std::vector<Companion *> *out)
+{
+  for (tesk_pane *p : all)
+    if (auto *c = dynamic_cast<Companion *>(p))
+      out->push_back(c);
+}
+
 }  // namespace
 
 tesk_panes::tesk_panes(const tesk_pane_wiring &w)
@@ -44,16 +53,12 @@ tesk_panes::tesk_panes(const tesk_pane_wiring &w)
       sound(sound_pane_needs{.settings = w.settings, .edits = w.edits})
 {
   walk.all = {&input, &main, &background, &popups, &automap, &direction, &hints, &fkeys, &status, &group, &channels, &sound};
-  for (tesk_pane *p : walk.all) {
-    if (auto *placed = dynamic_cast<tesk_placed_pane *>(p))
-      walk.placed.push_back(placed);
-    if (auto *styled = dynamic_cast<tesk_styled_pane *>(p))
-      walk.styled.push_back(styled);
-    if (auto *options = dynamic_cast<tesk_option_pane *>(p))
-      walk.options.push_back(options);
-    if (auto *session = dynamic_cast<tesk_session_pane *>(p))
-      walk.session.push_back(session);
-    if (auto *exit = dynamic_cast<tesk_exit_pane *>(p))
-      walk.exit.push_back(exit);
-  }
+  take_up(walk.all, &walk.measured);
+  take_up(walk.all, &walk.placed);
+  take_up(walk.all, &walk.fonts);
+  take_up(walk.all, &walk.themed);
+  take_up(walk.all, &walk.options);
+  take_up(walk.all, &walk.login);
+  take_up(walk.all, &walk.disconnect);
+  take_up(walk.all, &walk.exit);
 }

@@ -57,10 +57,13 @@ struct tesk_panes {
   // pane, and those that take up each companion of tesk_pane (pane.h).
   struct walks {
     std::vector<tesk_pane *> all;
+    std::vector<tesk_measured_pane *> measured;
     std::vector<tesk_placed_pane *> placed;
-    std::vector<tesk_styled_pane *> styled;
+    std::vector<tesk_font_pane *> fonts;
+    std::vector<tesk_themed_pane *> themed;
     std::vector<tesk_option_pane *> options;
-    std::vector<tesk_session_pane *> session;
+    std::vector<tesk_login_pane *> login;
+    std::vector<tesk_disconnect_pane *> disconnect;
     std::vector<tesk_exit_pane *> exit;
   } walk;
 };
