@@ -22,7 +22,7 @@ class wxWindow;
 struct tesk_session : public tesk_login_view,
                       public tesk_line_sink,
                       public tesk_pane_upkeep,
-                      public tesk_input_line_frame {
+                      public tesk_line_commands {
   virtual int is_connected() = 0;
   // Queued for the server as it is.
   virtual void send_line(const char *text) = 0;

@@ -11,7 +11,7 @@ void tesk_mw::make_panes()
 {
   all_panes = std::make_unique<tesk_panes>(tesk_pane_wiring{.lines = *this,
                                                             .login = *this,
-                                                            .input_frame = *this,
+                                                            .line_commands = *this,
                                                             .upkeep = *this,
                                                             .browser = *this,
                                                             .messages = *stream,

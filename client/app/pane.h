@@ -6,10 +6,12 @@
 // order for each operation. What a pane needs of a sibling comes through a
 // small interface handed to it at construction, never through the frame;
 // what it asks of the frame (the login state, the input-line processor, the
-// layout after an option it changed, the input line's keys) is one of the
-// small interfaces below, which the game session (context.h) is made of.
+// layout after an option it changed) is one of the small interfaces below,
+// or the commands the line editor's keys send (line_commands.h); the game
+// session (context.h) is made of them.
 #pragma once
 
+#include "line_commands.h"
 #include "scrollback.h"
 
 class wxWindow;
@@ -109,16 +111,6 @@ struct tesk_pane_upkeep {
   virtual ~tesk_pane_upkeep() = default;
   // The pane layout again; with repaint a full repaint follows.
   virtual void lay_out(int repaint) = 0;
-};
-
-// What the input line asks of the frame besides running a line.
-struct tesk_input_line_frame {
-  virtual ~tesk_input_line_frame() = default;
-  // Control+C and Control+Z as they are; the main display follows new text.
-  virtual void send_break() = 0;
-  virtual void send_suspend() = 0;
-  // Control (and Shift) with a key: the Control table's row.
-  virtual void control_key_command(int key, int shift) = 0;
 };
 
 // The main display and the channel window's current display are

@@ -12,8 +12,9 @@
 
 namespace {
 
-// The input line's view of the frame and the options; the main and the
-// current channel display go to the line editor as they are.
+// The input line's view of the frame and the options; the commands its keys
+// send and the main and the current channel display go to the line editor
+// as they are.
 class pane_line_host : public tesk_line_host {
  public:
   explicit pane_line_host(const input_line_pane_needs &n) : needs(n) {}
@@ -22,9 +23,6 @@ class pane_line_host : public tesk_line_host {
   int locking_scrollback() override { return needs.settings.get_locking_scrollback(); }
   int login_state() override { return needs.login.current_login_state(); }
   void process_input_line(const char *line, int echo) override { needs.lines.process_input_line(line, echo, TESK_LINE_TYPED); }
-  void send_break() override { needs.frame.send_break(); }
-  void send_suspend() override { needs.frame.send_suspend(); }
-  void control_command(int key, int shift) override { needs.frame.control_key_command(key, shift); }
   void copy_to_selection(const std::string &text) override
   {
     set_clipboard_data(wxString(text.c_str(), wxConvISO8859_1));
@@ -50,7 +48,7 @@ input_line_pane::input_line_pane(const input_line_pane_needs &n) : needs(n) {}
 void input_line_pane::create(wxWindow *parent)
 {
   input = new tesk_input_window(parent, -1, "main input window");
-  input->adopt_host(new pane_line_host(needs), &needs.main, &needs.channel);
+  input->adopt_host(new pane_line_host(needs), &needs.commands, &needs.main, &needs.channel);
   if (input->line_edit)
     input->line_edit->apply_font();
 }

@@ -16,7 +16,7 @@ struct input_line_pane_needs {
   const tesk_login_view &login;
   tesk_scrollback &main;
   tesk_scrollback &channel;
-  tesk_input_line_frame &frame;
+  tesk_line_commands &commands;  // break, suspend and the Control table
   const tesk_settings_view &settings;  // the editor's options and the line's height
 };
 

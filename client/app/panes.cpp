@@ -27,7 +27,7 @@ tesk_panes::tesk_panes(const tesk_pane_wiring &w)
                                   .login = w.login,
                                   .main = main,
                                   .channel = channels,
-                                  .frame = w.input_frame,
+                                  .commands = w.line_commands,
                                   .settings = w.settings}),
       background(background_pane_needs{.messages = main, .browser = w.browser, .settings = w.settings}),
       popups(popup_pane_needs{.lines = w.lines,

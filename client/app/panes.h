@@ -25,7 +25,7 @@ class tesk_display_host;
 struct tesk_pane_wiring {
   tesk_line_sink &lines;
   const tesk_login_view &login;
-  tesk_input_line_frame &input_frame;
+  tesk_line_commands &line_commands;
   tesk_pane_upkeep &upkeep;
   tesk_browser &browser;  // the logo's link
   // The text routing's sides.

@@ -10,8 +10,8 @@
 
 namespace {
 
-// Until the main window gives the editor its host and scrollbacks, keys act
-// on nothing.
+// Until the main window gives the editor its host, commands and scrollbacks,
+// keys act on nothing.
 class idle_host : public tesk_line_host {
  public:
   int keypad_walking() override { return 0; }
@@ -19,12 +19,16 @@ class idle_host : public tesk_line_host {
   int locking_scrollback() override { return 0; }
   int login_state() override { return 0; }
   void process_input_line(const char *, int) override {}
-  void send_break() override {}
-  void send_suspend() override {}
-  void control_command(int, int) override {}
   void copy_to_selection(const std::string &) override {}
   std::string paste_text() override { return std::string(); }
   void trace(const char *) override {}
+};
+
+class idle_commands : public tesk_line_commands {
+ public:
+  void send_break() override {}
+  void send_suspend() override {}
+  void control_key_command(int, int) override {}
 };
 
 class idle_scrollback : public tesk_scrollback {
@@ -41,6 +45,7 @@ class idle_scrollback : public tesk_scrollback {
 };
 
 idle_host no_host;
+idle_commands no_commands;
 idle_scrollback no_scrollback;
 
 } // namespace
@@ -55,16 +60,18 @@ wxEND_EVENT_TABLE()
 tesk_line_edit::tesk_line_edit(wxWindow *parent, wxWindowID id)
     : wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                  wxTE_MULTILINE | wxTE_PROCESS_ENTER | wxTE_NOHIDESEL | wxBORDER_NONE),
-      keys(this, &no_host, &no_scrollback, &no_scrollback)
+      keys(this, &no_host, &no_commands, &no_scrollback, &no_scrollback)
 {
   normal_style();
 }
 
 tesk_line_edit::~tesk_line_edit() {}
 
-void tesk_line_edit::set_host(tesk_line_host *h, tesk_scrollback *main, tesk_scrollback *channel)
+void tesk_line_edit::set_host(tesk_line_host *h, tesk_line_commands *commands, tesk_scrollback *main,
+                              tesk_scrollback *channel)
 {
-  keys.set_host(h ? h : &no_host, main ? main : &no_scrollback, channel ? channel : &no_scrollback);
+  keys.set_host(h ? h : &no_host, commands ? commands : &no_commands, main ? main : &no_scrollback,
+                channel ? channel : &no_scrollback);
 }
 
 std::string tesk_line_edit::text()

@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "line_commands.h"
 #include "scrollback.h"
 
 // One key press as the line editor sees it: the GUI library's key code
@@ -39,7 +40,8 @@ class tesk_line_box {
   virtual void hidden_style() = 0;
 };
 
-// What the keys act on besides the two scrollbacks they page.
+// What the keys act on besides the commands they send and the two
+// scrollbacks they page.
 class tesk_line_host {
  public:
   virtual ~tesk_line_host() {}
@@ -50,10 +52,6 @@ class tesk_line_host {
   virtual int login_state() = 0;
   // Lines leave through the main window's input-line processor.
   virtual void process_input_line(const char *line, int echo) = 0;
-  // Break, suspend and the Control table's window commands.
-  virtual void send_break() = 0;
-  virtual void send_suspend() = 0;
-  virtual void control_command(int key, int shift) = 0;  // 0..9, + - [ ] M P with or without Shift
   // The X primary selection.
   virtual void copy_to_selection(const std::string &text) = 0;
   virtual std::string paste_text() = 0;
@@ -68,10 +66,11 @@ enum {
 
 class tesk_line_keys {
  public:
-  // main: the main display's scrollback; channel: the channel window's
-  // current display's.
-  tesk_line_keys(tesk_line_box *box, tesk_line_host *host, tesk_scrollback *main, tesk_scrollback *channel);
-  void set_host(tesk_line_host *host, tesk_scrollback *main, tesk_scrollback *channel);
+  // commands: break, suspend and the Control table; main: the main
+  // display's scrollback; channel: the channel window's current display's.
+  tesk_line_keys(tesk_line_box *box, tesk_line_host *host, tesk_line_commands *commands, tesk_scrollback *main,
+                 tesk_scrollback *channel);
+  void set_host(tesk_line_host *host, tesk_line_commands *commands, tesk_scrollback *main, tesk_scrollback *channel);
 
   // Key press: 1 when the key is passed on to the text control itself.
   int key_down(const tesk_key_event &key);
@@ -112,6 +111,7 @@ class tesk_line_keys {
   void copy_or_break();
   tesk_line_box *box;
   tesk_line_host *host;
+  tesk_line_commands *commands;
   tesk_scrollback *main;
   tesk_scrollback *channel;
 };
@@ -153,7 +153,7 @@ class tesk_line_edit : public wxTextCtrl, public tesk_line_box {
   void pasteEvent(wxClipboardTextEvent &event);
 
   // Null for any of them: keys act on nothing there.
-  void set_host(tesk_line_host *h, tesk_scrollback *main, tesk_scrollback *channel);
+  void set_host(tesk_line_host *h, tesk_line_commands *commands, tesk_scrollback *main, tesk_scrollback *channel);
   tesk_line_keys keys;
 
  private:

@@ -50,9 +50,10 @@ std::string tesk_function_key_word(const tesk_key_event &key)
   return word + number;
 }
 
-tesk_line_keys::tesk_line_keys(tesk_line_box *b, tesk_line_host *h, tesk_scrollback *m, tesk_scrollback *c)
+tesk_line_keys::tesk_line_keys(tesk_line_box *b, tesk_line_host *h, tesk_line_commands *k, tesk_scrollback *m,
+                               tesk_scrollback *c)
     : position(1), bank(0), hidden_input(0), key_held(0), previous_control(-1), previous_code(-1),
-      wheel_accumulator(0), box(b), host(h), main(m), channel(c)
+      wheel_accumulator(0), box(b), host(h), commands(k), main(m), channel(c)
 {
   for (int k = 0; k < TESK_HISTORY_BANKS; k++) {
     saved_position[k] = 1;
@@ -63,9 +64,10 @@ tesk_line_keys::tesk_line_keys(tesk_line_box *b, tesk_line_host *h, tesk_scrollb
   present[0][2] = true;
 }
 
-void tesk_line_keys::set_host(tesk_line_host *h, tesk_scrollback *m, tesk_scrollback *c)
+void tesk_line_keys::set_host(tesk_line_host *h, tesk_line_commands *k, tesk_scrollback *m, tesk_scrollback *c)
 {
   host = h;
+  commands = k;
   main = m;
   channel = c;
 }
@@ -256,7 +258,7 @@ void tesk_line_keys::copy_or_break()
   if (main->has_selection())
     main->clear_selection();
   else
-    host->send_break();
+    commands->send_break();
 }
 
 // The Control table; *handled is cleared for keys that are not in it.
@@ -277,31 +279,31 @@ int tesk_line_keys::control_key(const tesk_key_event &key, int *handled)
   *handled = 1;
   if (digit >= 0) {
     if (!(shift && digit == 0))
-      host->control_command('0' + digit, shift);
+      commands->control_key_command('0' + digit, shift);
     return 0;
   }
   if (code == '+' || code == '=' || code == WXK_NUMPAD_ADD) {
-    host->control_command('+', shift);
+    commands->control_key_command('+', shift);
   } else if (code == '-' || code == '_' || code == WXK_NUMPAD_SUBTRACT) {
-    host->control_command('-', shift);
+    commands->control_key_command('-', shift);
   } else if (code == '[' || code == '{') {
-    host->control_command('[', shift || code == '{');
+    commands->control_key_command('[', shift || code == '{');
   } else if (code == ']' || code == '}') {
-    host->control_command(']', shift || code == '}');
+    commands->control_key_command(']', shift || code == '}');
   } else if (is_letter(code, 'C')) {
     copy_or_break();
   } else if (is_letter(code, 'D')) {
     clear_line();
-    host->send_break();
+    commands->send_break();
   } else if (code == '\\' || code == '|') {
     clear_line();
-    host->send_suspend();
+    commands->send_suspend();
   } else if (is_letter(code, 'K')) {
     clear_line();
   } else if (is_letter(code, 'M')) {
-    host->control_command('M', shift);
+    commands->control_key_command('M', shift);
   } else if (is_letter(code, 'P')) {
-    host->control_command('P', shift);
+    commands->control_key_command('P', shift);
   } else if (is_letter(code, 'Q')) {
     if (!main->live())
       main->unlock();

@@ -196,6 +196,26 @@ TEST_F(InputLineWindow, ServerContentCannotMoveTheDebugLog)
   tesk_client_debug_logfile_close();
 }
 
+// The editor's Control keys reach the frame: Control+M runs the Control
+// table's automap switch, Control+D the break, which returns the main
+// display to the newest text.
+TEST_F(InputLineWindow, ControlKeysReachTheFrame)
+{
+  tesk_context &c = mw->context();
+  tesk_line_keys &keys = c.panes.input.window()->line_edit->keys;
+  int shown = c.settings.get_automap_display();
+  keys.key_down(tesk_key_event{'M', 1, 0, 0, 0});
+  EXPECT_EQ(c.settings.get_automap_display(), !shown);
+  keys.key_up();
+  keys.key_down(tesk_key_event{'M', 1, 0, 0, 0});
+  EXPECT_EQ(c.settings.get_automap_display(), shown);
+  keys.key_up();
+  c.panes.main.lock();
+  ASSERT_FALSE(c.panes.main.live());
+  keys.key_down(tesk_key_event{'D', 1, 0, 0, 0});
+  EXPECT_TRUE(c.panes.main.live());
+}
+
 TEST_F(InputLineWindow, HistoryListingNewestFirst)
 {
   tesk_line_edit *edit = mw->context().panes.input.window()->line_edit;

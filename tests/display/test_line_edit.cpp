@@ -55,8 +55,9 @@ struct plain_box : tesk_line_box {
   void type(const std::string &t) { insert_at_caret(t); }
 };
 
-// One call list for the host and both scrollbacks, so that their order shows.
-struct recording_host : tesk_line_host {
+// One call list for the host, its commands and both scrollbacks, so that
+// their order shows.
+struct recording_host : tesk_line_host, tesk_line_commands {
   int walking = 1, pushthrough = 0, locking = 0, login = 0;
   std::vector<std::string> sent;  // "line" or "line (no echo)"
   std::vector<std::string> calls;
@@ -71,7 +72,7 @@ struct recording_host : tesk_line_host {
   }
   void send_break() override { calls.push_back("break"); }
   void send_suspend() override { calls.push_back("suspend"); }
-  void control_command(int key, int shift) override
+  void control_key_command(int key, int shift) override
   {
     calls.push_back(std::string("ctrl ") + (shift ? "shift " : "") + (char)key);
   }
@@ -111,7 +112,7 @@ class LineKeys : public ::testing::Test {
   recording_host host;
   recording_scrollback main{host.calls, ""};
   recording_scrollback channel{host.calls, "channel "};
-  tesk_line_keys keys{&box, &host, &main, &channel};
+  tesk_line_keys keys{&box, &host, &host, &main, &channel};
   // A full press and release.
   int press(int code, int control = 0, int shift = 0, int alt = 0)
   {
