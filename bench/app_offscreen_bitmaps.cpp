@@ -58,7 +58,7 @@ size_t face_bytes(const tesk_image_button *b)
 
 void tag(tesk_mw *mw, const char *name, const std::string &data)
 {
-  mw->text_stream().process_tagged_data(name, data.c_str(), (int)data.size());
+  mw->context().wings.stream.process_tagged_data(name, data.c_str(), (int)data.size());
 }
 
 double mb(double bytes) { return bytes / 1e6; }
@@ -104,7 +104,7 @@ int main(int argc, char **argv)
     for (int line = 0; line < 20; line++) {
       char text[120];
       int n = snprintf(text, sizeof text, "Someone on %s says: line %d of the chatter in this channel.\n", name, line);
-      mw->text_stream().route_text(text, n);
+      mw->context().wings.stream.route_text(text, n);
     }
     tag(mw, "chudiv", "");
   }
@@ -136,7 +136,7 @@ int main(int argc, char **argv)
     snprintf(text, sizeof text, "popup%02d", i);
     tag(mw, "divert", text);
     for (int line = 0; line < 20; line++)
-      mw->text_stream().route_text("A line of text in a popup window.\n", 34);
+      mw->context().wings.stream.route_text("A line of text in a popup window.\n", 34);
     tag(mw, "undivert", "");
   }
   run_events(1.5);

@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
       int tag = (unsigned char)input[start] % tag_count;
       std::string body = input.substr(start + 1, end - start - 1);
       if (window)
-        window->text_stream().process_tagged_data(tags[tag], body.c_str(), (int)body.size());
+        window->context().wings.stream.process_tagged_data(tags[tag], body.c_str(), (int)body.size());
       else
         plain_tag(tag, body.c_str());
     }
@@ -137,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Each input starts with a window as a new connection finds it.
     window->context().panes.popups.close_all();
     window->context().panes.channels.remove_all();
-    window->text_stream().process_tagged_data("chudiv", "", 0);
+    window->context().wings.stream.process_tagged_data("chudiv", "", 0);
     if (wxTheApp)
       wxTheApp->ProcessIdle();
   }

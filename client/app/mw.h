@@ -112,9 +112,6 @@ class tesk_mw : public tesk_frame,
   void tag_login(const char *name, const char *data) override;
   void tag_event(const char *name, const char *data) override;
 
-  // ==== Text stream: the parser, the text target and the tag table's dispatch (text_routing.h) ====
-  tesk_text_routing &text_stream() { return *stream; }
-
   // ==== Input line: the line editor, the input-line processor and the control commands (mw_input_line.cpp) ====
   // The input line takes the keyboard focus.
   void focus_input_line();
@@ -136,23 +133,11 @@ class tesk_mw : public tesk_frame,
   void layout_panes();
   void apply_theme(int rebuild_background);
 
-  // ==== What the automap pane asks of the frame (mw_panes.cpp) ====
+  // ==== What a pane or a row asks after it changed an option (mw_panes.cpp) ====
   void lay_out(int repaint) override;
-
-  // ==== Menu bar: the rows of menu_bar.cpp on the frame (menus.cpp) ====
-  tesk_menus &menus() { return *menu_bar; }
-
-  // ==== Help, version and web-page texts (help_texts.h) ====
-  tesk_help_texts &help() { return *help_texts; }
-
-  // ==== Fonts and font colours (fonts.h) ====
-  tesk_fonts &fonts() { return *font_choice; }
 
   // The pane layout, then a full repaint with background erase.
   void layout_and_repaint();
-
-  // ==== Confirmation dialogs: the File menu's and the close box's warnings (confirm_dialogs.h) ====
-  tesk_quit_dialogs &dialogs() { return *quit_dialogs; }
 
 
  private:

@@ -86,9 +86,9 @@ class mw_settings_listener : public tesk_settings_listener {
         p->option_changed(s);
     }
     if (effects & MAIN_FONT)
-      mw.fonts().apply_main();
+      mw.context().wings.fonts.apply_main();
     if (effects & BUTTON_FONTS)
-      mw.fonts().apply_buttons();
+      mw.context().wings.fonts.apply_buttons();
     if (effects & COLOR_TABLE) {
       int colors = OvConfig::instance()->get_font_colors_setting();
       if (colors >= 0 && colors <= 3)
@@ -100,9 +100,9 @@ class mw_settings_listener : public tesk_settings_listener {
       mw.layout_panes();
     if (effects & REPAINT)
       mw.Refresh(true);
-    mw.menus().mark(change);
+    mw.context().wings.menus.mark(change);
     if (effects & MAP_ITEMS)
-      mw.menus().update_map_items();
+      mw.context().wings.menus.update_map_items();
     if (effects & DUE)
       mw.status_dirty = 1;
   }

@@ -164,7 +164,7 @@ void tesk_mw::close_handler(wxCloseEvent &event)
 {
   if (!tesk_close_is_immediate(ticks, event.CanVeto() ? 1 : 0)) {
     event.Veto();
-    dialogs().verify_program_exit();
+    quit_dialogs->verify_program_exit();
     return;
   }
   all_panes->popups.close_all();

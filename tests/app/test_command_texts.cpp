@@ -145,7 +145,7 @@ TEST_F(CommandTexts, ColorFlashSyntaxAndInGameHelp)
       "For example:\n"
       "//colorflash ff0000 ffff00 40 00ff00 40 00ffff 40 0000ff 40 000000 40\n"
       "\n");
-  mw->menus().command(MENU_BASIC_COMMANDS);
+  mw->context().wings.menus.command(MENU_BASIC_COMMANDS);
   EXPECT_EQ(take(),
       "\n"
       "\n"

@@ -197,7 +197,7 @@ TEST(DemoWorldEndToEnd, EveryPaneShowsAndTheCloseBoxOnlyAsks)
   EXPECT_TRUE(saw("client: quit -check\n")) << world.seen;
   EXPECT_TRUE(mw->is_connected());
   EXPECT_EQ(TESK_LOGIN_PLAYING, mw->current_login_state());
-  EXPECT_TRUE(mw->dialogs().dialog(TESK_DIALOG_PGM_EXIT)->IsShown());
+  EXPECT_TRUE(mw->context().wings.dialogs.dialog(TESK_DIALOG_PGM_EXIT)->IsShown());
   EXPECT_EQ(0, mw->ticks.shutdown_countdown);
   // The session goes on: the next command is answered.
   mw->process_input_line("time", 1, TESK_LINE_TYPED);

@@ -85,9 +85,9 @@ TEST(DialogsEndToEnd, ExitSaveAndDisconnectAskWhileLoggedIn)
   ASSERT_TRUE(run_until(loop, mw, [&] { return shows("Logged in."); }, 60))
       << shown_text(mw) << "\nworld:\n" << run.world.seen;
   ASSERT_EQ(TESK_LOGIN_PLAYING, mw->current_login_state());
-  wxDialog *exit_warning = mw->dialogs().dialog(TESK_DIALOG_PGM_EXIT);
-  wxDialog *save_quit = mw->dialogs().dialog(TESK_DIALOG_SAVE_QUIT);
-  wxDialog *disconnect = mw->dialogs().dialog(TESK_DIALOG_DISCONNECT);
+  wxDialog *exit_warning = mw->context().wings.dialogs.dialog(TESK_DIALOG_PGM_EXIT);
+  wxDialog *save_quit = mw->context().wings.dialogs.dialog(TESK_DIALOG_SAVE_QUIT);
+  wxDialog *disconnect = mw->context().wings.dialogs.dialog(TESK_DIALOG_DISCONNECT);
 
   // Exit asks the server first, then the player.
   menu(mw, MENU_PROGRAM_EXIT);

@@ -81,7 +81,7 @@ TEST_F(AutomapWing, EachLayoutGivesThePanelItsHome)
   // Floating in any layout: the panel at (0, 0) of the map frame, which is
   // as large as the panel and shown; the main column starts at the edge.
   c->set_current_layout(1);
-  mw->menus().command(MENU_DOCKED_MAP);
+  mw->context().wings.menus.command(MENU_DOCKED_MAP);
   EXPECT_EQ(c->get_automap_docked(), 0);
   EXPECT_EQ(mw->context().panes.automap.window()->GetParent(), (wxWindow *)mw->context().panes.automap.frame_window());
   EXPECT_EQ(mw->context().panes.automap.window()->GetPosition(), wxPoint(0, 0));
@@ -89,7 +89,7 @@ TEST_F(AutomapWing, EachLayoutGivesThePanelItsHome)
   EXPECT_TRUE(mw->context().panes.automap.frame_window()->IsShown());
   EXPECT_EQ(mw_test::main_display(mw)->GetPosition().x, 0) << "no left column without the map";
   // Docked again: back in the frame's left column.
-  mw->menus().command(MENU_DOCKED_MAP);
+  mw->context().wings.menus.command(MENU_DOCKED_MAP);
   EXPECT_EQ(mw->context().panes.automap.window()->GetParent(), (wxWindow *)mw);
   EXPECT_EQ(mw->context().panes.automap.window()->GetPosition(), wxPoint(2, 2));
   EXPECT_FALSE(mw->context().panes.automap.frame_window()->IsShown());
@@ -106,7 +106,7 @@ TEST_F(AutomapWing, MenuSizesMoveTheNeighbours)
       {MENU_DECREASE_MAP_SIZE, 5},  {MENU_INCREASE_MAP_SIZE, 7},  {MENU_MEDIUM_MAP, 9},
   };
   for (const row &r : rows) {
-    mw->menus().command(r.id);
+    mw->context().wings.menus.command(r.id);
     EXPECT_EQ(cell_size(), r.cells) << r.id;
     EXPECT_EQ(c->get_automap_size(), r.cells) << r.id;
     int v = mw->context().panes.automap.window()->view->map.view_size();
@@ -114,12 +114,12 @@ TEST_F(AutomapWing, MenuSizesMoveTheNeighbours)
     EXPECT_EQ(mw_test::main_display(mw)->GetPosition().x, v + 2 + 4) << "the main column follows the panel, " << r.id;
   }
   // Off: the panel hides and the size items are disabled; on shows it again.
-  mw->menus().command(MENU_AUTOMAP);
+  mw->context().wings.menus.command(MENU_AUTOMAP);
   EXPECT_EQ(c->get_automap_display(), 0);
   EXPECT_FALSE(mw->context().panes.automap.window()->IsShown());
   EXPECT_FALSE(mw->GetMenuBar()->IsEnabled(MENU_INCREASE_MAP_SIZE));
   EXPECT_EQ(mw_test::main_display(mw)->GetPosition().x, 0) << "no left column without the map";
-  mw->menus().command(MENU_AUTOMAP);
+  mw->context().wings.menus.command(MENU_AUTOMAP);
   EXPECT_TRUE(mw->context().panes.automap.window()->IsShown());
   EXPECT_EQ(mw->context().panes.automap.window()->GetPosition(), wxPoint(2, 2));
 }
@@ -167,15 +167,15 @@ TEST_F(AutomapWing, CharacterSwitchBringsTheRecordsMap)
 
 TEST_F(AutomapWing, TagsReachThePanel)
 {
-  mw->text_stream().process_tagged_data("dirs", "on BC", 5);
+  mw->context().wings.stream.process_tagged_data("dirs", "on BC", 5);
   EXPECT_EQ(mw->context().panes.automap.window()->view->map.exits, 34) << "the compass gets the pad's exits";
-  mw->text_stream().process_tagged_data("dirs", "off QA", 6);
+  mw->context().wings.stream.process_tagged_data("dirs", "off QA", 6);
   EXPECT_EQ(mw->context().panes.automap.window()->view->map.exits, 512);
-  mw->text_stream().process_tagged_data("areaname", "Harbour Square", 14);
+  mw->context().wings.stream.process_tagged_data("areaname", "Harbour Square", 14);
   EXPECT_STREQ(mw->context().panes.automap.window()->area_name.text(), "Harbour Square");
-  mw->text_stream().process_tagged_data("combat", "", 0);
+  mw->context().wings.stream.process_tagged_data("combat", "", 0);
   EXPECT_EQ(mw->context().panes.automap.window()->combat, 1);
-  mw->text_stream().process_tagged_data("ncombat", "", 0);
+  mw->context().wings.stream.process_tagged_data("ncombat", "", 0);
   EXPECT_EQ(mw->context().panes.automap.window()->combat, 0);
 }
 

@@ -45,9 +45,9 @@ struct ChannelWing : ::testing::Test {
   void TearDown() override { mw->Destroy(); }
   void divert(const char *name, const char *text)
   {
-    mw->text_stream().process_tagged_data("chdiv", name, 0);
-    mw->text_stream().route_text(text, (int)strlen(text));
-    mw->text_stream().process_tagged_data("chudiv", "", 0);
+    mw->context().wings.stream.process_tagged_data("chdiv", name, 0);
+    mw->context().wings.stream.route_text(text, (int)strlen(text));
+    mw->context().wings.stream.process_tagged_data("chudiv", "", 0);
   }
   std::vector<std::string> names()
   {
@@ -60,13 +60,13 @@ struct ChannelWing : ::testing::Test {
 
 TEST_F(ChannelWing, FirstDivertMakesAllAndTheChannel)
 {
-  mw->text_stream().process_tagged_data("chdiv", "gossip", 0);
+  mw->context().wings.stream.process_tagged_data("chdiv", "gossip", 0);
   EXPECT_EQ(names(), (std::vector<std::string>{"(all)", "gossip"}));
   ASSERT_NE(cw->current, nullptr);
   EXPECT_STREQ(cw->current->name, "(all)");
   ASSERT_NE(cw->divert, nullptr);
   EXPECT_STREQ(cw->divert->name, "gossip");
-  mw->text_stream().route_text("Bob gossips: hi\n", 16);
+  mw->context().wings.stream.route_text("Bob gossips: hi\n", 16);
   tesk_channel_node *gossip = cw->find_channel("gossip");
   EXPECT_NE(text_of(gossip->display).find("Bob gossips: hi"), std::string::npos);
   EXPECT_NE(text_of(cw->all->display).find("Bob gossips: hi"), std::string::npos);
@@ -170,9 +170,9 @@ TEST_F(ChannelWing, ChudivTwiceAndClearing)
 {
   debug_level_guard level(1);
   std::string log = session_test::debug_log_of([&] {
-    mw->text_stream().process_tagged_data("chdiv", "gossip", 0);
-    mw->text_stream().process_tagged_data("chudiv", "", 0);
-    mw->text_stream().process_tagged_data("chudiv", "", 0);
+    mw->context().wings.stream.process_tagged_data("chdiv", "gossip", 0);
+    mw->context().wings.stream.process_tagged_data("chudiv", "", 0);
+    mw->context().wings.stream.process_tagged_data("chudiv", "", 0);
   });
   EXPECT_EQ(log, "Error in tesk_channel_window::clear_divert_channel(), null divert channel?\n");
   // "//cclear" removes every channel; text diverted afterwards starts them again.

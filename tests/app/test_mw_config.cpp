@@ -69,14 +69,14 @@ TEST_F(MainWindowConfig, LoginTagSwitchesCharacterAndTitle)
 {
   OvConfig *store = OvConfig::instance();
   EXPECT_NE(store->listener, nullptr);  // the window
-  mw->text_stream().process_tagged_data("login", "Walda\nrest", 10);
+  mw->context().wings.stream.process_tagged_data("login", "Walda\nrest", 10);
   EXPECT_EQ(std::string(mw->GetTitle().mb_str()), "Vandrel - Player Walda");
   ASSERT_TRUE(store->current());
   EXPECT_EQ(store->current()->name, "Walda");
   EXPECT_EQ(mw->current_login_state(), TESK_LOGIN_PLAYING);
   EXPECT_EQ(mw->status_dirty, 1);
 
-  mw->text_stream().process_tagged_data("uuid", "0123456789abcdef0123456789abcdef", 32);
+  mw->context().wings.stream.process_tagged_data("uuid", "0123456789abcdef0123456789abcdef", 32);
   EXPECT_STREQ(store->uuid, "0123456789abcdef0123456789abcdef");
   EXPECT_NE(read_file(home.path("vandrel.cfg")).find("<curr_config>Walda</curr_config>"), std::string::npos);
   EXPECT_NE(read_file(home.path("char_configs/Walda.cfg")).find("<name>Walda</name>"), std::string::npos);
@@ -90,16 +90,16 @@ TEST_F(MainWindowConfig, RepeatedLoginIsNoSwitch)
   OvConfig *store = OvConfig::instance();
   if (!main_text_font)
     main_text_font = new tesk_bitmap_font(8, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
-  mw->text_stream().process_tagged_data("login", "Walda", 5);
+  mw->context().wings.stream.process_tagged_data("login", "Walda", 5);
   single_config *walda = store->current();
   const tesk_bitmap *glyph = main_text_font->get_glyph('a');
   mw_test::main_display(mw)->text_window->store.select(0, 0, 0, 0);
   for (int i = 0; i < 200; i++)
-    mw->text_stream().process_tagged_data("login", "Walda", 5);
+    mw->context().wings.stream.process_tagged_data("login", "Walda", 5);
   EXPECT_EQ(store->current(), walda);
   EXPECT_EQ(main_text_font->get_glyph('a'), glyph);
   EXPECT_EQ(mw_test::main_display(mw)->text_window->store.selection().active, 1);  // no re-wrap cleared it
-  mw->text_stream().process_tagged_data("login", "Brand", 5);
+  mw->context().wings.stream.process_tagged_data("login", "Brand", 5);
   EXPECT_EQ(store->current()->name, "Brand");
   EXPECT_EQ(main_text_font->get_glyph('a'), glyph);
 }
@@ -127,7 +127,7 @@ TEST_F(MainWindowConfig, LoginBurstsBuildTheBackgroundOnlyForNewLooks)
                                "</single_config>\n"));
   mw->Show();
   background_pane *background = &mw->context().panes.background;
-  auto feed = [&](const std::string &bytes) { mw->text_stream().socket_process_rx_text(bytes.data(), (int)bytes.size()); };
+  auto feed = [&](const std::string &bytes) { mw->context().wings.stream.socket_process_rx_text(bytes.data(), (int)bytes.size()); };
   feed(";slogin;Lumen;elogin;");
   ASSERT_TRUE(paint_frame(mw));
   int builds = background->builds();

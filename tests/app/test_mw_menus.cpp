@@ -59,7 +59,7 @@ const char rule[] = "=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=";
 
 TEST_F(MenuWing, KeyboardHelpOffline)
 {
-  mw->menus().command(MENU_KEYBOARD_HELP);
+  mw->context().wings.menus.command(MENU_KEYBOARD_HELP);
   std::string text = shown();
   EXPECT_NE(text.find(std::string(rule) + "\nKeyboard controls you can use with this client:\n\n"
                                           "PgUp/PgDn         - lock and scroll the screen (any other key to unlock)\n"),
@@ -74,24 +74,24 @@ TEST_F(MenuWing, KeyboardHelpOffline)
   // Only while logged in.
   EXPECT_EQ(text.find("F1-F12"), std::string::npos);
   mw->set_login_state(TESK_LOGIN_PLAYING);
-  mw->help().keyboard_help();
+  mw->context().wings.help.keyboard_help();
   EXPECT_NE(shown().find("\nF1-F12            - trigger aliases 'f01' through 'f12'\nUp/Down"), std::string::npos);
 }
 
 TEST_F(MenuWing, VersionAndInGameHelpOffline)
 {
-  mw->menus().command(MENU_ABOUT);
+  mw->context().wings.menus.command(MENU_ABOUT);
   std::string text = shown();
   EXPECT_NE(text.find("Vandrel Client Version: 1.097-g64-rc2\nClient config directory:   "), std::string::npos)
       << text;
   EXPECT_NE(text.find(std::string(rule) + "\n\nUnable to retrieve server version."), std::string::npos) << text;
-  mw->menus().command(MENU_BASIC_COMMANDS);
+  mw->context().wings.menus.command(MENU_BASIC_COMMANDS);
   EXPECT_NE(shown().find("\nYou must be connected to the server to view the in-game help.\n"
                          "(The on-line help is the same, you could try there instead.)\n\n" +
                          std::string(rule)),
             std::string::npos)
       << shown();
-  mw->menus().command(MENU_CONNECT + 1);  // Disconnect while not connected
+  mw->context().wings.menus.command(MENU_CONNECT + 1);  // Disconnect while not connected
   EXPECT_NE(shown().find("\nYou are not connected to the server.\n"), std::string::npos);
 }
 
@@ -100,18 +100,18 @@ TEST_F(MenuWing, FontSteps)
   if (!main_text_font)
     main_text_font = new tesk_bitmap_font(8, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
   tesk_main_font_size = 4;
-  mw->fonts().smaller();
+  mw->context().wings.fonts.smaller();
   EXPECT_EQ(tesk_main_font_size, 3);
   EXPECT_EQ(main_text_font->GetPointSize(), 3);
-  mw->fonts().smaller();  // at the floor: nothing changes
+  mw->context().wings.fonts.smaller();  // at the floor: nothing changes
   EXPECT_EQ(tesk_main_font_size, 3);
   EXPECT_EQ(main_text_font->GetPointSize(), 3);
-  mw->fonts().bigger();
+  mw->context().wings.fonts.bigger();
   EXPECT_EQ(tesk_main_font_size, 4);
   EXPECT_EQ(main_text_font->GetPointSize(), 4);
   // Growth stops at the largest size a saved file keeps.
   tesk_main_font_size = 150;
-  mw->fonts().bigger();
+  mw->context().wings.fonts.bigger();
   EXPECT_EQ(tesk_main_font_size, 150);
   tesk_main_font_size = 8;
   main_text_font->SetPointSize(8);
@@ -132,7 +132,7 @@ TEST_F(MenuWing, FontDialogChoices)
   int main_before = tesk_main_font_size;
 
   wxFont chosen(12, wxFONTFAMILY_SWISS, wxFONTSTYLE_ITALIC, wxFONTWEIGHT_BOLD);
-  mw->fonts().use_main(chosen);
+  mw->context().wings.fonts.use_main(chosen);
   EXPECT_EQ(tesk_main_font_size, 12);
   EXPECT_EQ(main_text_font->GetPointSize(), 12);
   EXPECT_EQ(main_text_font->GetWeight(), wxFONTWEIGHT_BOLD);
@@ -146,12 +146,12 @@ TEST_F(MenuWing, FontDialogChoices)
   } sizes[] = {{150, 150}, {151, 150}, {400, 150}, {3, 3}, {1, 3}};
   for (const row &r : sizes) {
     chosen.SetPointSize(r.chosen);
-    mw->fonts().use_main(chosen);
+    mw->context().wings.fonts.use_main(chosen);
     EXPECT_EQ(tesk_main_font_size, r.kept) << r.chosen;
     EXPECT_EQ(main_text_font->GetPointSize(), r.kept) << r.chosen;
     EXPECT_EQ(config->get_font_size(), r.kept) << r.chosen;
 
-    mw->fonts().use_buttons(chosen);
+    mw->context().wings.fonts.use_buttons(chosen);
     EXPECT_EQ(button_font->GetPointSize(), r.kept) << r.chosen;
     EXPECT_EQ(large_button_font->GetPointSize(), r.kept + 2) << r.chosen;
     EXPECT_EQ(config->get_button_font_size(), r.kept) << r.chosen;
@@ -159,19 +159,19 @@ TEST_F(MenuWing, FontDialogChoices)
   EXPECT_EQ(button_font->GetWeight(), wxFONTWEIGHT_BOLD);
 
   wxFont plain(main_before, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
-  mw->fonts().use_main(plain);
-  mw->fonts().use_buttons(wxFont(6, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
+  mw->context().wings.fonts.use_main(plain);
+  mw->context().wings.fonts.use_buttons(wxFont(6, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
 }
 
 TEST_F(MenuWing, ClearScrollbackEmptiesTheDisplaysAndSaysSo)
 {
   mw_test::main_pane(mw).print("old text\nmore old text\n");
-  mw->text_stream().process_tagged_data("chdiv", "gossip", 0);
-  mw->text_stream().route_text("hello\n", 6);
-  mw->text_stream().process_tagged_data("chudiv", "", 0);
+  mw->context().wings.stream.process_tagged_data("chdiv", "gossip", 0);
+  mw->context().wings.stream.route_text("hello\n", 6);
+  mw->context().wings.stream.process_tagged_data("chudiv", "", 0);
   ASSERT_NE(mw->context().panes.channels.window()->channels, nullptr);
 
-  mw->menus().command(MENU_CLEAR_SCROLLBACK);
+  mw->context().wings.menus.command(MENU_CLEAR_SCROLLBACK);
   EXPECT_EQ(mw->context().panes.channels.window()->channels, nullptr);
   // The message's first newline opens the cleared display and is not shown.
   EXPECT_EQ(mw_test::display_lines(mw), "||Scrollback cleared.|||");
@@ -224,15 +224,15 @@ TEST_F(MenuWing, ServerConfigCommandsSetOptions)
       {"automap flash", &OvConfig::get_automap_display, 1},
   };
   for (const row &r : rows) {
-    mw->text_stream().process_tagged_data("config", r.command, 0);
+    mw->context().wings.stream.process_tagged_data("config", r.command, 0);
     OvConfig *c = OvConfig::instance();
     EXPECT_EQ((c->*r.get)(), r.expect) << r.command;
   }
   // The map size items follow the automap switch.
-  mw->text_stream().process_tagged_data("config", "automap disable", 0);
+  mw->context().wings.stream.process_tagged_data("config", "automap disable", 0);
   EXPECT_FALSE(mw->GetMenuBar()->IsEnabled(MENU_BIG_MAP));
   EXPECT_FALSE(mw->GetMenuBar()->FindItem(MENU_AUTOMAP)->IsChecked());
-  mw->text_stream().process_tagged_data("config", "automap enable", 0);
+  mw->context().wings.stream.process_tagged_data("config", "automap enable", 0);
   EXPECT_TRUE(mw->GetMenuBar()->IsEnabled(MENU_DECREASE_MAP_SIZE));
   EXPECT_TRUE(mw->GetMenuBar()->FindItem(MENU_AUTOMAP)->IsChecked());
 }
@@ -259,7 +259,7 @@ TEST_F(MenuWing, EveryConfigFlashReachesItsPane)
     ASSERT_NE(face, faces.end()) << row.word;
     ASSERT_NE(face->second, nullptr) << row.word;
     face->second->flash_remaining = 0;
-    mw->text_stream().process_tagged_data("config", (std::string(row.word) + " flash").c_str(), 0);
+    mw->context().wings.stream.process_tagged_data("config", (std::string(row.word) + " flash").c_str(), 0);
     EXPECT_GT(face->second->flash_remaining, 0) << row.word;
   }
 }
@@ -281,7 +281,7 @@ TEST_F(MenuWing, MarksFollowTheRecordWhenBuilt)
   int layout_item = MENU_LAYOUT_EMBEDDED + config->get_current_layout();
   EXPECT_TRUE(bar->FindItem(layout_item)->IsChecked());
   // A radio item is never unmarked directly: its group keeps one mark.
-  mw->menus().check_item(layout_item, 0);
+  mw->context().wings.menus.check_item(layout_item, 0);
   EXPECT_TRUE(bar->FindItem(layout_item)->IsChecked());
 }
 
@@ -302,7 +302,7 @@ TEST_F(MenuWing, EveryOptionItemFollowsItsSetting)
     wxMenuItem *item = bar->FindItem(r->id);
     ASSERT_NE(item, nullptr) << r->id;
     if (r->kind == TESK_ITEM_RADIO) {
-      mw->menus().command(r->id);
+      mw->context().wings.menus.command(r->id);
       EXPECT_EQ((c->*r->get)(), r->value) << r->id;
       EXPECT_TRUE(item->IsChecked()) << r->id;
       continue;
@@ -312,7 +312,7 @@ TEST_F(MenuWing, EveryOptionItemFollowsItsSetting)
     for (int step = 0; step < steps; step++) {
       int before = (c->*r->get)();
       if (step < 2)
-        mw->menus().command(r->id);
+        mw->context().wings.menus.command(r->id);
       else
         (c->*r->set)(!before);
       if (r->id != MENU_ENABLE_SOUNDS) {
@@ -327,7 +327,7 @@ TEST_F(MenuWing, EveryOptionItemFollowsItsSetting)
     const tesk_menu_row *r = tesk_menu_row_of(id);
     for (int step = 0; step < 2; step++) {
       int before = (c->*r->get)();
-      mw->menus().command(id);
+      mw->context().wings.menus.command(id);
       EXPECT_EQ((c->*r->get)() != 0, !before) << id;
       EXPECT_EQ(bar->FindItem(id)->IsChecked(), !before) << id;
     }
@@ -343,8 +343,8 @@ TEST_F(MenuWing, MarkingAnItemRaisesNoMenuEvent)
   mw->Bind(wxEVT_MENU, count, MENU_URL_LINKING);
   int before = config->get_url_hotlinking();
   for (int i = 0; i < 4; i++)
-    mw->menus().check_item(MENU_URL_LINKING, i & 1);
-  mw->menus().check_item(MENU_LAYOUT_LEFT_TOP, 1);
+    mw->context().wings.menus.check_item(MENU_URL_LINKING, i & 1);
+  mw->context().wings.menus.check_item(MENU_LAYOUT_LEFT_TOP, 1);
   wxTheApp->ProcessPendingEvents();
   wxYield();
   EXPECT_EQ(events, 0);
@@ -442,7 +442,7 @@ TEST_F(MenuWing, WebItemsStartTheBrowserWithTheExactAddress)
   };
   for (const row &r : rows) {
     unlink(args.c_str());
-    mw->menus().command(r.id);
+    mw->context().wings.menus.command(r.id);
     std::string got;
     for (int i = 0; i < 500 && (got = read_file(args)).empty(); i++)
       wxMilliSleep(10);

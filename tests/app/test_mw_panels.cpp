@@ -60,7 +60,7 @@ class PanelWings : public ::testing::Test {
     mw_test::destroy_window(mw);
   }
   int saved_group = 0, saved_layout = 0;
-  void feed(const std::string &bytes) { mw->text_stream().socket_process_rx_text(bytes.data(), (int)bytes.size()); }
+  void feed(const std::string &bytes) { mw->context().wings.stream.socket_process_rx_text(bytes.data(), (int)bytes.size()); }
   void click(tesk_image_button *b)
   {
     b->mouse(TESK_MOUSE_LEFT_DOWN);

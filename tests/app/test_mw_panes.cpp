@@ -61,7 +61,7 @@ struct MainWindowPanes : ::testing::Test {
     mw->context().panes.popups.close_all();
     mw_test::destroy_window(mw);
   }
-  void tag(const char *name, const char *data) { mw->text_stream().process_tagged_data(name, data, (int)strlen(data)); }
+  void tag(const char *name, const char *data) { mw->context().wings.stream.process_tagged_data(name, data, (int)strlen(data)); }
   void log_in() { tag("login", "Walda\n"); }
   tesk_pane_layout layout()
   {
@@ -155,7 +155,7 @@ TEST_F(MainWindowPanes, DisplayOptionsWhileLoggedIn)
     c->set_group_status_display(v);
     // A mode shows the display with the next "group" tag.
     const char members[] = "10 20 5 10 30 40 Walda\n10 20 5 10 30 40 -Rex";
-    m->text_stream().process_tagged_data("group", members, (int)sizeof members - 1);
+    m->context().wings.stream.process_tagged_data("group", members, (int)sizeof members - 1);
   };
   auto docked = [](tesk_mw *m, OvConfig *c, int v) {
     if (c->get_automap_docked() != v)
@@ -451,9 +451,9 @@ TEST_F(MainWindowPanes, ThemeAndFontsReachTheMainDisplay)
     EXPECT_EQ(rect_of(display), rect_of(layout().main_display)) << theme;
   }
   int before = display->text_window->store.line_height();
-  mw->fonts().bigger();
+  mw->context().wings.fonts.bigger();
   EXPECT_GT(display->text_window->store.line_height(), before);
-  mw->fonts().smaller();
+  mw->context().wings.fonts.smaller();
   EXPECT_EQ(display->text_window->store.line_height(), before);
 }
 

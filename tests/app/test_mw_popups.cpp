@@ -95,7 +95,7 @@ struct PopupWing : ::testing::Test {
   void create(const std::string &name, const char *options = "")
   {
     std::string text = name + "\nTitle of " + name + "\n40 10\nlook " + name + "\n" + options;
-    mw->text_stream().process_tagged_data("window_create", text.c_str(), 0);
+    mw->context().wings.stream.process_tagged_data("window_create", text.c_str(), 0);
   }
   wxMenu *menu() { return mw->GetMenuBar()->GetMenu(mw->GetMenuBar()->FindMenu("&Popups")); }
 };
@@ -127,11 +127,11 @@ TEST_F(PopupWing, CreateGivesAHiddenWindowAButtonAndAMenuItem)
   create("inv");
   EXPECT_EQ(m->GetMenuItemCount(), 4u);
   // Divert and append reach the popup's display; an unknown name falls back.
-  mw->text_stream().process_tagged_data("divert", "inv", 0);
-  EXPECT_EQ(mw->text_stream().text_target(), b->target->display);
-  mw->text_stream().process_tagged_data("undivert", "", 0);
-  EXPECT_EQ(mw->text_stream().text_target(), mw_test::main_display(mw));
-  mw->text_stream().process_tagged_data("append", "nothing", 0);
+  mw->context().wings.stream.process_tagged_data("divert", "inv", 0);
+  EXPECT_EQ(mw->context().wings.stream.text_target(), b->target->display);
+  mw->context().wings.stream.process_tagged_data("undivert", "", 0);
+  EXPECT_EQ(mw->context().wings.stream.text_target(), mw_test::main_display(mw));
+  mw->context().wings.stream.process_tagged_data("append", "nothing", 0);
   EXPECT_NE(mw_test::display_lines(mw).find("Sorry, no popup window by that name has been defined."),
             std::string::npos);
 }
@@ -146,16 +146,16 @@ TEST_F(PopupWing, ColourFlashPlaysOnTheTextTarget)
   OvConfig *options = OvConfig::instance();
   const int allowed = options->get_colorflash_enable();
   options->set_colorflash_enable(1);
-  mw->text_stream().process_tagged_data("divert", "inv", 0);
-  mw->text_stream().process_tagged_data("event", "colorflash ff0000 ff0000 300", 0);
+  mw->context().wings.stream.process_tagged_data("divert", "inv", 0);
+  mw->context().wings.stream.process_tagged_data("event", "colorflash ff0000 ff0000 300", 0);
   EXPECT_FALSE(popup->flashes.empty());
   EXPECT_TRUE(main->flashes.empty());
-  mw->text_stream().process_tagged_data("undivert", "", 0);
-  mw->text_stream().process_tagged_data("event", "colorflash 00ff00 00ff00 300", 0);
+  mw->context().wings.stream.process_tagged_data("undivert", "", 0);
+  mw->context().wings.stream.process_tagged_data("event", "colorflash 00ff00 00ff00 300", 0);
   EXPECT_FALSE(main->flashes.empty());
   main->flashes.clear();
   options->set_colorflash_enable(0);
-  mw->text_stream().process_tagged_data("event", "colorflash 00ff00 00ff00 300", 0);
+  mw->context().wings.stream.process_tagged_data("event", "colorflash 00ff00 00ff00 300", 0);
   EXPECT_TRUE(main->flashes.empty());
   options->set_colorflash_enable(allowed);
   popup->flashes.clear();
@@ -201,8 +201,8 @@ TEST_F(PopupWing, AThousandDefinitionsMakeAtMostTheBound)
   // The places kept for the character are bounded as well.
   EXPECT_LE(config->current()->popups.size(), (size_t)OV_CONFIG_MAX_POPUP_GEOMETRIES);
   // Text for one past the bound falls back to the main display.
-  mw->text_stream().process_tagged_data("divert", "pop500", 0);
-  EXPECT_EQ(mw->text_stream().text_target(), mw_test::main_display(mw));
+  mw->context().wings.stream.process_tagged_data("divert", "pop500", 0);
+  EXPECT_EQ(mw->context().wings.stream.text_target(), mw_test::main_display(mw));
   // After the connection's popups go, new ones can be made again.
   mw->context().panes.popups.close_all();
   create("again");
@@ -253,9 +253,9 @@ TEST_F(PopupWing, AClosedPopupHoldsNoBitmapsAndShowsItsTextWhenOpened)
   tesk_popup_button *b = mw->context().panes.popups.manager()->buttons;
   tesk_ansi_display *d = b->target->display;
   EXPECT_EQ(d->bitmap_bytes(), 0u);
-  mw->text_stream().process_tagged_data("divert", "inv", 0);
-  mw->text_stream().route_text("You carry a lamp.\n", 18);
-  mw->text_stream().process_tagged_data("undivert", "", 0);
+  mw->context().wings.stream.process_tagged_data("divert", "inv", 0);
+  mw->context().wings.stream.route_text("You carry a lamp.\n", 18);
+  mw->context().wings.stream.process_tagged_data("undivert", "", 0);
   EXPECT_EQ(d->bitmap_bytes(), 0u);
 
   b->toggle_state();
@@ -269,9 +269,9 @@ TEST_F(PopupWing, AClosedPopupHoldsNoBitmapsAndShowsItsTextWhenOpened)
   EXPECT_EQ(mw_test::painted_face(d), first);
 
   b->toggle_state();
-  mw->text_stream().process_tagged_data("append", "inv", 0);
-  mw->text_stream().route_text("And a rope.\n", 12);
-  mw->text_stream().process_tagged_data("unappend", "", 0);
+  mw->context().wings.stream.process_tagged_data("append", "inv", 0);
+  mw->context().wings.stream.route_text("And a rope.\n", 12);
+  mw->context().wings.stream.process_tagged_data("unappend", "", 0);
   EXPECT_EQ(d->bitmap_bytes(), 0u);
   b->toggle_state();
   EXPECT_NE(mw_test::display_lines(d).find("And a rope."), std::string::npos);
@@ -306,18 +306,18 @@ TEST_F(PopupWing, OverlongNamesFindTheirPopup)
   tesk_popup_button *b = mw->context().panes.popups.manager()->buttons;
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(strlen(b->label), 400u);
-  mw->text_stream().process_tagged_data("divert", name.c_str(), 0);
-  EXPECT_EQ(mw->text_stream().text_target(), b->target->display);
-  mw->text_stream().process_tagged_data("undivert", "", 0);
-  mw->text_stream().process_tagged_data("append", name.c_str(), 0);
-  EXPECT_EQ(mw->text_stream().text_target(), b->target->display);
-  mw->text_stream().process_tagged_data("undivert", "", 0);
+  mw->context().wings.stream.process_tagged_data("divert", name.c_str(), 0);
+  EXPECT_EQ(mw->context().wings.stream.text_target(), b->target->display);
+  mw->context().wings.stream.process_tagged_data("undivert", "", 0);
+  mw->context().wings.stream.process_tagged_data("append", name.c_str(), 0);
+  EXPECT_EQ(mw->context().wings.stream.text_target(), b->target->display);
+  mw->context().wings.stream.process_tagged_data("undivert", "", 0);
   // Made again under its long name, it is the same popup.
   create(name);
   EXPECT_EQ(b->next, nullptr);
   // A name that only starts like the label is another name.
-  mw->text_stream().process_tagged_data("divert", std::string(399, 'n').c_str(), 0);
-  EXPECT_EQ(mw->text_stream().text_target(), mw_test::main_display(mw));
+  mw->context().wings.stream.process_tagged_data("divert", std::string(399, 'n').c_str(), 0);
+  EXPECT_EQ(mw->context().wings.stream.text_target(), mw_test::main_display(mw));
   EXPECT_NE(mw_test::display_lines(mw).find("Sorry, no popup window by that name has been defined."),
             std::string::npos);
 }
@@ -329,10 +329,10 @@ TEST_F(PopupWing, DestroyAllSavesPositionsAndLongNamesComeBack)
   tesk_popup_button *b = mw->context().panes.popups.manager()->find(name.c_str());
   ASSERT_NE(b, nullptr);
   b->target->Move(200, 150);
-  mw->text_stream().process_tagged_data("divert", name.c_str(), 0);
+  mw->context().wings.stream.process_tagged_data("divert", name.c_str(), 0);
   mw->context().panes.popups.close_all();
   EXPECT_EQ(mw->context().panes.popups.manager()->buttons, nullptr);
-  EXPECT_EQ(mw->text_stream().text_target(), mw_test::main_display(mw));
+  EXPECT_EQ(mw->context().wings.stream.text_target(), mw_test::main_display(mw));
   wxMenu *m = menu();
   ASSERT_EQ(m->GetMenuItemCount(), 1u);
   EXPECT_EQ(m->FindItemByPosition(0)->GetId(), MENU_POPUPS_NOT_CONNECTED);

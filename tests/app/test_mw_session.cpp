@@ -257,7 +257,7 @@ TEST_F(MainWindowSession, HelpAndVersionAskTheServerOnceLoggedIn)
   ASSERT_TRUE(log_in());
   server->texts.clear();
   mw->set_login_state(TESK_LOGIN_NONE);
-  mw->menus().command(MENU_BASIC_COMMANDS);
+  mw->context().wings.menus.command(MENU_BASIC_COMMANDS);
   EXPECT_NE(display_text().find("\nSorry, but in-game help isn't available until after you have logged in.\n"
                                 "(The on-line help is the same, you could try there instead.)\n"),
             std::string::npos)
@@ -270,10 +270,10 @@ TEST_F(MainWindowSession, HelpAndVersionAskTheServerOnceLoggedIn)
   server->texts.clear();
   mw->set_login_state(TESK_LOGIN_PLAYING);
   std::string empty = display_text();
-  mw->menus().command(MENU_BASIC_COMMANDS);
-  mw->menus().command(MENU_MORE_COMMANDS);
+  mw->context().wings.menus.command(MENU_BASIC_COMMANDS);
+  mw->context().wings.menus.command(MENU_MORE_COMMANDS);
   EXPECT_EQ(display_text(), empty);
-  mw->menus().command(MENU_ABOUT);
+  mw->context().wings.menus.command(MENU_ABOUT);
   ASSERT_TRUE(tick_until([] { return !server->texts.empty(); }));
   EXPECT_EQ(server->texts, (std::vector<std::string>{"help\nhelp me\nversion\n"}));
   std::string text = display_text();

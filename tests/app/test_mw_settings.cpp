@@ -51,7 +51,7 @@ struct MainWindowSettings : ::testing::Test {
     if (!button_font)
       button_font = new tesk_bitmap_font(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
     mw = mw_test::make_shown_window();
-    mw->text_stream().process_tagged_data("login", "Walda\n", 6);
+    mw->context().wings.stream.process_tagged_data("login", "Walda\n", 6);
   }
   void TearDown() override { mw_test::destroy_window(mw); }
 
@@ -195,7 +195,7 @@ TEST_F(MainWindowSettings, SwitchBringsEveryPaneInLine)
   other.font_size = tesk_main_font_size + 2;
   other.button_font_size = button_font->GetPointSize() + 1;
   config->add(other);
-  mw->text_stream().process_tagged_data("login", "Other\n", 6);
+  mw->context().wings.stream.process_tagged_data("login", "Other\n", 6);
   ASSERT_EQ(config->current()->name, "Other");
   auto &p = panes();
   EXPECT_EQ(shown(p.status.bar()), other.status_bar != 0);

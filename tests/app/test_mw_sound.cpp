@@ -102,13 +102,13 @@ TEST_F(SoundWing, WindowStartsOutputAndSoundtestIsHeard)
 
 TEST_F(SoundWing, SoundTagOnlyWhileTheSwitchIsOn)
 {
-  std::string log = debug_log_of([&] { mw->text_stream().process_tagged_data("sound", "no/such/sound", 13); });
+  std::string log = debug_log_of([&] { mw->context().wings.stream.process_tagged_data("sound", "no/such/sound", 13); });
   EXPECT_NE(log.find("tesk_soundpack::parse_audio_tag - no sound available for 'no/such/sound'\n"),
             std::string::npos)
       << log;
 
   OvConfig::instance()->system_audio_enable = 0;
-  log = debug_log_of([&] { mw->text_stream().process_tagged_data("sound", "no/such/sound", 13); });
+  log = debug_log_of([&] { mw->context().wings.stream.process_tagged_data("sound", "no/such/sound", 13); });
   EXPECT_EQ(log.find("no/such/sound"), std::string::npos) << log;
 }
 
@@ -156,7 +156,7 @@ TEST_F(SoundWing, PopupButtonPressPlaysTheClick)
 {
   ASSERT_TRUE(tesk_audio_is_enabled());
   const char spec[] = "bag\nYour bag\n40 10\nlook bag\n";
-  mw->text_stream().process_tagged_data("window_create", spec, (int)sizeof spec - 1);
+  mw->context().wings.stream.process_tagged_data("window_create", spec, (int)sizeof spec - 1);
   tesk_popup_button *button = mw->context().panes.popups.manager()->buttons;
   ASSERT_NE(button, nullptr);
   button->mouse(TESK_MOUSE_LEFT_DOWN);

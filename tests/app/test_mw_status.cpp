@@ -30,7 +30,7 @@ struct StatusWing : ::testing::Test {
     ASSERT_NE(mw->context().panes.status.vitals(), nullptr);
   }
   void TearDown() override { mw_test::destroy_window(mw); }
-  void tag(const char *name, const char *data) { mw->text_stream().process_tagged_data(name, data, (int)strlen(data)); }
+  void tag(const char *name, const char *data) { mw->context().wings.stream.process_tagged_data(name, data, (int)strlen(data)); }
 };
 
 TEST_F(StatusWing, HiddenUntilLoginThenShownByTheOptions)

@@ -237,7 +237,7 @@ TEST_F(MainWindowTicks, ConstructionSetsTheWindowUp)
   EXPECT_EQ(mw->session->port, 0);
   EXPECT_TRUE(mw->session->flags & TESK_ENTRY_OUTGOING);
   EXPECT_FALSE(mw->session->flags & TESK_ENTRY_RECONNECT);
-  EXPECT_EQ(mw->text_stream().text_target(), mw_test::main_pane(mw).text_target());
+  EXPECT_EQ(mw->context().wings.stream.text_target(), mw_test::main_pane(mw).text_target());
   EXPECT_TRUE(mw->tick_timer.IsRunning());
   EXPECT_EQ(mw->timer_period(TESK_TICK_TIMER_ID), 20);
   EXPECT_EQ(mw->timer_period(TESK_PING_TIMER_ID), 15000);

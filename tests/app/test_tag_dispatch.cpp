@@ -182,7 +182,7 @@ class TagDispatchWindow : public ::testing::Test {
     mw_test::main_display(mw)->flush_partial_line();
     return mw_test::display_lines(mw);
   }
-  void feed(const std::string &bytes) { mw->text_stream().socket_process_rx_text(bytes.data(), (int)bytes.size()); }
+  void feed(const std::string &bytes) { mw->context().wings.stream.socket_process_rx_text(bytes.data(), (int)bytes.size()); }
 };
 
 } // namespace
@@ -255,18 +255,18 @@ TEST_F(TagDispatchWindow, DivertToAMissingPopupTellsTheUser)
   std::string shown = display_text();
   EXPECT_NE(shown.find("Sorry, no popup window by that name has been defined."), std::string::npos) << shown;
   EXPECT_NE(shown.find("after"), std::string::npos);
-  EXPECT_EQ(mw->text_stream().text_target(), mw_test::main_pane(mw).text_target());
+  EXPECT_EQ(mw->context().wings.stream.text_target(), mw_test::main_pane(mw).text_target());
   feed(";sappend;nosuch;eappend;;tunappend;");
-  EXPECT_EQ(mw->text_stream().text_target(), mw_test::main_pane(mw).text_target());
+  EXPECT_EQ(mw->context().wings.stream.text_target(), mw_test::main_pane(mw).text_target());
 }
 
 TEST_F(TagDispatchWindow, TextTargetReturnsToTheMainDisplayWhenPopupsGo)
 {
   // Text diverted to a popup when the connection ends: the popups go.
   feed(";swindow_create;bag\nYour bag\n40 10\nlook bag\n;ewindow_create;;sdivert;bag;edivert;");
-  ASSERT_NE(mw->text_stream().text_target(), mw_test::main_pane(mw).text_target());
+  ASSERT_NE(mw->context().wings.stream.text_target(), mw_test::main_pane(mw).text_target());
   mw->handle_disconnected("Connection closed.");
-  EXPECT_EQ(mw->text_stream().text_target(), mw_test::main_pane(mw).text_target());
+  EXPECT_EQ(mw->context().wings.stream.text_target(), mw_test::main_pane(mw).text_target());
   feed("still shown\n");
   EXPECT_NE(display_text().find("still shown"), std::string::npos);
 }
