@@ -132,12 +132,9 @@ class tesk_mw : public tesk_frame,
   int compute_layout(struct tesk_pane_layout *out);
   void layout_panes();
   void apply_theme(int rebuild_background);
-
-  // ==== What a pane or a row asks after it changed an option (mw_panes.cpp) ====
+  // What a pane or a row asks after it changed an option: the pane layout
+  // again, with repaint then a full repaint with background erase.
   void lay_out(int repaint) override;
-
-  // The pane layout, then a full repaint with background erase.
-  void layout_and_repaint();
 
 
  private:

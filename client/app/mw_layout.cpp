@@ -90,8 +90,10 @@ void tesk_mw::apply_theme(int)
   Refresh();
 }
 
-void tesk_mw::layout_and_repaint()
+// The pane layout again; with repaint a full repaint with background erase.
+void tesk_mw::lay_out(int repaint)
 {
   layout_panes();
-  Refresh(true);
+  if (repaint)
+    Refresh(true);
 }

@@ -1,9 +1,7 @@
-// The frame's list of panes: registering them in creation order and what
-// the panes ask of the frame (the layout again).
+// The frame's panes: making them with what each is handed by name, and
+// creating their widgets in order.
 #include "mw.h"
 
-#include "menu_bar.h"
-#include "ov_config.h"
 #include "panes.h"
 #include "text_routing.h"
 
@@ -36,13 +34,5 @@ void tesk_mw::create_panes()
     if (p != &all_panes->input && p != &all_panes->main)
       p->create(this);
   stream->attach(*ctx);
-}
-
-void tesk_mw::lay_out(int repaint)
-{
-  if (repaint)
-    layout_and_repaint();
-  else
-    layout_panes();
 }
 
