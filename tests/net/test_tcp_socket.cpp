@@ -196,16 +196,21 @@ TEST(TcpSocket, DestroyingAnOpenSocketLogsAndCloses)
 {
   loopback_listener server([](int fd) { http_test_server::read_head(fd); });
   int fd = -1;
+  struct stat open_socket = {};
   test_log_clear();
   {
     tesk_tcp_socket socket;
     sockaddr_in address = loopback_address();
     ASSERT_EQ(1, socket.blocking_connect(&address, server.port, patient_ms));
     fd = socket.descriptor.fd;
+    ASSERT_EQ(0, fstat(fd, &open_socket));
     socket.state = tesk_tcp_socket::state_closed; // the owner forgot to close it
   }
   EXPECT_TRUE(test_log_has("Error in ~tesk_tcp_socket(), socket not closed.", 2, 2));
-  EXPECT_EQ(-1, fcntl(fd, F_GETFD)); // the descriptor is gone
+  // The descriptor is gone: its number is closed, or the listener's thread
+  // has been given it for another socket since.
+  struct stat now = {};
+  EXPECT_TRUE(fstat(fd, &now) != 0 || now.st_ino != open_socket.st_ino);
 }
 
 // ---- TLS ----
