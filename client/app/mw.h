@@ -1,14 +1,15 @@
 // tesk_mw: the client's main window. Each pane is a class (pane_<name>.h)
 // that owns its widget, whose plain core lives in client/display/, and the
-// host the widget calls back through; the frame keeps the list of panes
-// (mw_panes.cpp), the timers, the tick and the game session, and privately
-// owns the wings that are no pane: the text routing the session hands the
-// game text to (text_routing.h), the menu bar (menu_bar.h), the fonts
-// (fonts.h), the help texts (help_texts.h), the confirmation dialogs
-// (confirm_dialogs.h) and the store's listener (mw_config.cpp). Tags, menu items, Control keys and "//" commands reach
-// their handler through their tables, whose rows run a pane's method
-// (tesk_pane_call) or a wing's. A new pane is its class, one registration
-// line in mw_panes.cpp and its rows in the tables.
+// host the widget calls back through; the frame owns the panes (tesk_panes,
+// made in panes.cpp), the timers, the tick and the game session, and
+// privately owns the wings that are no pane: the text routing the session
+// hands the game text to (text_routing.h), the menu bar (menu_bar.h), the
+// fonts (fonts.h), the help texts (help_texts.h), the confirmation dialogs
+// (confirm_dialogs.h) and the store's listener (mw_config.cpp). Tags, menu
+// items, Control keys and "//" commands reach their handler through their
+// tables, whose rows run a pane's method (tesk_pane_call) or a wing's
+// through the context. A new pane is its class, a member of tesk_panes made
+// in panes.cpp with its needs, and its rows in the tables.
 #pragma once
 
 #include <wx/timer.h>
