@@ -42,7 +42,7 @@ recording_host host;
 
 void rebuild(benchmark::State &state, int size)
 {
-  tesk_automap_renderer r(&host, size);
+  tesk_automap_renderer r(&host, &host, size);
   std::string text = busy_update('I');
   r.display_socket_data(text.data(), (int)text.size());
   for (auto _ : state) {
@@ -57,7 +57,7 @@ void BM_AutomapRebuildLargestPreset(benchmark::State &state) { rebuild(state, 13
 // One tick of a running slide: the step and the composed view.
 double step_with_render(benchmark::State *state, int size, int rounds)
 {
-  tesk_automap_renderer r(&host, size);
+  tesk_automap_renderer r(&host, &host, size);
   std::string text = busy_update('F');
   tesk_bitmap view(r.view_size(), r.view_size());
   r.mouse_inside = 1;

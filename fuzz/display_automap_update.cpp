@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     tesk_automap_parse(exact, (int)text.size(), &grid, &scroll);
   } else {
     static recording_host host;
-    static tesk_automap_renderer renderer(&host, 5);
+    static tesk_automap_renderer renderer(&host, &host, 5);
     renderer.reset();
     if (path == 2)
       renderer.display_socket_data("A", 1);  // a slide runs: the update is queued and cut

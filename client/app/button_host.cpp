@@ -1,15 +1,11 @@
-// The buttons' host over the input-line processor, the main display and the
-// login state.
+// The buttons' host over the input-line processor and the main display.
 #include "button_host.h"
 
 #include "input_line.h"
 #include "focus.h"
 #include "sound_effects.h"
 
-app_button_host::app_button_host(tesk_line_sink &l, tesk_scrollback &m, const tesk_login_view &v)
-    : lines(l), main(m), login(v)
-{
-}
+app_button_host::app_button_host(tesk_line_sink &l, tesk_scrollback &m) : lines(l), main(m) {}
 
 void app_button_host::play_click() { tesk_sound_play_click(); }
 
@@ -24,5 +20,3 @@ void app_button_host::return_focus(wxWindow *from)
   transfer_focus_main(from);
   main.unlock();
 }
-
-int app_button_host::login_state() const { return login.current_login_state(); }

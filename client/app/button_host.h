@@ -1,7 +1,7 @@
 // What every button asks of the rest of the client: the click sound, its
 // command through the input-line processor, the focus back to the input line
-// with the main display live again, and the login state. The button panes
-// and the popup buttons each install one.
+// with the main display live again. The button panes and the popup buttons
+// each install one.
 #pragma once
 
 #include "image_button.h"
@@ -9,16 +9,14 @@
 
 class app_button_host : public tesk_button_host {
  public:
-  app_button_host(tesk_line_sink &lines, tesk_scrollback &main, const tesk_login_view &login);
+  app_button_host(tesk_line_sink &lines, tesk_scrollback &main);
   void play_click() override;
   void run_command(const char *command, int echo, int origin) override;
   void return_focus(wxWindow *from) override;
-  int login_state() const override;
 
  private:
   tesk_line_sink &lines;
   tesk_scrollback &main;
-  const tesk_login_view &login;
 };
 
 // What the direction pad's exits tell the automap's compass.

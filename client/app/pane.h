@@ -5,13 +5,14 @@
 // options, login, disconnect, exit). The frame walks the panes in creation
 // order for each operation. What a pane needs of a sibling comes through a
 // small interface handed to it at construction, never through the frame;
-// what it asks of the frame (the login state, the input-line processor, the
+// what it asks of the frame (the login state (login_view.h), the input-line processor, the
 // layout after an option it changed) is one of the small interfaces below,
 // or the commands the line editor's keys send (line_commands.h); the game
 // session (context.h) is made of them.
 #pragma once
 
 #include "line_commands.h"
+#include "login_view.h"
 #include "scrollback.h"
 
 class wxWindow;
@@ -82,20 +83,6 @@ struct tesk_disconnect_pane {
 struct tesk_exit_pane {
   virtual ~tesk_exit_pane() = default;
   virtual void exiting() = 0;
-};
-
-// The player's login state.
-enum {
-  TESK_LOGIN_NONE = 0,
-  TESK_LOGIN_CREATING = 1,
-  TESK_LOGIN_PLAYING = 2,
-  TESK_LOGIN_LOGGING_OFF = 3,
-};
-
-// The login state (TESK_LOGIN_*) as the panes read it.
-struct tesk_login_view {
-  virtual ~tesk_login_view() = default;
-  virtual int current_login_state() const = 0;
 };
 
 // The input-line processor, as the panes and the buttons send their lines

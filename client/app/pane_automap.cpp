@@ -19,7 +19,6 @@ namespace {
 class pane_automap_host : public tesk_automap_host {
  public:
   explicit pane_automap_host(automap_pane *p, const automap_pane_needs &n) : pane(p), needs(n) {}
-  int login_state() const override { return needs.login.current_login_state(); }
   void walk(const char *direction) override { needs.lines.process_input_line(direction, 1, TESK_LINE_CLIENT); }
   bool focus_input_line() override { return transfer_focus_main(pane->window()) != 0; }
   void play_bump() override { tesk_sound_play_blip(); }
@@ -41,6 +40,7 @@ automap_pane::~automap_pane()
   if (automap) {
     automap->host = nullptr;
     automap->view->map.host = nullptr;
+    automap->view->map.login = nullptr;
   }
   if (map_frame)
     map_frame->host = nullptr;
@@ -52,7 +52,8 @@ void automap_pane::create(wxWindow *parent)
 {
   frame = parent;
   host = new pane_automap_host(this, needs);
-  automap = new tesk_automap_window(parent, wxID_ANY, "main automap", host, needs.settings.get_automap_size());
+  automap = new tesk_automap_window(parent, wxID_ANY, "main automap", host, &needs.login,
+                                    needs.settings.get_automap_size());
   automap->Hide();
   map_frame = new tesk_map_frame(parent, wxID_ANY, "Vandrel Map", host);
   go_home();

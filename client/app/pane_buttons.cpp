@@ -99,6 +99,13 @@ void fkey_pane::measure(tesk_layout_input *in)
 
 void fkey_pane::place(const tesk_pane_layout &layout) { place_group(group, layout.fkeys_visible, layout.fkey_buttons); }
 
+// The keys send their words only while playing.
+void fkey_pane::create(wxWindow *parent)
+{
+  button_group_pane::create(parent);
+  group->set_login(&login);
+}
+
 void fkey_pane::logged_in() { group->set_active(1); }
 void fkey_pane::disconnected() { group->set_active(0); }
 void fkey_pane::tag_fkey_button(const char *name, const char *data) { group->setup_button(name, data); }

@@ -28,7 +28,7 @@ class button_group_pane : public tesk_pane,
                           public tesk_themed_pane,
                           public tesk_disconnect_pane {
  public:
-  explicit button_group_pane(const button_pane_needs &n) : host(n.lines, n.main, n.login), settings(n.settings) {}
+  explicit button_group_pane(const button_pane_needs &n) : host(n.lines, n.main), settings(n.settings) {}
   ~button_group_pane() override
   {
     if (!group)
@@ -90,7 +90,8 @@ class hint_pane : public button_group_pane<tesk_hint_buttons> {
 
 class fkey_pane : public button_group_pane<tesk_fkey_manager>, public tesk_login_pane {
  public:
-  using button_group_pane::button_group_pane;
+  explicit fkey_pane(const button_pane_needs &n) : button_group_pane(n), login(n.login) {}
+  void create(wxWindow *parent) override;
   void measure(tesk_layout_input *in) override;
   void place(const tesk_pane_layout &layout) override;
   void logged_in() override;
@@ -98,4 +99,7 @@ class fkey_pane : public button_group_pane<tesk_fkey_manager>, public tesk_login
 
   void tag_fkey_button(const char *name, const char *data);
   tesk_fkey_manager *fkeys() const { return group; }
+
+ private:
+  const tesk_login_view &login;
 };

@@ -21,7 +21,6 @@ class pane_line_host : public tesk_line_host {
   int keypad_walking() override { return needs.settings.get_keypad_walking(); }
   int cmd_pushthrough() override { return needs.settings.get_cmd_pushthrough(); }
   int locking_scrollback() override { return needs.settings.get_locking_scrollback(); }
-  int login_state() override { return needs.login.current_login_state(); }
   void process_input_line(const char *line, int echo) override { needs.lines.process_input_line(line, echo, TESK_LINE_TYPED); }
   void copy_to_selection(const std::string &text) override
   {
@@ -48,7 +47,7 @@ input_line_pane::input_line_pane(const input_line_pane_needs &n) : needs(n) {}
 void input_line_pane::create(wxWindow *parent)
 {
   input = new tesk_input_window(parent, -1, "main input window");
-  input->adopt_host(new pane_line_host(needs), &needs.commands, &needs.main, &needs.channel);
+  input->adopt_host(new pane_line_host(needs), &needs.commands, &needs.main, &needs.channel, &needs.login);
   if (input->line_edit)
     input->line_edit->apply_font();
 }

@@ -16,15 +16,14 @@
 
 namespace {
 
-// What the main display asks besides what every display asks: the settings,
-// the login state and the docked panels' sizes.
+// What the main display asks besides what every display asks: the settings
+// and the docked panels' sizes.
 class pane_main_display_host : public tesk_main_display_host {
  public:
-  pane_main_display_host(const tesk_login_view &l, const tesk_settings_view &s) : login(l), settings(s) {}
+  explicit pane_main_display_host(const tesk_settings_view &s) : settings(s) {}
   int scrollbar_setting() override { return settings.get_mw_scrollbar_enable(); }
   int automap_setting() override { return settings.get_automap_display(); }
   int group_setting() override { return settings.get_group_status_display(); }
-  int login_state() override { return login.current_login_state(); }
   tesk_embedded_window *automap_window(tesk_automap_window *map) override { return map; }
   int automap_cell_size(tesk_automap_window *map) override { return map ? map->view->map.cell_size() : 0; }
   tesk_embedded_window *group_window(tesk_group_display *group) override { return group; }
@@ -32,7 +31,6 @@ class pane_main_display_host : public tesk_main_display_host {
   int group_height(tesk_group_display *group) override { return group ? group->get_height() : 1; }
 
  private:
-  const tesk_login_view &login;
   const tesk_settings_view &settings;
 };
 
@@ -48,7 +46,7 @@ main_display_pane::~main_display_pane()
   // The display goes with its parent window, after this (so do the panels
   // docked in it); it must not call up through its hosts meanwhile.
   if (main) {
-    main->set_host(nullptr);
+    main->set_host(nullptr, nullptr);
     main->host = nullptr;
   }
   delete host;
@@ -57,9 +55,9 @@ main_display_pane::~main_display_pane()
 void main_display_pane::create(wxWindow *parent)
 {
   main = new tesk_main_display(parent, -1, "");
-  host = new pane_main_display_host(login, settings);
+  host = new pane_main_display_host(settings);
   main->host = &common;
-  main->set_host(host);
+  main->set_host(host, &login);
   if (main_text_font)
     main->set_textctrl_font(main_text_font);
 }

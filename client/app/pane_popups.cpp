@@ -61,7 +61,7 @@ class pane_popup_host : public tesk_popup_host {
 
 } // namespace
 
-popup_pane::popup_pane(const popup_pane_needs &n) : needs(n), button_host(n.lines, n.main, n.login) {}
+popup_pane::popup_pane(const popup_pane_needs &n) : needs(n), button_host(n.lines, n.main) {}
 
 popup_pane::~popup_pane()
 {

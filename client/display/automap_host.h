@@ -4,8 +4,6 @@
 
 struct tesk_automap_host {
   virtual ~tesk_automap_host() {}
-  // The main window's login state (2 while playing).
-  virtual int login_state() const = 0;
   // Sends a direction word as typed input, with echo, as a click on the compass does.
   virtual void walk(const char *direction) = 0;
   // Hands the keyboard focus back to the input line; false when that failed.

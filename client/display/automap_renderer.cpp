@@ -4,19 +4,21 @@
 #include <cstring>
 
 #include "automap_host.h"
+#include "login_view.h"
 #include "automap_picture.h"
 #include "bitmap.h"
 #include "bitmap_log.h"
 #include "random.h"
 #include "words.h"
 
-tesk_automap_renderer::tesk_automap_renderer(tesk_automap_host *owner, int initial_size) : host(owner)
+tesk_automap_renderer::tesk_automap_renderer(tesk_automap_host *owner, const tesk_login_view *state, int initial_size)
+    : host(owner), login(state)
 {
   grid.clear();
   apply_cell_size(initial_size < TESK_AUTOMAP_MIN_SIZE ? TESK_AUTOMAP_MIN_SIZE : initial_size);
 }
 
-bool tesk_automap_renderer::logged_in() const { return host && host->login_state() == 2; }
+bool tesk_automap_renderer::logged_in() const { return tesk_login_state_of(login) == TESK_LOGIN_PLAYING; }
 
 void tesk_automap_renderer::receive_map_data(const char *text, int length)
 {

@@ -12,6 +12,7 @@
 #include "bitmap.h"
 
 struct tesk_automap_host;
+struct tesk_login_view;
 class tesk_bitmap_font;
 
 enum {
@@ -33,7 +34,7 @@ struct tesk_automap_update {
 class tesk_automap_renderer {
  public:
   // initial_size is the configured cell size, raised to 5 when smaller.
-  tesk_automap_renderer(tesk_automap_host *host, int initial_size);
+  tesk_automap_renderer(tesk_automap_host *host, const tesk_login_view *login, int initial_size);
 
   // "map": parsed now when idle, else queued behind what is waiting.
   void receive_map_data(const char *text, int length);
@@ -66,8 +67,11 @@ class tesk_automap_renderer {
   int direction_at(int x, int y) const;
   // Pointer tracking and click-to-walk; true when the view should be redrawn.
   bool on_mouse(int event, int x, int y);
+  // The player is playing: the map shows and answers the mouse only then.
+  bool logged_in() const;
 
   tesk_automap_host *host;
+  const tesk_login_view *login;  // logged out while null
   int speed = 0;
   int s = TESK_AUTOMAP_MIN_SIZE;
   int active = 0;
@@ -83,7 +87,6 @@ class tesk_automap_renderer {
 
  private:
   void apply_cell_size(int n);
-  bool logged_in() const;
   void draw_compass(tesk_bitmap *target, tesk_bitmap_font *font) const;
 };
 

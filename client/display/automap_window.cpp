@@ -23,9 +23,9 @@ void tesk_automap_focus_event(tesk_automap_host *host, wxFocusEvent &event)
 }
 
 tesk_automap_view::tesk_automap_view(wxWindow *parent, wxWindowID id, const wxString &name, tesk_automap_host *host,
-                                     int cell_size)
+                                     const tesk_login_view *login, int cell_size)
     : tesk_embedded_window(parent, id, name, wxDefaultPosition, wxSize(20, 20), wxBORDER_NONE),
-      map(host, cell_size)
+      map(host, login, cell_size)
 {
 }
 
@@ -48,9 +48,9 @@ void tesk_automap_view::OnMouse(wxMouseEvent &event)
 void tesk_automap_view::OnFocus(wxFocusEvent &event) { tesk_automap_focus_event(map.host, event); }
 
 tesk_automap_window::tesk_automap_window(wxWindow *parent, wxWindowID id, const wxString &name,
-                                         tesk_automap_host *owner, int cell_size)
+                                         tesk_automap_host *owner, const tesk_login_view *login, int cell_size)
     : tesk_embedded_window(parent, id, name, wxDefaultPosition, wxSize(20, 20), wxBORDER_NONE),
-      view(new tesk_automap_view(this, id, name + " renderer", owner, cell_size)),
+      view(new tesk_automap_view(this, id, name + " renderer", owner, login, cell_size)),
       host(owner),
       combat(0)
 {
@@ -74,7 +74,7 @@ int tesk_automap_window::client_height() const { return GetClientSize().GetHeigh
 void tesk_automap_window::render(tesk_bitmap *target)
 {
   tesk_color theme = current_button_theme ? current_button_theme->colors[TESK_THEME_AUTOMAP_OUTLINE] : tesk_color::grey;
-  tesk_automap_title title{host && host->login_state() == 2, combat, area_name.text(),
+  tesk_automap_title title{view->map.logged_in(), combat, area_name.text(),
                            tesk_automap_outline_color(theme, flash_remaining)};
   tesk_automap_draw_title(target, large_button_font, title);
 }

@@ -1,7 +1,8 @@
 // The automap panel: a custom-drawn window with a 20-pixel title bar and a
 // one-pixel outline around the map view, a child window that shows what the
 // plain map core (tesk_automap_renderer) composes and hands it the mouse.
-// Everything the panel needs from the main window goes through its host.
+// Everything the panel needs from the main window goes through its host; the
+// login state it reads through a login view.
 #pragma once
 
 #include "automap_renderer.h"
@@ -9,11 +10,13 @@
 #include "fixed_string.h"
 
 struct tesk_automap_host;
+struct tesk_login_view;
 
 // The map view inside the panel.
 class tesk_automap_view : public tesk_embedded_window {
  public:
-  tesk_automap_view(wxWindow *parent, wxWindowID id, const wxString &name, tesk_automap_host *host, int cell_size);
+  tesk_automap_view(wxWindow *parent, wxWindowID id, const wxString &name, tesk_automap_host *host,
+                    const tesk_login_view *login, int cell_size);
 
   void on_resize(bool) override {}
   void render(tesk_bitmap *target) override;
@@ -30,7 +33,8 @@ class tesk_automap_view : public tesk_embedded_window {
 class tesk_automap_window : public tesk_embedded_window {
  public:
   // cell_size is the configured automap_size.
-  tesk_automap_window(wxWindow *parent, wxWindowID id, const wxString &name, tesk_automap_host *host, int cell_size);
+  tesk_automap_window(wxWindow *parent, wxWindowID id, const wxString &name, tesk_automap_host *host,
+                      const tesk_login_view *login, int cell_size);
   ~tesk_automap_window() override;
 
   void on_resize(bool) override {}

@@ -8,7 +8,7 @@
 #include "color_theme.h"
 
 tesk_fkey_button::tesk_fkey_button(wxWindow *owner_window, int key_number, tesk_button_host *owner_host)
-    : tesk_image_button(owner_window, key_number), has_text(0), number(key_number)
+    : tesk_image_button(owner_window, key_number), has_text(0), number(key_number), login(nullptr)
 {
   host = owner_host;
   text[0] = 0;
@@ -62,7 +62,7 @@ void tesk_fkey_button::on_click()
     TESK_DRAW_LOG(1, "Error in tesk_fkey_button::on_click(), the button has no host.\n");
     return;
   }
-  if (host->login_state() == 2)
+  if (tesk_login_state_of(login) == TESK_LOGIN_PLAYING)
     host->run_command(key_word, 0, TESK_COMMAND_FROM_CLIENT);
   host->return_focus(this);
 }
@@ -97,6 +97,12 @@ void tesk_fkey_manager::set_active(int flag)
 {
   for (tesk_fkey_button *b : buttons)
     b->set_active(flag);
+}
+
+void tesk_fkey_manager::set_login(const tesk_login_view *login)
+{
+  for (tesk_fkey_button *b : buttons)
+    b->login = login;
 }
 
 void tesk_fkey_manager::setup_button(const char *tag_name, const char *body)

@@ -5,6 +5,7 @@
 #include "button_panels.h"
 #include "image_button.h"
 #include "layout_group.h"
+#include "login_view.h"
 
 class tesk_fkey_button : public tesk_image_button {
  public:
@@ -24,6 +25,7 @@ class tesk_fkey_button : public tesk_image_button {
   int number;
   tesk_fixed_string key_label;  // "F1" .. "F8"
   tesk_fixed_string line1, line2;
+  const tesk_login_view *login;  // a click sends the key word only while playing; logged out while null
 
  private:
   void wrap();
@@ -37,6 +39,8 @@ class tesk_fkey_manager : public tesk_layout_group {
   void layout(int x, int y, int width, int height) override;
   void refresh() override;
   void set_active(int flag);
+  // The login state every key reads.
+  void set_login(const tesk_login_view *login);
   // The "bfN" tag.
   void setup_button(const char *tag_name, const char *body);
   int get_width(int row_height) const { return tesk_fkey_row_width(row_height); }

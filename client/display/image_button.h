@@ -28,8 +28,6 @@ struct tesk_button_host {
   virtual void run_command(const char *command, int echo, int origin) = 0;
   // Keyboard focus back to the input line and the main display live again.
   virtual void return_focus(wxWindow *from) = 0;
-  // The main window's login state (2 while playing).
-  virtual int login_state() const = 0;
 };
 
 class tesk_image_button : public tesk_embedded_window {

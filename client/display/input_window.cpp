@@ -17,15 +17,15 @@ tesk_input_window::~tesk_input_window()
   // The editor is a child window and goes after this; it must not call a
   // freed host meanwhile.
   if (line_edit)
-    line_edit->set_host(nullptr, nullptr, nullptr, nullptr);
+    line_edit->set_host(nullptr, nullptr, nullptr, nullptr, nullptr);
   delete owned_host;
 }
 
 void tesk_input_window::adopt_host(tesk_line_host *host, tesk_line_commands *commands, tesk_scrollback *main,
-                                   tesk_scrollback *channel)
+                                   tesk_scrollback *channel, const tesk_login_view *login)
 {
   if (line_edit)
-    line_edit->set_host(host, commands, main, channel);
+    line_edit->set_host(host, commands, main, channel, login);
   if (owned_host != host)
     delete owned_host;
   owned_host = host;

@@ -19,10 +19,10 @@ class tesk_input_window : public tesk_embedded_window {
   void SetFocus() override;
 
   // Gives the line editor its host, which the window owns from then on, and
-  // (not owned) the commands its keys send and the scrollbacks it pages: the
-  // main display's and the current channel display's.
+  // (not owned) the commands its keys send, the scrollbacks it pages (the
+  // main display's and the current channel display's) and the login state.
   void adopt_host(tesk_line_host *host, tesk_line_commands *commands, tesk_scrollback *main,
-                  tesk_scrollback *channel);
+                  tesk_scrollback *channel, const tesk_login_view *login);
 
   tesk_line_edit *line_edit;
   tesk_line_host *owned_host;

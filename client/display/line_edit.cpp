@@ -17,7 +17,6 @@ class idle_host : public tesk_line_host {
   int keypad_walking() override { return 0; }
   int cmd_pushthrough() override { return 0; }
   int locking_scrollback() override { return 0; }
-  int login_state() override { return 0; }
   void process_input_line(const char *, int) override {}
   void copy_to_selection(const std::string &) override {}
   std::string paste_text() override { return std::string(); }
@@ -60,7 +59,7 @@ wxEND_EVENT_TABLE()
 tesk_line_edit::tesk_line_edit(wxWindow *parent, wxWindowID id)
     : wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                  wxTE_MULTILINE | wxTE_PROCESS_ENTER | wxTE_NOHIDESEL | wxBORDER_NONE),
-      keys(this, &no_host, &no_commands, &no_scrollback, &no_scrollback)
+      keys(this, &no_host, &no_commands, &no_scrollback, &no_scrollback, nullptr)
 {
   normal_style();
 }
@@ -68,10 +67,10 @@ tesk_line_edit::tesk_line_edit(wxWindow *parent, wxWindowID id)
 tesk_line_edit::~tesk_line_edit() {}
 
 void tesk_line_edit::set_host(tesk_line_host *h, tesk_line_commands *commands, tesk_scrollback *main,
-                              tesk_scrollback *channel)
+                              tesk_scrollback *channel, const tesk_login_view *login)
 {
   keys.set_host(h ? h : &no_host, commands ? commands : &no_commands, main ? main : &no_scrollback,
-                channel ? channel : &no_scrollback);
+                channel ? channel : &no_scrollback, login);
 }
 
 std::string tesk_line_edit::text()

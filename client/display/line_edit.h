@@ -3,8 +3,8 @@
 // key bindings (keypad walking, history, scrolling, function-key words, the
 // Control table, break, the Escape cascade), driven by a small key-event
 // struct over the text box it edits, the host (the main window and the
-// options) it acts on and the two scrollbacks it pages: the main display's
-// and the current channel display's. tesk_line_edit is the thin native
+// options) it acts on, the two scrollbacks it pages (the main display's and
+// the current channel display's) and the login state. tesk_line_edit is the thin native
 // text control that feeds it real events.
 #pragma once
 
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "line_commands.h"
+#include "login_view.h"
 #include "scrollback.h"
 
 // One key press as the line editor sees it: the GUI library's key code
@@ -49,7 +50,6 @@ class tesk_line_host {
   virtual int keypad_walking() = 0;
   virtual int cmd_pushthrough() = 0;
   virtual int locking_scrollback() = 0;
-  virtual int login_state() = 0;
   // Lines leave through the main window's input-line processor.
   virtual void process_input_line(const char *line, int echo) = 0;
   // The X primary selection.
@@ -67,10 +67,12 @@ enum {
 class tesk_line_keys {
  public:
   // commands: break, suspend and the Control table; main: the main
-  // display's scrollback; channel: the channel window's current display's.
+  // display's scrollback; channel: the channel window's current display's;
+  // login: the login state (logged out while null).
   tesk_line_keys(tesk_line_box *box, tesk_line_host *host, tesk_line_commands *commands, tesk_scrollback *main,
-                 tesk_scrollback *channel);
-  void set_host(tesk_line_host *host, tesk_line_commands *commands, tesk_scrollback *main, tesk_scrollback *channel);
+                 tesk_scrollback *channel, const tesk_login_view *login);
+  void set_host(tesk_line_host *host, tesk_line_commands *commands, tesk_scrollback *main, tesk_scrollback *channel,
+                const tesk_login_view *login);
 
   // Key press: 1 when the key is passed on to the text control itself.
   int key_down(const tesk_key_event &key);
@@ -114,6 +116,7 @@ class tesk_line_keys {
   tesk_line_commands *commands;
   tesk_scrollback *main;
   tesk_scrollback *channel;
+  const tesk_login_view *login;
 };
 
 // The word keypad key code walks to, or null.
@@ -153,7 +156,8 @@ class tesk_line_edit : public wxTextCtrl, public tesk_line_box {
   void pasteEvent(wxClipboardTextEvent &event);
 
   // Null for any of them: keys act on nothing there.
-  void set_host(tesk_line_host *h, tesk_line_commands *commands, tesk_scrollback *main, tesk_scrollback *channel);
+  void set_host(tesk_line_host *h, tesk_line_commands *commands, tesk_scrollback *main, tesk_scrollback *channel,
+                const tesk_login_view *login);
   tesk_line_keys keys;
 
  private:

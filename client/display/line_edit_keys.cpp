@@ -51,9 +51,9 @@ std::string tesk_function_key_word(const tesk_key_event &key)
 }
 
 tesk_line_keys::tesk_line_keys(tesk_line_box *b, tesk_line_host *h, tesk_line_commands *k, tesk_scrollback *m,
-                               tesk_scrollback *c)
+                               tesk_scrollback *c, const tesk_login_view *l)
     : position(1), bank(0), hidden_input(0), key_held(0), previous_control(-1), previous_code(-1),
-      wheel_accumulator(0), box(b), host(h), commands(k), main(m), channel(c)
+      wheel_accumulator(0), box(b), host(h), commands(k), main(m), channel(c), login(l)
 {
   for (int k = 0; k < TESK_HISTORY_BANKS; k++) {
     saved_position[k] = 1;
@@ -64,12 +64,14 @@ tesk_line_keys::tesk_line_keys(tesk_line_box *b, tesk_line_host *h, tesk_line_co
   present[0][2] = true;
 }
 
-void tesk_line_keys::set_host(tesk_line_host *h, tesk_line_commands *k, tesk_scrollback *m, tesk_scrollback *c)
+void tesk_line_keys::set_host(tesk_line_host *h, tesk_line_commands *k, tesk_scrollback *m, tesk_scrollback *c,
+                              const tesk_login_view *l)
 {
   host = h;
   commands = k;
   main = m;
   channel = c;
+  login = l;
 }
 
 void tesk_line_keys::select_history_bank(int b)
@@ -183,7 +185,7 @@ void tesk_line_keys::send_line()
   if (!t.empty())
     history_store(t);
   // Push-through leaves the sent line selected; never a hidden one.
-  if (host->login_state() == 2 && host->cmd_pushthrough() && !hidden_input)
+  if (tesk_login_state_of(login) == TESK_LOGIN_PLAYING && host->cmd_pushthrough() && !hidden_input)
     box->select_all();
   else
     clear_line();
@@ -408,7 +410,8 @@ int tesk_line_keys::key_down(const tesk_key_event &key)
   default:
     break;
   }
-  if (key.code >= WXK_F1 && key.code <= WXK_F12 && host->login_state() == 2 && send_function_key(key))
+  if (key.code >= WXK_F1 && key.code <= WXK_F12 && tesk_login_state_of(login) == TESK_LOGIN_PLAYING &&
+      send_function_key(key))
     return 0;
   if (!main->live() && !host->locking_scrollback())
     main->unlock();

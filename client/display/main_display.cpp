@@ -32,7 +32,7 @@ tesk_main_display_panels_out tesk_main_display_place_panels(const tesk_main_disp
     out.y = g;
     out.width = at_least_1(cw);
     out.height = at_least_1(mh);
-    out.automap_show = in.login_state == 2 && in.automap_option;
+    out.automap_show = in.login_state == TESK_LOGIN_PLAYING && in.automap_option;
     if (out.automap_show)
       y = g + mh + 10;
   }
@@ -48,7 +48,7 @@ tesk_main_display_panels_out tesk_main_display_place_panels(const tesk_main_disp
 }
 
 tesk_main_display::tesk_main_display(wxWindow *parent, wxWindowID id, const wxString &name)
-  : tesk_ansi_display(parent, id, name), main_host(nullptr), automap(nullptr), group_display(nullptr)
+  : tesk_ansi_display(parent, id, name), main_host(nullptr), login(nullptr), automap(nullptr), group_display(nullptr)
 {
 }
 
@@ -56,7 +56,11 @@ tesk_main_display::~tesk_main_display() {}
 
 void tesk_main_display::line_complete(const char *) {}
 
-void tesk_main_display::set_host(tesk_main_display_host *h) { main_host = h; }
+void tesk_main_display::set_host(tesk_main_display_host *h, const tesk_login_view *l)
+{
+  main_host = h;
+  login = l;
+}
 
 void tesk_main_display::on_resize(bool force)
 {
@@ -80,7 +84,7 @@ void tesk_main_display::on_resize(bool force)
     in.map_cell_size = h->automap_cell_size(automap);
     in.automap_docked = map->GetParent() == text_window;
   }
-  in.login_state = h ? h->login_state() : 0;
+  in.login_state = tesk_login_state_of(login);
   in.automap_option = h ? h->automap_setting() : 1;
   in.has_group = group != nullptr;
   if (group) {

@@ -2,11 +2,12 @@
 // the docked automap and the group display and places them, on every layout,
 // in the top right-hand corner of its text area. The placement is plain
 // geometry (tesk_main_display_place_panels); the panels and settings it reads
-// come through its host, which the main window installs.
+// come through its host, which the main window installs with the login view.
 #pragma once
 
 #include "ansi_display.h"
 #include "fixed_string.h"
+#include "login_view.h"
 
 class tesk_automap_window;
 class tesk_group_display;
@@ -17,7 +18,7 @@ struct tesk_main_display_panels_in {
   int map_cell_size;            // the automap renderer's cell size in pixels
   int map_width, map_height;    // the automap window's client size
   int automap_docked;           // its parent is this display's text control
-  int login_state;              // 2 while logged in
+  int login_state;              // TESK_LOGIN_*
   int automap_option;           // automap_display setting
   int has_group;                // the group-display pointer is set
   int group_docked;
@@ -47,7 +48,6 @@ class tesk_main_display_host {
   virtual int scrollbar_setting() = 0;  // mw_scrollbar_enable
   virtual int automap_setting() = 0;    // automap_display
   virtual int group_setting() = 0;      // group_status_display
-  virtual int login_state() = 0;
   // The docked panels' windows and sizes; null while a panel does not exist.
   virtual tesk_embedded_window *automap_window(tesk_automap_window *map) = 0;
   virtual int automap_cell_size(tesk_automap_window *map) = 0;
@@ -64,10 +64,12 @@ class tesk_main_display : public tesk_ansi_display {
   void on_resize(bool force) override;
   void line_complete(const char *line) override;
   // Installs the host for the main display's own questions (the display's
-  // tesk_ansi_display::host answers the rest).
-  void set_host(tesk_main_display_host *h);
+  // tesk_ansi_display::host answers the rest) and the login state the
+  // docked automap shows by.
+  void set_host(tesk_main_display_host *h, const tesk_login_view *login);
 
   tesk_main_display_host *main_host;
+  const tesk_login_view *login;  // logged out while null
 
   tesk_automap_window *automap;      // not owned
   tesk_group_display *group_display; // not owned

@@ -216,6 +216,24 @@ TEST_F(InputLineWindow, ControlKeysReachTheFrame)
   EXPECT_TRUE(c.panes.main.live());
 }
 
+// The editor reads the window's login state: push-through leaves the sent
+// line selected only while playing.
+TEST_F(InputLineWindow, PushThroughFollowsTheWindowsLoginState)
+{
+  tesk_line_edit *edit = mw->context().panes.input.window()->line_edit;
+  OvConfig::instance()->set_cmd_pushthrough(1);
+  const int states[] = {TESK_LOGIN_NONE, TESK_LOGIN_PLAYING, TESK_LOGIN_CREATING};
+  for (int state : states) {
+    mw->set_login_state(state);
+    edit->set_text("look");
+    edit->keys.key_down(tesk_key_event{WXK_RETURN, 0, 0, 0, 0});
+    edit->keys.key_up();
+    EXPECT_EQ(edit->text(), state == TESK_LOGIN_PLAYING ? "look" : "") << "login " << state;
+  }
+  OvConfig::instance()->set_cmd_pushthrough(0);
+  mw->set_login_state(TESK_LOGIN_NONE);
+}
+
 TEST_F(InputLineWindow, HistoryListingNewestFirst)
 {
   tesk_line_edit *edit = mw->context().panes.input.window()->line_edit;

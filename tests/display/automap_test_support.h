@@ -7,15 +7,16 @@
 
 #include "automap_grid.h"
 #include "automap_host.h"
+#include "login_view.h"
 
-struct recording_host : tesk_automap_host {
+struct recording_host : tesk_automap_host, tesk_login_view {
   int login = 2;
   std::vector<std::string> walks;
   int bumps = 0;
   int focus_calls = 0;
   std::vector<int> stored_sizes;
   std::vector<int> display_calls;
-  int login_state() const override { return login; }
+  int current_login_state() const override { return login; }
   void walk(const char *direction) override { walks.push_back(direction ? direction : "(null)"); }
   bool focus_input_line() override
   {

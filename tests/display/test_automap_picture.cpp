@@ -51,7 +51,7 @@ struct shown_map {
   recording_host host;
   tesk_automap_renderer r;
   tesk_bitmap view;
-  shown_map(const tesk_automap_grid &grid, int s) : r(&host, s), view(r.view_size(), r.view_size())
+  shown_map(const tesk_automap_grid &grid, int s) : r(&host, &host, s), view(r.view_size(), r.view_size())
   {
     std::string text = automap_payload('I', grid);
     r.receive_map_data(text.data(), (int)text.size());
@@ -281,7 +281,7 @@ TEST(AutomapView, BlackWhileLoggedOut)
 {
   recording_host host;
   host.login = 0;
-  tesk_automap_renderer r(&host, 9);
+  tesk_automap_renderer r(&host, &host, 9);
   std::string text = automap_payload('I', busy_grid(1));
   r.receive_map_data(text.data(), (int)text.size());
   tesk_bitmap black(r.picture->GetWidth(), r.picture->GetHeight());
@@ -341,7 +341,7 @@ TEST(AutomapView, CompassColoursLitAndHovered)
 TEST(AutomapView, DirectionUnderThePointer)
 {
   recording_host host;
-  tesk_automap_renderer r(&host, 9);  // view 165, centre 82
+  tesk_automap_renderer r(&host, &host, 9);  // view 165, centre 82
   ASSERT_EQ(22, tesk_vector_angle(50, 20));
   ASSERT_EQ(23, tesk_vector_angle(40, 17));
   const struct {
@@ -359,7 +359,7 @@ TEST(AutomapView, DirectionUnderThePointer)
 TEST(AutomapView, ClicksWalkOnlyOnADirectionAndWhileLoggedIn)
 {
   recording_host host;
-  tesk_automap_renderer r(&host, 9);
+  tesk_automap_renderer r(&host, &host, 9);
   EXPECT_TRUE(r.on_mouse(TESK_MAP_MOUSE_ENTER, 82, 10));
   EXPECT_EQ(1, r.mouse_inside);
   EXPECT_EQ(7, r.hover);

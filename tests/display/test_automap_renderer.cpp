@@ -41,7 +41,7 @@ TEST(AutomapRenderer, ScrollLetterSetsTheSlidePerCellSize)
               {'F', -1, -1}, {'G', 1, -1}, {'H', 1, 1}, {'I', 0, 0}, {'a', 0, 0}};
   recording_host host;
   for (int size : {5, 9, 13}) {
-    tesk_automap_renderer r(&host, size);
+    tesk_automap_renderer r(&host, &host, size);
     for (auto &row : rows) {
       std::string text(1, row.letter);
       r.display_socket_data(text.data(), 1);
@@ -60,7 +60,7 @@ TEST(AutomapRenderer, SlideStepsDependOnCellSizeAndSpeed)
     int size, speed, ticks;
   } rows[] = {{9, 0, 6}, {15, 0, 6}, {21, 0, 6}, {9, 3, 3}, {9, 18, 1}};
   for (auto &row : rows) {
-    tesk_automap_renderer r(&host, row.size);
+    tesk_automap_renderer r(&host, &host, row.size);
     r.speed = row.speed;
     r.display_socket_data("F", 1);
     EXPECT_EQ(row.ticks, ticks_until_idle(&r)) << row.size << "/" << row.speed;
@@ -73,7 +73,7 @@ TEST(AutomapRenderer, SlideStepsDependOnCellSizeAndSpeed)
 TEST(AutomapRenderer, StepNeverPassesZero)
 {
   recording_host host;
-  tesk_automap_renderer r(&host, 9);
+  tesk_automap_renderer r(&host, &host, 9);
   r.dx = 4;
   r.dy = -2;
   r.active = 1;
@@ -98,7 +98,7 @@ TEST(AutomapRenderer, PulseSequencesForBothTrailers)
       {'B', 4, {9, 5, 1, 0}},
   };
   for (auto &row : rows) {
-    tesk_automap_renderer r(&host, 9);
+    tesk_automap_renderer r(&host, &host, 9);
     r.speed = row.speed;
     receive(&r, marked_update('I', 7, row.trailer));
     std::vector<int> seen{r.pulse};
@@ -113,7 +113,7 @@ TEST(AutomapRenderer, PulseSequencesForBothTrailers)
 TEST(AutomapRenderer, UpdatesDuringASlideWaitAndShowInArrivalOrder)
 {
   recording_host host;
-  tesk_automap_renderer r(&host, 9);
+  tesk_automap_renderer r(&host, &host, 9);
   receive(&r, marked_update('A', 1));
   receive(&r, marked_update('B', 2));
   receive(&r, marked_update('C', 3));
@@ -138,7 +138,7 @@ TEST(AutomapRenderer, UpdatesDuringASlideWaitAndShowInArrivalOrder)
 TEST(AutomapRenderer, NewUpdateQueuesBehindWaitingOnesEvenWhenNothingMoves)
 {
   recording_host host;
-  tesk_automap_renderer r(&host, 9);
+  tesk_automap_renderer r(&host, &host, 9);
   receive(&r, marked_update('A', 1));
   receive(&r, marked_update('I', 2));  // no slide when its turn comes
   receive(&r, marked_update('I', 3));
@@ -158,7 +158,7 @@ TEST(AutomapRenderer, NewUpdateQueuesBehindWaitingOnesEvenWhenNothingMoves)
 TEST(AutomapRenderer, QueuedUpdatesAreCutAndLoggedWhenTooBig)
 {
   recording_host host;
-  tesk_automap_renderer r(&host, 9);
+  tesk_automap_renderer r(&host, &host, 9);
   draw_log_recorder log;
   std::string big = "A" + std::string(5000, '@');
   r.queue_socket_data(big.data(), (int)big.size());
@@ -177,7 +177,7 @@ TEST(AutomapRenderer, QueuedUpdatesAreCutAndLoggedWhenTooBig)
 TEST(AutomapRenderer, QueueKeepsTheNewestUpdatesWhenFull)
 {
   recording_host host;
-  tesk_automap_renderer r(&host, 9);
+  tesk_automap_renderer r(&host, &host, 9);
   receive(&r, marked_update('A', 1));
   draw_log_recorder log;
   for (int i = 0; i < TESK_AUTOMAP_QUEUE_LIMIT + 3; i++)
@@ -203,7 +203,7 @@ TEST(AutomapRenderer, WalkfailShakesTowardsTheBlockedDirection)
   };
   for (auto &row : rows) {
     recording_host host;
-    tesk_automap_renderer r(&host, 9);
+    tesk_automap_renderer r(&host, &host, 9);
     r.active = 0;
     r.walkfail(row.text);
     int t = 2 * 9 / 3;
@@ -213,7 +213,7 @@ TEST(AutomapRenderer, WalkfailShakesTowardsTheBlockedDirection)
     EXPECT_EQ(row.taken ? 1 : 0, r.active);
   }
   recording_host host;
-  tesk_automap_renderer r(&host, 9);
+  tesk_automap_renderer r(&host, &host, 9);
   r.display_socket_data("A", 1);
   r.walkfail("0");
   EXPECT_EQ(0, host.bumps) << "ignored during a slide";
@@ -223,7 +223,7 @@ TEST(AutomapRenderer, WalkfailShakesTowardsTheBlockedDirection)
 TEST(AutomapRenderer, CellSizeOddClampedAndKept)
 {
   recording_host host;
-  tesk_automap_renderer r(&host, 3);
+  tesk_automap_renderer r(&host, &host, 3);
   EXPECT_EQ(5, r.cell_size()) << "start raised to 5";
   EXPECT_EQ(93, r.view_size());
   EXPECT_EQ(116, r.picture->GetWidth());
@@ -259,13 +259,13 @@ TEST(AutomapRenderer, SizeBeyondThePictureLimitGivesTheLargestMap)
   EXPECT_FALSE(tesk_bitmap_size_allowed(23 * 357 + 1, 23 * 357 + 1));
   for (int saved : {357, 400}) {
     recording_host host;
-    tesk_automap_renderer r(&host, saved);
+    tesk_automap_renderer r(&host, &host, saved);
     EXPECT_EQ(355, r.cell_size()) << saved;
     EXPECT_EQ(8166, r.picture->GetWidth()) << saved;
     EXPECT_EQ(355, host.stored_sizes.back()) << saved;
   }
   recording_host host;
-  tesk_automap_renderer r(&host, 9);
+  tesk_automap_renderer r(&host, &host, 9);
   r.set_cell_size(400);
   EXPECT_EQ(355, r.cell_size());
   EXPECT_EQ(355, host.stored_sizes.back());
@@ -280,7 +280,7 @@ TEST(AutomapRenderer, SizeBeyondThePictureLimitGivesTheLargestMap)
 TEST(AutomapRenderer, ResetEmptiesMapAndQueueButKeepsExitsAndMode)
 {
   recording_host host;
-  tesk_automap_renderer r(&host, 9);
+  tesk_automap_renderer r(&host, &host, 9);
   receive(&r, marked_update('A', 1, 'C'));
   receive(&r, marked_update('A', 2));
   r.speed = 4;

@@ -26,7 +26,7 @@ struct panel_fixture : ::testing::Test {
     frame = new wxFrame(nullptr, wxID_ANY, "automap test", wxDefaultPosition, wxSize(400, 400));
     // A frame sizes a lone child to fill it: the panel sits in a plain window.
     wxWindow *area = new wxWindow(frame, wxID_ANY);
-    panel = new tesk_automap_window(area, wxID_ANY, "main automap", &host, 5);
+    panel = new tesk_automap_window(area, wxID_ANY, "main automap", &host, &host, 5);
     frame->Show();
   }
   void TearDown() override { frame->Destroy(); }

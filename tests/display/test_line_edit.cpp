@@ -57,7 +57,7 @@ struct plain_box : tesk_line_box {
 
 // One call list for the host, its commands and both scrollbacks, so that
 // their order shows.
-struct recording_host : tesk_line_host, tesk_line_commands {
+struct recording_host : tesk_line_host, tesk_line_commands, tesk_login_view {
   int walking = 1, pushthrough = 0, locking = 0, login = 0;
   std::vector<std::string> sent;  // "line" or "line (no echo)"
   std::vector<std::string> calls;
@@ -65,7 +65,7 @@ struct recording_host : tesk_line_host, tesk_line_commands {
   int keypad_walking() override { return walking; }
   int cmd_pushthrough() override { return pushthrough; }
   int locking_scrollback() override { return locking; }
-  int login_state() override { return login; }
+  int current_login_state() const override { return login; }
   void process_input_line(const char *line, int echo) override
   {
     sent.push_back(std::string(line) + (echo ? "" : " (no echo)"));
@@ -112,7 +112,7 @@ class LineKeys : public ::testing::Test {
   recording_host host;
   recording_scrollback main{host.calls, ""};
   recording_scrollback channel{host.calls, "channel "};
-  tesk_line_keys keys{&box, &host, &host, &main, &channel};
+  tesk_line_keys keys{&box, &host, &host, &main, &channel, &host};
   // A full press and release.
   int press(int code, int control = 0, int shift = 0, int alt = 0)
   {

@@ -117,7 +117,6 @@ struct no_scrollbar_host : tesk_main_display_host {
   int scrollbar_setting() override { return 0; }
   int automap_setting() override { return 1; }
   int group_setting() override { return 1; }
-  int login_state() override { return 0; }
   tesk_embedded_window *automap_window(tesk_automap_window *) override { return nullptr; }
   int automap_cell_size(tesk_automap_window *) override { return 0; }
   tesk_embedded_window *group_window(tesk_group_display *) override { return nullptr; }
@@ -144,11 +143,11 @@ TEST(main_display_window, lays_out_text_control_inside_frame)
   EXPECT_EQ(display->scrollbar->GetRect().x, 600 - sbw);
   // The scroll-bar setting hides it at the next layout.
   no_scrollbar_host host;
-  display->set_host(&host);
+  display->set_host(&host, nullptr);
   display->on_resize(false);
   EXPECT_EQ(display->scrollbar_shown, 0);
   EXPECT_EQ(display->text_window->GetRect().width, 596);
-  display->set_host(nullptr);
+  display->set_host(nullptr, nullptr);
   frame->Destroy();
 }
 

@@ -22,7 +22,7 @@
 
 namespace {
 
-struct recording_host : tesk_button_host, tesk_group_host {
+struct recording_host : tesk_button_host, tesk_group_host, tesk_login_view {
   struct sent {
     std::string command;
     int echo, origin;
@@ -33,7 +33,7 @@ struct recording_host : tesk_button_host, tesk_group_host {
   void play_click() override { clicks++; }
   void run_command(const char *command, int echo, int origin) override { commands.push_back({command, echo, origin}); }
   void return_focus(wxWindow *) override { focus_returns++; }
-  int login_state() const override { return login; }
+  int current_login_state() const override { return login; }
   int group_mode() const override { return mode; }
   int inverted_bars() const override { return inverted; }
   int current_layout() const override { return layout; }
@@ -226,6 +226,7 @@ TEST_F(panel_windows, HintColumn)
 TEST_F(panel_windows, FunctionKeys)
 {
   tesk_fkey_manager keys(frame, &host);
+  keys.set_login(&host);
   keys.set_geometry(0, 400, keys.get_width(40), 40);
   EXPECT_EQ(keys.buttons[1]->GetPosition(), wxPoint(41, 403));
   EXPECT_EQ(keys.buttons[1]->GetSize(), wxSize(35, 35));
