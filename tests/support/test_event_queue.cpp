@@ -51,8 +51,9 @@ TEST(EventQueue, DelayedEventWaitsThenRunsBehindNewerOnes)
   q.post(new tesk_event_i1(note_int, 100), 100);
   for (int pass = 0; pass < 2; pass++) {
     q.run();
-    if (tesk_gettimeofday_useconds() < due)
+    if (tesk_gettimeofday_useconds() < due) {
       EXPECT_TRUE(calls.empty()) << "pass " << pass;
+    }
     tesk_sleep_ms(40);
   }
   while (tesk_gettimeofday_useconds() < due + 1000)
