@@ -57,18 +57,14 @@ const struct option_row {
 
 }  // namespace
 
-int OvConfig::store_option(int single_config::*field, int value, int always)
+// Nothing without a current record.
+void OvConfig::set_option(int setting, int value)
 {
-  if (!current_char_cfg || (!always && current_char_cfg->*field == value))
-    return 0;
-  current_char_cfg->*field = value;
-  return 1;
-}
-
-void OvConfig::set_option(int setting, int value, int always)
-{
-  if (store_option(option_rows[setting].field, value, always))
-    publish(tesk_settings_change::of(setting));
+  const option_row &row = option_rows[setting];
+  if (!current_char_cfg || (!row.always && current_char_cfg->*row.field == value))
+    return;
+  current_char_cfg->*row.field = value;
+  publish(tesk_settings_change::of(setting));
 }
 
 // Turning flashes off also ends the ones running, with or without a window.
@@ -109,7 +105,7 @@ tesk_settings_change OvConfig::every_option()
 }
 
 #define SETTER(setter, setting) \
-  void OvConfig::setter(int value) { set_option(setting, value, option_rows[setting].always); }
+  void OvConfig::setter(int value) { set_option(setting, value); }
 
 SETTER(set_keypad_walking, TESK_SETTING_KEYPAD_WALKING)
 SETTER(set_url_hotlinking, TESK_SETTING_URL_HOTLINKING)

@@ -254,11 +254,10 @@ class OvConfig {
 
  private:
   int option(int single_config::*field) const { return current_char_cfg ? current_char_cfg->*field : 0; }
-  // Stores value in the current record; 0 when there is none, or when an
-  // on-change setter (always 0) finds the value stored already.
-  int store_option(int single_config::*field, int value, int always);
-  // Stores value as store_option does and publishes the setting when it did.
-  void set_option(int setting, int value, int always);
+  // Stores value in the current record and publishes the setting; nothing
+  // when there is no record, or when an option set only on a change has
+  // the value already.
+  void set_option(int setting, int value);
   void publish(const tesk_settings_change &change);
 
   // The settings text of a record as its file holds it.
