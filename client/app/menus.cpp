@@ -15,9 +15,7 @@
 tesk_menus::tesk_menus(tesk_mw &window_) : window(window_)
 {
   window.SetMenuBar(tesk_build_menu_bar());
-  int colors = OvConfig::instance()->get_font_colors_setting();
-  if (colors >= 0 && colors <= 3)
-    tesk_ansi_set_color_table(colors);
+  tesk_ansi_set_color_table(OvConfig::instance()->get_font_colors_setting());
   for (const tesk_menu_row *row = tesk_menu_rows; row->kind >= 0; row++) {
     int setting = -1;
     for (int s = 0; row->get && s < TESK_SETTING_COUNT && setting < 0; s++)

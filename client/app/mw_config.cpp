@@ -89,11 +89,8 @@ class mw_settings_listener : public tesk_settings_listener {
       mw.context().wings.fonts.apply_main();
     if (effects & BUTTON_FONTS)
       mw.context().wings.fonts.apply_buttons();
-    if (effects & COLOR_TABLE) {
-      int colors = OvConfig::instance()->get_font_colors_setting();
-      if (colors >= 0 && colors <= 3)
-        tesk_ansi_set_color_table(colors);
-    }
+    if (effects & COLOR_TABLE)
+      tesk_ansi_set_color_table(OvConfig::instance()->get_font_colors_setting());
     if (effects & THEMES)
       mw.apply_theme(0);
     if (effects & PLACE)
