@@ -10,11 +10,7 @@ int tesk_ansi_scrollback::live()
   return d ? d->following : 1;
 }
 
-void tesk_ansi_scrollback::lock()
-{
-  if (tesk_ansi_display *d = scrolled_display())
-    d->lock_scroll();
-}
+void tesk_ansi_scrollback::lock() { locked(); }
 
 void tesk_ansi_scrollback::unlock()
 {
