@@ -70,8 +70,12 @@ tesk_mw::tesk_mw(const wxString &title, const wxPoint &position, const wxSize &s
   menu_bar = std::make_unique<tesk_menus>(*this);
   make_context();
   create_panes();
-  // What the store publishes from here on reaches the panes and menus.
+  // What the store publishes from here on reaches the panes and menus. What
+  // a pane changed while it was made (the sound switch, off when no output
+  // opens) reached neither: the menus mark every item again.
   settings_listener = tesk_mw_settings_listener(*this, *all_panes);
+  menu_bar->mark();
+  menu_bar->update_map_items();
 
   layout_panes();
   Refresh();

@@ -17,7 +17,8 @@ void sound_pane::start_output()
   if (!needs.settings.get_system_audio() || ::start_audio())
     return;
   TESK_DEBUG(2, "Warning in tesk_mw::delayed_initialization() - unable to open audio path.  Disabling in config.\n");
-  // Turning the switch off marks its menu item through the store's host.
+  // Off for this run only; the window marks its menu item once every pane is
+  // made.
   needs.edits.audio_unavailable_this_run();
 }
 

@@ -3,7 +3,8 @@
 // becomes due and what the panes or the window show afterwards; after every
 // row each check and radio item of the menu bar is marked by its setting. A
 // character switch with every option, theme and font set otherwise brings
-// the panes, the marks and the fonts in line with one change.
+// the panes, the marks and the fonts in line with one change. The marks are
+// right from the start, also for what a pane changed while it was made.
 #include <gtest/gtest.h>
 
 #include <wx/menu.h>
@@ -27,6 +28,7 @@
 #include "menu_ids.h"
 #include "mw_test_support.h"
 #include "pane_layout.h"
+#include "sound_mixer.h"
 #include "status_bar.h"
 #include "status_display.h"
 #include "textctrl.h"
@@ -70,6 +72,20 @@ struct MainWindowSettings : ::testing::Test {
   }
   tesk_panes &panes() { return mw->context().panes; }
 };
+
+// Sound is on when the window is made; without an audio device the sound
+// pane turns it off for the run while the window is being made, before the
+// window listens to the store.
+TEST_F(MainWindowSettings, MarksFollowTheSettingsFromTheStart)
+{
+  mw_test::destroy_window(mw);
+  config->system_audio_enable = 1;
+  mw = mw_test::make_shown_window();
+  if (tesk_audio_is_enabled())
+    GTEST_SKIP() << "this machine has an audio device";
+  EXPECT_EQ(config->get_system_audio(), 0);
+  expect_marks_follow("at start");
+}
 
 bool shown(wxWindow *w) { return w && w->IsShown(); }
 bool shown(const tesk_layout_group *g) { return g && g->visible; }
@@ -153,7 +169,9 @@ TEST_F(MainWindowSettings, EverySettingReachesTheWindow)
        [](tesk_mw *) { return tesk_textctrl_color_flashes_allowed == 0; }},
       {TESK_SETTING_SYSTEM_AUDIO, [](OvConfig *c) { c->SetSystemAudio(0); }, true, nullptr},
   };
-  config->system_audio_enable = 1;  // off when the window found no audio device
+  // On, as if a device had started it (the window found none), and marked so.
+  config->system_audio_enable = 1;
+  mw->context().wings.menus.mark();
   tesk_settings_change covered;
   for (const row &r : rows) {
     std::string what = "setting " + std::to_string(r.setting);
