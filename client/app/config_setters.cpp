@@ -13,47 +13,56 @@ namespace {
 
 enum { ON_CHANGE = 0, ALWAYS = 1 };
 
-// Each option of a record, in TESK_SETTING_* order: its field, its getter
-// and whether its setter publishes on every call.
-const struct option_row {
+// Each option of a record, a row per option in TESK_SETTING_* order: its
+// field, its getter and whether its setter publishes on every call.
+struct option_row {
+  int setting;
   int single_config::*field;
   OvConfig::option_getter get;
   int always;
-} option_rows[TESK_SETTING_OPTION_COUNT] = {
-    {&single_config::keypad_walking, &OvConfig::get_keypad_walking, ALWAYS},
-    {&single_config::url_hotlinking, &OvConfig::get_url_hotlinking, ALWAYS},
-    {&single_config::compact_mode, &OvConfig::get_compact_mode, ALWAYS},
-    {&single_config::cmd_pushthrough, &OvConfig::get_cmd_pushthrough, ALWAYS},
-    {&single_config::local_echo, &OvConfig::get_local_echo, ALWAYS},
-    {&single_config::cmd_separator, &OvConfig::get_cmd_separator, ALWAYS},
-    {&single_config::button_tooltips, &OvConfig::get_button_tooltips, ALWAYS},
-    {&single_config::direction_button_enable, &OvConfig::get_direction_button_enable, ON_CHANGE},
-    {&single_config::hint_button_enable, &OvConfig::get_hint_button_enable, ON_CHANGE},
-    {&single_config::fkey_button_display, &OvConfig::get_fkey_button_display, ON_CHANGE},
-    {&single_config::status_bar, &OvConfig::get_status_bar, ON_CHANGE},
-    {&single_config::sky_bar, &OvConfig::get_sky_bar, ON_CHANGE},
-    {&single_config::exp_display, &OvConfig::get_exp_display, ON_CHANGE},
-    {&single_config::hpbar_enable, &OvConfig::get_hpbar_enable, ON_CHANGE},
-    {&single_config::enemy_hpbar_enable, &OvConfig::get_enemy_hpbar_enable, ON_CHANGE},
-    {&single_config::popup_display, &OvConfig::get_popup_display, ON_CHANGE},
-    {&single_config::mw_scrollbar_enable, &OvConfig::get_mw_scrollbar_enable, ON_CHANGE},
-    {&single_config::locking_scrollback_enable, &OvConfig::get_locking_scrollback, ALWAYS},
-    {&single_config::group_status_display, &OvConfig::get_group_status_display, ON_CHANGE},
-    {&single_config::group_status_inverted_bars, &OvConfig::get_group_status_inverted_bars, ALWAYS},
-    {&single_config::current_layout, &OvConfig::get_current_layout, ON_CHANGE},
-    {&single_config::current_theme, &OvConfig::get_current_theme, ON_CHANGE},
-    {&single_config::current_background_theme, &OvConfig::get_current_background_theme, ON_CHANGE},
-    {&single_config::font_colors_setting, &OvConfig::get_font_colors_setting, ALWAYS},
-    {&single_config::theme_bg_setting, &OvConfig::get_theme_bg_setting, ON_CHANGE},
-    {&single_config::automap_docked, &OvConfig::get_automap_docked, ALWAYS},
-    {&single_config::automap_display, &OvConfig::get_automap_display, ALWAYS},
-    {&single_config::automap_size, &OvConfig::get_automap_size, ALWAYS},
-    {&single_config::input_height, &OvConfig::get_input_height, ALWAYS},
-    {&single_config::channel_window_enable, &OvConfig::get_channel_window_enable, ON_CHANGE},
-    {&single_config::channel_window_height, &OvConfig::get_channel_window_height, ALWAYS},
-    {&single_config::channel_window_dupe, &OvConfig::get_channel_window_dupe, ALWAYS},
-    {&single_config::colorflash_enable, &OvConfig::get_colorflash_enable, ALWAYS},
 };
+constexpr option_row option_rows[] = {
+    {TESK_SETTING_KEYPAD_WALKING, &single_config::keypad_walking, &OvConfig::get_keypad_walking, ALWAYS},
+    {TESK_SETTING_URL_HOTLINKING, &single_config::url_hotlinking, &OvConfig::get_url_hotlinking, ALWAYS},
+    {TESK_SETTING_COMPACT_MODE, &single_config::compact_mode, &OvConfig::get_compact_mode, ALWAYS},
+    {TESK_SETTING_CMD_PUSHTHROUGH, &single_config::cmd_pushthrough, &OvConfig::get_cmd_pushthrough, ALWAYS},
+    {TESK_SETTING_LOCAL_ECHO, &single_config::local_echo, &OvConfig::get_local_echo, ALWAYS},
+    {TESK_SETTING_CMD_SEPARATOR, &single_config::cmd_separator, &OvConfig::get_cmd_separator, ALWAYS},
+    {TESK_SETTING_BUTTON_TOOLTIPS, &single_config::button_tooltips, &OvConfig::get_button_tooltips, ALWAYS},
+    {TESK_SETTING_DIRECTION_BUTTONS, &single_config::direction_button_enable, &OvConfig::get_direction_button_enable,
+     ON_CHANGE},
+    {TESK_SETTING_HINT_BUTTONS, &single_config::hint_button_enable, &OvConfig::get_hint_button_enable, ON_CHANGE},
+    {TESK_SETTING_FKEY_BUTTONS, &single_config::fkey_button_display, &OvConfig::get_fkey_button_display, ON_CHANGE},
+    {TESK_SETTING_STATUS_BAR, &single_config::status_bar, &OvConfig::get_status_bar, ON_CHANGE},
+    {TESK_SETTING_SKY_BAR, &single_config::sky_bar, &OvConfig::get_sky_bar, ON_CHANGE},
+    {TESK_SETTING_EXP_BAR, &single_config::exp_display, &OvConfig::get_exp_display, ON_CHANGE},
+    {TESK_SETTING_HP_BAR, &single_config::hpbar_enable, &OvConfig::get_hpbar_enable, ON_CHANGE},
+    {TESK_SETTING_ENEMY_HP_BAR, &single_config::enemy_hpbar_enable, &OvConfig::get_enemy_hpbar_enable, ON_CHANGE},
+    {TESK_SETTING_POPUP_BUTTONS, &single_config::popup_display, &OvConfig::get_popup_display, ON_CHANGE},
+    {TESK_SETTING_MAIN_SCROLLBAR, &single_config::mw_scrollbar_enable, &OvConfig::get_mw_scrollbar_enable, ON_CHANGE},
+    {TESK_SETTING_LOCKING_SCROLLBACK, &single_config::locking_scrollback_enable, &OvConfig::get_locking_scrollback,
+     ALWAYS},
+    {TESK_SETTING_GROUP_DISPLAY, &single_config::group_status_display, &OvConfig::get_group_status_display, ON_CHANGE},
+    {TESK_SETTING_GROUP_INVERTED_BARS, &single_config::group_status_inverted_bars,
+     &OvConfig::get_group_status_inverted_bars, ALWAYS},
+    {TESK_SETTING_LAYOUT, &single_config::current_layout, &OvConfig::get_current_layout, ON_CHANGE},
+    {TESK_SETTING_BUTTON_THEME, &single_config::current_theme, &OvConfig::get_current_theme, ON_CHANGE},
+    {TESK_SETTING_BACKGROUND_THEME, &single_config::current_background_theme, &OvConfig::get_current_background_theme,
+     ON_CHANGE},
+    {TESK_SETTING_FONT_COLORS, &single_config::font_colors_setting, &OvConfig::get_font_colors_setting, ALWAYS},
+    {TESK_SETTING_BACKGROUND_STYLE, &single_config::theme_bg_setting, &OvConfig::get_theme_bg_setting, ON_CHANGE},
+    {TESK_SETTING_AUTOMAP_DOCKED, &single_config::automap_docked, &OvConfig::get_automap_docked, ALWAYS},
+    {TESK_SETTING_AUTOMAP_DISPLAY, &single_config::automap_display, &OvConfig::get_automap_display, ALWAYS},
+    {TESK_SETTING_AUTOMAP_SIZE, &single_config::automap_size, &OvConfig::get_automap_size, ALWAYS},
+    {TESK_SETTING_INPUT_HEIGHT, &single_config::input_height, &OvConfig::get_input_height, ALWAYS},
+    {TESK_SETTING_CHANNEL_WINDOW, &single_config::channel_window_enable, &OvConfig::get_channel_window_enable,
+     ON_CHANGE},
+    {TESK_SETTING_CHANNEL_WINDOW_HEIGHT, &single_config::channel_window_height, &OvConfig::get_channel_window_height,
+     ALWAYS},
+    {TESK_SETTING_CHANNEL_DUPE, &single_config::channel_window_dupe, &OvConfig::get_channel_window_dupe, ALWAYS},
+    {TESK_SETTING_COLOR_FLASH, &single_config::colorflash_enable, &OvConfig::get_colorflash_enable, ALWAYS},
+};
+static_assert(tesk_rows_follow_settings(option_rows, TESK_SETTING_OPTION_COUNT), "a row per option, in order");
 
 }  // namespace
 

@@ -24,44 +24,50 @@ enum {
   LAYOUT = PLACE | REPAINT,
 };
 
-const int setting_effects[TESK_SETTING_COUNT] = {
-    /* KEYPAD_WALKING */ 0,
-    /* URL_HOTLINKING */ 0,
-    /* COMPACT_MODE */ MAIN_FONT,
-    /* CMD_PUSHTHROUGH */ 0,
-    /* LOCAL_ECHO */ 0,
-    /* CMD_SEPARATOR */ DUE,
-    /* BUTTON_TOOLTIPS */ 0,
-    /* DIRECTION_BUTTONS */ LAYOUT | DUE,
-    /* HINT_BUTTONS */ LAYOUT | DUE,
-    /* FKEY_BUTTONS */ LAYOUT | DUE,
-    /* STATUS_BAR */ LAYOUT | DUE,
-    /* SKY_BAR */ LAYOUT | DUE,
-    /* EXP_BAR */ LAYOUT | DUE,
-    /* HP_BAR */ LAYOUT | DUE,
-    /* ENEMY_HP_BAR */ LAYOUT | DUE,
-    /* POPUP_BUTTONS */ LAYOUT | DUE,
-    /* MAIN_SCROLLBAR */ REPAINT,
-    /* LOCKING_SCROLLBACK */ 0,
-    /* GROUP_DISPLAY */ LAYOUT | DUE,
-    /* GROUP_INVERTED_BARS */ 0,
-    /* LAYOUT */ LAYOUT | DUE,
-    /* BUTTON_THEME */ THEMES | DUE,
-    /* BACKGROUND_THEME */ THEMES | DUE,
-    /* FONT_COLORS */ COLOR_TABLE | DUE,
-    /* BACKGROUND_STYLE */ THEMES | DUE,
-    /* AUTOMAP_DOCKED */ LAYOUT | DUE,
-    /* AUTOMAP_DISPLAY */ PLACE | MAP_ITEMS | DUE,
-    /* AUTOMAP_SIZE */ 0,  // the automap pane lays the window out when it takes a size
-    /* INPUT_HEIGHT */ 0,
-    /* CHANNEL_WINDOW */ LAYOUT | DUE,
-    /* CHANNEL_WINDOW_HEIGHT */ 0,
-    /* CHANNEL_DUPE */ DUE,
-    /* COLOR_FLASH */ DUE,
-    /* SYSTEM_AUDIO */ DUE,
-    /* MAIN_FONT */ MAIN_FONT,
-    /* BUTTON_FONT */ BUTTON_FONTS,
+// What a change of each setting asks of the window, a row per setting in
+// TESK_SETTING_* order.
+constexpr struct effects_row {
+  int setting;
+  int effects;
+} setting_effects[] = {
+    {TESK_SETTING_KEYPAD_WALKING, 0},
+    {TESK_SETTING_URL_HOTLINKING, 0},
+    {TESK_SETTING_COMPACT_MODE, MAIN_FONT},
+    {TESK_SETTING_CMD_PUSHTHROUGH, 0},
+    {TESK_SETTING_LOCAL_ECHO, 0},
+    {TESK_SETTING_CMD_SEPARATOR, DUE},
+    {TESK_SETTING_BUTTON_TOOLTIPS, 0},
+    {TESK_SETTING_DIRECTION_BUTTONS, LAYOUT | DUE},
+    {TESK_SETTING_HINT_BUTTONS, LAYOUT | DUE},
+    {TESK_SETTING_FKEY_BUTTONS, LAYOUT | DUE},
+    {TESK_SETTING_STATUS_BAR, LAYOUT | DUE},
+    {TESK_SETTING_SKY_BAR, LAYOUT | DUE},
+    {TESK_SETTING_EXP_BAR, LAYOUT | DUE},
+    {TESK_SETTING_HP_BAR, LAYOUT | DUE},
+    {TESK_SETTING_ENEMY_HP_BAR, LAYOUT | DUE},
+    {TESK_SETTING_POPUP_BUTTONS, LAYOUT | DUE},
+    {TESK_SETTING_MAIN_SCROLLBAR, REPAINT},
+    {TESK_SETTING_LOCKING_SCROLLBACK, 0},
+    {TESK_SETTING_GROUP_DISPLAY, LAYOUT | DUE},
+    {TESK_SETTING_GROUP_INVERTED_BARS, 0},
+    {TESK_SETTING_LAYOUT, LAYOUT | DUE},
+    {TESK_SETTING_BUTTON_THEME, THEMES | DUE},
+    {TESK_SETTING_BACKGROUND_THEME, THEMES | DUE},
+    {TESK_SETTING_FONT_COLORS, COLOR_TABLE | DUE},
+    {TESK_SETTING_BACKGROUND_STYLE, THEMES | DUE},
+    {TESK_SETTING_AUTOMAP_DOCKED, LAYOUT | DUE},
+    {TESK_SETTING_AUTOMAP_DISPLAY, PLACE | MAP_ITEMS | DUE},
+    {TESK_SETTING_AUTOMAP_SIZE, 0},  // the automap pane lays the window out when it takes a size
+    {TESK_SETTING_INPUT_HEIGHT, 0},
+    {TESK_SETTING_CHANNEL_WINDOW, LAYOUT | DUE},
+    {TESK_SETTING_CHANNEL_WINDOW_HEIGHT, 0},
+    {TESK_SETTING_CHANNEL_DUPE, DUE},
+    {TESK_SETTING_COLOR_FLASH, DUE},
+    {TESK_SETTING_SYSTEM_AUDIO, DUE},
+    {TESK_SETTING_MAIN_FONT, MAIN_FONT},
+    {TESK_SETTING_BUTTON_FONT, BUTTON_FONTS},
 };
+static_assert(tesk_rows_follow_settings(setting_effects, TESK_SETTING_COUNT), "a row per setting, in order");
 
 class mw_settings_listener : public tesk_settings_listener {
  public:
@@ -81,7 +87,7 @@ class mw_settings_listener : public tesk_settings_listener {
     for (int s = 0; s < TESK_SETTING_COUNT; s++) {
       if (!change.has(s))
         continue;
-      effects |= setting_effects[s];
+      effects |= setting_effects[s].effects;
       for (tesk_option_pane *p : panes.walk.options)
         p->option_changed(s);
     }

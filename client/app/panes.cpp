@@ -8,6 +8,25 @@ button_pane_needs button_needs(const tesk_pane_wiring &w, tesk_scrollback &main)
   return button_pane_needs{.lines = w.lines, .main = main, .login = w.login, .settings = w.settings};
 }
 
+// The walk places of TESK_PANES: each of 0 to count-1 once.
+#define TESK_PANE_PLACE(type, member, place) place,
+constexpr int pane_places[] = {TESK_PANES(TESK_PANE_PLACE)};
+#undef TESK_PANE_PLACE
+constexpr int pane_count = (int)(sizeof pane_places / sizeof pane_places[0]);
+
+constexpr bool places_are_a_permutation()
+{
+  for (int place = 0; place < pane_count; place++) {
+    int times = 0;
+    for (int p : pane_places)
+      times += p == place;
+    if (times != 1)
+      return false;
+  }
+  return true;
+}
+static_assert(places_are_a_permutation(), "every pane has its own place in the walks, 0 to count-1");
+
 // The panes of all that take up the companion Companion, in their order.
 template <class Companion>
 void take_up(const std::vector<tesk_pane *> &all, std::vector<Companion *> *out)
@@ -52,7 +71,10 @@ tesk_panes::tesk_panes(const tesk_pane_wiring &w)
       group(group_pane_needs{.main = main, .settings = w.settings}),
       sound(sound_pane_needs{.settings = w.settings, .edits = w.edits})
 {
-  walk.all = {&input, &main, &background, &popups, &automap, &direction, &hints, &fkeys, &status, &group, &channels, &sound};
+  walk.all.resize(pane_count);
+#define TESK_PANE_WALK(type, member, place) walk.all[place] = &member;
+  TESK_PANES(TESK_PANE_WALK)
+#undef TESK_PANE_WALK
   take_up(walk.all, &walk.measured);
   take_up(walk.all, &walk.placed);
   take_up(walk.all, &walk.fonts);

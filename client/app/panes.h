@@ -1,8 +1,9 @@
-// tesk_panes: every pane of the main window by name. The members are made
-// in the order they are declared and destroyed in reverse by the language,
-// so a pane may hold those declared before it; the order the frame makes
-// their widgets, lays them out and tells them of changes is the walks' (the
-// input line first: the frame's first child leads the focus order).
+// tesk_panes: every pane of the main window by name, listed once in
+// TESK_PANES. The members are made in the order they are listed and
+// destroyed in reverse by the language, so a pane may hold those listed
+// before it; the order the frame makes their widgets, lays them out and
+// tells them of changes is the walks' (the input line first: the frame's
+// first child leads the focus order).
 #pragma once
 
 #include <vector>
@@ -37,21 +38,29 @@ struct tesk_pane_wiring {
   tesk_settings_edit &edits;  // the few settings panes change themselves
 };
 
+// Every pane: its class, its member and its place in the walks (0 first).
+// Each is made in tesk_panes' constructor, handed what it needs; no pane
+// class has a default constructor, so one left out there does not compile.
+#define TESK_PANES(PANE)                 \
+  PANE(main_display_pane, main, 1)       \
+  PANE(channel_pane, channels, 10)       \
+  PANE(input_line_pane, input, 0)        \
+  PANE(background_pane, background, 2)   \
+  PANE(popup_pane, popups, 3)            \
+  PANE(automap_pane, automap, 4)         \
+  PANE(direction_pad_pane, direction, 5) \
+  PANE(hint_pane, hints, 6)              \
+  PANE(fkey_pane, fkeys, 7)              \
+  PANE(status_pane, status, 8)           \
+  PANE(group_pane, group, 9)             \
+  PANE(sound_pane, sound, 11)
+
 struct tesk_panes {
   explicit tesk_panes(const tesk_pane_wiring &wiring);
 
-  main_display_pane main;
-  channel_pane channels;
-  input_line_pane input;
-  background_pane background;
-  popup_pane popups;
-  automap_pane automap;
-  direction_pad_pane direction;
-  hint_pane hints;
-  fkey_pane fkeys;
-  status_pane status;
-  group_pane group;
-  sound_pane sound;
+#define TESK_PANE_MEMBER(type, member, place) type member;
+  TESK_PANES(TESK_PANE_MEMBER)
+#undef TESK_PANE_MEMBER
 
   // The panes the frame walks for each operation, in creation order: every
   // pane, and those that take up each companion of tesk_pane (pane.h).

@@ -115,6 +115,18 @@ struct tesk_settings_change {
 };
 static_assert(TESK_SETTING_COUNT <= 64, "a change holds every setting in one word");
 
+// Whether a table kept per setting has count rows and row i names setting i
+// (its `setting` field): checked at compile time, so a setting inserted
+// without its row cannot shift the rows after it.
+template <class Row, int N>
+constexpr bool tesk_rows_follow_settings(const Row (&rows)[N], int count)
+{
+  for (int i = 0; i < N; i++)
+    if (rows[i].setting != i)
+      return false;
+  return N == count;
+}
+
 // Who hears of the store's changes, after they are stored: the main window
 // while it lives.
 struct tesk_settings_listener {
