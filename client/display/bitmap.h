@@ -49,6 +49,9 @@ class tesk_bitmap {
 
   // Replace this bitmap by an independent copy of the whole of other.
   void CopyFrom(const tesk_bitmap &other);
+  // Lets the pixel data go: the bitmap is then 0 x 0 without pixel data, as
+  // one made at size 0 but without a failed allocation to log.
+  void release();
 
   virtual int GetHeight() const;
   virtual int GetWidth() const;
@@ -90,7 +93,6 @@ class tesk_bitmap {
 
  private:
   void allocate(int w, int h);
-  void release();
   void fill_span(uint8_t *row, int x0, int x1, uint32_t word);
   void draw_gradient_rectangle(int x0, int y0, int x1, int y1, const tesk_color &from, const tesk_color &to,
                                bool along_x);

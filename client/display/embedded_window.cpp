@@ -143,8 +143,7 @@ void tesk_embedded_window::release_bitmaps()
 {
   if (!released) {
     released = 1;
-    delete backing;
-    backing = new tesk_bitmap(0, 0);
+    backing->release();
     tesk_native_surface_free(native);
     native = nullptr;
     native_dy = native_top = native_bottom = 0;

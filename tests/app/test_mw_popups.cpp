@@ -322,6 +322,20 @@ TEST_F(PopupWing, OverlongNamesFindTheirPopup)
             std::string::npos);
 }
 
+// The exit closes every popup, an open one too: its display lets its bitmaps
+// go as the window hides, and that is no error even at debug level 2.
+TEST_F(PopupWing, AnOpenPopupClosedAtExitLogsNoError)
+{
+  create("inv");
+  tesk_popup_button *b = mw->context().panes.popups.manager()->buttons;
+  b->toggle_state();
+  ASSERT_TRUE(b->target->IsShown());
+  debug_level_guard level(2);
+  std::string log = session_test::debug_log_of([&] { mw->context().panes.popups.exiting(); });
+  EXPECT_EQ(mw->context().panes.popups.manager()->buttons, nullptr);
+  EXPECT_EQ(log.find("Error"), std::string::npos) << log;
+}
+
 TEST_F(PopupWing, DestroyAllSavesPositionsAndLongNamesComeBack)
 {
   std::string name(120, 'w');
