@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -34,52 +35,71 @@ void wipe(char *bytes, size_t n)
     p[i] = 0;
 }
 
-void warn(const char *format, const char *what)
-{
-  TESK_DEBUG(1, format, what);
-}
+// A refusal goes to the debug log as it always has and, when the caller gave
+// a terminal, to the player there as one line "server.cfg: <told>". Neither
+// ever holds a value read from the file.
+struct reporter {
+  FILE *terminal;
 
-int set_text(char *dest, size_t size, const char *value)
+  void warn(const char *log_format, const char *what, const std::string &told) const
+  {
+    TESK_DEBUG(1, log_format, what);
+    if (terminal) {
+      fprintf(terminal, "%s: %s\n", TESK_SERVER_CONFIG_FILE, told.c_str());
+      fflush(terminal);
+    }
+  }
+};
+
+// The checkers below store an accepted value and return "", or return why
+// the value was refused.
+
+std::string longer_than(size_t size) { return "longer than " + std::to_string(size - 1) + " bytes"; }
+
+std::string set_text(char *dest, size_t size, const char *value)
 {
   size_t n = strlen(value);
-  if (n == 0 || n >= size)
-    return 0;
+  if (n == 0)
+    return "empty";
+  if (n >= size)
+    return longer_than(size);
   for (size_t i = 0; i < n; i++)
     if ((unsigned char)value[i] <= 32 || (unsigned char)value[i] > 126)
-      return 0;
+      return "holds a space or a control character";
   memcpy(dest, value, n + 1);
-  return 1;
+  return "";
 }
 
 // A path may hold spaces; it still has to be one printable line.
-int set_path(char *dest, size_t size, const char *value)
+std::string set_path(char *dest, size_t size, const char *value)
 {
   size_t n = strlen(value);
   if (n >= size)
-    return 0;
+    return longer_than(size);
   for (size_t i = 0; i < n; i++)
     if ((unsigned char)value[i] < 32 || (unsigned char)value[i] > 126)
-      return 0;
+      return "holds a control character";
   memcpy(dest, value, n + 1);
-  return 1;
+  return "";
 }
 
-int set_port(int *dest, const char *value)
+std::string set_port(int *dest, const char *value)
 {
-  return tesk_net_settings_parse_port(dest, value, (int)strlen(value));
+  if (!tesk_net_settings_parse_port(dest, value, (int)strlen(value)))
+    return "not a port from 1 to 65535";
+  return "";
 }
 
-int set_switch(int *dest, const char *value)
+std::string set_switch(int *dest, const char *value)
 {
-  if (!strcmp(value, "0") || !strcmp(value, "1")) {
-    *dest = value[0] - '0';
-    return 1;
-  }
-  return 0;
+  if (strcmp(value, "0") != 0 && strcmp(value, "1") != 0)
+    return "not 0 or 1";
+  *dest = value[0] - '0';
+  return "";
 }
 
 // One leaf element whose opening tag has been read. 1 applied, 0 refused.
-int read_setting(memory_xml_reader &reader, const char *tag, tesk_net_settings *out)
+int read_setting(memory_xml_reader &reader, const char *tag, tesk_net_settings *out, const reporter &report)
 {
   enum { value_size = 1024 };
   char value[value_size];
@@ -92,48 +112,55 @@ int read_setting(memory_xml_reader &reader, const char *tag, tesk_net_settings *
   for (const char *name : known)
     if (!strcmp(tag, name))
       is_known = 1;
+  const std::string quoted = std::string("'") + tag + "'";
   if (!is_known) {
-    warn("Warning in tesk_server_config_parse(), unknown setting '%s' ignored.\n", tag);
+    report.warn("Warning in tesk_server_config_parse(), unknown setting '%s' ignored.\n", tag,
+                "unknown setting " + quoted + " ignored");
     reader.skip_data();
     return 0;
   }
   if (!reader.read_data(value, value_size)) {
     wipe(value, sizeof value);
-    warn("Warning in tesk_server_config_parse(), unreadable value for setting '%s' ignored.\n", tag);
+    report.warn("Warning in tesk_server_config_parse(), unreadable value for setting '%s' ignored.\n", tag,
+                "unreadable value for setting " + quoted +
+                    " ignored (holds a tab, a line break or a byte outside printable ASCII, or is not closed)");
     return 0;
   }
-  int ok = 0;
+  std::string refused;
   if (!strcmp(tag, "game_host"))
-    ok = set_text(out->game_host, sizeof out->game_host, value);
+    refused = set_text(out->game_host, sizeof out->game_host, value);
   else if (!strcmp(tag, "game_port"))
-    ok = set_port(&out->game_port, value);
+    refused = set_port(&out->game_port, value);
   else if (is_password)
-    ok = set_text(out->client_password, sizeof out->client_password, value);
+    refused = set_text(out->client_password, sizeof out->client_password, value);
   else if (!strcmp(tag, "tls_verify"))
-    ok = set_switch(&out->tls_verify, value);
+    refused = set_switch(&out->tls_verify, value);
   else if (!strcmp(tag, "tls_ca_file"))
-    ok = set_path(out->tls_ca_file, sizeof out->tls_ca_file, value);
+    refused = set_path(out->tls_ca_file, sizeof out->tls_ca_file, value);
   else if (!strcmp(tag, "web_host"))
-    ok = set_text(out->web_host, sizeof out->web_host, value);
+    refused = set_text(out->web_host, sizeof out->web_host, value);
   else if (!strcmp(tag, "web_db_host"))
-    ok = set_text(out->web_db_host, sizeof out->web_db_host, value);
+    refused = set_text(out->web_db_host, sizeof out->web_db_host, value);
   else if (!strcmp(tag, "web_db_port"))
-    ok = set_port(&out->web_db_port, value);
+    refused = set_port(&out->web_db_port, value);
   else if (!strcmp(tag, "soundpack_host"))
-    ok = set_text(out->soundpack_host, sizeof out->soundpack_host, value);
+    refused = set_text(out->soundpack_host, sizeof out->soundpack_host, value);
   else if (!strcmp(tag, "soundpack_port"))
-    ok = set_port(&out->soundpack_port, value);
+    refused = set_port(&out->soundpack_port, value);
   wipe(value, sizeof value);
-  if (!ok)
-    warn("Warning in tesk_server_config_parse(), bad value for setting '%s' ignored.\n", tag);
-  return ok;
+  if (refused.empty())
+    return 1;
+  report.warn("Warning in tesk_server_config_parse(), bad value for setting '%s' ignored.\n", tag,
+              "bad value for setting " + quoted + " ignored (" + refused + ")");
+  return 0;
 }
 
 } // namespace
 
-int tesk_server_config_parse(const char *text, int n, tesk_net_settings *out)
+int tesk_server_config_parse(const char *text, int n, tesk_net_settings *out, FILE *terminal)
 {
-  if (!text || n <= 0 || !out)
+  const reporter report{terminal};
+  if (!text || n < 0 || !out)
     return 0;
   // The declaration line.
   char line[1000];
@@ -152,25 +179,26 @@ int tesk_server_config_parse(const char *text, int n, tesk_net_settings *out)
 
   memory_xml_reader reader(text + at, n - at);
   if (!reader.check_xml_header_string(line)) {
-    warn("Warning in tesk_server_config_parse(), %s has no valid declaration line.\n", TESK_SERVER_CONFIG_FILE);
+    report.warn("Warning in tesk_server_config_parse(), %s has no valid declaration line.\n", TESK_SERVER_CONFIG_FILE,
+                "no valid declaration line; the file is ignored");
     return 0;
   }
   char tag[1000];
   if (!reader.read_tag(tag, sizeof tag) || strcmp(tag, "server_config") != 0) {
-    warn("Warning in tesk_server_config_parse(), %s does not begin with <server_config>.\n",
-         TESK_SERVER_CONFIG_FILE);
+    report.warn("Warning in tesk_server_config_parse(), %s does not begin with <server_config>.\n",
+                TESK_SERVER_CONFIG_FILE, "does not begin with <server_config>; the file is ignored");
     return 0;
   }
   // Values go to a copy first, so a refused value never leaves half a text.
   tesk_net_settings work = *out;
   while (reader.read_tag(tag, sizeof tag))
-    read_setting(reader, tag, &work);
+    read_setting(reader, tag, &work, report);
   *out = work;
   wipe((char *)&work, sizeof work);
   return 1;
 }
 
-int tesk_server_config_load(const char *path, tesk_net_settings *out)
+int tesk_server_config_load(const char *path, tesk_net_settings *out, FILE *terminal)
 {
   if (!path || !out)
     return 0;
@@ -183,8 +211,9 @@ int tesk_server_config_load(const char *path, tesk_net_settings *out)
   if (found == 0)
     result = 0;
   else if (found < 0)
-    warn("Error in tesk_server_config_load(), unable to read '%s'.\n", path);
-  else if (tesk_server_config_parse(data, n, out))
+    reporter{terminal}.warn("Error in tesk_server_config_load(), unable to read '%s'.\n", path,
+                            std::string("unable to read '") + path + "'; the file is ignored");
+  else if (tesk_server_config_parse(data, n, out, terminal))
     result = 1;
   if (data) {
     // The file may hold the password: leave no copy behind.
@@ -194,11 +223,11 @@ int tesk_server_config_load(const char *path, tesk_net_settings *out)
   return result;
 }
 
-int tesk_server_config_apply(const char *path)
+int tesk_server_config_apply(const char *path, FILE *terminal)
 {
   tesk_net_settings settings;
   tesk_net_settings_defaults(&settings);
-  int result = tesk_server_config_load(path, &settings);
+  int result = tesk_server_config_load(path, &settings, terminal);
   if (result == 1)
     TESK_DEBUG(2, "tesk_server_config_apply() - read server settings from '%s'.\n", path);
   tesk_net_settings_set(&settings);

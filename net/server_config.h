@@ -20,24 +20,28 @@
 //   </server_config>
 //
 // Every element is optional; unknown elements and bad values are logged and
-// leave the setting as it was.
+// leave the setting as it was. Given a terminal, the reader also tells each
+// refusal there, one line "server.cfg: ..." with the setting's name and why
+// (never the value).
 #pragma once
 
 #include "net_settings.h"
+
+#include <cstdio>
 
 #define TESK_SERVER_CONFIG_FILE "server.cfg"
 
 // Applies a whole file's text of n bytes to out. 1 when the text was read
 // (bad elements are logged and skipped), 0 when the declaration line or the
 // root element is wrong (out keeps what it had).
-int tesk_server_config_parse(const char *text, int n, tesk_net_settings *out);
+int tesk_server_config_parse(const char *text, int n, tesk_net_settings *out, FILE *terminal = nullptr);
 
 // Reads the file at path over out: 1 read, 0 no such file, -1 the file
 // exists but cannot be read or is malformed.
-int tesk_server_config_load(const char *path, tesk_net_settings *out);
+int tesk_server_config_load(const char *path, tesk_net_settings *out, FILE *terminal = nullptr);
 
 // Start-up: the defaults, then the file at path (normally "server.cfg" in
 // the configuration directory, the working directory by then), installed as
 // the settings in force and handed to the TLS start-up. Returns what
 // tesk_server_config_load returned.
-int tesk_server_config_apply(const char *path);
+int tesk_server_config_apply(const char *path, FILE *terminal = nullptr);

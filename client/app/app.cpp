@@ -97,8 +97,9 @@ bool tesk_app::OnInit()
   tesk_client_set_debug_logfile_name("orvex_log.txt");
   TESK_DEBUG(2, "--------------------------- BOOT START --------------------------\n");
 
-  // The server settings decide which certificates the TLS start-up trusts.
-  tesk_server_config_apply(TESK_SERVER_CONFIG_FILE);
+  // The server settings decide which certificates the TLS start-up trusts; a
+  // refused value is told on the terminal as well as in the debug log.
+  tesk_server_config_apply(TESK_SERVER_CONFIG_FILE, stderr);
   check_ssl_startup();
 
   if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))

@@ -3,6 +3,8 @@
 // or root, a missing or unreadable file, and a password never logged.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 
@@ -29,6 +31,23 @@ namespace {
 const std::string header = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
 
 std::string file_of(const std::string &body) { return header + "<server_config>\n" + body + "</server_config>\n"; }
+
+// What the reader told the terminal it was handed (a temporary file).
+std::string terminal_of(const std::function<void(FILE *)> &run)
+{
+  FILE *terminal = tmpfile();
+  if (!terminal)
+    return "(no temporary file)";
+  run(terminal);
+  std::string told;
+  rewind(terminal);
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, terminal)) > 0)
+    told.append(buf, n);
+  fclose(terminal);
+  return told;
+}
 
 TEST(ServerConfig, Defaults)
 {
@@ -73,66 +92,122 @@ TEST(ServerConfig, ReadsEverySetting)
   EXPECT_EQ(s.soundpack_port, 8080);
 }
 
-TEST(ServerConfig, BadValuesKeepTheSettingAndNeverShowThePassword)
+// Each refusal is logged and told on the terminal with the setting's name
+// and why; the value itself is never shown.
+TEST(ServerConfig, BadValuesKeepTheSettingAndAreToldWithoutTheValue)
 {
   struct row {
-    const char *element;
+    std::string element;
     const char *warning;
+    const char *told;
   } rows[] = {
-      {"<game_port>0</game_port>", "bad value for setting 'game_port'"},
-      {"<game_port>65536</game_port>", "bad value for setting 'game_port'"},
-      {"<game_port>12a</game_port>", "bad value for setting 'game_port'"},
-      {"<game_port></game_port>", "bad value for setting 'game_port'"},
-      {"<game_host>two words</game_host>", "bad value for setting 'game_host'"},
-      {"<game_host></game_host>", "bad value for setting 'game_host'"},
-      {"<tls_verify>yes</tls_verify>", "bad value for setting 'tls_verify'"},
-      {"<client_password></client_password>", "bad value for setting 'client_password'"},
-      {"<client_password>se\tcret</client_password>", "unreadable value for setting 'client_password'"},
-      {"<colour>red</colour>", "unknown setting 'colour'"},
+      {"<game_port>0</game_port>", "bad value for setting 'game_port'",
+       "bad value for setting 'game_port' ignored (not a port from 1 to 65535)"},
+      {"<game_port>65536</game_port>", "bad value for setting 'game_port'",
+       "bad value for setting 'game_port' ignored (not a port from 1 to 65535)"},
+      {"<game_port>12a</game_port>", "bad value for setting 'game_port'",
+       "bad value for setting 'game_port' ignored (not a port from 1 to 65535)"},
+      {"<game_port></game_port>", "bad value for setting 'game_port'",
+       "bad value for setting 'game_port' ignored (not a port from 1 to 65535)"},
+      {"<game_host>two words</game_host>", "bad value for setting 'game_host'",
+       "bad value for setting 'game_host' ignored (holds a space or a control character)"},
+      {"<game_host></game_host>", "bad value for setting 'game_host'",
+       "bad value for setting 'game_host' ignored (empty)"},
+      {"<game_host>" + std::string(256, 'h') + "</game_host>", "bad value for setting 'game_host'",
+       "bad value for setting 'game_host' ignored (longer than 255 bytes)"},
+      {"<tls_verify>yes</tls_verify>", "bad value for setting 'tls_verify'",
+       "bad value for setting 'tls_verify' ignored (not 0 or 1)"},
+      {"<tls_ca_file>/" + std::string(511, 'c') + "</tls_ca_file>", "bad value for setting 'tls_ca_file'",
+       "bad value for setting 'tls_ca_file' ignored (longer than 511 bytes)"},
+      {"<client_password></client_password>", "bad value for setting 'client_password'",
+       "bad value for setting 'client_password' ignored (empty)"},
+      {"<client_password>the secret word</client_password>", "bad value for setting 'client_password'",
+       "bad value for setting 'client_password' ignored (holds a space or a control character)"},
+      {"<client_password>" + std::string(122, 'x') + "secret</client_password>",
+       "bad value for setting 'client_password'",
+       "bad value for setting 'client_password' ignored (longer than 127 bytes)"},
+      {"<client_password>se\tcret</client_password>", "unreadable value for setting 'client_password'",
+       "unreadable value for setting 'client_password' ignored (holds a tab, a line break or a byte outside "
+       "printable ASCII, or is not closed)"},
+      {"<colour>red</colour>", "unknown setting 'colour'", "unknown setting 'colour' ignored"},
   };
   for (const row &r : rows) {
     tesk_net_settings s, before;
     tesk_net_settings_defaults(&s);
     before = s;
-    std::string text = file_of(std::string("  ") + r.element + "\n  <web_db_port>9000</web_db_port>\n");
-    std::string log = debug_log_of([&] { EXPECT_EQ(tesk_server_config_parse(text.data(), (int)text.size(), &s), 1); });
+    std::string text = file_of("  " + r.element + "\n  <web_db_port>9000</web_db_port>\n");
+    std::string told;
+    std::string log = debug_log_of([&] {
+      told = terminal_of([&](FILE *terminal) {
+        EXPECT_EQ(tesk_server_config_parse(text.data(), (int)text.size(), &s, terminal), 1);
+      });
+    });
     EXPECT_NE(log.find(r.warning), std::string::npos) << r.element << "\n" << log;
+    EXPECT_EQ(told, std::string("server.cfg: ") + r.told + "\n") << r.element;
     EXPECT_EQ(log.find("cret"), std::string::npos) << log;
     EXPECT_STREQ(s.game_host, before.game_host) << r.element;
     EXPECT_EQ(s.game_port, before.game_port) << r.element;
     EXPECT_STREQ(s.client_password, before.client_password) << r.element;
     EXPECT_EQ(s.tls_verify, before.tls_verify) << r.element;
+    EXPECT_STREQ(s.tls_ca_file, before.tls_ca_file) << r.element;
     // Reading goes on after a refused value.
     EXPECT_EQ(s.web_db_port, 9000) << r.element;
   }
 }
 
-TEST(ServerConfig, LongValuesAreRefused)
+// What a password may hold: 1 to 127 printable ASCII characters without a
+// space; '<', '>' and '&' written as entities.
+TEST(ServerConfig, PasswordsOfEveryPrintableCharacterAreTaken)
 {
-  tesk_net_settings s;
-  tesk_net_settings_defaults(&s);
-  std::string host(300, 'h');
-  std::string text = file_of("<game_host>" + host + "</game_host><client_password>" + std::string(200, 'p') +
-                             "</client_password>");
-  debug_log_of([&] { tesk_server_config_parse(text.data(), (int)text.size(), &s); });
-  EXPECT_STREQ(s.game_host, "localhost");
-  EXPECT_EQ(strlen(s.client_password), 7u);
+  struct row {
+    std::string written;
+    std::string taken;
+  } rows[] = {
+      {"a", "a"},
+      {std::string(127, 'p'), std::string(127, 'p')},
+      {"the-password-that-server-expects-of-clients", "the-password-that-server-expects-of-clients"},
+      {"!\"#$%'()*+,-./09:;=?@AZ[\\]^_`az{|}~", "!\"#$%'()*+,-./09:;=?@AZ[\\]^_`az{|}~"},
+      {"a&lt;b&gt;c&amp;d", "a<b>c&d"},
+  };
+  for (const row &r : rows) {
+    tesk_net_settings s;
+    tesk_net_settings_defaults(&s);
+    std::string text = file_of("<client_password>" + r.written + "</client_password>");
+    std::string told;
+    std::string log = debug_log_of([&] {
+      told = terminal_of([&](FILE *terminal) { tesk_server_config_parse(text.data(), (int)text.size(), &s, terminal); });
+    });
+    EXPECT_EQ(std::string(s.client_password), r.taken) << r.written;
+    EXPECT_EQ(told, "") << r.written;
+    EXPECT_EQ(log, "") << r.written;
+  }
 }
 
 TEST(ServerConfig, BrokenDeclarationOrRootChangesNothing)
 {
-  const std::string texts[] = {
-      "<server_config><game_port>4000</game_port></server_config>\n",
-      "<?xml version=\"1.0\"?>\n<server_config><game_port>4000</game_port></server_config>\n",
-      header + "<other><game_port>4000</game_port></other>\n",
-      header,
-      "",
+  const std::string no_declaration = "server.cfg: no valid declaration line; the file is ignored\n";
+  const std::string no_root = "server.cfg: does not begin with <server_config>; the file is ignored\n";
+  struct row {
+    std::string text;
+    std::string told;
+  } rows[] = {
+      {"<server_config><game_port>4000</game_port></server_config>\n", no_declaration},
+      {"<?xml version=\"1.0\"?>\n<server_config><game_port>4000</game_port></server_config>\n", no_declaration},
+      {header + "<other><game_port>4000</game_port></other>\n", no_root},
+      {header, no_root},
+      {"", no_declaration},
   };
-  for (const std::string &text : texts) {
+  for (const row &r : rows) {
     tesk_net_settings s;
     tesk_net_settings_defaults(&s);
-    debug_log_of([&] { EXPECT_EQ(tesk_server_config_parse(text.data(), (int)text.size(), &s), 0) << text; });
-    EXPECT_EQ(s.game_port, 3020) << text;
+    std::string told;
+    debug_log_of([&] {
+      told = terminal_of([&](FILE *terminal) {
+        EXPECT_EQ(tesk_server_config_parse(r.text.data(), (int)r.text.size(), &s, terminal), 0) << r.text;
+      });
+    });
+    EXPECT_EQ(s.game_port, 3020) << r.text;
+    EXPECT_EQ(told, r.told) << r.text;
   }
 }
 

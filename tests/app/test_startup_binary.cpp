@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <poll.h>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -33,8 +34,9 @@ struct child {
   int out = -1;  // read end of the child's standard output
 };
 
-// Starts the client in cwd with HOME set (or unset when home is null).
-child start_client(const std::string &cwd, const char *home)
+// Starts the client in cwd with HOME set (or unset when home is null); with
+// errors_too its standard error goes to the same pipe as its output.
+child start_client(const std::string &cwd, const char *home, bool errors_too = false)
 {
   int fds[2];
   child c;
@@ -43,6 +45,8 @@ child start_client(const std::string &cwd, const char *home)
   c.pid = fork();
   if (c.pid == 0) {
     dup2(fds[1], 1);
+    if (errors_too)
+      dup2(fds[1], 2);
     close(fds[0]);
     close(fds[1]);
     if (chdir(cwd.c_str()) != 0)
@@ -166,6 +170,39 @@ TEST(StartupBinary, WithoutHomeBootFails)
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_NE(out.find("Boot failed, unable to get at system config directory.\n"), std::string::npos) << out;
+}
+
+// A refused server.cfg value is told on the terminal at start, without the
+// value (here the password placeholder with spaces that is refused).
+TEST(StartupBinary, TellsARefusedServerSettingOnTheTerminal)
+{
+  temp_dir home, work;
+  std::string config = home.path + "/.Vandrel";
+  ASSERT_EQ(mkdir(config.c_str(), 0700), 0);
+  ASSERT_TRUE(session_test::write_file(config + "/server.cfg",
+                                       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<server_config>\n"
+                                       "  <client_password>a secret with spaces</client_password>\n"
+                                       "</server_config>\n"));
+  child c = start_client(work.path, home.path.c_str(), true);
+  ASSERT_GT(c.pid, 0);
+  const std::string told =
+      "server.cfg: bad value for setting 'client_password' ignored (holds a space or a control character)\n";
+  std::string out;
+  char buf[4096];
+  for (int i = 0; i < 1200 && out.find(told) == std::string::npos; i++) {  // up to a minute
+    struct pollfd p = {c.out, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0)
+      continue;
+    ssize_t n = read(c.out, buf, sizeof buf);
+    if (n <= 0)
+      break;
+    out.append(buf, (size_t)n);
+  }
+  kill(c.pid, SIGKILL);
+  wait_for(c.pid, 30);
+  close(c.out);
+  EXPECT_NE(out.find(told), std::string::npos) << out;
+  EXPECT_EQ(out.find("secret"), std::string::npos) << out;
 }
 
 }  // namespace

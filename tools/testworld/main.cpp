@@ -261,7 +261,7 @@ int main(int argc, char **argv)
   if (!o.settings.empty()) {
     tesk_net_settings settings;
     tesk_net_settings_defaults(&settings);
-    if (tesk_server_config_load(o.settings.c_str(), &settings) < 0)
+    if (tesk_server_config_load(o.settings.c_str(), &settings, stderr) < 0)
       return 1;
     tesk_net_settings_set(&settings);
   }
