@@ -261,10 +261,15 @@ void tesk_server_socket_remote_connection::report_server_auth_success(const char
   if (found->socket && found->socket != this) {
     TESK_LOG(256, socket_category, "%s connection for '%s' from [%s] success, replacing existing connection.", name,
              found->name, peer_address_text);
+    // The entry may tell the old connection why first; its queued output
+    // drains before the delayed close. It may also have closed it itself.
+    found->connection_replaced(peer_address_text);
     tesk_server_socket_remote_connection *old = found->socket;
-    found->socket = nullptr;
-    old->entry = nullptr;
-    old->close_delayed(nullptr);
+    if (old && old != this) {
+      found->socket = nullptr;
+      old->entry = nullptr;
+      old->close_delayed(nullptr);
+    }
   }
   found->socket = this;
   entry = found;

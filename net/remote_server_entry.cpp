@@ -61,6 +61,8 @@ tesk_server_socket_remote_connection *tesk_remote_server_entry::create_socket()
 
 void tesk_remote_server_entry::notify_connection_closed(const char *) {}
 
+void tesk_remote_server_entry::connection_replaced(const char *) {}
+
 void tesk_remote_server_entry::set_name(const char *text) { copy_cut(name, sizeof name, text); }
 void tesk_remote_server_entry::set_host_address(const char *text) { copy_cut(host, sizeof host, text); }
 void tesk_remote_server_entry::set_username(const char *text) { copy_cut(username, sizeof username, text); }

@@ -53,6 +53,10 @@ class tesk_remote_server_entry {
   virtual void connection_status_report(int status, const char *text);
   virtual tesk_server_socket_remote_connection *create_socket();
   virtual void notify_connection_closed(const char *reason);
+  // Server side: a login from new_peer (its address) is about to replace the
+  // entry's connection, which is still this entry's and still connected.
+  // Packets queued now are written before that connection closes.
+  virtual void connection_replaced(const char *new_peer);
 
   void set_name(const char *text);
   void set_host_address(const char *text);

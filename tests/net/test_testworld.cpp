@@ -14,6 +14,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -383,6 +384,31 @@ TEST_F(Testworld, KeepsItsAuthorityInATlsDirectory)
   ASSERT_TRUE(renewed.start({"--port", "0", "--tls-dir", tls, "--echo"}));
   EXPECT_TRUE(renewed.printed("made the certificate authority"));
   EXPECT_NE(read(tls + "/ca.pem"), first_ca);
+}
+
+// A second login for the same account replaces the first connection: the
+// first is told why, and only then closed; the second plays on.
+TEST_F(Testworld, TellsAReplacedConnectionWhyBeforeClosingIt)
+{
+  world_process world;
+  ASSERT_TRUE(world.start({"--port", "0", "--ca-out", dir + "/ca.pem", "--echo"}));
+  connect_to(world.port, dir + "/ca.pem");
+  ASSERT_TRUE(drive([&] { return received("Welcome to the Vandrel test world."); }));
+  std::unique_ptr<recording_entry> first(client);
+  client = nullptr;
+
+  connect_to(world.port, dir + "/ca.pem");
+  ASSERT_TRUE(drive([&] { return first->saw_prefix("closed"); }));
+  // A closed entry receives nothing more: the text came before the close.
+  ASSERT_FALSE(first->texts.empty());
+  EXPECT_EQ(first->texts.back(), "4352:Another client logged in as _orvex; this connection is closed.\n");
+  EXPECT_TRUE(world.printed("closed _orvex from 127.0.0.1: another client logged in from 127.0.0.1\n"))
+      << world.output;
+
+  ASSERT_TRUE(drive([&] { return received("Welcome to the Vandrel test world."); }));
+  send_text(*client, "ovping\n");
+  ASSERT_TRUE(drive([&] { return received(";sevent;ovpong;eevent;"); }));
+  EXPECT_FALSE(client->saw_prefix("closed"));
 }
 
 TEST_F(Testworld, RefusesAWrongPassword)

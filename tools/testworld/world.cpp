@@ -119,6 +119,22 @@ void world_player::notify_connection_closed(const char *reason)
   demo.reset();
 }
 
+std::string world_replaced_text(const char *user)
+{
+  return std::string("Another client logged in as ") + user + "; this connection is closed.\n";
+}
+
+// Another login for this account takes over: the old connection hears why,
+// then the library closes it once that text is written.
+void world_player::connection_replaced(const char *new_peer)
+{
+  printf("closed %s from %s: another client logged in from %s\n", username,
+         get_peer_address() ? get_peer_address() : "?", new_peer ? new_peer : "?");
+  fflush(stdout);
+  if (is_connected())
+    send_game_text(world_replaced_text(username));
+}
+
 void world_player::run_demo()
 {
   if (demo && socket)

@@ -43,6 +43,7 @@ class world_player : public tesk_remote_server_entry {
   int process_received_transaction(tesk_socket_packet_transaction *transaction) override;
   void connection_status_report(int status, const char *text) override;
   void notify_connection_closed(const char *reason) override;
+  void connection_replaced(const char *new_peer) override;
 
   void send_game_text(const std::string &bytes);
   void send_token(const std::string &name, const std::string &public_key, const std::string &private_key);
@@ -64,6 +65,9 @@ class world_player : public tesk_remote_server_entry {
   void end_flood();
 };
 
+// The game text a connection gets when another login for its account
+// replaces it, just before it is closed.
+std::string world_replaced_text(const char *user);
 // The built-in welcome: ANSI colours and a few tagged blocks.
 std::string world_welcome_text();
 // A client line made safe to print or to echo as game text: control bytes
