@@ -7,10 +7,12 @@
 #include <cstring>
 #include <new>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include "bitmap.h"
 #include "bitmap_font.h"
 #include "bitmap_log.h"
+#include "textctrl_budget.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -83,6 +85,19 @@ static void *grow_array(void *p, size_t *capacity, size_t need, size_t item, siz
   return q;
 }
 
+// The whole pages of a mapped array past its first used items go back to
+// the system (they read as zeros when touched again).
+static void release_array(void *p, size_t capacity, size_t used, size_t item)
+{
+  size_t bytes = capacity * item;
+  if (!p || bytes < mapped_from)
+    return;
+  static const size_t page = (size_t)sysconf(_SC_PAGESIZE);
+  size_t from = (used * item + page - 1) / page * page;
+  if (from < bytes)
+    madvise(static_cast<char *>(p) + from, bytes - from, MADV_DONTNEED);
+}
+
 static void free_array(void *p, size_t capacity, size_t item)
 {
   if (!p)
@@ -102,7 +117,7 @@ tesk_textctrl_store::tesk_textctrl_store()
     content_generation(0), painted_generation(-1), painted_first(0), painted_top_down(0), painted_target(nullptr),
     painted_width(0), painted_height(0), max_glyph_height(0), changes_dy(0), changes_top(0), changes_bottom(0),
     max_lines(tesk_textctrl_max_lines), max_bytes(tesk_textctrl_max_bytes), dropped_lines(0), dropped_bytes(0),
-    window(nullptr), locked(0), last_line(0), column(0), at_start(1), shown_background(tesk_color::black),
+    shared(nullptr), reported(0), window(nullptr), locked(0), last_line(0), column(0), at_start(1), shown_background(tesk_color::black),
     plain_background(tesk_color::black), text_color(tesk_color::white), text_font(nullptr), row_height(0),
     uniform_width(0), wrapping(1), downwards(0), view(0), last_layout_width(-1), client_width(0), client_height(0)
 {
@@ -126,9 +141,39 @@ void tesk_textctrl_store::select(int start_line, int start_offset, int end_line,
 
 tesk_textctrl_store::~tesk_textctrl_store()
 {
+  join_budget(nullptr);
   free_all();
   free(row_table);
   free(row_states);
+}
+
+void tesk_textctrl_store::join_budget(tesk_textctrl_budget *budget)
+{
+  if (budget == shared)
+    return;
+  if (shared)
+    shared->leave(this);
+  shared = budget;
+  reported = kept_bytes();
+  if (shared)
+    shared->join(this);
+}
+
+void tesk_textctrl_store::report_kept()
+{
+  size_t now = kept_bytes();
+  if (now == reported)
+    return;
+  size_t before = reported;
+  reported = now;
+  shared->change(before, now);
+}
+
+void tesk_textctrl_store::release_unused()
+{
+  release_array(chars, text_capacity, text_used, 1);
+  release_array(runs, runs_capacity, runs_used, sizeof(packed_run));
+  release_array(lines, lines_capacity, (size_t)lines_created, sizeof(packed_line));
 }
 
 void tesk_textctrl_store::free_all()
@@ -468,4 +513,6 @@ void tesk_textctrl_store::clear()
   line_steps.cut(0);
   add_line(0);
   current_line_width = 0;
+  if (shared)
+    report_kept();
 }

@@ -15,6 +15,7 @@
 
 class tesk_bitmap;
 class tesk_bitmap_font;
+class tesk_textctrl_budget;
 
 // The text is kept once: every stored byte one after another in one buffer,
 // newlines included. Colours are runs over that buffer and the laid-out lines
@@ -198,6 +199,11 @@ class tesk_textctrl_store {
   // elsewhere move back by as much.
   size_t lines_dropped() const { return dropped_lines; }
   size_t bytes_dropped() const { return dropped_bytes; }
+  // Shares the bound of budget (textctrl_budget.h) with its other members
+  // besides keeping its own bounds; null leaves the one it is in. A member
+  // hands the memory of what it dropped back to the system.
+  void join_budget(tesk_textctrl_budget *budget);
+  tesk_textctrl_budget *budget() const { return shared; }
   // Bytes of one stored run and of one stored line.
   static size_t run_record_bytes() { return sizeof(packed_run); }
   static size_t line_record_bytes() { return sizeof(packed_line); }
@@ -241,6 +247,8 @@ class tesk_textctrl_store {
   const tesk_color &base_background() const { return plain_background; }
 
  private:
+  friend class tesk_textctrl_budget;
+
   // A run as stored: the low bits of its start, and its colour with the
   // number of its writer's flags and code in the top byte (tags).
   struct packed_run {
@@ -261,13 +269,24 @@ class tesk_textctrl_store {
       window->store_redraw();
   }
   char *reserve_text(size_t more);
-  // Drops the oldest lines when past a bound (textctrl_store_bound.cpp).
+  // Drops the oldest lines when past a bound (textctrl_store_bound.cpp) and
+  // tells the budget, if any, what is kept now.
   void keep_bounds()
   {
     if ((size_t)lines_created > max_lines || kept_bytes() > max_bytes)
       drop_oldest();
+    if (shared)
+      report_kept();
   }
   void drop_oldest();
+  int cut_oldest(size_t need, size_t low_lines, int *lines_gone, size_t *text_gone);
+  // For the budget: drops the oldest lines so that what kept_bytes counts
+  // falls by need (less when only the line new text goes to is left); 0
+  // when nothing went.
+  int drop_for_budget(size_t need, int *lines_gone, size_t *text_gone);
+  void report_kept();
+  // The whole pages of the mapped arrays past what is used go back.
+  void release_unused();
   size_t bytes_before(int line) const;
   void drop_front(size_t from, int lines_gone, int all_lines);
   void cut_text_front(size_t from);
@@ -343,6 +362,8 @@ class tesk_textctrl_store {
   int changes_dy, changes_top, changes_bottom;
   size_t max_lines, max_bytes;
   size_t dropped_lines, dropped_bytes;
+  tesk_textctrl_budget *shared;  // the budget it is in, or null
+  size_t reported;               // its kept bytes as the budget counts them
   tesk_textctrl_window *window;
   tesk_text_selection sel;
   int locked;

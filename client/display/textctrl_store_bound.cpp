@@ -27,13 +27,27 @@ size_t tesk_textctrl_store::bytes_before(int index) const
 }
 
 // Drops the oldest lines until an eighth of each bound is free, so that a
-// drop comes once per many appends and its cost is spread over them. The
-// line new text goes to always stays.
+// drop comes once per many appends and its cost is spread over them.
 void tesk_textctrl_store::drop_oldest()
 {
   size_t keep_lines = max_lines - max_lines / 8, keep_bytes = max_bytes - max_bytes / 8;
   size_t held = kept_bytes();
   size_t need = held > keep_bytes ? held - keep_bytes : 0;
+  int lines_before = lines_created, k = 0;
+  size_t from = 0;
+  if (cut_oldest(need, (size_t)lines_created > keep_lines ? (size_t)lines_created - keep_lines : 0, &k, &from))
+    TESK_DRAW_LOG(1,
+                  "tesk_textctrl: scrollback past %zu lines or %zu bytes, the oldest %d of %d lines (%zu bytes of "
+                  "text) dropped.\n",
+                  max_lines, max_bytes, k, lines_before, from);
+}
+
+// Drops the oldest lines, at least low_lines of them and enough that what
+// the byte bound counts falls by need; the line new text goes to always
+// stays. Returns 0 when nothing went, else the lines and bytes of text that
+// went in *lines_gone and *text_gone.
+int tesk_textctrl_store::cut_oldest(size_t need, size_t low_lines, int *lines_gone, size_t *text_gone)
+{
   if (bytes_before(last_line) < need && laid_out_to < text_used) {
     // Most of the text is stored but not laid out (a display whose updates
     // are suspended): every laid-out line goes, and the text up to the
@@ -44,12 +58,12 @@ void tesk_textctrl_store::drop_oldest()
     const char *nl = static_cast<const char *>(memchr(chars + from, '\n', text_used - from));
     if (nl)
       from = (size_t)(nl + 1 - chars);
+    *lines_gone = lines_created;
+    *text_gone = from;
     drop_front(from, lines_created, 1);
-    return;
+    return 1;
   }
-  int low = (size_t)lines_created > keep_lines ? (int)((size_t)lines_created - keep_lines) : 0;
-  if (low > last_line)
-    low = last_line;
+  int low = low_lines < (size_t)last_line ? (int)low_lines : last_line;
   int high = last_line;
   while (low < high) {
     int mid = low + (high - low) / 2;
@@ -65,8 +79,20 @@ void tesk_textctrl_store::drop_oldest()
       break;
     }
   }
-  if (k > 0)
-    drop_front(line_start(k), k, 0);
+  if (k <= 0)
+    return 0;
+  *lines_gone = k;
+  *text_gone = line_start(k);
+  drop_front(*text_gone, k, 0);
+  return 1;
+}
+
+int tesk_textctrl_store::drop_for_budget(size_t need, int *lines_gone, size_t *text_gone)
+{
+  if (!cut_oldest(need, 0, lines_gone, text_gone))
+    return 0;
+  report_kept();
+  return 1;
 }
 
 // Drops the stored text before from and its runs; the run that holds from
@@ -110,7 +136,6 @@ static void move_back(int *line, int *offset, int k)
 // out, and the rest is laid out afresh by the next layout).
 void tesk_textctrl_store::drop_front(size_t from, int k, int all_lines)
 {
-  int lines_before = lines_created;
   cut_text_front(from);
   if (all_lines) {
     lines_created = 0;
@@ -119,7 +144,6 @@ void tesk_textctrl_store::drop_front(size_t from, int k, int all_lines)
     last_line = 0;
     current_line_width = 0;
     laid_out_to = 0;
-    layout_due = 0;
   } else {
     tesk_textctrl_offset_steps steps;
     int kept = lines_created - k;
@@ -133,8 +157,9 @@ void tesk_textctrl_store::drop_front(size_t from, int k, int all_lines)
     lines_created = kept;
     last_line -= k;
     laid_out_to -= from;
-    layout_due = layout_due > from ? layout_due - from : 0;
   }
+  // What a hold of the layout still has to lay out moves with the text.
+  layout_due = layout_due > from ? layout_due - from : 0;
   // The newlines that opened the text went with it.
   layout_start = 0;
   if (view >= k) {
@@ -152,7 +177,7 @@ void tesk_textctrl_store::drop_front(size_t from, int k, int all_lines)
   content_generation++;
   dropped_lines += (size_t)k;
   dropped_bytes += from;
-  TESK_DRAW_LOG(1, "tesk_textctrl: scrollback past %zu lines or %zu bytes, the oldest %d of %d lines (%zu bytes of text) dropped.\n",
-                max_lines, max_bytes, k, lines_before, from);
+  if (shared)
+    release_unused();
   redraw_later();
 }

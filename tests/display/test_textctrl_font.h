@@ -34,6 +34,14 @@ inline tesk_textctrl_line line_record(const tesk_textctrl_store &store, int i)
 // The drawing log's lines while textctrl_log_capture is its sink.
 inline std::vector<std::string> textctrl_log_lines;
 inline void textctrl_log_capture(int, const char *line) { textctrl_log_lines.push_back(line); }
+// How many captured lines hold fragment.
+inline int textctrl_log_count(const char *fragment)
+{
+  int n = 0;
+  for (const std::string &l : textctrl_log_lines)
+    n += l.find(fragment) != std::string::npos;
+  return n;
+}
 
 // A text store with the 8 x 10 synthetic font, Width x 100 pixels, and the
 // drawing log captured into textctrl_log_lines while a test runs.

@@ -35,13 +35,7 @@ std::vector<std::string> laid_out(const tesk_textctrl_store &s)
   return v;
 }
 
-int drop_lines_logged()
-{
-  int n = 0;
-  for (const std::string &l : textctrl_log_lines)
-    n += l.find("scrollback past") != std::string::npos;
-  return n;
-}
+int drop_lines_logged() { return textctrl_log_count("scrollback past"); }
 
 struct bound_fixture : synthetic_store_fixture<800> {  // 100 glyphs wide, 10 lines high
   std::string appended;  // everything appended, as stored

@@ -1,0 +1,195 @@
+// The bound text stores share: flooded members stay within it together, the
+// largest is cut first, a store outside it keeps its own share, each cut is
+// logged once, and a cut member gives its memory back.
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "test_textctrl_font.h"
+#include "textctrl_budget.h"
+
+namespace {
+
+// The budget messages logged: lines gone, lines before, bytes of text, stores cut.
+struct budget_message {
+  int gone, before;
+  size_t text;
+  int cut;
+};
+
+std::vector<budget_message> budget_messages(size_t bound)
+{
+  std::vector<budget_message> v;
+  std::string head = "tesk_textctrl: text displays past " + std::to_string(bound) + " bytes together, the oldest ";
+  for (const std::string &l : textctrl_log_lines) {
+    if (l.compare(0, head.size(), head) != 0)
+      continue;
+    budget_message m{};
+    EXPECT_EQ(sscanf(l.c_str() + head.size(), "%d of %d lines (%zu bytes of text) of the %d largest dropped.\n", &m.gone,
+                     &m.before, &m.text, &m.cut),
+              4)
+        << l;
+    v.push_back(m);
+  }
+  return v;
+}
+
+struct budget_fixture : synthetic_store_fixture<800> {
+  static constexpr size_t bound = 16384;
+  tesk_textctrl_budget budget{bound};
+  std::vector<std::unique_ptr<tesk_textctrl_store>> members;
+
+  tesk_textctrl_store *add_member()
+  {
+    members.emplace_back(new tesk_textctrl_store);
+    tesk_textctrl_store *s = members.back().get();
+    s->set_font(&font);
+    s->resize(800, 100);
+    s->join_budget(&budget);
+    return s;
+  }
+  size_t members_kept() const
+  {
+    size_t total = 0;
+    for (const auto &s : members)
+      total += s->kept_bytes();
+    return total;
+  }
+  static std::string line(const char *who, int i)
+  {
+    char text[80];
+    snprintf(text, sizeof text, "%s line %06d of the flood\n", who, i);
+    return text;
+  }
+};
+
+// Three members flooded at different rates, the main display's role (a
+// store outside the budget) given everything: after every batch the members
+// keep no more than the bound together and the running total is theirs;
+// the one that takes the most is cut, the quiet one never; the store
+// outside keeps all it was given; each cut is one message whose counts are
+// what went, and no member's own bound spoke.
+TEST_F(budget_fixture, flooded_members_stay_within_the_bound_largest_first)
+{
+  tesk_textctrl_store *loud = add_member(), *middle = add_member(), *quiet = add_member();
+  tesk_textctrl_store outside;
+  outside.set_font(&font);
+  outside.resize(800, 100);
+  std::string quiet_text;
+  for (int batch = 0; batch < 200; batch++) {
+    for (int i = 0; i < 10; i++) {
+      std::string l = line("loud", batch * 10 + i);
+      loud->append_text(l.c_str());
+      outside.append_text(l.c_str());
+    }
+    std::string l = line("middle", batch);
+    middle->append_text(l.c_str());
+    outside.append_text(l.c_str());
+    if (batch % 40 == 0) {
+      l = line("quiet", batch);
+      quiet->append_text(l.c_str());
+      quiet_text += l;
+    }
+    ASSERT_LE(members_kept(), bound) << batch;
+    ASSERT_EQ(budget.total(), members_kept()) << batch;
+  }
+  EXPECT_GT(loud->lines_dropped(), 0u);
+  EXPECT_EQ(quiet->lines_dropped(), 0u);
+  EXPECT_EQ(std::string(quiet->stored_text(), quiet->stored_length()), quiet_text);
+  EXPECT_EQ(outside.lines_dropped(), 0u);
+  EXPECT_EQ(outside.line_count(), 200 * 11 + 1);
+  // The newest text of the cut ones stays whole.
+  std::string last = line("loud", 1999);
+  EXPECT_EQ(std::string(loud->stored_text() + loud->stored_length() - last.size(), last.size()), last);
+
+  std::vector<budget_message> logged = budget_messages(bound);
+  ASSERT_GE(logged.size(), 1u);
+  // An eighth of the bound goes at a time: few cuts for what came.
+  size_t appended = 0;
+  for (int i = 0; i < 2000; i++)
+    appended += line("loud", i).size() + 8;
+  EXPECT_LE(logged.size(), appended / (bound / 8) + 1);
+  size_t gone = 0, text = 0;
+  for (const budget_message &m : logged) {
+    EXPECT_GE(m.cut, 1);
+    EXPECT_LE(m.gone, m.before);
+    gone += (size_t)m.gone;
+    text += m.text;
+  }
+  size_t members_gone = 0, members_text = 0;
+  for (const auto &s : members) {
+    members_gone += s->lines_dropped();
+    members_text += s->bytes_dropped();
+  }
+  EXPECT_EQ(gone, members_gone);
+  EXPECT_EQ(text, members_text);
+  EXPECT_EQ(textctrl_log_count("scrollback past"), 0);
+}
+
+// Members of the same size are cut alike, in one cut logged once; one that
+// leaves (cleared, then gone) no longer counts, and a smaller bound cuts at
+// the next change.
+TEST_F(budget_fixture, equal_members_leave_and_a_smaller_bound)
+{
+  tesk_textctrl_store *a = add_member(), *b = add_member();
+  for (int i = 0; budget_messages(bound).empty(); i++) {
+    std::string l = line("same", i);
+    a->append_text(l.c_str());
+    if (budget_messages(bound).empty())
+      b->append_text(l.c_str());
+  }
+  std::vector<budget_message> logged = budget_messages(bound);
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0].cut, 2);
+  EXPECT_GT(a->lines_dropped(), 0u);
+  EXPECT_GT(b->lines_dropped(), 0u);
+  EXPECT_LE(members_kept(), bound - bound / 8);
+
+  a->clear();
+  EXPECT_EQ(budget.total(), members_kept());
+  members.erase(members.begin());  // a is gone
+  EXPECT_EQ(budget.member_count(), 1u);
+  EXPECT_EQ(budget.total(), b->kept_bytes());
+
+  budget.set_bound(4096);
+  b->append_text("one more line\n");
+  EXPECT_LE(b->kept_bytes(), 4096u);
+  EXPECT_EQ(budget_messages(4096).size(), 1u);
+}
+
+// A member cut by the budget hands the pages past what it keeps back: they
+// are no longer resident, so another member growing into the freed share
+// does not add to the memory of the first.
+TEST_F(budget_fixture, a_cut_member_gives_its_pages_back)
+{
+  budget.set_bound((size_t)12 << 20);
+  tesk_textctrl_store *first = add_member(), *second = add_member();
+  std::string block;
+  for (int i = 0; i < 4000; i++)
+    block += line("first", i);
+  while (first->stored_length() < ((size_t)6 << 20))
+    first->append_bytes(block.data(), block.size());
+  const char *text = first->stored_text();
+  size_t before = first->stored_length();
+  while (first->lines_dropped() == 0)
+    second->append_bytes(block.data(), block.size());
+  ASSERT_EQ(first->stored_text(), text);
+  size_t page = (size_t)sysconf(_SC_PAGESIZE);
+  uintptr_t from = ((uintptr_t)text + first->stored_length() + page - 1) / page * page;
+  uintptr_t to = ((uintptr_t)text + before) / page * page;
+  ASSERT_GT(to, from + 16 * page);
+  std::vector<unsigned char> resident((to - from) / page);
+  ASSERT_EQ(mincore(reinterpret_cast<void *>(from), to - from, resident.data()), 0);
+  size_t still = 0;
+  for (unsigned char r : resident)
+    still += r & 1;
+  EXPECT_EQ(still, 0u);
+}
+
+}  // namespace
