@@ -12,6 +12,7 @@
 #include "color_theme.h"
 #include "debug_level.h"
 #include "textctrl.h"
+#include "textctrl_budget.h"
 
 namespace {
 
@@ -146,6 +147,8 @@ void tesk_channel_tab::press()
 tesk_channel_display::tesk_channel_display(wxWindow *parent, wxWindowID id, const wxString &name)
     : tesk_ansi_display(parent, id, name), tab(nullptr)
 {
+  // The channels share one bound with the popups.
+  text_window->store.join_budget(&tesk_textctrl_shared_budget());
 }
 
 void tesk_channel_display::render(tesk_bitmap *target)

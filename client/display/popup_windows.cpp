@@ -12,6 +12,7 @@
 #include "fixed_string.h"
 #include "main_display.h"
 #include "popup_payload.h"
+#include "textctrl_budget.h"
 #include "textctrl.h"
 
 namespace {
@@ -36,6 +37,8 @@ tesk_popup_window::tesk_popup_window(wxWindow *parent, wxWindowID id, const wxSt
 {
   SetName(wxString("popup window ") + title);
   display = new tesk_ansi_display(this, id, wxString("popup window ") + title + " display");
+  // The popups share one bound with the channels.
+  display->text_window->store.join_budget(&tesk_textctrl_shared_budget());
   if (main_text_font)
     display->set_textctrl_font(main_text_font);
   // The display keeps its bitmaps only while the popup is shown.

@@ -1,17 +1,25 @@
 // The bound text stores share: flooded members stay within it together, the
 // largest is cut first, a store outside it keeps its own share, each cut is
-// logged once, and a cut member gives its memory back.
+// logged once, and a cut member gives its memory back. On real widgets the
+// channel and popup displays are members.
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <wx/frame.h>
+
+#include "channel_window.h"
+#include "popup_windows.h"
 #include "test_textctrl_font.h"
+#include "textctrl.h"
 #include "textctrl_budget.h"
 
 namespace {
@@ -190,6 +198,63 @@ TEST_F(budget_fixture, a_cut_member_gives_its_pages_back)
   for (unsigned char r : resident)
     still += r & 1;
   EXPECT_EQ(still, 0u);
+}
+
+// Real widgets: the channel displays ("(all)" among them) and a popup's
+// display share the library's budget, so four flooded channels and a
+// flooded popup keep no more than its bound together.
+struct budget_widget_fixture : ::testing::Test {
+  static constexpr size_t bound = 65536;
+  wxFrame *frame = nullptr;
+  tesk_channel_window *channels = nullptr;
+  tesk_popup_window *popup = nullptr;
+  size_t old_bound = 0;
+  void SetUp() override
+  {
+    old_bound = tesk_textctrl_shared_budget().bound();
+    tesk_textctrl_shared_budget().set_bound(bound);
+    frame = new wxFrame(nullptr, wxID_ANY, "budget test", wxDefaultPosition, wxSize(900, 700));
+    channels = new tesk_channel_window(frame);
+    channels->set_geometry(0, 0, 600, 150);
+    popup = new tesk_popup_window(frame, wxID_ANY, "flood");
+  }
+  void TearDown() override
+  {
+    delete channels;
+    frame->Destroy();  // the popup with it
+    tesk_textctrl_shared_budget().set_bound(old_bound);
+  }
+  size_t shown_kept()
+  {
+    size_t total = popup->display->text_window->store.kept_bytes();
+    for (tesk_channel_node *n = channels->channels; n; n = n->next)
+      total += n->display->text_window->store.kept_bytes();
+    return total;
+  }
+};
+
+TEST_F(budget_widget_fixture, channels_and_popups_share_one_bound)
+{
+  const char *names[] = {"gossip", "trade", "clan", "shout"};
+  size_t most = 0;
+  for (int i = 0; i < 4000; i++) {
+    const char *name = names[i % 4];
+    char text[80];
+    snprintf(text, sizeof text, "%s says: line %06d of the flood\n", name, i);
+    channels->set_divert_channel(name);
+    channels->display_socket_data(text, (int)strlen(text));
+    channels->clear_divert_channel();
+    popup->display->display_socket_data(text, (int)strlen(text));
+    most = std::max(most, shown_kept());
+  }
+  EXPECT_EQ(channels->channel_count, 5);
+  EXPECT_LE(most, bound);
+  // Each still ends in its newest text.
+  tesk_channel_node *shout = channels->find_channel("shout");
+  ASSERT_NE(shout, nullptr);
+  const tesk_textctrl_store &s = shout->display->text_window->store;
+  std::string last = "shout says: line 003999 of the flood\n";
+  EXPECT_EQ(std::string(s.stored_text() + s.stored_length() - last.size(), last.size()), last);
 }
 
 }  // namespace
