@@ -213,11 +213,26 @@ TEST(TestworldFrames, SingleMakesAFrameALine)
   }
   std::vector<scenario_step> steps;
   std::vector<std::string> errors;
-  const char *text = "flood 5 single\nflood 6\nflood 7 double\n";
-  ASSERT_EQ(scenario_parse(text, strlen(text), &steps, &errors), 2);
-  EXPECT_TRUE(steps[0].single);
-  EXPECT_FALSE(steps[1].single);
-  EXPECT_EQ(errors, std::vector<std::string>{"line 3: flood takes only \"single\" after its lines"});
+  const char *text = "flood 5 single\nflood 6\nflood 7 double\nflood 8 channels 4\nflood 9 single channels 64\n"
+                     "flood 3 channels 0\nflood 3 channels 65\nflood 3 channels\nflood 3 channels 2 single\n";
+  ASSERT_EQ(scenario_parse(text, strlen(text), &steps, &errors), 4);
+  struct parsed {
+    long lines;
+    bool single;
+    int channels;
+  } expected[] = {{5, true, 0}, {6, false, 0}, {8, false, 4}, {9, true, 64}};
+  for (size_t i = 0; i < 4; i++) {
+    EXPECT_EQ(steps[i].lines, expected[i].lines);
+    EXPECT_EQ(steps[i].single, expected[i].single) << i;
+    EXPECT_EQ(steps[i].channels, expected[i].channels) << i;
+  }
+  std::string only = "flood takes only \"single\" and \"channels K\" after its lines";
+  std::string count = "flood channels needs a number (1 to 64)";
+  EXPECT_EQ(errors, (std::vector<std::string>{"line 3: " + only, "line 6: " + count, "line 7: " + count,
+                                              "line 8: " + count, "line 9: " + only}));
+  // A diverted line: the chat tags around it, its channel by its number.
+  EXPECT_EQ(scenario_flood_channel_line("text\r\n", 7, 3), ";schdiv;flood1;echdiv;text\r\n;tchudiv;");
+  EXPECT_EQ(scenario_flood_channel_line("text\r\n", 7, 0), "text\r\n");
 }
 
 // A flood large enough for several frames per worker and several workers:
@@ -225,14 +240,16 @@ TEST(TestworldFrames, SingleMakesAFrameALine)
 // unframer, and every line arrives once, in order, before the transaction.
 class TestworldFlood : public Testworld {
  protected:
-  void floods_in_order(const char *option);
+  void floods_in_order(const char *option, int channels = 0);
 };
 
 TEST_F(TestworldFlood, FramesMadeOnSeveralThreadsArriveInOrder) { floods_in_order(""); }
 
 TEST_F(TestworldFlood, AFrameALineArrivesInOrder) { floods_in_order(" single"); }
 
-void TestworldFlood::floods_in_order(const char *option)
+TEST_F(TestworldFlood, LinesDivertedToChannelsArriveInOrder) { floods_in_order(" channels 3", 3); }
+
+void TestworldFlood::floods_in_order(const char *option, int channels)
 {
   const long lines = 20000;
   std::string scenario = dir + "/flood.scenario";
@@ -251,7 +268,7 @@ void TestworldFlood::floods_in_order(const char *option)
   EXPECT_EQ(client->texts.back(), "4352:after\n");
   long first_wrong = -1;
   for (long i = 0; i < lines && first_wrong < 0; i++)
-    if (client->texts[(size_t)i + 1] != "4352:" + scenario_flood_line(i))
+    if (client->texts[(size_t)i + 1] != "4352:" + scenario_flood_channel_line(scenario_flood_line(i), i, channels))
       first_wrong = i;
   EXPECT_EQ(first_wrong, -1);
   EXPECT_FALSE(test_log_contains("unframer"));

@@ -51,11 +51,12 @@ bool take_frames(tesk_socket_packet_framer &framer, std::string *wire)
 // Lines first .. first + count - 1 through one framer, batched as the
 // connection's framer batches them: a frame leaves when the next packet would
 // not fit, and the last one at the end of the range. Single: a frame a line.
-void frame_range(long first, long count, bool single, range_result *r)
+void frame_range(long first, long count, bool single, int channels, range_result *r)
 {
   std::unique_ptr<tesk_socket_packet_framer> framer(new tesk_socket_packet_framer);
   for (long i = first; i < first + count; i++) {
-    std::string line = scenario_flood_line(i);
+    std::string shown = scenario_flood_line(i);
+    std::string line = scenario_flood_channel_line(shown, i, channels);
     tesk_socket_packet_buffer packet;
     packet.init(world_game_text);
     packet.put_data(line.data(), (int)line.size());
@@ -73,7 +74,7 @@ void frame_range(long first, long count, bool single, range_result *r)
       return;
     }
     r->bytes += (long long)line.size();
-    r->text_bytes += shown_bytes(line);
+    r->text_bytes += shown_bytes(shown);
   }
   framer->flush_batch();
   r->ok = !framer->error_flag && take_frames(*framer, &r->wire);
@@ -89,7 +90,7 @@ int flood_thread_count(long count)
   return threads < 1 ? 1 : (int)threads;
 }
 
-bool flood_prepare(long first, long count, int threads, bool single, flood_frames *out)
+bool flood_prepare(long first, long count, int threads, bool single, flood_frames *out, int channels)
 {
   if (threads < 1)
     threads = 1;
@@ -99,9 +100,9 @@ bool flood_prepare(long first, long count, int threads, bool single, flood_frame
   for (int t = 0; t < threads; t++) {
     long n = count / threads + (t < count % threads ? 1 : 0);
     try {
-      workers.emplace_back(frame_range, start, n, single, &results[(size_t)t]);
+      workers.emplace_back(frame_range, start, n, single, channels, &results[(size_t)t]);
     } catch (const std::system_error &) {
-      frame_range(start, n, single, &results[(size_t)t]); // no thread to be had: this one does it
+      frame_range(start, n, single, channels, &results[(size_t)t]); // no thread to be had: this one does it
     }
     start += n;
   }

@@ -110,6 +110,13 @@ std::string scenario_flood_line(long number)
   return out;
 }
 
+std::string scenario_flood_channel_line(const std::string &line, long number, int channels)
+{
+  if (channels <= 0)
+    return line;
+  return ";schdiv;flood" + std::to_string(number % channels) + ";echdiv;" + line + ";tchudiv;";
+}
+
 int scenario_parse(const char *text, size_t n, std::vector<scenario_step> *steps, std::vector<std::string> *errors)
 {
   int count = 0, line_number = 0;
@@ -177,8 +184,18 @@ int scenario_parse(const char *text, size_t n, std::vector<scenario_step> *steps
       step.lines = lines;
       std::string option = take_word(rest);
       step.single = option == "single";
-      if (!option.empty() && !step.single)
-        problem = "flood takes only \"single\" after its lines";
+      if (step.single)
+        option = take_word(rest);
+      if (option == "channels") {
+        std::string count = take_word(rest);
+        long k = count.empty() ? -1 : strtol(count.c_str(), &stop, 10);
+        if (k < 1 || k > 64 || (stop && *stop))
+          problem = "flood channels needs a number (1 to 64)";
+        step.channels = (int)k;
+        option = take_word(rest);
+      }
+      if (!option.empty())
+        problem = "flood takes only \"single\" and \"channels K\" after its lines";
     } else if (keyword == "transaction") {
       step.kind = step_transaction;
     } else if (keyword == "close") {

@@ -224,7 +224,7 @@ void world_player::run_scenario()
       break;
     }
     case step_flood:
-      if (!run_flood(s.lines, s.single))
+      if (!run_flood(s))
         return;
       break;
     case step_transaction:
@@ -251,9 +251,10 @@ void world_player::run_scenario()
 // flood_round_lines at a time so the memory stays bounded; the frames then go
 // into the connection's outgoing queue while it holds less than
 // flood_queue_limit bytes. True once every line is queued.
-bool world_player::run_flood(long lines, bool single)
+bool world_player::run_flood(const scenario_step &s)
 {
-  if (flood_piece >= flood.pieces.size() && flood_sent < lines && !prepare_flood_round(lines, single))
+  long lines = s.lines;
+  if (flood_piece >= flood.pieces.size() && flood_sent < lines && !prepare_flood_round(s))
     return false;
   if (!queue_flood_frames() || flood_sent < lines)
     return false;
@@ -264,8 +265,9 @@ bool world_player::run_flood(long lines, bool single)
   return true;
 }
 
-bool world_player::prepare_flood_round(long lines, bool single)
+bool world_player::prepare_flood_round(const scenario_step &s)
 {
+  long lines = s.lines;
   if (flood_sent == 0) {
     flood_start = 0;
     flood_bytes = 0;
@@ -274,7 +276,7 @@ bool world_player::prepare_flood_round(long lines, bool single)
   long count = lines - flood_sent < flood_round_lines ? lines - flood_sent : flood_round_lines;
   int threads = flood_thread_count(count);
   int64_t began = tesk_gettimeofday_useconds();
-  if (!flood_prepare(flood_sent, count, threads, single, &flood)) {
+  if (!flood_prepare(flood_sent, count, threads, s.single, &flood, s.channels)) {
     fprintf(stderr, "testworld: flood: the frames of %ld lines could not be made\n", count);
     end_flood();
     close_connection("flood failed");

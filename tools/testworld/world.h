@@ -59,8 +59,8 @@ class world_player : public tesk_remote_server_entry {
   void transaction_answered(int outcome);
 
  private:
-  bool run_flood(long lines, bool single);
-  bool prepare_flood_round(long lines, bool single);
+  bool run_flood(const scenario_step &s);
+  bool prepare_flood_round(const scenario_step &s);
   bool queue_flood_frames();
   void end_flood();
 };
