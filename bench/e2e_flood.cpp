@@ -16,6 +16,11 @@
 // the time measured is the client's, not the world's compression. Then the
 // same for floods sent a frame a line (VANDREL_FLOOD_SINGLE_LINES, default
 // 1,000,000; 0 skips them), which cost the client per frame, not per byte.
+// Last, floods whose lines are diverted to K chat channels (VANDREL_FLOOD_CHANNELS,
+// default 4,16; 0 skips them), VANDREL_FLOOD_CHANNEL_LINES lines a channel
+// (default 3,500,000, each channel well past what the channel displays keep
+// together), one run each: the client's resident growth at the answer and
+// at its highest while the flood ran.
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -96,26 +101,29 @@ struct result {
   double seconds = 0, cpu = 0, waited = 0, idle_share = 0;
   paint_shares paint;
   long long text_bytes = 0;
-  long growth = 0;
+  long growth = 0, peak_growth = 0;
   bool ok = false;
 };
 
-// The flood step of lines lines, a frame a line when single.
-std::string flood_step(long lines, bool single)
+// The flood step of lines lines, a frame a line when single, diverted to
+// channels chat channels when that is above 0.
+std::string flood_step(long lines, bool single, int channels = 0)
 {
-  return "flood " + std::to_string(lines) + (single ? " single\n" : "\n");
+  return "flood " + std::to_string(lines) + (single ? " single" : "") +
+         (channels > 0 ? " channels " + std::to_string(channels) : "") + "\n";
 }
 
-result run(long lines, bool single, const std::string &dir, bool sample)
+result run(long lines, bool single, const std::string &dir, bool sample, int channels = 0)
 {
   result r;
   r.lines = lines;
   std::string bin = build_dir();
-  std::string home = dir + "/home-" + std::to_string(lines) + (single ? "-single" : "");
+  std::string home = dir + "/home-" + std::to_string(lines) + (single ? "-single" : "") +
+                     (channels > 0 ? "-channels-" + std::to_string(channels) : "");
   const int idle_ms = 4000;
   process world;
   if (!e2e::start_world(&world, dir, home,
-                        "pause " + std::to_string(idle_ms) + "\n" + flood_step(lines, single) +
+                        "pause " + std::to_string(idle_ms) + "\n" + flood_step(lines, single, channels) +
                             "transaction\nwait quit*\n"))
     return r;
   process client;
@@ -151,7 +159,10 @@ result run(long lines, bool single, const std::string &dir, bool sample)
   // Watched every millisecond: the client's CPU is read as close after the
   // answer as can be.
   auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(3600);
-  for (;;) {
+  long peak = rss0;
+  for (long i = 0;; i++) {
+    if (i % 100 == 0)
+      peak = std::max(peak, resident_bytes(client.pid));
     world.read_some();
     if (world.seen.find("transaction answered") != std::string::npos)
       break;
@@ -180,6 +191,7 @@ result run(long lines, bool single, const std::string &dir, bool sample)
   r.cpu = cpu1 - idle1;
   r.waited = waited2 - waited1;
   r.growth = rss1 - rss0;
+  r.peak_growth = std::max(peak, rss1) - rss0;
   r.ok = r.seconds > 0;
   return r;
 }
@@ -375,6 +387,20 @@ int main()
     if (!s.single)
       done.push_back(s);
   }
+  // Floods into chat channels: what all the text displays keep together.
+  long channel_lines = numbers_from("VANDREL_FLOOD_CHANNEL_LINES", {3500000}).front();
+  for (long k : numbers_from("VANDREL_FLOOD_CHANNELS", {4, 16})) {
+    if (!ok || k <= 0 || k > 64 || channel_lines <= 0)
+      continue;
+    long lines = k * channel_lines;
+    result r = run(lines, false, dir, false, (int)k);
+    ok = r.ok;
+    if (ok)
+      printf("%ld channels, %ld lines (%ld a channel), %.1f MB of text: %.1f s; client resident growth %.0f MB at the "
+             "answer, %.0f MB at most\n",
+             k, lines, channel_lines, r.text_bytes / 1e6, r.seconds, r.growth / 1e6, r.peak_growth / 1e6);
+    fflush(stdout);
+  }
   if (done.size() == 2)
     printf("cost of the second count against the first (medians): %.2fx the time, %.2fx the cpu, for %.1fx the lines "
            "(target: linear)\n",
@@ -385,6 +411,6 @@ int main()
   }
   printf("targets: >= 1,000,000 lines/s at 1,000,000 lines on a quiet machine, within 2.5x the plain drain, "
          "<= 1.0 s of client cpu per million lines, memory <= 2.5x the text, idle <= 0.3%% of a core; a frame a line: "
-         "<= 2.5 s of client cpu per million lines\n");
+         "<= 2.5 s of client cpu per million lines; channels: <= 700 MB of resident growth\n");
   return ok ? 0 : 1;
 }
