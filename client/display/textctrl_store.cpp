@@ -513,6 +513,8 @@ void tesk_textctrl_store::clear()
   line_steps.cut(0);
   add_line(0);
   current_line_width = 0;
-  if (shared)
+  if (shared) {
+    release_unused();
     report_kept();
+  }
 }
