@@ -85,15 +85,18 @@ static void *grow_array(void *p, size_t *capacity, size_t need, size_t item, siz
   return q;
 }
 
-// The whole pages of a mapped array past its first used items go back to
-// the system (they read as zeros when touched again).
+// The whole pages of a mapped array past its first used items and an eighth
+// more go back to the system (they read as zeros when touched again). The
+// eighth is room to grow again without a fault a page: a store cut back
+// grows back by about as much before its next cut.
 static void release_array(void *p, size_t capacity, size_t used, size_t item)
 {
   size_t bytes = capacity * item;
   if (!p || bytes < mapped_from)
     return;
   static const size_t page = (size_t)sysconf(_SC_PAGESIZE);
-  size_t from = (used * item + page - 1) / page * page;
+  size_t kept = used * item + used * item / 8;
+  size_t from = (kept + page - 1) / page * page;
   if (from < bytes)
     madvise(static_cast<char *>(p) + from, bytes - from, MADV_DONTNEED);
 }

@@ -171,8 +171,8 @@ TEST_F(budget_fixture, equal_members_leave_and_a_smaller_bound)
   EXPECT_EQ(budget_messages(4096).size(), 1u);
 }
 
-// A member cut by the budget hands the pages past what it keeps back: they
-// are no longer resident, so another member growing into the freed share
+// A member cut by the budget hands the pages past what it keeps (and an
+// eighth more) back: they are no longer resident, so another member growing into the freed share
 // does not add to the memory of the first.
 TEST_F(budget_fixture, a_cut_member_gives_its_pages_back)
 {
@@ -189,7 +189,8 @@ TEST_F(budget_fixture, a_cut_member_gives_its_pages_back)
     second->append_bytes(block.data(), block.size());
   ASSERT_EQ(first->stored_text(), text);
   size_t page = (size_t)sysconf(_SC_PAGESIZE);
-  uintptr_t from = ((uintptr_t)text + first->stored_length() + page - 1) / page * page;
+  size_t room = first->stored_length() / 8;  // kept to grow back into
+  uintptr_t from = ((uintptr_t)text + first->stored_length() + room + page - 1) / page * page;
   uintptr_t to = ((uintptr_t)text + before) / page * page;
   ASSERT_GT(to, from + 16 * page);
   std::vector<unsigned char> resident((to - from) / page);
