@@ -203,7 +203,6 @@ class tesk_textctrl_store {
   // besides keeping its own bounds; null leaves the one it is in. A member
   // hands the memory of what it dropped back to the system.
   void join_budget(tesk_textctrl_budget *budget);
-  tesk_textctrl_budget *budget() const { return shared; }
   // Bytes of one stored run and of one stored line.
   static size_t run_record_bytes() { return sizeof(packed_run); }
   static size_t line_record_bytes() { return sizeof(packed_line); }
