@@ -183,18 +183,21 @@ void tesk_server_socket_writeable::check_connection()
     start_connection_failed(reason);
     return;
   }
-  if ((int)tesk_socket_now() >= connect_deadline) {
-    trace("tesk_server_socket_writeable::check_connection() - timed out");
-    start_connection_failed("connection start timed out");
-    return;
-  }
+  // The connect is asked first: one that finished while the loop was away
+  // (a start-up under load) is up, however late this pass comes. Only a
+  // connect still in progress fails on the deadline.
   int result = descriptor.connect((struct sockaddr *)&peer_address, sizeof peer_address);
   if (result == 0 || result == TESK_NETERR_ALREADY_CONNECTED) {
     tcp_connected();
     return;
   }
-  if (tesk_network_is_retryable(result) || result == TESK_NETERR_ALREADY_DONE)
+  if (tesk_network_is_retryable(result) || result == TESK_NETERR_ALREADY_DONE) {
+    if ((int)tesk_socket_now() >= connect_deadline) {
+      trace("tesk_server_socket_writeable::check_connection() - timed out");
+      start_connection_failed("connection start timed out");
+    }
     return;
+  }
   trace("tesk_server_socket_writeable::check_connection() - failed");
   start_connection_failed(tesk_network_error_name(result));
 }

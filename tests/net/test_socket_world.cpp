@@ -2,6 +2,7 @@
 // reading, commands, ticks, writing, close times, the destruct chain and
 // the reference-count rule.
 #include "data_queue.h"
+#include "pending_connect.h"
 #include "server_main.h"
 #include "socket_buffer.h"
 #include "socket_world.h"
@@ -10,6 +11,7 @@
 #include "writeable_socket.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <chrono>
@@ -375,9 +377,18 @@ TEST_F(SocketWorld, ExceptionBitsSkipReadAndFailWrite)
   EXPECT_TRUE(was_destroyed("a"));
 }
 
+// The command pass checks a connect in progress: one that is still in
+// progress (to a listener whose accept queue is full) past its deadline fails.
 TEST_F(SocketWorld, PendingConnectTimesOutInCommandPass)
 {
-  test_socket *a = new test_socket("a");
+  full_backlog_listener listener;
+  ASSERT_TRUE(listener.full());
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  ASSERT_EQ(connect(fd, (sockaddr *)&listener.address, sizeof listener.address), -1);
+  ASSERT_EQ(errno, EINPROGRESS);
+  ASSERT_EQ(tcp_info_of(fd).tcpi_state, TCP_SYN_SENT);
+  test_socket *a = new test_socket("a", fd);
+  a->peer_address = listener.address;
   tesk_server_socket::add_to_world(a);
   a->state = tesk_server_socket_writeable::state_connecting;
   a->connect_deadline = (int)tesk_socket_now() - 1;

@@ -4,6 +4,7 @@
 #include "writeable_socket.h"
 
 #include "login_test_world.h"
+#include "pending_connect.h"
 #include "socket_buffer.h"
 #include "test_hooks.h"
 
@@ -12,6 +13,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <deque>
+#include <memory>
 #include <netinet/tcp.h>
 #include <unistd.h>
 
@@ -76,16 +78,8 @@ struct raw_listener {
   int fd = -1, port = 0;
   raw_listener()
   {
-    fd = socket(AF_INET, SOCK_STREAM, 0);
-    int small = 4096;
-    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, (sockaddr *)&a, sizeof a);
-    listen(fd, 4);
-    socklen_t l = sizeof a;
-    getsockname(fd, (sockaddr *)&a, &l);
+    sockaddr_in a;
+    fd = loopback_listener(4, &a, 4096);
     port = ntohs(a.sin_port);
   }
   int accept_one() { return accept(fd, nullptr, nullptr); }
@@ -138,18 +132,57 @@ TEST_F(WriteableSocket, TlsFlagsAndCapabilityChanges)
   EXPECT_EQ(s.ssl_wanted, 0);
 }
 
+// A connect that has finished, accepted or refused, is judged by how it ended
+// even when the first check comes after the deadline (the loop came back
+// late): never "connection start timed out".
+TEST_F(WriteableSocket, FinishedConnectCheckedAfterItsDeadlineIsJudgedByItsEnd)
+{
+  struct row {
+    bool listening;
+    const char *event;
+  };
+  const row rows[] = {
+      {true, "connected"},
+      {false, "start failed connection refused"},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.event);
+    test_log_clear();
+    auto listener = std::make_unique<raw_listener>();
+    int port = listener->port;
+    if (!r.listening)
+      listener.reset();
+    plain_socket s;
+    ASSERT_GE(s.start_connection("127.0.0.1", port), 0); // 0: refused at once
+    ASSERT_EQ(s.state, tesk_server_socket_writeable::state_connecting);
+    // The handshake ends (the socket turns writable) before the first check...
+    ASSERT_TRUE(wait_for_event(s.descriptor.fd, POLLOUT));
+    // ...which comes after the deadline.
+    s.connect_deadline = (int)tesk_socket_now() - 1;
+    s.check_connection();
+    EXPECT_EQ(s.events, std::vector<std::string>{r.event});
+  }
+}
+
+// A connect still in progress fails on its deadline, and not before it. The
+// listener's accept queue is full, so the kernel drops the SYN and the
+// connect stays pending.
 TEST_F(WriteableSocket, PendingConnectPastItsDeadlineTimesOut)
 {
-  raw_listener l;
+  full_backlog_listener l;
+  ASSERT_TRUE(l.full());
+
   plain_socket s;
   ASSERT_EQ(s.start_connection("127.0.0.1", l.port), 1);
-  if (s.state == tesk_server_socket_writeable::state_connecting) {
-    s.connect_deadline = 0;
-    s.check_connection();
-    EXPECT_EQ(s.events, std::vector<std::string>{"start failed connection start timed out"});
-  } else {
-    EXPECT_EQ(s.events, std::vector<std::string>{"connected"});
-  }
+  ASSERT_EQ(s.state, tesk_server_socket_writeable::state_connecting);
+  ASSERT_EQ(tcp_info_of(s.descriptor.fd).tcpi_state, TCP_SYN_SENT);
+  s.check_connection();
+  EXPECT_TRUE(s.events.empty());
+  EXPECT_EQ(s.state, tesk_server_socket_writeable::state_connecting);
+
+  s.connect_deadline = (int)tesk_socket_now() - 1;
+  s.check_connection();
+  EXPECT_EQ(s.events, std::vector<std::string>{"start failed connection start timed out"});
 }
 
 TEST_F(WriteableSocket, PartialWritesResumeBeforeNewBuffers)
