@@ -41,12 +41,16 @@ void tesk_text_routing::start_color_flash(const char *data)
 
 void tesk_text_routing::send_text_to_main() { current_target = main ? main->text_target() : nullptr; }
 
+// A popup display the text goes to is refreshed after the piece like the
+// main display and the channels, so its scroll bar follows what came.
 void tesk_text_routing::rx_begin()
 {
   if (main)
     main->text_begin();
   if (channels)
     channels->text_begin();
+  if (current_target)
+    current_target->received_text = 0;
 }
 
 void tesk_text_routing::rx_end()
@@ -55,6 +59,10 @@ void tesk_text_routing::rx_end()
     main->text_end();
   if (channels)
     channels->text_end();
+  // A diverted popup's text control shows nothing new until the undivert.
+  tesk_ansi_display *popup = current_target;
+  if (popup && main && popup != main->text_target() && popup->received_text && !popup->suspended)
+    popup->refresh();
 }
 
 void tesk_text_routing::route_text(const char *text, int length)

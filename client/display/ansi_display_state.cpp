@@ -516,6 +516,8 @@ void tesk_ansi_display_state::scroll_event(int thumb)
     set_scroll_position(thumb);
     unlock_scroll();
   }
+  // The store may have clamped the line the thumb asked for.
+  refresh_scrollbar();
 }
 
 void tesk_ansi_display_state::mouse_wheel(int rotation)

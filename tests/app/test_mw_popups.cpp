@@ -1,13 +1,19 @@
 // Popup windows on a real main window that never connects: the payload
 // table, creation with its options and sizes, the "&Popups" menu (insert
 // position, limit, separator once), divert and append targets, opening and
-// closing, the edge-of-screen reset, destruction with saved positions, and
-// closed popups keeping no bitmaps.
+// closing, the edge-of-screen reset, destruction with saved positions,
+// closed popups keeping no bitmaps, and an open popup's scroll bar following
+// its view through the server's text, the wheel and a drag of the thumb.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <wx/menu.h>
+#include <wx/stopwatch.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include "ansi_display.h"
 #include "bitmap_font.h"
@@ -360,6 +366,114 @@ TEST_F(PopupWing, DestroyAllSavesPositionsAndLongNamesComeBack)
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->target->GetPosition(), wxPoint(200, 150));
   EXPECT_EQ(b->target->GetClientSize(), wxSize(saved.width, saved.height));
+}
+
+namespace {
+
+// Runs the toolkit until done holds, 15 s at most (room for a loaded machine).
+bool run_until(const std::function<bool()> &done)
+{
+  wxStopWatch clock;
+  while (!done()) {
+    if (clock.Time() > 15000)
+      return false;
+    wxYield();
+    wxMilliSleep(5);
+  }
+  return true;
+}
+
+// What a scroll bar shows: position, range and thumb size.
+std::vector<int> shown_by(wxScrollBar *bar) { return {bar->GetThumbPosition(), bar->GetRange(), bar->GetThumbSize()}; }
+
+// What the text control says the scroll bar must show, once the scroll-bar
+// update queued by the last refresh has run.
+std::vector<int> wanted_by(tesk_ansi_display *d)
+{
+  EXPECT_TRUE(run_until([&] { return !d->scrollbar_refresh_queued; }));
+  int position = 0, range = 0, page = 0;
+  d->text_window->store.get_scroll_range(&position, &range, &page);
+  return {position, range, page};
+}
+
+} // namespace
+
+// An open popup's scroll bar follows its text control: while the server
+// appends to it piece by piece, after wheel steps, and after the thumb is
+// dragged by the mouse (to the very bottom, where the text control keeps the
+// view on its last line, and back up).
+TEST_F(PopupWing, ScrollBarFollowsTheViewThroughAppendsWheelAndDrag)
+{
+  create("inv");
+  tesk_popup_button *b = mw->context().panes.popups.manager()->buttons;
+  tesk_ansi_display *d = b->target->display;
+  tesk_textctrl_store &store = d->text_window->store;
+  wxScrollBar *bar = d->scrollbar;
+  b->toggle_state();
+  ASSERT_TRUE(run_until([&] { return bar->IsShownOnScreen() && bar->GetSize().y > 60; }));
+
+  auto piece = [&](const std::string &bytes) {
+    mw->context().wings.stream.socket_process_rx_text(bytes.data(), (int)bytes.size());
+  };
+  int line = 0;
+  auto lines = [&](int n) {
+    std::string text;
+    for (int i = 0; i < n; i++)
+      text += "item " + std::to_string(line++) + "\n";
+    return text;
+  };
+  piece(";sappend;inv;eappend;" + lines(30));
+  for (int i = 0; i < 4; i++) {
+    int range = bar->GetRange();
+    piece(lines(30));
+    EXPECT_EQ(shown_by(bar), wanted_by(d)) << "piece " << i;
+    EXPECT_GT(bar->GetRange(), range);
+  }
+
+  auto wheel = [&](int rotation) {
+    wxMouseEvent turn(wxEVT_MOUSEWHEEL);
+    turn.m_wheelRotation = rotation;
+    turn.SetEventObject(d->text_window);
+    d->text_window->GetEventHandler()->ProcessEvent(turn);
+  };
+  for (int rotation : {-120, -120, 120}) {
+    int view = store.view_line();
+    wheel(rotation);
+    EXPECT_EQ(store.view_line(), view + (rotation < 0 ? 3 : -3));
+    EXPECT_EQ(shown_by(bar), wanted_by(d)) << rotation;
+  }
+  piece(lines(30));
+  EXPECT_EQ(shown_by(bar), wanted_by(d)) << "a piece after the wheel";
+
+  // The thumb is dragged by the pointer, as a player does.
+  bool released = false;
+  bar->Bind(wxEVT_SCROLL_THUMBRELEASE, [&](wxScrollEvent &e) {
+    released = true;
+    e.Skip();
+  });
+  wxUIActionSimulator pointer;
+  auto drag = [&](int from_y, int to_y, const std::function<bool()> &arrived) {
+    wxPoint at = bar->GetScreenPosition();
+    int x = at.x + bar->GetSize().x / 2;
+    released = false;
+    pointer.MouseMove(x, at.y + from_y);
+    pointer.MouseDown();
+    for (int step = 1; step <= 8; step++)
+      pointer.MouseMove(x, at.y + from_y + (to_y - from_y) * step / 8);
+    ASSERT_TRUE(run_until(arrived)) << "view " << store.view_line();
+    pointer.MouseUp();
+    ASSERT_TRUE(run_until([&] { return released; }));
+  };
+  int height = bar->GetSize().y;
+  // The thumb is near the top: the view is 3 lines down.
+  drag(4, height + 100, [&] { return store.view_line() == store.current_line(); });
+  EXPECT_EQ(shown_by(bar), wanted_by(d)) << "dragged to the bottom";
+  drag(height - 4, height / 2, [&] { return store.view_line() < store.current_line() - 20; });
+  EXPECT_GT(store.view_line(), 0);
+  EXPECT_EQ(shown_by(bar), wanted_by(d)) << "dragged back up";
+
+  piece(lines(30) + ";tunappend;");
+  EXPECT_EQ(shown_by(bar), wanted_by(d)) << "the end of the append";
 }
 
 } // namespace
