@@ -30,6 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     line_end++;
   std::string line((const char *)data, line_end);
   buffer_reader r(data, size);
+  if (size & 1)
+    r.hide_texts(1);  // the reading of files that may hold a secret
   r.check_xml_header_string(line.c_str());
 
   char tag[1000], value[200], cdata[64];

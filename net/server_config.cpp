@@ -6,6 +6,7 @@
 #include "own_file.h"
 #include "xml_reader.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,11 +17,27 @@ namespace {
 
 const int max_file_size = 65536;
 
-// The XML reader over bytes in memory.
+// The XML reader over bytes in memory, which can also tell the byte that
+// ended the last block and find its way past a broken element.
 class memory_xml_reader : public tesk_xml_reader {
  public:
   memory_xml_reader(const char *bytes, int n) : data(bytes), size(n), at(0) {}
   int read_byte() override { return at < size ? (unsigned char)data[at++] : -1; }
+  int last_byte() const { return at > 0 ? (unsigned char)data[at - 1] : -1; }
+  int at_end() const { return at >= size; }
+  // Moves past the next occurrence of text, a '<' just read included; 0
+  // (nothing moved) when there is none.
+  int skip_past(const std::string &text)
+  {
+    int from = last_byte() == '<' ? at - 1 : at;
+    for (int i = from; i + (int)text.size() <= size; i++)
+      if (!memcmp(data + i, text.data(), text.size())) {
+        at = i + (int)text.size();
+        return 1;
+      }
+    return 0;
+  }
+  void skip_rest() { at = size; }
 
  private:
   const char *data;
@@ -98,40 +115,109 @@ std::string set_switch(int *dest, const char *value)
   return "";
 }
 
-// One leaf element whose opening tag has been read. 1 applied, 0 refused.
-int read_setting(memory_xml_reader &reader, const char *tag, tesk_net_settings *out, const reporter &report)
-{
-  enum { value_size = 1024 };
-  char value[value_size];
-  value[0] = 0;
-  int is_password = !strcmp(tag, "client_password");
-  static const char *const known[] = {"game_host",   "game_port",      "client_password", "tls_verify",
+const char *const known_settings[] = {"game_host",   "game_port",      "client_password", "tls_verify",
                                       "tls_ca_file", "web_host",       "web_db_host",     "web_db_port",
                                       "soundpack_host", "soundpack_port"};
-  int is_known = 0;
-  for (const char *name : known)
-    if (!strcmp(tag, name))
-      is_known = 1;
-  const std::string quoted = std::string("'") + tag + "'";
-  if (!is_known) {
-    report.warn("Warning in tesk_server_config_parse(), unknown setting '%s' ignored.\n", tag,
-                "unknown setting " + quoted + " ignored");
+
+int is_known(const std::string &name)
+{
+  for (const char *known : known_settings)
+    if (name == known)
+      return 1;
+  return 0;
+}
+
+// The name a tag's text begins with: letters, digits, '_', '-' and '.'.
+std::string leading_name(const char *tag)
+{
+  size_t n = 0;
+  while (isalnum((unsigned char)tag[n]) || tag[n] == '_' || tag[n] == '-' || tag[n] == '.')
+    n++;
+  return std::string(tag, n);
+}
+
+void tell_unknown(const std::string &where, const reporter &report)
+{
+  report.warn("Warning in tesk_server_config_parse(), unknown setting %s ignored.\n", where.c_str(),
+              "unknown setting " + where + " ignored");
+}
+
+// After a value that was cut short or could not be read: the element is
+// closed, and reading goes on past its closing tag, so that nothing of what
+// it held is read as a tag. Without one, the rest of the file is ignored.
+void leave_broken_element(memory_xml_reader &reader, const std::string &name, const reporter &report)
+{
+  reader.pop_stack_entry(("/" + name).c_str());
+  if (reader.skip_past("</" + name + ">") || reader.at_end())
+    return;
+  reader.skip_rest();
+  report.warn("Warning in tesk_server_config_parse(), setting '%s' is not closed; the rest of the file is ignored.\n",
+              name.c_str(), "setting '" + name + "' is not closed; the rest of the file is ignored");
+}
+
+// One element whose opening tag has been read. 1 applied, 0 refused. The
+// reader quotes no text here (hide_texts), and neither does this: a tag is
+// named only when it is a plain name, a value never.
+int read_setting(memory_xml_reader &reader, const char *tag, tesk_net_settings *out, const reporter &report)
+{
+  const std::string name = leading_name(tag);
+  const std::string quoted = "'" + name + "'";
+  if (name.size() != strlen(tag)) {
+    // The dialect has no attributes: a tag that holds more than a name may
+    // hold anything, the password included.
+    if (is_known(name))
+      report.warn("Warning in tesk_server_config_parse(), bad value for setting '%s' ignored.\n", name.c_str(),
+                  "bad value for setting " + quoted + " ignored (its tag holds more than the setting's name)");
+    else
+      tell_unknown(name.empty() ? "on line " + std::to_string(reader.current_line()) : quoted, report);
+    size_t n = strlen(tag);
+    if (n > 0 && tag[n - 1] == '/')
+      reader.pop_stack_entry((std::string("/") + tag).c_str());  // an empty element: nothing more to read
+    else
+      reader.skip_data();
+    return 0;
+  }
+  if (!is_known(name)) {
+    tell_unknown(quoted, report);
     reader.skip_data();
     return 0;
   }
-  if (!reader.read_data(value, value_size)) {
+  enum { value_size = 1024 };
+  char value[value_size];
+  if (!reader.read_block(value, value_size, 0)) {
     wipe(value, sizeof value);
     report.warn("Warning in tesk_server_config_parse(), unreadable value for setting '%s' ignored.\n", tag,
                 "unreadable value for setting " + quoted +
                     " ignored (holds a tab, a line break or a byte outside printable ASCII, or is not closed)");
+    leave_broken_element(reader, name, report);
     return 0;
   }
+  // The value is whole only when a '<' ended it and the element's own
+  // closing tag follows; a bare '<' or '>' in it would cut it short.
+  char closing[tesk_xml_tag_entry::name_size];
+  closing[0] = 0;
+  int whole = reader.last_byte() == '<' && reader.read_block(closing, sizeof closing, 1) &&
+              reader.last_byte() == '>' && closing[0] == '/' && !strcmp(closing + 1, tag);
+  if (!whole) {
+    int closed = reader.last_byte() == '>' && closing[0] == '/';
+    wipe(value, sizeof value);
+    wipe(closing, sizeof closing);
+    report.warn("Warning in tesk_server_config_parse(), unreadable value for setting '%s' ignored.\n", tag,
+                "unreadable value for setting " + quoted +
+                    " ignored (cut short by a bare '<' or '>', or not closed by its own closing tag)");
+    if (closed)
+      reader.pop_stack_entry(("/" + name).c_str());  // closed, by another name
+    else
+      leave_broken_element(reader, name, report);
+    return 0;
+  }
+  reader.pop_stack_entry(closing);
   std::string refused;
   if (!strcmp(tag, "game_host"))
     refused = set_text(out->game_host, sizeof out->game_host, value);
   else if (!strcmp(tag, "game_port"))
     refused = set_port(&out->game_port, value);
-  else if (is_password)
+  else if (!strcmp(tag, "client_password"))
     refused = set_text(out->client_password, sizeof out->client_password, value);
   else if (!strcmp(tag, "tls_verify"))
     refused = set_switch(&out->tls_verify, value);
@@ -178,6 +264,7 @@ int tesk_server_config_parse(const char *text, int n, tesk_net_settings *out, FI
     at++;
 
   memory_xml_reader reader(text + at, n - at);
+  reader.hide_texts(2);  // the password may stand anywhere a text is read
   if (!reader.check_xml_header_string(line)) {
     report.warn("Warning in tesk_server_config_parse(), %s has no valid declaration line.\n", TESK_SERVER_CONFIG_FILE,
                 "no valid declaration line; the file is ignored");

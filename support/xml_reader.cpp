@@ -51,6 +51,21 @@ void tesk_xml_reader::push(const char *name)
   tesk_xml_push_tag(&stack, name);
 }
 
+void tesk_xml_reader::hide_texts(int first_line)
+{
+  hidden = 1;
+  line = first_line;
+}
+
+// Every byte comes through here, so the line count stays true.
+int tesk_xml_reader::next_byte()
+{
+  int c = read_byte();
+  if (c == '\n')
+    line++;
+  return c;
+}
+
 // --- declaration -----------------------------------------------------------
 
 static const char *skip_blanks(const char *p)
@@ -122,7 +137,7 @@ int tesk_xml_reader::skip_chunk()
 int tesk_xml_reader::skip_to_open_bracket(int warn_closing)
 {
   for (;;) {
-    int c = read_byte();
+    int c = next_byte();
     if (c < 0)
       return 0;
     if (c == '<')
@@ -156,7 +171,7 @@ int tesk_xml_reader::read_block(char *dest, int size, int in_tag)
   int unprintable = 0;
   int c;
   for (;;) {
-    c = read_byte();
+    c = next_byte();
     if (c < 0) {
       dest[n] = 0;
       library_log("Warning in tesk_xml_reader::read_block(), file corruption - got EOF before trailing bracket.",
@@ -217,22 +232,35 @@ int tesk_xml_reader::pop_stack_entry(const char *closing)
   if (!closing)
     closing = "";
   if (closing[0] != '/') {
-    TESK_LOG(bit_data, xml_category, "Warning in tesk_xml_reader::pop_stack_entry() - got bad closing tag '%s'?",
-             closing);
+    if (hidden)
+      TESK_LOG(bit_data, xml_category, "Warning in tesk_xml_reader::pop_stack_entry() - got bad closing tag on line %d?",
+               line);
+    else
+      TESK_LOG(bit_data, xml_category, "Warning in tesk_xml_reader::pop_stack_entry() - got bad closing tag '%s'?",
+               closing);
   } else {
     closing++;
   }
   if (!stack) {
-    TESK_LOG(bit_data, xml_category,
-             "Error in tesk_xml_reader::pop_stack_entry() - closing tag '%s' found with no tag open.", closing);
+    if (hidden)
+      TESK_LOG(bit_data, xml_category,
+               "Error in tesk_xml_reader::pop_stack_entry() - closing tag on line %d found with no tag open.", line);
+    else
+      TESK_LOG(bit_data, xml_category,
+               "Error in tesk_xml_reader::pop_stack_entry() - closing tag '%s' found with no tag open.", closing);
     return 0;
   }
   tesk_xml_tag_entry *e = stack;
   stack = e->below;
   if (strcmp(e->name, closing) != 0) {
-    TESK_LOG(bit_data, xml_category,
-             "Warning in tesk_xml_reader::pop_stack_entry() - popped tag '%s' did not match expected tag '%s'.",
-             closing, e->name);
+    if (hidden)
+      TESK_LOG(bit_data, xml_category,
+               "Warning in tesk_xml_reader::pop_stack_entry() - closing tag on line %d did not match the open tag.",
+               line);
+    else
+      TESK_LOG(bit_data, xml_category,
+               "Warning in tesk_xml_reader::pop_stack_entry() - popped tag '%s' did not match expected tag '%s'.",
+               closing, e->name);
   }
   delete e;
   return 1;
@@ -281,7 +309,10 @@ int tesk_xml_reader::read_data(int *out)
     return 0;
   int result = 1;
   if (!get_int_arg(text, out)) {
-    TESK_LOG(bit_data, xml_category, "Warning in tesk_xml_reader::read_data(int) - got non-number'%s'.", text);
+    if (hidden)
+      TESK_LOG(bit_data, xml_category, "Warning in tesk_xml_reader::read_data(int) - got non-number on line %d.", line);
+    else
+      TESK_LOG(bit_data, xml_category, "Warning in tesk_xml_reader::read_data(int) - got non-number'%s'.", text);
     result = 0;
   }
   char closing[100];
@@ -333,7 +364,7 @@ int tesk_xml_reader::read_cdata(char *dest, int size)
   int got = 0;
   char head[9];
   while (got < want) {
-    int c = read_byte();
+    int c = next_byte();
     if (c < 0)
       break;
     head[got++] = (char)c;
@@ -346,7 +377,7 @@ int tesk_xml_reader::read_cdata(char *dest, int size)
   int n = 0;
   int high = -1;
   while (n < size) {
-    int c = read_byte();
+    int c = next_byte();
     if (c < 0)
       return 0;
     if (c == '<' || c == '>')

@@ -2,7 +2,9 @@
 // nested elements without attributes holding single-line printable values.
 // The reader pulls one tag or one value at a time and keeps a stack of the
 // open tags to check that closing tags match. Problems are reported and turn
-// into a result of 0; the caller decides whether to go on.
+// into a result of 0; the caller decides whether to go on. A file that may
+// hold a secret is read with hide_texts: then no report quotes a tag or a
+// value, each names its line instead.
 #pragma once
 #include <cstdio>
 
@@ -20,12 +22,18 @@ void tesk_xml_free_tags(tesk_xml_tag_entry **stack);
 
 class tesk_xml_reader {
  public:
-  tesk_xml_reader() : stack(nullptr) {}
+  tesk_xml_reader() : stack(nullptr), hidden(0), line(1) {}
   // Next byte of input as 0..255, or -1 at the end.
   virtual int read_byte() = 0;
   virtual ~tesk_xml_reader();
   tesk_xml_reader(const tesk_xml_reader &) = delete;
   tesk_xml_reader &operator=(const tesk_xml_reader &) = delete;
+
+  // From now on reports name the line instead of quoting texts; the next
+  // byte is on line first_line (the caller may have read lines already).
+  void hide_texts(int first_line);
+  // The line of the next byte (counted from 1, or from hide_texts' line).
+  int current_line() const { return line; }
 
   // Validates the declaration line (read by the caller with fget_line).
   int check_xml_header_string(const char *line);
@@ -55,8 +63,11 @@ class tesk_xml_reader {
 
  private:
   void push(const char *name);
+  int next_byte();
   int skip_to_open_bracket(int warn_closing = 0);
   tesk_xml_tag_entry *stack;
+  int hidden;  // reports never quote texts
+  int line;    // the line of the next byte
 };
 
 // Reads from an open stdio file that the caller owns.

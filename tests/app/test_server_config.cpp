@@ -155,6 +155,56 @@ TEST(ServerConfig, BadValuesKeepTheSettingAndAreToldWithoutTheValue)
   }
 }
 
+// Lines that break the dialect inside or around the password: the reader's
+// own warnings name lines, never texts, so no part of the secret reaches the
+// terminal or the log, and a value cut short is refused, never used.
+TEST(ServerConfig, BrokenPasswordLinesShowNoSecretAndAreNeverUsedCutShort)
+{
+  const std::string cut = "server.cfg: unreadable value for setting 'client_password' ignored (cut short by a bare "
+                          "'<' or '>', or not closed by its own closing tag)\n";
+  const std::string unreadable = "server.cfg: unreadable value for setting 'client_password' ignored (holds a tab, a "
+                                 "line break or a byte outside printable ASCII, or is not closed)\n";
+  const std::string attribute =
+      "server.cfg: bad value for setting 'client_password' ignored (its tag holds more than the setting's name)\n";
+  const std::string rest_ignored = "server.cfg: setting 'client_password' is not closed; the rest of the file is ignored\n";
+  struct row {
+    std::string line;
+    std::string told;
+    bool read_on;  // the setting after it is still read
+  } rows[] = {
+      {"<client_password>ab<SECRET</client_password>", cut, true},
+      {"<client_password>ab>SECRET</client_password>", cut, true},
+      {"<client_password><SECRET></client_password>", cut, true},
+      {"<client_password>ab<x><SECRET></client_password>", cut, true},
+      {"<client_password>ab<<SECRET>></client_password>", cut, true},
+      {"<client_password>ab</SECRET>", cut, true},
+      {"<client_password>ab\x01SECRET</client_password>", unreadable, true},
+      {"<client_password value=\"SECRET\"/>", attribute, true},
+      {"<client_password value=\"SECRET\">ab</client_password>", attribute, true},
+      {"<client_password SECRET>ab</client_password>", attribute, true},
+      {"< client_password>SECRET</client_password>", "server.cfg: unknown setting on line 3 ignored\n", true},
+      {"<client_password>ab<SECRET>", cut + rest_ignored, false},
+  };
+  for (const row &r : rows) {
+    tesk_net_settings s, before;
+    tesk_net_settings_defaults(&s);
+    before = s;
+    std::string text = header + "<server_config>\n  " + r.line + "\n  <web_db_port>9000</web_db_port>\n</server_config>\n";
+    std::string told;
+    std::string log = debug_log_of([&] {
+      told = terminal_of([&](FILE *terminal) {
+        EXPECT_EQ(tesk_server_config_parse(text.data(), (int)text.size(), &s, terminal), 1);
+      });
+    });
+    EXPECT_EQ(told, r.told) << r.line;
+    EXPECT_EQ(told.find("SECRET"), std::string::npos) << r.line;
+    EXPECT_EQ(log.find("SECRET"), std::string::npos) << r.line << "\n" << log;
+    EXPECT_NE(log.find("setting"), std::string::npos) << r.line << "\n" << log;
+    EXPECT_STREQ(s.client_password, before.client_password) << r.line;
+    EXPECT_EQ(s.web_db_port, r.read_on ? 9000 : before.web_db_port) << r.line;
+  }
+}
+
 // What a password may hold: 1 to 127 printable ASCII characters without a
 // space; '<', '>' and '&' written as entities.
 TEST(ServerConfig, PasswordsOfEveryPrintableCharacterAreTaken)

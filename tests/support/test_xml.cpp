@@ -307,6 +307,32 @@ TEST_F(Xml, MismatchedAndStrayClosingTags)
   EXPECT_EQ(0, t.open_tag_count());
 }
 
+// With hidden texts every warning that would quote a tag or a value names
+// its line instead; what the reader does is the same.
+TEST_F(Xml, HiddenTextsNameTheLineInstead)
+{
+  char tag[64];
+  int n = 5;
+  string_reader r("<a>\n<b>x12</c>\n</a>\n</u>\n<v>");
+  r.hide_texts(2);  // as if the declaration line was read before
+  ASSERT_EQ(1, r.read_tag(tag, sizeof tag));
+  ASSERT_EQ(1, r.read_tag(tag, sizeof tag));
+  EXPECT_EQ(0, r.read_data(&n));
+  EXPECT_EQ(5, n);
+  EXPECT_EQ(0, r.read_tag(tag, sizeof tag));  // </a>
+  EXPECT_EQ(0, r.open_tag_count());
+  EXPECT_EQ(0, r.read_tag(tag, sizeof tag));  // </u> with nothing open
+  ASSERT_EQ(1, r.read_tag(tag, sizeof tag));
+  EXPECT_EQ(1, r.pop_stack_entry("v"));
+  EXPECT_EQ(0, r.open_tag_count());
+  EXPECT_TRUE(log_is({
+      "Warning in tesk_xml_reader::read_data(int) - got non-number on line 3.",
+      "Warning in tesk_xml_reader::pop_stack_entry() - closing tag on line 3 did not match the open tag.",
+      "Error in tesk_xml_reader::pop_stack_entry() - closing tag on line 5 found with no tag open.",
+      "Warning in tesk_xml_reader::pop_stack_entry() - got bad closing tag on line 6?",
+  })) << log_dump();
+}
+
 TEST_F(Xml, BlockWarnings)
 {
   char buf[64];
