@@ -4,6 +4,7 @@
 
 #include "debug_level.h"
 #include "own_file.h"
+#include "ssl_startup.h"
 #include "xml_reader.h"
 
 #include <cctype>
@@ -321,4 +322,16 @@ int tesk_server_config_apply(const char *path, FILE *terminal)
   wipe((char *)&settings, sizeof settings);
   tesk_net_settings_apply_tls();
   return result;
+}
+
+void tesk_server_config_tell_trust(FILE *terminal)
+{
+  const char *problem = ssl_get_verify_ca_problem();
+  if (!terminal || !problem[0])
+    return;
+  fprintf(terminal,
+          "%s: setting 'tls_ca_file' names a file that cannot be loaded (%s); only the system's trusted "
+          "authorities are used\n",
+          TESK_SERVER_CONFIG_FILE, problem);
+  fflush(terminal);
 }

@@ -45,3 +45,7 @@ int tesk_server_config_load(const char *path, tesk_net_settings *out, FILE *term
 // the settings in force and handed to the TLS start-up. Returns what
 // tesk_server_config_load returned.
 int tesk_server_config_apply(const char *path, FILE *terminal = nullptr);
+
+// After the TLS start-up: a "tls_ca_file" it could not load is told on the
+// terminal, with the setting's name and why (the start-up itself logs it).
+void tesk_server_config_tell_trust(FILE *terminal);

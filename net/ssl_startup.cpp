@@ -31,6 +31,7 @@ char chain_file[512];
 char certificate_file[512];
 char private_key_file[512];
 char verify_ca_file[512];
+const char *verify_ca_problem = ""; // why the last start-up could not load it
 int verify_peer = 1;
 char *static_certificate = nullptr;
 char *static_private_key = nullptr;
@@ -126,7 +127,8 @@ int load_trusted_file(SSL_CTX *ctx, const char *path)
   const int max_size = 1 << 20;
   char *pem = (char *)malloc(max_size);
   int length = 0;
-  int ok = pem && tesk_read_regular_file(path, pem, max_size, &length) == 1;
+  int found = pem ? tesk_read_regular_file(path, pem, max_size, &length) : -1;
+  int ok = found == 1;
   BIO *bio = ok ? BIO_new_mem_buf(pem, length) : nullptr;
   STACK_OF(X509_INFO) *infos = bio ? PEM_X509_INFO_read_bio(bio, nullptr, nullptr, nullptr) : nullptr;
   int added = 0;
@@ -139,6 +141,12 @@ int load_trusted_file(SSL_CTX *ctx, const char *path)
   sk_X509_INFO_pop_free(infos, X509_INFO_free);
   BIO_free(bio);
   free(pem);
+  if (found == 0)
+    verify_ca_problem = "no such file";
+  else if (found < 0)
+    verify_ca_problem = "not a readable regular file of at most 1 MiB";
+  else if (added == 0)
+    verify_ca_problem = "holds no PEM certificate";
   return added > 0;
 }
 
@@ -190,6 +198,7 @@ void ssl_set_password_callback(tesk_ssl_password_callback *callback)
 
 void ssl_set_verify_ca_file(const char *path) { copy_path(verify_ca_file, sizeof verify_ca_file, path); }
 const char *ssl_get_verify_ca_file() { return verify_ca_file; }
+const char *ssl_get_verify_ca_problem() { return verify_ca_problem; }
 void ssl_set_verify_peer(int on) { verify_peer = on ? 1 : 0; }
 int ssl_get_verify_peer() { return verify_peer; }
 
@@ -225,6 +234,7 @@ int init_ssl()
   // shared context, so that server connections ask nothing of their clients.
   // The system store is used through its hashed directory, which is read
   // lazily, certificate by certificate, as chains are checked.
+  verify_ca_problem = "";
   if (SSL_CTX_set_default_verify_dir(ctx) != 1)
     tesk_ssl_log_error("Warning in init_ssl(), unable to use the system trust store.", 4);
   if (verify_ca_file[0] && !load_trusted_file(ctx, verify_ca_file)) {

@@ -38,6 +38,9 @@ void ssl_set_password_callback(tesk_ssl_password_callback *callback);
 // about). Checking is on by default.
 void ssl_set_verify_ca_file(const char *path);
 const char *ssl_get_verify_ca_file();
+// Why the last init_ssl could not load the CA file (for example "no such
+// file"), or "" when it loaded or none is set.
+const char *ssl_get_verify_ca_problem();
 void ssl_set_verify_peer(int on);
 int ssl_get_verify_peer();
 

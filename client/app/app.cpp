@@ -98,9 +98,11 @@ bool tesk_app::OnInit()
   TESK_DEBUG(2, "--------------------------- BOOT START --------------------------\n");
 
   // The server settings decide which certificates the TLS start-up trusts; a
-  // refused value is told on the terminal as well as in the debug log.
+  // refused value, or a CA file that cannot be loaded, is told on the
+  // terminal as well as in the debug log.
   tesk_server_config_apply(TESK_SERVER_CONFIG_FILE, stderr);
   check_ssl_startup();
+  tesk_server_config_tell_trust(stderr);
 
   if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
     wxImage::AddHandler(new wxPNGHandler);

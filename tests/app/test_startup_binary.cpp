@@ -172,37 +172,63 @@ TEST(StartupBinary, WithoutHomeBootFails)
   EXPECT_NE(out.find("Boot failed, unable to get at system config directory.\n"), std::string::npos) << out;
 }
 
-// A refused server.cfg value is told on the terminal at start, without the
-// value (here the password placeholder with spaces that is refused).
+// A refused server.cfg value, and a CA file that cannot be loaded, are told
+// on the terminal at start, never with a value; the debug log keeps its own
+// line for the CA file.
 TEST(StartupBinary, TellsARefusedServerSettingOnTheTerminal)
 {
   temp_dir home, work;
   std::string config = home.path + "/.Vandrel";
   ASSERT_EQ(mkdir(config.c_str(), 0700), 0);
-  ASSERT_TRUE(session_test::write_file(config + "/server.cfg",
-                                       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<server_config>\n"
-                                       "  <client_password>a secret with spaces</client_password>\n"
-                                       "</server_config>\n"));
-  child c = start_client(work.path, home.path.c_str(), true);
-  ASSERT_GT(c.pid, 0);
-  const std::string told =
-      "server.cfg: bad value for setting 'client_password' ignored (holds a space or a control character)\n";
-  std::string out;
-  char buf[4096];
-  for (int i = 0; i < 1200 && out.find(told) == std::string::npos; i++) {  // up to a minute
-    struct pollfd p = {c.out, POLLIN, 0};
-    if (poll(&p, 1, 50) <= 0)
-      continue;
-    ssize_t n = read(c.out, buf, sizeof buf);
-    if (n <= 0)
-      break;
-    out.append(buf, (size_t)n);
+  std::string not_pem = home.path + "/not-a-certificate.pem";
+  ASSERT_TRUE(session_test::write_file(not_pem, "a secret, not a certificate\n"));
+  const std::string ca_told = "server.cfg: setting 'tls_ca_file' names a file that cannot be loaded (";
+  const std::string ca_rest = "); only the system's trusted authorities are used\n";
+  struct row {
+    std::string setting;
+    std::string told;
+    const char *logged;  // in the debug log as well, or null
+  } rows[] = {
+      {"<client_password>a secret with spaces</client_password>",
+       "server.cfg: bad value for setting 'client_password' ignored (holds a space or a control character)\n",
+       nullptr},
+      {"<client_password value=\"secret\"/>",
+       "server.cfg: bad value for setting 'client_password' ignored (its tag holds more than the setting's name)\n",
+       nullptr},
+      {"<tls_ca_file>" + home.path + "/no-such-secret.pem</tls_ca_file>", ca_told + "no such file" + ca_rest,
+       "Error in init_ssl(), unable to load trusted certificates"},
+      {"<tls_ca_file>" + config + "</tls_ca_file>", ca_told + "not a readable regular file of at most 1 MiB" + ca_rest,
+       "Error in init_ssl(), unable to load trusted certificates"},
+      {"<tls_ca_file>" + not_pem + "</tls_ca_file>", ca_told + "holds no PEM certificate" + ca_rest,
+       "Error in init_ssl(), unable to load trusted certificates"},
+  };
+  for (const row &r : rows) {
+    ASSERT_TRUE(session_test::write_file(config + "/server.cfg",
+                                         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<server_config>\n  " +
+                                             r.setting + "\n</server_config>\n"));
+    child c = start_client(work.path, home.path.c_str(), true);
+    ASSERT_GT(c.pid, 0);
+    std::string out;
+    char buf[4096];
+    for (int i = 0; i < 1200 && out.find(r.told) == std::string::npos; i++) {  // up to a minute
+      struct pollfd p = {c.out, POLLIN, 0};
+      if (poll(&p, 1, 50) <= 0)
+        continue;
+      ssize_t n = read(c.out, buf, sizeof buf);
+      if (n <= 0)
+        break;
+      out.append(buf, (size_t)n);
+    }
+    kill(c.pid, SIGKILL);
+    wait_for(c.pid, 30);
+    close(c.out);
+    EXPECT_NE(out.find(r.told), std::string::npos) << r.setting << "\n" << out;
+    EXPECT_EQ(out.find("secret"), std::string::npos) << r.setting << "\n" << out;
+    if (r.logged) {
+      std::string log = session_test::read_file(config + "/orvex_log.txt");
+      EXPECT_NE(log.find(r.logged), std::string::npos) << r.setting << "\n" << log;
+    }
   }
-  kill(c.pid, SIGKILL);
-  wait_for(c.pid, 30);
-  close(c.out);
-  EXPECT_NE(out.find(told), std::string::npos) << out;
-  EXPECT_EQ(out.find("secret"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -85,6 +85,20 @@ TEST_F(SslStartup, LoadsServerMaterialFromFilesAndMemory)
   EXPECT_EQ(SSL_CTX_check_private_key(tesk_ssl_get_context()), 1);
 }
 
+// Why the CA file could not be loaded is kept for the terminal line, and
+// cleared by a start-up that loads it.
+TEST_F(SslStartup, KeepsWhyTheCaFileCouldNotBeLoaded)
+{
+  test_certificates::files f;
+  ASSERT_TRUE(test_certificates::make(dir, "", &f));
+  ssl_set_verify_ca_file((dir + "/missing.pem").c_str());
+  ASSERT_EQ(init_ssl(), 1);  // trust fails closed; the start-up goes on
+  EXPECT_STREQ(ssl_get_verify_ca_problem(), "no such file");
+  ssl_set_verify_ca_file(f.ca_certificate.c_str());
+  ASSERT_EQ(init_ssl(), 1);
+  EXPECT_STREQ(ssl_get_verify_ca_problem(), "");
+}
+
 TEST_F(SslStartup, FailuresNameTheFileAndAddTheLibraryText)
 {
   std::string missing = dir + "/missing.pem";
