@@ -119,19 +119,21 @@ void tesk_sha256_final(tesk_sha256_context *ctx, uint8_t out[32])
 
 void tesk_sha256_hex(char out[65], const char *text)
 {
+  tesk_sha256_bytes_hex(out, text, text ? strlen(text) : 0);
+}
+
+void tesk_sha256_bytes_hex(char out[65], const void *bytes, size_t n)
+{
   static const char hex[] = "0123456789abcdef";
   tesk_sha256_context ctx;
   tesk_sha256_init(&ctx);
-  if (text) {
-    // strlen may exceed 32 bits: feed the text in slices.
-    size_t n = strlen(text);
-    const char *p = text;
-    while (n > 0) {
-      uint32_t slice = n > 0x40000000u ? 0x40000000u : static_cast<uint32_t>(n);
-      tesk_sha256_update(&ctx, p, slice);
-      p += slice;
-      n -= slice;
-    }
+  // n may exceed 32 bits: feed the bytes in slices.
+  const char *p = static_cast<const char *>(bytes);
+  while (p && n > 0) {
+    uint32_t slice = n > 0x40000000u ? 0x40000000u : static_cast<uint32_t>(n);
+    tesk_sha256_update(&ctx, p, slice);
+    p += slice;
+    n -= slice;
   }
   uint8_t digest[32];
   tesk_sha256_final(&ctx, digest);

@@ -16,7 +16,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "child_process.h"
 #include "client_config_dir.h"
+#include "http_downloader.h"
 #include "debug_level_guard.h"
 #include "lock_file.h"
 #include "net_settings.h"
@@ -120,6 +122,63 @@ TEST_F(updater_test_case, InstallsThePackThenFindsItUpToDate)
   EXPECT_EQ(server.gets_of("/soundpack/ui/bell.ogg"), 1);
   EXPECT_EQ(server.gets_of("/soundpack/combat/hit.ogg"), 1);
   EXPECT_EQ(server.gets_of("/soundpack/file_manifest_audio.txt.gz"), 2);
+}
+
+// testworld's own sound-pack server (what the demo runs) against the
+// client's updater: the pack it lists is installed whole, byte for byte, a
+// second cycle finds it up to date, no library error or failure is logged
+// (a first run only notes its new manifest), and a
+// name it does not have is answered 404.
+TEST_F(updater_test_case, TestworldServesAPackTheUpdaterInstalls)
+{
+  std::string hit(500, '\0'), bell, thunder = "thunder";
+  for (int i = 0; i < 500; i++)
+    hit[(size_t)i] = (char)(i * 7);
+  for (int i = 0; i < 300000; i++)  // past what the server takes ahead of the socket
+    bell.push_back((char)('a' + i % 23));
+  std::map<std::string, std::string> files = {
+      {"combat/hit.ogg", hit}, {"village/bell.ogg", bell}, {"weather/thunder.ogg", thunder}};
+  for (const auto &f : files) {
+    std::filesystem::create_directories(std::filesystem::path(web.path + "/" + f.first).parent_path());
+    ASSERT_TRUE(session_test::write_file(web.path + "/" + f.first, f.second));
+  }
+  child_process::process world;
+  std::string bin = std::string(getenv("VANDREL_BINARY_DIR") ? getenv("VANDREL_BINARY_DIR") : ".");
+  ASSERT_TRUE(child_process::start(
+      &world, {bin + "/tools/testworld/testworld", "--port", "0", "--echo", "--soundpack", web.path}, {}));
+  const std::string serving = "testworld serving a sound pack of 3 files on 127.0.0.1 port ";
+  ASSERT_TRUE(world.wait_for_text("\n", 60) && world.wait_for_text(serving, 60)) << world.seen;
+  int port = atoi(world.seen.c_str() + world.seen.find(serving) + serving.size());
+  ASSERT_GT(port, 0);
+
+  std::string log;
+  EXPECT_EQ(cycle(port, &log), tesk_soundpack::UPDATER_SUCCESS_WAIT_MS) << log;
+  for (const auto &f : files)
+    EXPECT_EQ(read_file(pack + f.first), f.second) << f.first;
+  EXPECT_NE(log.find("3/3 files successfully updated.\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Error in"), std::string::npos) << log;
+  EXPECT_EQ(log.find("failed"), std::string::npos) << log;
+  std::string manifest = read_file(pack + "update_manifest.lst");
+  EXPECT_NE(manifest.find(" 300000 village/bell.ogg"), std::string::npos) << manifest;
+
+  EXPECT_EQ(cycle(port, &log), tesk_soundpack::UPDATER_SUCCESS_WAIT_MS) << log;
+  EXPECT_EQ(log.find("files successfully updated"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Error"), std::string::npos) << log;
+  EXPECT_EQ(log.find("failed"), std::string::npos) << log;
+
+  tesk_http_downloader downloader;
+  std::string body;
+  downloader.data_callback = [](void *user_data, const unsigned char *bytes, int length) {
+    ((std::string *)user_data)->append((const char *)bytes, (size_t)length);
+    return 1;
+  };
+  downloader.user_data = &body;
+  debug_log_of([&] {
+    ASSERT_EQ(downloader.set_connection("127.0.0.1", port, 0), 1);
+    EXPECT_EQ(downloader.download_to_callback("127.0.0.1", "/soundpack/none.ogg"), 0);
+  });
+  EXPECT_EQ(downloader.response_accepted, 0);
+  EXPECT_EQ(body, "");
 }
 
 TEST_F(updater_test_case, UnreachableServerRetriesInTenMinutes)

@@ -39,16 +39,7 @@ inline std::string http_test_hash(unsigned seed)
 // The SHA-256 of content in lowercase hex: the hash a published list gives.
 inline std::string http_test_sha256(const std::string &content)
 {
-  tesk_sha256_context context;
-  tesk_sha256_init(&context);
-  tesk_sha256_update(&context, content.data(), (uint32_t)content.size());
-  uint8_t digest[32];
-  tesk_sha256_final(&context, digest);
-  static const char digits[] = "0123456789abcdef";
-  std::string hash;
-  for (uint8_t b : digest) {
-    hash.push_back(digits[b >> 4]);
-    hash.push_back(digits[b & 15]);
-  }
-  return hash;
+  char hex[65];
+  tesk_sha256_bytes_hex(hex, content.data(), content.size());
+  return hex;
 }

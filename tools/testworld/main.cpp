@@ -3,7 +3,8 @@
 // client's login against a small account list, prints every line the client
 // sends and answers with game text from a scenario, from standard input
 // (--interactive), from the demo world (the default) or, with --echo, with
-// the plain echo of each line.
+// the plain echo of each line. With --soundpack it also serves a sound pack
+// over plain HTTP, as the client's updater fetches one.
 #include "fixed_string.h"
 #include "net_settings.h"
 #include "server_config.h"
@@ -12,6 +13,7 @@
 #include "scenario.h"
 #include "server_accept.h"
 #include "server_main.h"
+#include "soundpack_server.h"
 #include "ssl_startup.h"
 #include "test_certificates.h"
 #include "tls_store.h"
@@ -36,7 +38,7 @@ namespace {
 const char *usage =
     "usage: testworld [--port N] [--cert FILE --key FILE | --tls-dir DIR] [--ca-out FILE]\n"
     "                 [--settings FILE] [--accounts FILE] [--scenario FILE | --echo]\n"
-    "                 [--interactive] [--verbose]\n"
+    "                 [--interactive] [--soundpack DIR [--soundpack-port N]] [--verbose]\n"
     "  --port N        port on 127.0.0.1 (0 picks a free one; default: the settings' game port)\n"
     "  --cert, --key   server certificate and key (PEM); without them a throwaway authority\n"
     "                  and certificate for localhost and 127.0.0.1 are made in memory\n"
@@ -47,7 +49,10 @@ const char *usage =
     "  --accounts FILE lines of \"user password-hash-text\" instead of the _orvex account\n"
     "  --scenario FILE steps to run after each login (see scenario.h) instead of the demo world\n"
     "  --echo          the plain echo world instead of the demo world\n"
-    "  --interactive   standard input lines are sent to the logged-in players as game text\n";
+    "  --interactive   standard input lines are sent to the logged-in players as game text\n"
+    "  --soundpack DIR serves the files under DIR as a sound pack over HTTP on 127.0.0.1:\n"
+    "                  /soundpack/file_manifest_audio.txt.gz lists them, /soundpack/<name> is each\n"
+    "  --soundpack-port N  its port (default 0: any free one)\n";
 
 bool read_file(const std::string &path, std::string *out)
 {
@@ -62,7 +67,8 @@ bool read_file(const std::string &path, std::string *out)
 
 struct options {
   int port = -1;
-  std::string cert, key, tls_dir, ca_out, settings, accounts, scenario;
+  int soundpack_port = 0;
+  std::string cert, key, tls_dir, ca_out, settings, accounts, scenario, soundpack;
   bool interactive = false;
   bool echo = false;
 };
@@ -77,15 +83,26 @@ bool parse_options(int argc, char **argv, options *o)
       *dest = argv[++i];
       return true;
     };
-    std::string number;
-    if (a == "--port") {
-      if (!value(&number))
+    auto port_value = [&](int *dest) {
+      std::string number;
+      if (!value(&number) || number.empty())
         return false;
       char *stop = nullptr;
       long p = strtol(number.c_str(), &stop, 10);
       if (*stop || p < 0 || p > 65535)
         return false;
-      o->port = (int)p;
+      *dest = (int)p;
+      return true;
+    };
+    if (a == "--port") {
+      if (!port_value(&o->port))
+        return false;
+    } else if (a == "--soundpack") {
+      if (!value(&o->soundpack))
+        return false;
+    } else if (a == "--soundpack-port") {
+      if (!port_value(&o->soundpack_port))
+        return false;
     } else if (a == "--cert") {
       if (!value(&o->cert))
         return false;
@@ -233,11 +250,12 @@ void forward_stdin(std::vector<std::unique_ptr<world_player>> &players, std::str
 }
 
 // Pauses 5 ms, or less once a connection with bytes queued for it can take
-// more: a flood's queued frames go out as fast as the client reads them, not
-// a socket buffer's worth per pause.
-void pause_loop(const std::vector<std::unique_ptr<world_player>> &players)
+// more (a flood's queued frames go out as fast as the client reads them, not
+// a socket buffer's worth per pause) or the sound-pack server has work.
+void pause_loop(const std::vector<std::unique_ptr<world_player>> &players, const soundpack_server &sounds)
 {
   std::vector<pollfd> fds;
+  sounds.add_poll_fds(&fds);
   for (auto &p : players) {
     int fd = p->queued_output_fd();
     if (fd >= 0)
@@ -297,6 +315,15 @@ int main(int argc, char **argv)
     p->demo_mode = steps.empty() && !o.echo;
   }
 
+  soundpack_server sounds;
+  if (!o.soundpack.empty()) {
+    std::string problem;
+    if (!sounds.start(o.soundpack, o.soundpack_port, &problem)) {
+      fprintf(stderr, "testworld: %s\n", problem.c_str());
+      return 1;
+    }
+  }
+
   tesk_server_socket_listener *listener = new tesk_server_socket_listener("testworld");
   if (!listener->start_listening("127.0.0.1", o.port)) {
     fprintf(stderr, "testworld: unable to listen on 127.0.0.1 port %d\n", o.port);
@@ -304,12 +331,16 @@ int main(int argc, char **argv)
   }
   tesk_server_socket::add_to_world(listener);
   printf("testworld listening on 127.0.0.1 port %d\n", listener->get_bound_port());
+  if (!o.soundpack.empty())
+    printf("testworld serving a sound pack of %d files on 127.0.0.1 port %d\n", sounds.file_count(),
+           sounds.bound_port());
   fflush(stdout);
 
   std::string pending;
   bool stdin_open = o.interactive;
   while (tesk_server_main_is_running()) {
     tesk_server_main_loop_iteration();
+    sounds.poll_once();
     bool busy = false;
     for (auto &p : players) {
       p->run_scenario();
@@ -319,7 +350,7 @@ int main(int argc, char **argv)
     if (stdin_open)
       forward_stdin(players, pending, &stdin_open);
     else if (!busy)
-      pause_loop(players);
+      pause_loop(players, sounds);
   }
   return tesk_server_main_shutdown();
 }
