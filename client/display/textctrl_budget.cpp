@@ -8,7 +8,8 @@
 #include "bitmap_log.h"
 #include "textctrl_store.h"
 
-tesk_textctrl_budget::tesk_textctrl_budget(size_t most_bytes) : most(0), total_kept(0), trimming(0)
+tesk_textctrl_budget::tesk_textctrl_budget(size_t most_bytes)
+  : most(0), total_kept(0), held_over(0), trimming(0)
 {
   set_bound(most_bytes);
 }
@@ -19,7 +20,11 @@ tesk_textctrl_budget::~tesk_textctrl_budget()
     s->shared = nullptr;
 }
 
-void tesk_textctrl_budget::set_bound(size_t most_bytes) { most = most_bytes < 1024 ? 1024 : most_bytes; }
+void tesk_textctrl_budget::set_bound(size_t most_bytes)
+{
+  most = most_bytes < 1024 ? 1024 : most_bytes;
+  held_over = 0;
+}
 
 void tesk_textctrl_budget::join(tesk_textctrl_store *store)
 {
@@ -34,12 +39,19 @@ void tesk_textctrl_budget::leave(tesk_textctrl_store *store)
     return;
   members.erase(at);
   total_kept -= store->reported;
+  if (total_kept < held_over)
+    held_over = total_kept;
 }
 
 void tesk_textctrl_budget::change(size_t before, size_t now)
 {
   total_kept = total_kept - before + now;
-  if (total_kept > most && !trimming)
+  if (trimming)
+    return;
+  // Grown by an eighth from where it went down to.
+  if (total_kept < held_over)
+    held_over = total_kept;
+  if (total_kept > most && total_kept - held_over > most / 8)
     trim();
 }
 
@@ -83,6 +95,7 @@ void tesk_textctrl_budget::trim()
     }
   }
   trimming = 0;
+  held_over = total_kept > keep ? total_kept : 0;
   if (cut > 0)
     TESK_DRAW_LOG(1,
                   "tesk_textctrl: text displays past %zu bytes together, the oldest %d of %d lines (%zu bytes of "

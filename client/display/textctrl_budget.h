@@ -1,9 +1,12 @@
 // One bound shared by several text stores: the channel and popup displays
 // together keep at most tesk_textctrl_shared_bytes of text and records,
-// however many there are. Past it the oldest lines of the largest member go
-// until an eighth of the bound is free. Each member still keeps its own
-// bounds. Plain code: the stores report their changes, nothing here walks
-// the members except to find the largest when the bound is passed.
+// however many there are. Past it the oldest text of the largest member goes
+// until an eighth of the bound is free. A cut that could not free it is not
+// tried again until the members grew by an eighth of the bound, so a cut
+// comes once per an eighth of the bound appended, never once per append.
+// Each member still keeps its own bounds. Plain code: the stores report
+// their changes, nothing here walks the members except to find the largest
+// when the bound is passed.
 #pragma once
 
 #include <cstddef>
@@ -40,6 +43,9 @@ class tesk_textctrl_budget {
   std::vector<tesk_textctrl_store *> members;
   size_t most;
   size_t total_kept;
+  // What the members kept after a cut that could not free an eighth of the
+  // bound (0 when the last cut did): the next cut waits for an eighth more.
+  size_t held_over;
   int trimming;
 };
 

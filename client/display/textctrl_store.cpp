@@ -169,6 +169,8 @@ void tesk_textctrl_store::report_kept()
     return;
   size_t before = reported;
   reported = now;
+  if (now < before)
+    release_unused();
   shared->change(before, now);
 }
 
@@ -516,8 +518,6 @@ void tesk_textctrl_store::clear()
   line_steps.cut(0);
   add_line(0);
   current_line_width = 0;
-  if (shared) {
-    release_unused();
+  if (shared)
     report_kept();
-  }
 }

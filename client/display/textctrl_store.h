@@ -278,16 +278,20 @@ class tesk_textctrl_store {
       report_kept();
   }
   void drop_oldest();
-  int cut_oldest(size_t need, size_t low_lines, int *lines_gone, size_t *text_gone);
-  // For the budget: drops the oldest lines so that what kept_bytes counts
-  // falls by need (less when only the line new text goes to is left); 0
-  // when nothing went.
+  int cut_oldest(size_t need, size_t low_lines, int into_last, int *lines_gone, size_t *text_gone);
+  // For the budget: drops the oldest text so that what kept_bytes counts
+  // falls by need, the front of the line new text goes to included when the
+  // lines before it are not enough (an unfinished line counts like any
+  // other text); 0 when nothing went.
   int drop_for_budget(size_t need, int *lines_gone, size_t *text_gone);
+  // Tells the budget what is kept now; what it kept less than before hands
+  // its pages back, whatever made it less (a cut, a clear, a rebuild).
   void report_kept();
   // The whole pages of the mapped arrays past what is used go back.
   void release_unused();
   size_t bytes_before(int line) const;
   void drop_front(size_t from, int lines_gone, int all_lines);
+  void cut_last_front(int into);
   void cut_text_front(size_t from);
   void add_run(size_t start, uint32_t rgb, int flags, int code);
   void push_run(size_t start, uint32_t style);

@@ -35,7 +35,7 @@ void tesk_textctrl_store::drop_oldest()
   size_t need = held > keep_bytes ? held - keep_bytes : 0;
   int lines_before = lines_created, k = 0;
   size_t from = 0;
-  if (cut_oldest(need, (size_t)lines_created > keep_lines ? (size_t)lines_created - keep_lines : 0, &k, &from))
+  if (cut_oldest(need, (size_t)lines_created > keep_lines ? (size_t)lines_created - keep_lines : 0, 0, &k, &from))
     TESK_DRAW_LOG(1,
                   "tesk_textctrl: scrollback past %zu lines or %zu bytes, the oldest %d of %d lines (%zu bytes of "
                   "text) dropped.\n",
@@ -44,9 +44,10 @@ void tesk_textctrl_store::drop_oldest()
 
 // Drops the oldest lines, at least low_lines of them and enough that what
 // the byte bound counts falls by need; the line new text goes to always
-// stays. Returns 0 when nothing went, else the lines and bytes of text that
-// went in *lines_gone and *text_gone.
-int tesk_textctrl_store::cut_oldest(size_t need, size_t low_lines, int *lines_gone, size_t *text_gone)
+// stays, and when into_last its front goes too where the lines before it
+// are not enough. Returns 0 when nothing went, else the lines and bytes of
+// text that went in *lines_gone and *text_gone.
+int tesk_textctrl_store::cut_oldest(size_t need, size_t low_lines, int into_last, int *lines_gone, size_t *text_gone)
 {
   if (bytes_before(last_line) < need && laid_out_to < text_used) {
     // Most of the text is stored but not laid out (a display whose updates
@@ -79,17 +80,47 @@ int tesk_textctrl_store::cut_oldest(size_t need, size_t low_lines, int *lines_go
       break;
     }
   }
-  if (k <= 0)
+  // The front of the last line, which has no end yet where the text does
+  // not wrap (up to longest_line bytes): its first bytes go as a line
+  // would, the rest stays the line new text goes to.
+  int into = 0;
+  if (into_last && k == last_line && bytes_before(k) < need) {
+    size_t more = need - bytes_before(k);
+    int length = line_len(k);
+    into = more < (size_t)length ? (int)more : length;
+    if (into > 0) {
+      set_line_start(k, line_start(k) + (size_t)into);
+      set_line_length(k, length - into);
+    }
+  }
+  if (k <= 0 && into == 0)
     return 0;
   *lines_gone = k;
   *text_gone = line_start(k);
   drop_front(*text_gone, k, 0);
+  if (into > 0)
+    cut_last_front(into);
   return 1;
+}
+
+// The first into bytes of the last line (now line 0) went: its width and
+// the offsets of the selection in it follow; a selection that ended in
+// what went ends.
+void tesk_textctrl_store::cut_last_front(int into)
+{
+  current_line_width = segment_width(chars, line_len(last_line));
+  if (sel.end_line == 0 && sel.end_offset < into)
+    sel.active = 0;
+  int *offsets[] = {&sel.start_offset, &sel.end_offset, &sel.anchor_offset, &sel.drag_offset};
+  int lines_of[] = {sel.start_line, sel.end_line, sel.anchor_line, sel.drag_line};
+  for (int i = 0; i < 4; i++)
+    if (lines_of[i] == 0)
+      *offsets[i] = *offsets[i] > into ? *offsets[i] - into : 0;
 }
 
 int tesk_textctrl_store::drop_for_budget(size_t need, int *lines_gone, size_t *text_gone)
 {
-  if (!cut_oldest(need, 0, lines_gone, text_gone))
+  if (!cut_oldest(need, 0, 1, lines_gone, text_gone))
     return 0;
   report_kept();
   return 1;
@@ -177,7 +208,5 @@ void tesk_textctrl_store::drop_front(size_t from, int k, int all_lines)
   content_generation++;
   dropped_lines += (size_t)k;
   dropped_bytes += from;
-  if (shared)
-    release_unused();
   redraw_later();
 }
