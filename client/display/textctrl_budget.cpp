@@ -79,19 +79,23 @@ void tesk_textctrl_budget::trim()
       break;
     }
   }
+  // A member cut keeps the pages of what it dropped: it grows back into
+  // them, most often before the next cut, without a fault a page. The
+  // others hand back all but an eighth of what they keep, so the pages kept
+  // past what is kept are at most what one cut dropped and an eighth.
   trimming = 1;
   int cut = 0, lines_gone = 0, lines_before = 0;
   size_t text_gone = 0;
   for (tesk_textctrl_store *s : members) {
-    if (s->reported <= level)
-      continue;
     int before = s->line_count(), gone = 0;
     size_t text = 0;
-    if (s->drop_for_budget(s->reported - level, &gone, &text)) {
+    if (s->reported > level && s->drop_for_budget(s->reported - level, &gone, &text)) {
       cut++;
       lines_gone += gone;
       lines_before += before;
       text_gone += text;
+    } else {
+      s->release_unused();
     }
   }
   trimming = 0;

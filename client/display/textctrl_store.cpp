@@ -169,7 +169,9 @@ void tesk_textctrl_store::report_kept()
     return;
   size_t before = reported;
   reported = now;
-  if (now < before)
+  // A cut by the budget keeps the pages of what went, to grow back into
+  // until the next cut (textctrl_budget.cpp).
+  if (now < before && !shared->trimming)
     release_unused();
   shared->change(before, now);
 }

@@ -285,7 +285,8 @@ class tesk_textctrl_store {
   // other text); 0 when nothing went.
   int drop_for_budget(size_t need, int *lines_gone, size_t *text_gone);
   // Tells the budget what is kept now; what it kept less than before hands
-  // its pages back, whatever made it less (a cut, a clear, a rebuild).
+  // its pages back, whatever made it less (a clear, a rebuild, its own
+  // bound), except a cut by the budget, which hands them back at the next.
   void report_kept();
   // The whole pages of the mapped arrays past what is used go back.
   void release_unused();

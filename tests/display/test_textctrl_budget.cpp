@@ -172,36 +172,6 @@ TEST_F(budget_fixture, equal_members_leave_and_a_smaller_bound)
   EXPECT_EQ(budget_messages(4096).size(), 1u);
 }
 
-// A member cut by the budget hands the pages past what it keeps (and an
-// eighth more) back: they are no longer resident, so another member growing into the freed share
-// does not add to the memory of the first.
-TEST_F(budget_fixture, a_cut_member_gives_its_pages_back)
-{
-  budget.set_bound((size_t)12 << 20);
-  tesk_textctrl_store *first = add_member(), *second = add_member();
-  std::string block;
-  for (int i = 0; i < 4000; i++)
-    block += line("first", i);
-  while (first->stored_length() < ((size_t)6 << 20))
-    first->append_bytes(block.data(), block.size());
-  const char *text = first->stored_text();
-  size_t before = first->stored_length();
-  while (first->lines_dropped() == 0)
-    second->append_bytes(block.data(), block.size());
-  ASSERT_EQ(first->stored_text(), text);
-  size_t page = (size_t)sysconf(_SC_PAGESIZE);
-  size_t room = first->stored_length() / 8;  // kept to grow back into
-  uintptr_t from = ((uintptr_t)text + first->stored_length() + room + page - 1) / page * page;
-  uintptr_t to = ((uintptr_t)text + before) / page * page;
-  ASSERT_GT(to, from + 16 * page);
-  std::vector<unsigned char> resident((to - from) / page);
-  ASSERT_EQ(mincore(reinterpret_cast<void *>(from), to - from, resident.data()), 0);
-  size_t still = 0;
-  for (unsigned char r : resident)
-    still += r & 1;
-  EXPECT_EQ(still, 0u);
-}
-
 // Pages of [from, to) of the address space still resident.
 size_t resident_pages(uintptr_t from, uintptr_t to)
 {
@@ -216,6 +186,47 @@ size_t resident_pages(uintptr_t from, uintptr_t to)
   for (unsigned char r : resident)
     n += r & 1;
   return n;
+}
+
+// A member cut by the budget keeps the pages of what it dropped, to grow
+// back into without a fault a page: they are still resident after the cut.
+// At the next cut that leaves it alone it hands back all past what it keeps
+// and an eighth, so another member growing into the freed share does not
+// add to the memory of the first.
+TEST_F(budget_fixture, a_cut_member_gives_its_pages_back_at_the_next_cut)
+{
+  budget.set_bound((size_t)12 << 20);
+  tesk_textctrl_store *first = add_member(), *second = add_member();
+  std::string block;
+  for (int i = 0; i < 4000; i++)
+    block += line("first", i);
+  while (first->stored_length() < ((size_t)6 << 20))
+    first->append_bytes(block.data(), block.size());
+  const char *text = first->stored_text();
+  size_t page = (size_t)sysconf(_SC_PAGESIZE);
+  // Pages of what the last cut of first dropped, past what it keeps and an
+  // eighth.
+  uintptr_t from = 0, to = 0;
+  int left_alone = 0;
+  for (int cut = 0; cut < 10 && !left_alone; cut++) {
+    size_t before = first->stored_length(), dropped = first->lines_dropped();
+    size_t cuts = budget_messages(budget.bound()).size();
+    while (budget_messages(budget.bound()).size() == cuts)
+      second->append_bytes(block.data(), block.size());
+    ASSERT_EQ(first->stored_text(), text);
+    if (first->lines_dropped() != dropped) {
+      size_t kept = first->stored_length();
+      from = ((uintptr_t)text + kept + kept / 8 + 2 * page - 1) / page * page;
+      to = ((uintptr_t)text + before) / page * page;
+      if (to > from) {
+        EXPECT_EQ(resident_pages(from, to), (to - from) / page) << cut;
+      }
+    } else if (to > from + 16 * page) {
+      EXPECT_EQ(resident_pages(from, to), 0u) << cut;
+      left_alone = 1;
+    }
+  }
+  EXPECT_EQ(left_alone, 1);
 }
 
 // A popup refreshed the way a game replaces its text (diverted again while
