@@ -59,9 +59,11 @@ void tesk_text_routing::rx_end()
     main->text_end();
   if (channels)
     channels->text_end();
-  // A diverted popup's text control shows nothing new until the undivert.
+  // A diverted popup's text control shows nothing new until the undivert,
+  // and a closed one draws nothing: it is laid out afresh when it opens.
   tesk_ansi_display *popup = current_target;
-  if (popup && main && popup != main->text_target() && popup->received_text && !popup->suspended)
+  if (popup && main && popup != main->text_target() && popup->received_text && !popup->suspended &&
+      !popup->bitmaps_released())
     popup->refresh();
 }
 

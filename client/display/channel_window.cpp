@@ -74,7 +74,7 @@ void tesk_toggle_box::press()
 // ---- tab ----
 
 tesk_channel_tab::tesk_channel_tab(wxWindow *parent, wxWindowID id, tesk_channel_window *window_)
-    : tesk_text_button(parent, id), window(window_), box(nullptr), new_text(0), selected(0)
+    : tesk_text_button(parent, id), window(window_), box(nullptr), new_text(0), selected(0), faces_painted(0)
 {
   box = new tesk_toggle_box(this, -1, window_, nullptr);
   bind_own_mouse(this, &tesk_channel_tab::OnMouse);
@@ -101,6 +101,7 @@ void tesk_channel_tab::render_faces()
 {
   if (!current_button_theme)
     return;
+  faces_painted++;
   wxSize size = GetClientSize();
   tesk_channel_tab_faces(&faces, size.x, size.y, *current_button_theme, label);
   redraw();
@@ -302,9 +303,12 @@ void tesk_channel_window::display_socket_data(const char *text, int length)
   for (int i = 0; i < count; i++) {
     tesk_channel_node *n = targets[i];
     n->display->display_socket_data(text, length);
+    // Marked once: the faces of an unchanged mark are not painted again for
+    // every packet of a flood.
     if (n != current) {
       n->tab->set_new_text(1);
-      n->tab->set_highlight(1);
+      if (!n->tab->highlight)
+        n->tab->set_highlight(1);
     }
   }
 }
@@ -315,10 +319,12 @@ void tesk_channel_window::clear_update_flags()
     n->display->received_text = 0;
 }
 
+// A display that is not shown draws nothing: it is laid out and painted
+// afresh when its tab is selected.
 void tesk_channel_window::flush_updated_displays()
 {
   for (tesk_channel_node *n = channels; n; n = n->next)
-    if (n->display->received_text)
+    if (n->display->received_text && !n->display->bitmaps_released())
       n->display->refresh();
 }
 

@@ -49,6 +49,7 @@ class tesk_channel_tab : public tesk_text_button {
   tesk_toggle_box *box;
   int new_text;
   int selected;
+  unsigned long faces_painted;  // render_faces runs (the work done, for tests)
 
  private:
   void apply_state();

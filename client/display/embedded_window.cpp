@@ -56,6 +56,7 @@ tesk_embedded_window::tesk_embedded_window(wxWindow *parent, wxWindowID id, cons
       flash_interval(200),
       partial_updates(0),
       release_when_hidden(0),
+      paints(0),
       native(nullptr),
       native_dy(0),
       native_top(0),
@@ -256,6 +257,7 @@ void tesk_embedded_window::OnPaint(wxPaintEvent &)
   if (released)
     restore_bitmaps();
   wxPaintDC dc(this);
+  paints++;
   render(backing);
   if (!partial_updates) {
     native_dy = 0;

@@ -98,6 +98,7 @@ class tesk_embedded_window : public wxWindow {
   int flash_interval;            // milliseconds per frame
   int partial_updates;           // render reports its changes
   int release_when_hidden;       // Show(false) releases the bitmaps
+  unsigned long paints;          // paints that rendered the window (the work done, for tests)
 
  private:
   struct tesk_native_surface *native;  // screen-side copy of the backing bitmap

@@ -127,8 +127,10 @@ inline tesk_mw *show_main_window()
   return mw;
 }
 
-// Runs the event loop and the 20 ms tick until done() or the time is up.
-inline bool run_until(wxGUIEventLoop &loop, tesk_mw *mw, const std::function<bool()> &done, double seconds)
+// Runs the event loop and the 20 ms tick until done() or the time is up;
+// *ticks, when given, counts the ticks run.
+inline bool run_until(wxGUIEventLoop &loop, tesk_mw *mw, const std::function<bool()> &done, double seconds,
+                      long *ticks = nullptr)
 {
   auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   auto next_tick = std::chrono::steady_clock::now();
@@ -139,6 +141,8 @@ inline bool run_until(wxGUIEventLoop &loop, tesk_mw *mw, const std::function<boo
     if (std::chrono::steady_clock::now() >= next_tick) {
       wxTimerEvent event(mw->tick_timer);
       mw->OnTimer(event);
+      if (ticks)
+        (*ticks)++;
       next_tick += std::chrono::milliseconds(20);
     }
     if (done())
