@@ -19,8 +19,13 @@
 // Last, floods whose lines are diverted to K chat channels (VANDREL_FLOOD_CHANNELS,
 // default 4,16; 0 skips them), VANDREL_FLOOD_CHANNEL_LINES lines a channel
 // (default 3,500,000, each channel well past what the channel displays keep
-// together), one run each: the client's resident growth at the answer and
-// at its highest while the flood ran.
+// together), one run each, with the player logged in and the channel window
+// shown ("(all)" in front, the other channels' tabs beside it): the client's
+// CPU per million channel lines, its resident growth at the answer and at its
+// highest while the flood ran. Every flood also gives the longest gap between
+// two passes of the client's main loop while it ran, from the client's own
+// stall report (VANDREL_STALL_REPORT_MS lowers it to the shortest gaps); the
+// gaps that began before the world started sending do not count.
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -96,9 +101,41 @@ const char *perf_hz()
   return hz && atoi(hz) > 0 ? hz : "200";
 }
 
+// Gaps of the client's main loop it reports as stalls when they are longer
+// than this many milliseconds.
+const int gap_report_ms = 5;
+
+// The client's stall reports, each read within a millisecond or so of being
+// written: the longest gap that began after the flood started sending (or a
+// little before: the idle tick's own gap that the first packets end counts
+// for no more than this slack), in seconds.
+struct gap_watch {
+  double flood_start = -1;  // steady clock seconds when the world began sending, -1 before
+  double longest = 0;
+  size_t parsed = 0;
+  void take(const std::string &seen, double now)
+  {
+    const std::string key = "Main loop stall detected - ";
+    for (;;) {
+      size_t at = seen.find(key, parsed), end = at == std::string::npos ? at : seen.find('\n', at);
+      if (end == std::string::npos)
+        return;
+      double gap = atof(seen.c_str() + at + key.size());
+      parsed = end + 1;
+      if (flood_start >= 0 && now - gap >= flood_start - 0.05 && gap > longest)
+        longest = gap;
+    }
+  }
+};
+
+double steady_seconds()
+{
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 struct result {
   long lines = 0;
-  double seconds = 0, cpu = 0, waited = 0, idle_share = 0;
+  double seconds = 0, cpu = 0, waited = 0, idle_share = 0, longest_gap = 0;
   paint_shares paint;
   long long text_bytes = 0;
   long growth = 0, peak_growth = 0;
@@ -122,13 +159,24 @@ result run(long lines, bool single, const std::string &dir, bool sample, int cha
                      (channels > 0 ? "-channels-" + std::to_string(channels) : "");
   const int idle_ms = 4000;
   process world;
+  // Channel floods go to a logged-in player whose channel window is on; the
+  // first channel's packet makes "(all)" and shows it in front.
+  std::string login_step = channels > 0 ? "tag login Tester\n" : "";
   if (!e2e::start_world(&world, dir, home,
-                        "pause " + std::to_string(idle_ms) + "\n" + flood_step(lines, single, channels) +
+                        login_step + "pause " + std::to_string(idle_ms) + "\n" + flood_step(lines, single, channels) +
                             "transaction\nwait quit*\n"))
     return r;
+  if (channels > 0) {
+    mkdir((home + "/.Vandrel/char_configs").c_str(), 0700);
+    e2e::write_file(home + "/.Vandrel/char_configs/Tester.cfg",
+                    "<single_config>\n  <name>Tester</name>\n  <channel_window_enable>1</channel_window_enable>\n"
+                    "</single_config>\n");
+  }
   process client;
   const char *display = getenv("DISPLAY");
-  if (!display || !start(&client, {bin + "/vandrel"}, {"HOME=" + home, std::string("DISPLAY=") + display}, false)) {
+  if (!display || !start(&client, {bin + "/vandrel"},
+                         {"HOME=" + home, std::string("DISPLAY=") + display,
+                          "VANDREL_STALL_REPORT_MS=" + std::to_string(gap_report_ms)})) {
     fprintf(stderr, "the client did not start (DISPLAY set?)\n");
     return r;
   }
@@ -160,10 +208,16 @@ result run(long lines, bool single, const std::string &dir, bool sample, int cha
   // answer as can be.
   auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(3600);
   long peak = rss0;
+  gap_watch gaps;
   for (long i = 0;; i++) {
     if (i % 100 == 0)
       peak = std::max(peak, resident_bytes(client.pid));
     world.read_some();
+    client.read_some();
+    double now = steady_seconds();
+    if (gaps.flood_start < 0 && world.seen.find("flood: sending") != std::string::npos)
+      gaps.flood_start = now;
+    gaps.take(client.seen, now);
     if (world.seen.find("transaction answered") != std::string::npos)
       break;
     if (std::chrono::steady_clock::now() > give_up) {
@@ -192,6 +246,10 @@ result run(long lines, bool single, const std::string &dir, bool sample, int cha
   r.waited = waited2 - waited1;
   r.growth = rss1 - rss0;
   r.peak_growth = std::max(peak, rss1) - rss0;
+  // The pass that answered the transaction ends the last gap of the flood.
+  client.read_some();
+  gaps.take(client.seen, steady_seconds());
+  r.longest_gap = gaps.longest;
   r.ok = r.seconds > 0;
   return r;
 }
@@ -297,6 +355,7 @@ double memory_of(const result &r) { return r.text_bytes ? (double)r.growth / (do
 double idle_of(const result &r) { return r.idle_share; }
 double busy_of(const result &r) { return r.cpu / r.seconds; }
 double waited_of(const result &r) { return r.waited / r.seconds; }
+double gap_of(const result &r) { return r.longest_gap; }
 
 std::vector<long> numbers_from(const char *name, std::vector<long> fallback)
 {
@@ -331,10 +390,12 @@ void report(const series &s)
   if (any.paint.panes >= 0 || any.paint.all >= 0)
     printf("; painting %.1f%% of the client's cpu (panes %.1f%%, first run)", std::max(any.paint.all, any.paint.panes),
            any.paint.panes);
-  printf("\n");
+  std::vector<double> gaps = s.of(gap_of);
+  printf("; longest main-loop gap %.0f ms (the longest run's; median of the runs %.0f ms)\n",
+         *std::max_element(gaps.begin(), gaps.end()) * 1000, median(gaps) * 1000);
   for (size_t i = 0; i < s.runs.size(); i++)
-    printf("  run %zu: %.3f s, cpu %.3f s, waiting for a cpu %.3f s%s\n", i + 1, s.runs[i].seconds, s.runs[i].cpu,
-           s.runs[i].waited,
+    printf("  run %zu: %.3f s, cpu %.3f s, waiting for a cpu %.3f s, longest main-loop gap %.0f ms%s\n", i + 1,
+           s.runs[i].seconds, s.runs[i].cpu, s.runs[i].waited, s.runs[i].longest_gap * 1000,
            i < s.drains.size() ? (", drain " + std::to_string(s.drains[i]) + " s").c_str() : "");
   fflush(stdout);
 }
@@ -396,9 +457,11 @@ int main()
     result r = run(lines, false, dir, false, (int)k);
     ok = r.ok;
     if (ok)
-      printf("%ld channels, %ld lines (%ld a channel), %.1f MB of text: %.1f s; client resident growth %.0f MB at the "
-             "answer, %.0f MB at most\n",
-             k, lines, channel_lines, r.text_bytes / 1e6, r.seconds, r.growth / 1e6, r.peak_growth / 1e6);
+      printf("%ld channels, %ld lines (%ld a channel), %.1f MB of text, channel window shown: %.1f s; client cpu %.2f s "
+             "per million lines; longest main-loop gap %.0f ms; client resident growth %.0f MB at the answer, %.0f MB "
+             "at most\n",
+             k, lines, channel_lines, r.text_bytes / 1e6, r.seconds, r.cpu * 1e6 / lines, r.longest_gap * 1000,
+             r.growth / 1e6, r.peak_growth / 1e6);
     fflush(stdout);
   }
   if (done.size() == 2)
@@ -411,6 +474,7 @@ int main()
   }
   printf("targets: >= 1,000,000 lines/s at 1,000,000 lines on a quiet machine, within 2.5x the plain drain, "
          "<= 1.0 s of client cpu per million lines, memory <= 2.5x the text, idle <= 0.3%% of a core; a frame a line: "
-         "<= 2.5 s of client cpu per million lines; channels: <= 700 MB of resident growth\n");
+         "<= 2.5 s of client cpu per million lines; channels: <= 2.5 s of client cpu per million lines, <= 700 MB of "
+         "resident growth; every flood: a longest main-loop gap <= 500 ms\n");
   return ok ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include "embedded_images.h"
 #include "fixed_string.h"
 #include "idle_gate.h"
+#include "library_hooks.h"
 #include "ov_config.h"
 #include "process_values.h"
 #include "server_config.h"
@@ -115,6 +116,7 @@ bool tesk_app::OnInit()
   load_system_config();
 
   read_command_line(argc, argv);
+  tesk_stall_report_limit_from_environment();
 
   if (!tesk_server_main_startup()) {
     TESK_DEBUG(1, "Unable to start main server loop.  Exiting.\n");

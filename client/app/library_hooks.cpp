@@ -9,18 +9,21 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 
 // The main-loop framework's print operation (the main log file when open, else
 // standard output; signal-safe) and its text of the last loop time. Declared
 // here because the hooks object is built without the network library's headers.
 void tesk_server_main_print(const char *text);
 const char *tesk_server_main_get_current_time_string();
+void set_stall_limit(double seconds);
 
 namespace {
 
 // Read from signal handlers: plain atomic pointers to literals.
 std::atomic<const char *> current_section{nullptr};
 std::atomic<const char *> stall_section{nullptr};
+double stall_report_seconds = 1.0;
 
 }  // namespace
 
@@ -85,7 +88,7 @@ void mark_stall_section() { stall_section.store(current_section.load()); }
 
 void report_main_loop_stall(double seconds)
 {
-  if (!(seconds > 1 || seconds < -1))
+  if (!(seconds > stall_report_seconds || seconds < -stall_report_seconds))
     return;
   char text[1024];
   const char *section = stall_section.load();
@@ -94,6 +97,23 @@ void report_main_loop_stall(double seconds)
   else
     snprintf(text, sizeof(text), "Main loop stall detected - %.3f seconds.\n", seconds);
   tesk_server_main_print(text);
+}
+
+void tesk_set_stall_report_limit(double seconds)
+{
+  stall_report_seconds = seconds;
+  set_stall_limit(seconds);
+}
+
+int tesk_stall_report_limit_from_environment()
+{
+  const char *text = getenv("VANDREL_STALL_REPORT_MS");
+  char *end = nullptr;
+  long ms = text ? strtol(text, &end, 10) : 0;
+  if (!text || end == text || *end || ms < 1 || ms > 60000)
+    return 0;
+  tesk_set_stall_report_limit((double)ms / 1000);
+  return 1;
 }
 
 const char *tesk_current_section() { return current_section.load(); }

@@ -133,6 +133,32 @@ TEST(LibraryHooks, StallAndCrashReports)
   EXPECT_EQ(stdout_of([] { dump_last_section(); }), "\nLast Time: \nSection: boot complete\n");
 }
 
+// VANDREL_STALL_REPORT_MS lowers the gap reported as a stall (the flood
+// benchmark reads the shorter gaps); a value out of range or not a number
+// leaves the limit alone.
+TEST(LibraryHooks, StallReportLimitFromTheEnvironment)
+{
+  struct row {
+    const char *value;
+    int taken;
+    bool reports_60ms;
+  } rows[] = {
+      {"50", 1, true}, {"70", 1, false}, {"0", 0, false}, {"60001", 0, false}, {"50ms", 0, false}, {"", 0, false},
+  };
+  for (const row &r : rows) {
+    tesk_set_stall_report_limit(1.0);
+    setenv("VANDREL_STALL_REPORT_MS", r.value, 1);
+    EXPECT_EQ(tesk_stall_report_limit_from_environment(), r.taken) << r.value;
+    std::string report = stdout_of([] { report_main_loop_stall(0.06); });
+    EXPECT_EQ(report.rfind("Main loop stall detected - 0.060 seconds", 0) == 0, r.reports_60ms) << r.value << report;
+    EXPECT_EQ(report.empty(), !r.reports_60ms) << r.value;
+  }
+  unsetenv("VANDREL_STALL_REPORT_MS");
+  tesk_set_stall_report_limit(1.0);
+  EXPECT_EQ(tesk_stall_report_limit_from_environment(), 0);
+  EXPECT_EQ(stdout_of([] { report_main_loop_stall(0.5); }), "");
+}
+
 TEST(LibraryHooks, PrintableBytes)
 {
   const char bytes[] = {'a', '\n', 'b', 1, 127, '~', ' ', (char)0xE9, 0, 'z'};

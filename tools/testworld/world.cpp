@@ -322,6 +322,9 @@ bool world_player::queue_flood_frames()
       int on = 1;
       setsockopt(socket->descriptor.fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
       flood_start = tesk_gettimeofday_useconds();
+      // The moment the flood's clock starts, for those who time the client.
+      printf("flood: sending\n");
+      fflush(stdout);
     }
     if (size == 0 || framer.outgoing.put_data(piece.data() + flood_offset, (int)size) != (int)size) {
       fprintf(stderr, "testworld: flood: a frame could not be queued after %ld lines\n", flood_sent);
