@@ -79,10 +79,10 @@ void tesk_textctrl_budget::trim()
       break;
     }
   }
-  // A member cut keeps the pages of what it dropped: it grows back into
-  // them, most often before the next cut, without a fault a page. The
-  // others hand back all but an eighth of what they keep, so the pages kept
-  // past what is kept are at most what one cut dropped and an eighth.
+  // A member cut keeps the pages of what it dropped (no more): it grows
+  // back into them, most often before the next cut, without a fault a page.
+  // The others hand back all but an eighth of what they keep, so the pages
+  // kept past what is kept are at most what one cut dropped and an eighth.
   trimming = 1;
   int cut = 0, lines_gone = 0, lines_before = 0;
   size_t text_gone = 0;

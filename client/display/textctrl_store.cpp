@@ -86,16 +86,19 @@ static void *grow_array(void *p, size_t *capacity, size_t need, size_t item, siz
 }
 
 // The whole pages of a mapped array past its first used items and an eighth
-// more go back to the system (they read as zeros when touched again). The
-// eighth is room to grow again without a fault a page: a store cut back
+// more, or past its first room items when that is more, go back to the
+// system (they read as zeros when touched again). What is kept past the
+// used items is room to grow again without a fault a page: a store cut back
 // grows back by about as much before its next cut.
-static void release_array(void *p, size_t capacity, size_t used, size_t item)
+static void release_array(void *p, size_t capacity, size_t used, size_t room, size_t item)
 {
   size_t bytes = capacity * item;
   if (!p || bytes < mapped_from)
     return;
   static const size_t page = (size_t)sysconf(_SC_PAGESIZE);
   size_t kept = used * item + used * item / 8;
+  if (kept < room * item)
+    kept = room * item;
   size_t from = (kept + page - 1) / page * page;
   if (from < bytes)
     madvise(static_cast<char *>(p) + from, bytes - from, MADV_DONTNEED);
@@ -176,11 +179,11 @@ void tesk_textctrl_store::report_kept()
   shared->change(before, now);
 }
 
-void tesk_textctrl_store::release_unused()
+void tesk_textctrl_store::release_unused(size_t text_room, size_t runs_room, size_t lines_room)
 {
-  release_array(chars, text_capacity, text_used, 1);
-  release_array(runs, runs_capacity, runs_used, sizeof(packed_run));
-  release_array(lines, lines_capacity, (size_t)lines_created, sizeof(packed_line));
+  release_array(chars, text_capacity, text_used, text_room, 1);
+  release_array(runs, runs_capacity, runs_used, runs_room, sizeof(packed_run));
+  release_array(lines, lines_capacity, (size_t)lines_created, lines_room, sizeof(packed_line));
 }
 
 void tesk_textctrl_store::free_all()

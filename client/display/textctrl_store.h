@@ -288,8 +288,9 @@ class tesk_textctrl_store {
   // its pages back, whatever made it less (a clear, a rebuild, its own
   // bound), except a cut by the budget, which hands them back at the next.
   void report_kept();
-  // The whole pages of the mapped arrays past what is used go back.
-  void release_unused();
+  // The whole pages of the mapped arrays past what is used (and an eighth)
+  // go back, those of the first items given for each kept.
+  void release_unused(size_t text_room = 0, size_t runs_room = 0, size_t lines_room = 0);
   size_t bytes_before(int line) const;
   void drop_front(size_t from, int lines_gone, int all_lines);
   void cut_last_front(int into);

@@ -120,8 +120,12 @@ void tesk_textctrl_store::cut_last_front(int into)
 
 int tesk_textctrl_store::drop_for_budget(size_t need, int *lines_gone, size_t *text_gone)
 {
+  size_t text_before = text_used, runs_before = runs_used, lines_before = (size_t)lines_created;
   if (!cut_oldest(need, 0, 1, lines_gone, text_gone))
     return 0;
+  // The pages of what went stay to grow back into until the next cut; any
+  // past them, from a larger store cut before, go back now.
+  release_unused(text_before, runs_before, lines_before);
   report_kept();
   return 1;
 }

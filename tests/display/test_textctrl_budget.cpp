@@ -189,8 +189,9 @@ size_t resident_pages(uintptr_t from, uintptr_t to)
 }
 
 // A member cut by the budget keeps the pages of what it dropped, to grow
-// back into without a fault a page: they are still resident after the cut.
-// At the next cut that leaves it alone it hands back all past what it keeps
+// back into without a fault a page: they are still resident after the cut,
+// and no more (those of a larger size before an earlier cut go back). At
+// the next cut that leaves it alone it hands back all past what it keeps
 // and an eighth, so another member growing into the freed share does not
 // add to the memory of the first.
 TEST_F(budget_fixture, a_cut_member_gives_its_pages_back_at_the_next_cut)
@@ -206,8 +207,8 @@ TEST_F(budget_fixture, a_cut_member_gives_its_pages_back_at_the_next_cut)
   size_t page = (size_t)sysconf(_SC_PAGESIZE);
   // Pages of what the last cut of first dropped, past what it keeps and an
   // eighth.
-  uintptr_t from = 0, to = 0;
-  int left_alone = 0;
+  uintptr_t from = 0, to = 0, largest = (uintptr_t)text + first->stored_length();
+  int left_alone = 0, cut_again = 0;
   for (int cut = 0; cut < 10 && !left_alone; cut++) {
     size_t before = first->stored_length(), dropped = first->lines_dropped();
     size_t cuts = budget_messages(budget.bound()).size();
@@ -221,12 +222,17 @@ TEST_F(budget_fixture, a_cut_member_gives_its_pages_back_at_the_next_cut)
       if (to > from) {
         EXPECT_EQ(resident_pages(from, to), (to - from) / page) << cut;
       }
+      if (largest > to + 16 * page) {
+        EXPECT_EQ(resident_pages(to + page, largest), 0u) << cut;
+        cut_again = 1;
+      }
     } else if (to > from + 16 * page) {
       EXPECT_EQ(resident_pages(from, to), 0u) << cut;
       left_alone = 1;
     }
   }
   EXPECT_EQ(left_alone, 1);
+  EXPECT_EQ(cut_again, 1);
 }
 
 // A popup refreshed the way a game replaces its text (diverted again while
