@@ -70,6 +70,10 @@ const tesk_tag_row *tesk_tag_lookup(const char *name)
   if (!name)
     return nullptr;
   for (const tesk_tag_row &row : tesk_tag_table) {
+    // Every row's name, the numbered ones too, begins with the byte it
+    // matches: the others are passed at once (two tags a channel line).
+    if (row.name[0] != name[0])
+      continue;
     size_t n = strlen(row.name);
     int matches = row.name[n - 1] == '#' ? numbered_match(row.name, name) : strcmp(name, row.name) == 0;
     if (matches)

@@ -272,7 +272,9 @@ tesk_channel_node *tesk_channel_window::set_divert_channel(const char *name)
   }
   // One cut, on entry: the name is stored, looked up and shown the same way.
   char cut[TESK_CHANNEL_NAME_MAX + 1];
-  snprintf(cut, sizeof cut, "%s", name);
+  size_t n = strnlen(name, TESK_CHANNEL_NAME_MAX);
+  memcpy(cut, name, n);
+  cut[n] = 0;
   divert = find_channel(cut);
   if (!divert && channel_count >= TESK_CHANNEL_MAX) {
     TESK_DEBUG(1, "tesk_channel_window::set_divert_channel() - %d channels already, text for '%s' goes to (all).\n",
