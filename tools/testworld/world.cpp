@@ -17,7 +17,10 @@ namespace {
 const int web_login_token = 0x1101;
 const int flood_check = 0x1f00;      // a transaction type the client does not know
 const int flood_queue_limit = 1 << 20; // framed bytes waiting before the flood holds back
-const long flood_round_lines = 1 << 21; // lines prepared at a time (about 50 MB of frames)
+// Lines prepared at a time (about 100 MB of frames): a flood of up to four
+// million lines goes out without a pause to prepare more, which the client
+// would spend idle between its ticks.
+const long flood_round_lines = 1 << 22;
 
 // The transaction after a flood: the client answers it only once it has
 // taken in everything sent before it.
