@@ -73,6 +73,16 @@ struct options {
   bool echo = false;
 };
 
+// The options that take a text, each with the field it sets.
+const struct {
+  const char *flag;
+  std::string options::*field;
+} text_options[] = {
+    {"--soundpack", &options::soundpack}, {"--cert", &options::cert},         {"--key", &options::key},
+    {"--tls-dir", &options::tls_dir},     {"--ca-out", &options::ca_out},     {"--settings", &options::settings},
+    {"--accounts", &options::accounts},   {"--scenario", &options::scenario},
+};
+
 bool parse_options(int argc, char **argv, options *o)
 {
   for (int i = 1; i < argc; i++) {
@@ -94,38 +104,23 @@ bool parse_options(int argc, char **argv, options *o)
       *dest = (int)p;
       return true;
     };
+    bool known = false;
+    for (const auto &t : text_options)
+      if (a == t.flag) {
+        if (!value(&(o->*t.field)))
+          return false;
+        known = true;
+      }
+    if (known)
+      continue;
     if (a == "--port") {
       if (!port_value(&o->port))
-        return false;
-    } else if (a == "--soundpack") {
-      if (!value(&o->soundpack))
         return false;
     } else if (a == "--soundpack-port") {
       if (!port_value(&o->soundpack_port))
         return false;
-    } else if (a == "--cert") {
-      if (!value(&o->cert))
-        return false;
-    } else if (a == "--key") {
-      if (!value(&o->key))
-        return false;
-    } else if (a == "--tls-dir") {
-      if (!value(&o->tls_dir))
-        return false;
     } else if (a == "--echo") {
       o->echo = true;
-    } else if (a == "--ca-out") {
-      if (!value(&o->ca_out))
-        return false;
-    } else if (a == "--settings") {
-      if (!value(&o->settings))
-        return false;
-    } else if (a == "--accounts") {
-      if (!value(&o->accounts))
-        return false;
-    } else if (a == "--scenario") {
-      if (!value(&o->scenario))
-        return false;
     } else if (a == "--interactive") {
       o->interactive = true;
     } else if (a == "--verbose") {
