@@ -31,7 +31,7 @@ struct tesk_net_settings {
   char soundpack_host[256];  // "soundpack_host"
   int soundpack_port;        // "soundpack_port"
   char tls_ca_file[512];     // "tls_ca_file": extra trusted CA certificates (PEM)
-  int tls_verify;            // "tls_verify": "on" or "off"
+  int tls_verify;            // "tls_verify": 1 checks the server (the default), 0 does not
 };
 
 // The settings in force (the defaults until a file was read).
