@@ -19,13 +19,33 @@ namespace {
 const int max_file_size = 65536;
 
 // The XML reader over bytes in memory, which can also tell the byte that
-// ended the last block and find its way past a broken element.
+// ended the last block and where the last tag began, and find its way past a
+// broken element.
 class memory_xml_reader : public tesk_xml_reader {
  public:
-  memory_xml_reader(const char *bytes, int n) : data(bytes), size(n), at(0) {}
-  int read_byte() override { return at < size ? (unsigned char)data[at++] : -1; }
+  memory_xml_reader(const char *bytes, int n) : data(bytes), size(n), at(0), open_at(-1), open_line(0) {}
+  int read_byte() override
+  {
+    if (at >= size)
+      return -1;
+    int c = (unsigned char)data[at++];
+    if (c == '<') {
+      open_at = at - 1;
+      open_line = current_line();
+    }
+    return c;
+  }
   int last_byte() const { return at > 0 ? (unsigned char)data[at - 1] : -1; }
   int at_end() const { return at >= size; }
+  int position() const { return at; }
+  // The offset (-1 before any) and the line of the last '<' read.
+  int last_open_at() const { return open_at; }
+  int last_open_line() const { return open_line; }
+  // Whether the last tag read is text.
+  int last_tag_is(const std::string &text) const
+  {
+    return open_at >= 0 && open_at + (int)text.size() <= size && !memcmp(data + open_at, text.data(), text.size());
+  }
   // Moves past the next occurrence of text, a '<' just read included; 0
   // (nothing moved) when there is none.
   int skip_past(const std::string &text)
@@ -33,7 +53,13 @@ class memory_xml_reader : public tesk_xml_reader {
     int from = last_byte() == '<' ? at - 1 : at;
     for (int i = from; i + (int)text.size() <= size; i++)
       if (!memcmp(data + i, text.data(), text.size())) {
-        at = i + (int)text.size();
+        int end = i + (int)text.size();
+        // The line count goes on past what was skipped.
+        int lines = 0;
+        for (int j = at; j < end; j++)
+          lines += data[j] == '\n';
+        hide_texts(current_line() + lines);
+        at = end;
         return 1;
       }
     return 0;
@@ -44,6 +70,8 @@ class memory_xml_reader : public tesk_xml_reader {
   const char *data;
   int size;
   int at;
+  int open_at;
+  int open_line;
 };
 
 void wipe(char *bytes, size_t n)
@@ -143,17 +171,42 @@ void tell_unknown(const std::string &where, const reporter &report)
               "unknown setting " + where + " ignored");
 }
 
+std::string on_line(int line) { return "on line " + std::to_string(line); }
+
+// Reading that ends before the file does is told with the line it ended on,
+// never with what the line holds.
+void tell_rest_ignored(const std::string &what, const reporter &report)
+{
+  const std::string told = what + "; the rest of the file is ignored";
+  report.warn("Warning in tesk_server_config_parse(), %s.\n", told.c_str(), told);
+}
+
+// An element opened on line that no closing tag ends.
+void tell_not_closed(const std::string &name, int line, const reporter &report)
+{
+  tell_rest_ignored((is_known(name) ? "setting '" + name + "' " : std::string("tag ")) + on_line(line) +
+                        " is not closed",
+                    report);
+}
+
+// Skips an element that is not read; one whose closing tag never comes takes
+// the rest of the file with it, the root's closing tag included.
+void skip_element(memory_xml_reader &reader, const std::string &name, int line, const reporter &report)
+{
+  if (!reader.skip_data() || reader.last_tag_is("</server_config>"))
+    tell_not_closed(name, line, report);
+}
+
 // After a value that was cut short or could not be read: the element is
 // closed, and reading goes on past its closing tag, so that nothing of what
 // it held is read as a tag. Without one, the rest of the file is ignored.
-void leave_broken_element(memory_xml_reader &reader, const std::string &name, const reporter &report)
+void leave_broken_element(memory_xml_reader &reader, const std::string &name, int line, const reporter &report)
 {
   reader.pop_stack_entry(("/" + name).c_str());
   if (reader.skip_past("</" + name + ">") || reader.at_end())
     return;
   reader.skip_rest();
-  report.warn("Warning in tesk_server_config_parse(), setting '%s' is not closed; the rest of the file is ignored.\n",
-              name.c_str(), "setting '" + name + "' is not closed; the rest of the file is ignored");
+  tell_not_closed(name, line, report);
 }
 
 // One element whose opening tag has been read. 1 applied, 0 refused. The
@@ -163,6 +216,7 @@ int read_setting(memory_xml_reader &reader, const char *tag, tesk_net_settings *
 {
   const std::string name = leading_name(tag);
   const std::string quoted = "'" + name + "'";
+  const int line = reader.last_open_line();
   if (name.size() != strlen(tag)) {
     // The dialect has no attributes: a tag that holds more than a name may
     // hold anything, the password included.
@@ -170,17 +224,17 @@ int read_setting(memory_xml_reader &reader, const char *tag, tesk_net_settings *
       report.warn("Warning in tesk_server_config_parse(), bad value for setting '%s' ignored.\n", name.c_str(),
                   "bad value for setting " + quoted + " ignored (its tag holds more than the setting's name)");
     else
-      tell_unknown(name.empty() ? "on line " + std::to_string(reader.current_line()) : quoted, report);
+      tell_unknown(name.empty() ? on_line(line) : quoted, report);
     size_t n = strlen(tag);
     if (n > 0 && tag[n - 1] == '/')
       reader.pop_stack_entry((std::string("/") + tag).c_str());  // an empty element: nothing more to read
     else
-      reader.skip_data();
+      skip_element(reader, name, line, report);
     return 0;
   }
   if (!is_known(name)) {
-    tell_unknown(quoted, report);
-    reader.skip_data();
+    tell_unknown(name.empty() ? on_line(line) : quoted, report);
+    skip_element(reader, name, line, report);
     return 0;
   }
   enum { value_size = 1024 };
@@ -190,7 +244,7 @@ int read_setting(memory_xml_reader &reader, const char *tag, tesk_net_settings *
     report.warn("Warning in tesk_server_config_parse(), unreadable value for setting '%s' ignored.\n", tag,
                 "unreadable value for setting " + quoted +
                     " ignored (holds a tab, a line break or a byte outside printable ASCII, or is not closed)");
-    leave_broken_element(reader, name, report);
+    leave_broken_element(reader, name, line, report);
     return 0;
   }
   // The value is whole only when a '<' ended it and the element's own
@@ -209,7 +263,7 @@ int read_setting(memory_xml_reader &reader, const char *tag, tesk_net_settings *
     if (closed)
       reader.pop_stack_entry(("/" + name).c_str());  // closed, by another name
     else
-      leave_broken_element(reader, name, report);
+      leave_broken_element(reader, name, line, report);
     return 0;
   }
   reader.pop_stack_entry(closing);
@@ -240,6 +294,26 @@ int read_setting(memory_xml_reader &reader, const char *tag, tesk_net_settings *
   report.warn("Warning in tesk_server_config_parse(), bad value for setting '%s' ignored.\n", tag,
               "bad value for setting " + quoted + " ignored (" + refused + ")");
   return 0;
+}
+
+// The settings end at the first tag that opens none. The end of the file, or
+// the root's own closing tag, ends them as it should; a closing tag of
+// another name, or a tag that cannot be read, ends them early.
+void tell_early_end(const memory_xml_reader &reader, int from, const char *tag, const reporter &report)
+{
+  if (reader.last_open_at() < from)
+    return;  // no tag was left
+  int readable = reader.last_byte() == '>';
+  for (const char *p = tag; *p && readable; p++)
+    readable = (unsigned char)*p >= 32 && (unsigned char)*p <= 126;
+  if (readable && tag[0] == '/' && !strcmp(tag + 1, "server_config"))
+    return;
+  if (readable && tag[0] == '/')
+    tell_rest_ignored("stray closing tag " + on_line(reader.last_open_line()), report);
+  else
+    tell_rest_ignored("unreadable tag " + on_line(reader.last_open_line()) +
+                          " (holds a tab, a line break or a byte outside printable ASCII, or is not closed)",
+                      report);
 }
 
 } // namespace
@@ -279,8 +353,14 @@ int tesk_server_config_parse(const char *text, int n, tesk_net_settings *out, FI
   }
   // Values go to a copy first, so a refused value never leaves half a text.
   tesk_net_settings work = *out;
-  while (reader.read_tag(tag, sizeof tag))
+  for (;;) {
+    int from = reader.position();
+    if (!reader.read_tag(tag, sizeof tag)) {
+      tell_early_end(reader, from, tag, report);
+      break;
+    }
     read_setting(reader, tag, &work, report);
+  }
   *out = work;
   wipe((char *)&work, sizeof work);
   return 1;

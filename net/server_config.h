@@ -22,7 +22,9 @@
 // Every element is optional; unknown elements and bad values are logged and
 // leave the setting as it was. Given a terminal, the reader also tells each
 // refusal there, one line "server.cfg: ..." with the setting's name and why
-// (never the value).
+// (never the value). A tag that ends the reading before the file's end (a
+// stray closing tag, a tag it cannot read, an element never closed) is told
+// the same way with its line; the settings after it keep what they had.
 #pragma once
 
 #include "net_settings.h"

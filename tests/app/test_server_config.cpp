@@ -166,7 +166,8 @@ TEST(ServerConfig, BrokenPasswordLinesShowNoSecretAndAreNeverUsedCutShort)
                                  "line break or a byte outside printable ASCII, or is not closed)\n";
   const std::string attribute =
       "server.cfg: bad value for setting 'client_password' ignored (its tag holds more than the setting's name)\n";
-  const std::string rest_ignored = "server.cfg: setting 'client_password' is not closed; the rest of the file is ignored\n";
+  const std::string rest_ignored =
+      "server.cfg: setting 'client_password' on line 3 is not closed; the rest of the file is ignored\n";
   struct row {
     std::string line;
     std::string told;
@@ -202,6 +203,77 @@ TEST(ServerConfig, BrokenPasswordLinesShowNoSecretAndAreNeverUsedCutShort)
     EXPECT_NE(log.find("setting"), std::string::npos) << r.line << "\n" << log;
     EXPECT_STREQ(s.client_password, before.client_password) << r.line;
     EXPECT_EQ(s.web_db_port, r.read_on ? 9000 : before.web_db_port) << r.line;
+  }
+}
+
+// Every way the reading can end before the file does is told, with the line
+// it ended on and never what the line holds; the settings after it keep what
+// they had. The root's own closing tag and the end of the file end it
+// silently.
+TEST(ServerConfig, ReadingThatEndsEarlyIsToldWithItsLine)
+{
+  const std::string rest = "; the rest of the file is ignored\n";
+  const std::string stray = "server.cfg: stray closing tag on line ";
+  const std::string unreadable_tag = "server.cfg: unreadable tag on line ";
+  const std::string tag_why = " (holds a tab, a line break or a byte outside printable ASCII, or is not closed)";
+  const std::string cut = "server.cfg: unreadable value for setting 'client_password' ignored (cut short by a bare "
+                          "'<' or '>', or not closed by its own closing tag)\n";
+  struct row {
+    std::string lines;  // from line 3 on, after "<server_config>"
+    std::string told;
+    bool read_on;       // the web_db_port after them is read
+    std::string tail = "\n  <web_db_port>9000</web_db_port>\n</server_config>\n";
+  } rows[] = {
+      // The three that ended the reading silently.
+      {"<client_password>SECRET1</client_password></client_password>", stray + "3" + rest, false},
+      {"<client_password>SECRET1</client_password>\n  </client_password>", stray + "4" + rest, false},
+      {"<client_\npassword>SECRET</client_password>", unreadable_tag + "3" + tag_why + rest, false},
+      {"<client_password\n>SECRET</client_password>", unreadable_tag + "3" + tag_why + rest, false},
+      {"<<client_password>>SECRET<</client_password>>",
+       "server.cfg: unknown setting on line 3 ignored\nserver.cfg: tag on line 3 is not closed" + rest, false},
+      // Their kin.
+      {"<client\tpassword>SECRET</client\tpassword>", unreadable_tag + "3" + tag_why + rest, false},
+      {"<client_password\xe9>SECRET</client_password>", unreadable_tag + "3" + tag_why + rest, false},
+      {"</>", stray + "3" + rest, false},
+      {"</client_password SECRET>", stray + "3" + rest, false},
+      {"<colour>red", "server.cfg: unknown setting 'colour' ignored\nserver.cfg: tag on line 3 is not closed" + rest,
+       false},
+      {"<!-- SECRET -->", "server.cfg: unknown setting on line 3 ignored\nserver.cfg: tag on line 3 is not closed" + rest,
+       false},
+      {"<client_password SECRET>ab",
+       "server.cfg: bad value for setting 'client_password' ignored (its tag holds more than the setting's name)\n"
+       "server.cfg: setting 'client_password' on line 3 is not closed" + rest,
+       false},
+      {"<client_password>SECRET1</client_password>\n  <web_db_port", unreadable_tag + "4" + tag_why + rest, false, ""},
+      // Lines skipped past a broken value still count.
+      {"<client_password>ab>SECRET\n</client_password>\n</client_password>", cut + stray + "5" + rest, false},
+      // Reading goes on, or ends where it should.
+      {"<<client_password>>SECRET</client_password>", "server.cfg: unknown setting on line 3 ignored\n", true},
+      {"<client_password>SECRET1</client_password>", "", true},
+      {"<client_password>SECRET1</client_password>", "", false, "\n</server_config>\n<web_db_port>9000</web_db_port>\n"},
+      {"<client_password>SECRET1</client_password>", "", false, "\n"},
+  };
+  for (const row &r : rows) {
+    tesk_net_settings s;
+    tesk_net_settings_defaults(&s);
+    std::string text = header + "<server_config>\n  " + r.lines + r.tail;
+    std::string told;
+    std::string log = debug_log_of([&] {
+      told = terminal_of([&](FILE *terminal) {
+        EXPECT_EQ(tesk_server_config_parse(text.data(), (int)text.size(), &s, terminal), 1);
+      });
+    });
+    EXPECT_EQ(told, r.told) << r.lines;
+    EXPECT_EQ(told.find("SECRET"), std::string::npos) << r.lines;
+    EXPECT_EQ(log.find("SECRET"), std::string::npos) << r.lines << "\n" << log;
+    // The early end is in the debug log too, in the same words.
+    size_t end = told.rfind(rest);
+    if (end != std::string::npos) {
+      size_t begin = told.rfind("server.cfg: ", end) + strlen("server.cfg: ");
+      EXPECT_NE(log.find(told.substr(begin, end + rest.size() - 1 - begin) + ".\n"), std::string::npos)
+          << r.lines << "\n" << log;
+    }
+    EXPECT_EQ(s.web_db_port, r.read_on ? 9000 : 8080) << r.lines;
   }
 }
 
