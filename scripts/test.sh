@@ -4,6 +4,21 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
+# What it is about to do, and about how long it takes, before the builds'
+# own output: the script's own lines come only once both trees are built.
+shopt -s nullglob
+fuzz_sources=(fuzz/*.cpp)
+shopt -u nullglob
+fuzz_targets=${#fuzz_sources[@]}
+if [ "$fuzz_targets" -gt 0 ]; then
+  fuzz_each=$(( ${FUZZ_BUDGET:-240} / fuzz_targets )); [ "$fuzz_each" -ge 2 ] || fuzz_each=2
+  fuzz_wall=$(( fuzz_each * ((fuzz_targets + $(nproc) - 1) / $(nproc)) ))
+fi
+echo "test.sh: installs missing packages; builds build/ (the client, tests and benchmarks) and"
+echo "  build-asan/ (AddressSanitizer and UBSan) and runs the tests of both under Xvfb; then builds"
+echo "  the ${fuzz_targets} fuzz targets in build-fuzz/ and runs each for ${fuzz_each:-0} s, $(nproc) at a time (about ${fuzz_wall:-0} s)."
+echo "  From an empty compiler cache this takes about 35 minutes on a busy 8-core machine;"
+echo "  ccache makes later builds much quicker."
 bash scripts/deps.sh
 bash scripts/build.sh build
 # The sanitizer tree is built lighter (-O1, line tables only): its reports
