@@ -11,7 +11,7 @@
 #     .Vandrel/soundpack;
 #   - on the first run, the demo character's settings file
 #     (.Vandrel/char_configs/Tester.cfg) turns on the direction pad and the
-#     tabbed channel window, which a new character starts without.
+#     tabbed channel window, which are off in a fresh configuration directory.
 # The server stops when the client exits. Arguments are passed on to the client.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
