@@ -139,11 +139,16 @@ void tesk_ansi_display::show_scrollbar(int show)
   force_layout();
 }
 
-// Text may arrive many times in one tick: the scroll bar follows once, when
-// the current event is done.
 void tesk_ansi_display::refresh()
 {
   text_window->redraw();
+  refresh_scrollbar_later();
+}
+
+// Text may arrive many times in one tick: the scroll bar follows once, when
+// the current event is done.
+void tesk_ansi_display::refresh_scrollbar_later()
+{
   if (scrollbar_refresh_queued)
     return;
   scrollbar_refresh_queued = 1;

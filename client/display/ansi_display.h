@@ -67,6 +67,9 @@ class tesk_ansi_display : public tesk_embedded_window, public tesk_ansi_display_
   void show_scrollbar(int show);
   int scrollbar_width();
   void refresh();
+  // Refreshes the scroll bar once the current event is done, however many
+  // times it is asked before.
+  void refresh_scrollbar_later();
   void flash();
 
   void OnMouseWheel(wxMouseEvent &event);

@@ -30,6 +30,15 @@ tesk_textctrl::~tesk_textctrl() {}
 
 void tesk_textctrl::store_redraw() { redraw(); }
 
+// The scroll bar follows the view that moved back with its text, also in a
+// display that got no text (and so no refresh) when the shared bound cut it.
+void tesk_textctrl::store_lines_dropped()
+{
+  redraw();
+  if (owner)
+    owner->refresh_scrollbar_later();
+}
+
 void tesk_textctrl::on_resize(bool)
 {
   wxSize size = GetClientSize();

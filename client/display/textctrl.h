@@ -20,6 +20,7 @@ class tesk_textctrl : public tesk_embedded_window, public tesk_textctrl_window {
   void render(tesk_bitmap *target) override;
   bool animation_callback(int elapsed_ms) override;
   void store_redraw() override;
+  void store_lines_dropped() override;
 
   void OnSetFocus(wxFocusEvent &event);
   void OnMouse(wxMouseEvent &event);

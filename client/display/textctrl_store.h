@@ -111,6 +111,11 @@ class tesk_textctrl_window {
   virtual ~tesk_textctrl_window() {}
   // Repaint later (never synchronously): the view or the text changed.
   virtual void store_redraw() = 0;
+  // Lines went from the front of the text (a bound cut them) and the view
+  // moved back with its text: repaint, and bring what shows the scroll range
+  // up to date, later. It comes whether or not text came to this store: a
+  // cut by the shared bound falls on members that got none.
+  virtual void store_lines_dropped() = 0;
 };
 
 class tesk_textctrl_store {

@@ -197,11 +197,16 @@ void tesk_textctrl_store::drop_front(size_t from, int k, int all_lines)
   layout_due = layout_due > from ? layout_due - from : 0;
   // The newlines that opened the text went with it.
   layout_start = 0;
-  if (view >= k) {
-    view -= k;
+  // The view moves back with its text. Where that went (all of it, or the
+  // top rows of a view that shows the newest at the bottom), the new oldest
+  // text is at the top: the lowest position, never one above the text.
+  int moved = view >= k ? view - k : -1;
+  if (downwards) {
+    view = moved > 0 ? moved : 0;
   } else {
     int bottom = get_visible_line_count() - 1;
-    view = downwards ? 0 : bottom < last_line ? bottom : last_line;
+    int lowest = bottom < last_line ? bottom : last_line;
+    view = moved > lowest ? moved : lowest;
   }
   if (sel.end_line < k)
     sel.active = 0;
@@ -212,5 +217,6 @@ void tesk_textctrl_store::drop_front(size_t from, int k, int all_lines)
   content_generation++;
   dropped_lines += (size_t)k;
   dropped_bytes += from;
-  redraw_later();
+  if (window)
+    window->store_lines_dropped();
 }
