@@ -502,12 +502,21 @@ void tesk_socket_packet_manager::report_server_auth_success()
 
 // ---- receiving ----
 
-int tesk_socket_packet_manager::process_incoming_packets()
+int tesk_socket_packet_manager::process_incoming_packets(int budget)
 {
   int count = 0;
+  long handed = 0;
+  packets_left = 0;
   while (unframer.has_frame()) {
+    // A frame inflates to 65530 bytes and the ones in flight to far more:
+    // the bound is on what they hold, as the read's is on the wire bytes.
+    if (budget > 0 && handed >= budget) {
+      packets_left = 1;
+      return count;
+    }
     const unsigned char *bytes = nullptr;
     int n = unframer.next_packet(&bytes, frame_area_size);
+    handed += 2 + n;
     tesk_socket_packet_buffer *packet = tesk_socket_packet_buffer::allocate_raw(bytes, n);
     count++;
     if (auth_failed) {

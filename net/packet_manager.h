@@ -115,8 +115,14 @@ class tesk_socket_packet_manager {
   void send_nonce_response_plain(const char *user, const char *pass);
   void send_nonce_response_hpass(const char *user, const char *stored_hash);
   void send_nonce_response(const char *user, const char *salt, const char *hash);
-  // Drains the unframer; the number of packets built.
-  int process_incoming_packets();
+  // Hands on the unframer's packets; the number of packets built. With a
+  // budget above 0 it stops once the packets handed on (each counted with
+  // its 2-byte sub-frame length) reach budget bytes, and sets packets_left
+  // when another packet is ready then; without one it drains the unframer.
+  int process_incoming_packets(int budget = 0);
+  // The last call stopped at its budget with a packet ready: they wait, in
+  // order, for the next call.
+  int packets_left = 0;
   // A filled socket buffer when there is outgoing data, else none.
   tesk_socket_buffer *get_outgoing_frame();
   // Once a second: transaction ages and the handshake timeout.

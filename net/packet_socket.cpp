@@ -47,9 +47,13 @@ void tesk_server_socket_packet_base::process_input()
   int before = tesk_socket_packet_manager::destroyed_count;
   bool held = manager.unframer.worker_full();
   manager.unframer.clear_worker_wake();
-  manager.process_incoming_packets();
+  manager.process_incoming_packets(packet_budget);
   if (before != tesk_socket_packet_manager::destroyed_count)
     return;
+  // Packets past the budget wait for the next pass, which the loop runs
+  // soon: the reading waits for them too.
+  if (manager.packets_left)
+    note_input_left();
   // Frames taken back from the inflating thread made room: read on (TLS may
   // hold bytes that no readable descriptor announces).
   if (held && !manager.unframer.worker_full())
@@ -90,9 +94,16 @@ tesk_socket_buffer *tesk_server_socket_packet_base::get_outgoing_frame() { retur
 // and whole frames on to the inflating thread when there is one. Stopping
 // with input still waiting is noted, so that the main loop can run another
 // pass once the queue has been worked off; a full inflating thread instead
-// stops reading until process_input takes frames back from it.
+// stops reading until process_input takes frames back from it. Nothing is
+// read while packets wait past the last pass's packet budget: a few hundred
+// bytes of compressed frames hold megabytes of packets, and the queue must
+// not outgrow what the passes work off.
 void tesk_server_socket_packet_base::read_data()
 {
+  if (manager.packets_left) {
+    note_input_left();
+    return;
+  }
   int taken = 0;
   while (state == state_connected && close_time == 0) {
     if (manager.unframer.pump())
@@ -118,7 +129,10 @@ void tesk_server_socket_packet_base::read_data()
 
 int tesk_server_socket_packet_base::wake_descriptor() { return manager.unframer.worker_wake_descriptor(); }
 
-int tesk_server_socket_packet_base::takes_input() { return manager.unframer.worker_full() ? 0 : 1; }
+int tesk_server_socket_packet_base::takes_input()
+{
+  return manager.unframer.worker_full() || manager.packets_left ? 0 : 1;
+}
 
 void tesk_server_socket_packet_base::report_client_auth_failure(const char *)
 {

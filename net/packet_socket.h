@@ -10,7 +10,8 @@
 class tesk_server_socket_packet_base : public tesk_server_socket_writeable {
  public:
   tesk_socket_packet_manager manager;
-  int read_budget = 262144; // bytes one read pass may take from this socket
+  int read_budget = 262144;   // bytes one read pass may take from this socket
+  int packet_budget = 262144; // packet bytes one command pass may hand on (0: all)
 
   explicit tesk_server_socket_packet_base(int port_number);
   ~tesk_server_socket_packet_base() override;

@@ -7,6 +7,7 @@
 #include "library_log.h"
 #include "remote_server_entry.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -158,27 +159,81 @@ void tesk_server_socket_remote_connection::report_connection_closed(const char *
 
 void tesk_server_socket_remote_connection::report_transport_failed(const char *reason)
 {
+  // Already ended (a write that fails after the read that saw the end): the
+  // first reason is reported once the packets before it are handed on.
+  if (ending)
+    return;
   TESK_LOG(64, socket_category, "Connection to remote server '%s' failed: %s.", tesk_log_text(get_name()),
            tesk_log_text(reason));
-  if (state == state_connected && manager.handshake_running())
+  if (state == state_connected && manager.handshake_running()) {
     report_connection_status(TESK_CONNECTION_REJECTED, "Invalid Login");
-  else if (state == state_connected && entry)
-    deliver_received_packets();
+  } else if (state == state_connected && entry && received_packets_wait()) {
+    // Whole packets that came in before the end (a server's last words before
+    // it closes) go to the entry before it hears of the close, in the command
+    // passes, a budget a pass.
+    ending = 1;
+    manager.packets_left = 1;  // and nothing more is read
+    snprintf(end_reason, sizeof end_reason, "%s", reason ? reason : "");
+    end_reason_or_null = reason ? end_reason : nullptr;
+    note_input_left();
+    return;
+  }
   detach_and_notify(reason);
   do_transport_failed_close();
 }
 
-// Whole packets that came in the same read as the end of the connection (a
-// server's last words before it closes) go to the entry before it hears of
-// the close; the command pass that would have handed them on comes only after
-// the entry is gone. Frames still on the inflating thread are waited for.
-void tesk_server_socket_remote_connection::deliver_received_packets()
+// A whole frame received waits to be handed on; frames still on the inflating
+// thread are waited for.
+bool tesk_server_socket_remote_connection::received_packets_wait()
+{
+  manager.unframer.wait_for_worker = 1;
+  bool waiting = manager.unframer.has_frame();
+  manager.unframer.wait_for_worker = 0;
+  return waiting;
+}
+
+// The next budget of the packets received before the end, frames on the
+// inflating thread waited for: 1 when packets are left, 0 when none are, -1
+// when a callback destroyed this connection.
+int tesk_server_socket_remote_connection::deliver_received_packets()
 {
   int before = tesk_socket_packet_manager::destroyed_count;
   manager.unframer.wait_for_worker = 1;
-  manager.process_incoming_packets();
-  if (before == tesk_socket_packet_manager::destroyed_count)
-    manager.unframer.wait_for_worker = 0;
+  manager.process_incoming_packets(packet_budget);
+  if (before != tesk_socket_packet_manager::destroyed_count)
+    return -1;
+  manager.unframer.wait_for_worker = 0;
+  return manager.packets_left ? 1 : 0;
+}
+
+// While the end waits, each command pass hands on the next budget of the
+// packets received before it, and the end is reported after the last; a
+// connection the entry let go of meanwhile ends at once.
+void tesk_server_socket_remote_connection::process_input()
+{
+  if (!ending) {
+    tesk_server_socket_packet_base::process_input();
+    return;
+  }
+  if (entry && state == state_connected) {
+    manager.unframer.clear_worker_wake();
+    int left = deliver_received_packets();
+    if (left < 0)
+      return;
+    if (left) {
+      note_input_left();
+      return;
+    }
+  }
+  end_transport();
+}
+
+void tesk_server_socket_remote_connection::end_transport()
+{
+  ending = 0;
+  manager.packets_left = 0;
+  detach_and_notify(end_reason_or_null);
+  do_transport_failed_close();
 }
 
 void tesk_server_socket_remote_connection::process_received_packet_external(tesk_socket_packet_buffer *packet)

@@ -22,6 +22,7 @@ class tesk_server_socket_remote_connection : public tesk_server_socket_packet_ba
   const char *get_type_name() override;
   void report_connection_closed(const char *reason) override;
   void report_transport_failed(const char *reason) override;
+  void process_input() override;
   void start_connection_success() override;
   void start_connection_failed(const char *reason) override;
   void process_received_packet_external(tesk_socket_packet_buffer *packet) override;
@@ -40,8 +41,17 @@ class tesk_server_socket_remote_connection : public tesk_server_socket_packet_ba
  private:
   tesk_remote_server_entry *find_incoming_entry(const char *user);
   void detach_and_notify(const char *reason);
-  void deliver_received_packets();
+  bool received_packets_wait();
+  int deliver_received_packets();
+  void end_transport();
   void reject_internal_error(const char *message);
+
+  // The transport ended while received packets still waited: they go on a
+  // budget a pass, and then the end is reported with its reason (null when
+  // it had none).
+  int ending = 0;
+  char end_reason[200] = {0};
+  const char *end_reason_or_null = nullptr;
 };
 
 // A user name fit for a log line: at most 63 bytes, control bytes as '.'.

@@ -28,6 +28,7 @@ namespace login_test {
 struct recording_entry : tesk_remote_server_entry {
   std::vector<std::string> events;
   std::vector<std::string> texts;
+  size_t texts_at_close = 0;  // texts recorded when the close was reported
   int inflate_on_worker = 0;  // its connections inflate on a worker thread, as the client's do
 
   tesk_server_socket_remote_connection *create_socket() override
@@ -50,6 +51,7 @@ struct recording_entry : tesk_remote_server_entry {
   }
   void notify_connection_closed(const char *reason) override
   {
+    texts_at_close = texts.size();
     events.push_back(std::string("closed ") + (reason ? reason : "(none)"));
   }
   bool saw(const std::string &event) const

@@ -496,6 +496,80 @@ TEST_F(RemoteConnection, AnIterationReadsOnWhileInputWaitsWithinItsReadTime)
   }
 }
 
+// Compressed frames that inflate to far more than they take on the wire:
+// each command pass hands on at most its packet budget (and the packet that
+// crossed it), the rest waits for the next pass, nothing is lost or
+// reordered, and a server that closes right after them has every packet
+// delivered before the close is reported, a budget a pass. Frames read here
+// (short) and frames the inflating thread takes (long) alike.
+TEST_F(RemoteConnection, APassHandsOnCompressedFramesWithinItsPacketBudget)
+{
+  struct frames_case {
+    const char *name;
+    int worker;
+    int noise;  // bytes of text that compresses badly at the head of each packet
+  };
+  const int packet_size = 60000, count = 24;
+  for (frames_case c : {frames_case{"short frames", 0, 0}, frames_case{"short frames, thread", 1, 0},
+                        frames_case{"long frames, thread", 1, 3000}}) {
+    for (bool closes : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (closes ? ", then the close" : ""));
+      client->inflate_on_worker = c.worker;
+      ASSERT_EQ(client->start_connection(), 1);
+      ASSERT_TRUE(drive([&] { return logged_in(); }));
+      tesk_server_socket_remote_connection *reader = client->socket;
+      client->texts.clear();
+      std::vector<std::string> sent;
+      for (int i = 0; i < count; i++) {
+        std::string text = noisy_text(c.noise, (unsigned)i) + std::string((size_t)(packet_size - c.noise), '\n');
+        text[0] = (char)('a' + i);
+        sent.push_back("4352:" + text);
+        send_text(*server, text.c_str());
+      }
+      if (closes)
+        sent.push_back("4352:Goodbye.\n");
+      if (closes)
+        send_text(*server, "Goodbye.\n");
+      // Only the write pass runs until the server has handed everything over.
+      auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while ((server->socket->manager.framer.has_outgoing_data() || server->socket->held_buffer) &&
+             std::chrono::steady_clock::now() < until)
+        tesk_server_socket::write_sockets();
+      ASSERT_FALSE(server->socket->manager.framer.has_outgoing_data());
+      if (closes)
+        server->socket->descriptor.shutdown();
+
+      size_t bytes = 0, most = 0;
+      int passes_leaving_packets = 0;
+      until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (client->texts.size() < sent.size() && std::chrono::steady_clock::now() < until) {
+        tesk_server_socket::read_sockets();
+        tesk_server_socket::run_commands();
+        size_t now = 0;
+        for (const std::string &t : client->texts)
+          now += t.size() - 5 + 4;  // the packet and its sub-frame length
+        most = std::max(most, now - bytes);
+        bytes = now;
+        passes_leaving_packets += client->socket == reader && reader->manager.packets_left;
+      }
+      EXPECT_EQ(client->texts, sent);
+      EXPECT_LE(most, (size_t)reader->packet_budget + packet_size + 4);
+      EXPECT_GT(passes_leaving_packets, 0);
+      if (closes) {
+        ASSERT_TRUE(drive([&] { return client->saw_prefix("closed"); }));
+        EXPECT_TRUE(client->saw("closed ssl close on read"));
+        EXPECT_EQ(client->texts_at_close, sent.size());
+        EXPECT_FALSE(test_log_contains("NULL server?"));
+      } else {
+        client->close_connection("done");
+      }
+      ASSERT_TRUE(drive([&] { return tesk_server_socket::first_socket() == listener && !listener->next; }));
+      client->events.clear();
+      server->events.clear();
+    }
+  }
+}
+
 TEST_F(RemoteConnection, SecondLoginReplacesTheFirst)
 {
   ASSERT_EQ(client->start_connection(), 1);
