@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
@@ -140,6 +141,18 @@ class Testworld : public ::testing::Test {
     ASSERT_EQ(client->start_connection(), 1);
   }
 
+  // Writes steps as a scenario file, starts world with it and connects.
+  void start_with_scenario(world_process &world, const std::string &steps)
+  {
+    std::string scenario = dir + "/steps.scenario";
+    {
+      std::ofstream f(scenario);
+      f << steps;
+    }
+    ASSERT_TRUE(world.start({"--port", "0", "--ca-out", dir + "/ca.pem", "--scenario", scenario}));
+    connect_to(world.port, dir + "/ca.pem");
+  }
+
   bool received(const std::string &fragment)
   {
     for (auto &t : client->texts)
@@ -235,6 +248,72 @@ TEST(TestworldFrames, SingleMakesAFrameALine)
   EXPECT_EQ(scenario_flood_channel_line("text\r\n", 7, 0), "text\r\n");
 }
 
+// A newlines step's frames: each one packet of 65,528 line feeds, in about
+// a hundred bytes compressed, as it is when plain; the step's words.
+TEST(TestworldFrames, NewlinesMakesAFrameOfLineFeedsCompressedOrPlain)
+{
+  std::string packet = std::string("\x00\x11", 2) + std::string((size_t)flood_newlines_per_frame, '\n');
+  for (bool plain : {false, true}) {
+    SCOPED_TRACE(plain);
+    flood_frames out;
+    ASSERT_TRUE(flood_prepare_newlines(3, plain, &out));
+    ASSERT_EQ(out.pieces.size(), 1u);
+    const unsigned char *at = (const unsigned char *)out.pieces[0].data();
+    size_t left = out.pieces[0].size();
+    for (int frame = 0; frame < 3; frame++) {
+      size_t n = flood_frame_size(at, left);
+      ASSERT_GT(n, 4u);
+      EXPECT_EQ(at[2], 0);
+      EXPECT_EQ(at[3], plain ? 0 : TESK_FRAME_COMPRESSED);
+      std::vector<unsigned char> inflated(TESK_FRAME_SCRATCH_SIZE);
+      int size = (int)n - 4;
+      if (plain) {
+        memcpy(inflated.data(), at + 4, n - 4);
+      } else {
+        EXPECT_LT(n, 200u);
+        ASSERT_EQ(tesk_inflate_frame_body(at + 4, (int)n - 4, inflated.data(), &size), TESK_INFLATE_OK);
+      }
+      EXPECT_EQ(std::string((const char *)inflated.data(), (size_t)size), packet);
+      at += n;
+      left -= n;
+    }
+    EXPECT_EQ(left, 0u);
+  }
+  std::vector<scenario_step> steps;
+  std::vector<std::string> errors;
+  const char *text = "newlines 4\nnewlines 5 plain\nnewlines 0\nnewlines 3 single\nnewlines\n";
+  ASSERT_EQ(scenario_parse(text, strlen(text), &steps, &errors), 2);
+  EXPECT_TRUE(steps[0].newlines && !steps[0].plain && steps[0].lines == 4);
+  EXPECT_TRUE(steps[1].newlines && steps[1].plain && steps[1].lines == 5);
+  std::string count = "newlines needs a number of frames (1 to 1000000)";
+  EXPECT_EQ(errors, (std::vector<std::string>{"line 3: " + count, "line 4: newlines takes only \"plain\" after its frames",
+                                              "line 5: " + count}));
+}
+
+// Frames of line feeds, more than the world prepares at a time, through the
+// real connection to a client that inflates as the client does: every packet
+// arrives whole and in order, between the lines around it.
+TEST_F(Testworld, NewlinesStepSendsItsFramesInOrder)
+{
+  const int frames = 300;
+  for (const char *option : {"", " plain"}) {
+    SCOPED_TRACE(option);
+    world_process world;
+    start_with_scenario(world, "line before\nnewlines " + std::to_string(frames) + option + "\nline after\nclose\n");
+    client->inflate_on_worker = 1;
+    ASSERT_TRUE(drive([&] { return client->saw_prefix("closed"); }, 60));
+    ASSERT_EQ(client->texts.size(), (size_t)frames + 2);
+    EXPECT_EQ(client->texts.front(), "4352:before\n");
+    EXPECT_EQ(client->texts.back(), "4352:after\n");
+    std::string feeds = "4352:" + std::string((size_t)flood_newlines_per_frame, '\n');
+    EXPECT_EQ(std::count(client->texts.begin(), client->texts.end(), feeds), frames);
+    EXPECT_FALSE(test_log_contains("unframer"));
+    close_world();
+    delete client;
+    client = nullptr;
+  }
+}
+
 // A flood large enough for several frames per worker and several workers:
 // the frames, made ahead on the world's threads, decode on this side's own
 // unframer, and every line arrives once, in order, before the transaction.
@@ -252,14 +331,9 @@ TEST_F(TestworldFlood, LinesDivertedToChannelsArriveInOrder) { floods_in_order("
 void TestworldFlood::floods_in_order(const char *option, int channels)
 {
   const long lines = 20000;
-  std::string scenario = dir + "/flood.scenario";
-  {
-    std::ofstream f(scenario);
-    f << "line before\nflood " << lines << option << "\ntransaction\nline after\nclose\n";
-  }
   world_process world;
-  ASSERT_TRUE(world.start({"--port", "0", "--ca-out", dir + "/ca.pem", "--scenario", scenario}));
-  connect_to(world.port, dir + "/ca.pem");
+  start_with_scenario(world, "line before\nflood " + std::to_string(lines) + option +
+                                 "\ntransaction\nline after\nclose\n");
   ASSERT_TRUE(drive([&] { return client->saw_prefix("closed"); }, 60));
   ASSERT_TRUE(drive([&] { return world.printed("transaction answered"); }));
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <system_error>
 #include <thread>
+#include <zlib.h>
 
 namespace {
 
@@ -122,6 +123,36 @@ bool flood_prepare(long first, long count, int threads, bool single, flood_frame
   if (!ok)
     out->pieces.clear();
   return ok;
+}
+
+bool flood_prepare_newlines(long count, bool plain, flood_frames *out)
+{
+  std::string packet(2 + (size_t)flood_newlines_per_frame, '\n');
+  packet[0] = (char)(world_game_text & 0xFF);
+  packet[1] = (char)((world_game_text >> 8) & 0xFF);
+  std::string body(1, (char)(plain ? 0 : TESK_FRAME_COMPRESSED));
+  if (plain) {
+    body += packet;
+  } else {
+    uLongf size = compressBound((uLong)packet.size());
+    std::string deflated(size, '\0');
+    if (compress2((Bytef *)&deflated[0], &size, (const Bytef *)packet.data(), (uLong)packet.size(),
+                  Z_DEFAULT_COMPRESSION) != Z_OK)
+      return false;
+    body.append(deflated, 0, size);
+  }
+  std::string frame = {(char)(body.size() & 0xFF), (char)((body.size() >> 8) & 0xFF), 0};
+  frame += body;
+  std::string wire;
+  wire.reserve(frame.size() * (size_t)count);
+  for (long i = 0; i < count; i++)
+    wire += frame;
+  out->pieces.clear();
+  out->pieces.push_back(std::move(wire));
+  out->lines = count;
+  out->bytes = (long long)count * flood_newlines_per_frame;
+  out->text_bytes = out->bytes;
+  return true;
 }
 
 size_t flood_frame_size(const unsigned char *bytes, size_t n)

@@ -23,6 +23,15 @@ std::string take_word(std::string &rest)
   return word;
 }
 
+// The next word as a number from low (0 or more) to high, else -1.
+long take_number(std::string &rest, long low, long high)
+{
+  std::string word = take_word(rest);
+  char *stop = nullptr;
+  long n = word.empty() ? -1 : strtol(word.c_str(), &stop, 10);
+  return n < low || n > high || (stop && *stop) ? -1 : n;
+}
+
 bool valid_tag_name(const std::string &name)
 {
   if (name.empty() || name.size() > 63)
@@ -168,18 +177,14 @@ int scenario_parse(const char *text, size_t n, std::vector<scenario_step> *steps
         problem = "wait needs a pattern";
     } else if (keyword == "pause") {
       step.kind = step_pause;
-      std::string number = take_word(rest);
-      char *stop = nullptr;
-      long ms = number.empty() ? -1 : strtol(number.c_str(), &stop, 10);
-      if (ms < 0 || ms > 3600000 || (stop && *stop))
+      long ms = take_number(rest, 0, 3600000);
+      if (ms < 0)
         problem = "pause needs milliseconds (0 to 3600000)";
       step.milliseconds = (int)ms;
     } else if (keyword == "flood") {
       step.kind = step_flood;
-      std::string number = take_word(rest);
-      char *stop = nullptr;
-      long lines = number.empty() ? -1 : strtol(number.c_str(), &stop, 10);
-      if (lines < 1 || lines > 100000000 || (stop && *stop))
+      long lines = take_number(rest, 1, 100000000);
+      if (lines < 0)
         problem = "flood needs a number of lines (1 to 100000000)";
       step.lines = lines;
       std::string option = take_word(rest);
@@ -187,15 +192,27 @@ int scenario_parse(const char *text, size_t n, std::vector<scenario_step> *steps
       if (step.single)
         option = take_word(rest);
       if (option == "channels") {
-        std::string count = take_word(rest);
-        long k = count.empty() ? -1 : strtol(count.c_str(), &stop, 10);
-        if (k < 1 || k > 64 || (stop && *stop))
+        long k = take_number(rest, 1, 64);
+        if (k < 0)
           problem = "flood channels needs a number (1 to 64)";
         step.channels = (int)k;
         option = take_word(rest);
       }
       if (!option.empty())
         problem = "flood takes only \"single\" and \"channels K\" after its lines";
+    } else if (keyword == "newlines") {
+      step.kind = step_flood;
+      step.newlines = true;
+      long frames = take_number(rest, 1, 1000000);
+      if (frames < 0)
+        problem = "newlines needs a number of frames (1 to 1000000)";
+      step.lines = frames;
+      std::string option = take_word(rest);
+      step.plain = option == "plain";
+      if (step.plain)
+        option = take_word(rest);
+      if (!option.empty())
+        problem = "newlines takes only \"plain\" after its frames";
     } else if (keyword == "transaction") {
       step.kind = step_transaction;
     } else if (keyword == "close") {

@@ -21,6 +21,8 @@ const int flood_queue_limit = 1 << 20; // framed bytes waiting before the flood 
 // million lines goes out without a pause to prepare more, which the client
 // would spend idle between its ticks.
 const long flood_round_lines = 1 << 22;
+// Frames of a newlines step prepared at a time (16 MB when plain).
+const long newlines_round_frames = 256;
 
 // The transaction after a flood: the client answers it only once it has
 // taken in everything sent before it.
@@ -276,10 +278,13 @@ bool world_player::prepare_flood_round(const scenario_step &s)
     flood_bytes = 0;
     flood_text_bytes = 0;
   }
-  long count = lines - flood_sent < flood_round_lines ? lines - flood_sent : flood_round_lines;
-  int threads = flood_thread_count(count);
+  long round = s.newlines ? newlines_round_frames : flood_round_lines;
+  long count = lines - flood_sent < round ? lines - flood_sent : round;
+  int threads = s.newlines ? 1 : flood_thread_count(count);
   int64_t began = tesk_gettimeofday_useconds();
-  if (!flood_prepare(flood_sent, count, threads, s.single, &flood, s.channels)) {
+  bool made = s.newlines ? flood_prepare_newlines(count, s.plain, &flood)
+                         : flood_prepare(flood_sent, count, threads, s.single, &flood, s.channels);
+  if (!made) {
     fprintf(stderr, "testworld: flood: the frames of %ld lines could not be made\n", count);
     end_flood();
     close_connection("flood failed");
