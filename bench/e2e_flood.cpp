@@ -16,6 +16,10 @@
 // the time measured is the client's, not the world's compression. Then the
 // same for floods sent a frame a line (VANDREL_FLOOD_SINGLE_LINES, default
 // 1,000,000; 0 skips them), which cost the client per frame, not per byte.
+// Then frames of 65,528 line feeds each (VANDREL_FLOOD_NEWLINE_FRAMES, default
+// 2,000; 0 skips them), compressed (about 90 bytes a frame on the wire) and
+// then plain, once per run: the longest main-loop gap of each, and the first's
+// as a multiple of the second's.
 // Last, floods whose lines are diverted to K chat channels (VANDREL_FLOOD_CHANNELS,
 // default 4,16; 0 skips them), VANDREL_FLOOD_CHANNEL_LINES lines a channel
 // (default 3,500,000, each channel well past what the channel displays keep
@@ -150,21 +154,33 @@ std::string flood_step(long lines, bool single, int channels = 0)
          (channels > 0 ? " channels " + std::to_string(channels) : "") + "\n";
 }
 
+// A run of the world's step (a flood of lines lines), the client's home
+// named after name.
+result run_step(long lines, const std::string &step, const std::string &name, const std::string &dir, bool sample,
+                int channels);
+
 result run(long lines, bool single, const std::string &dir, bool sample, int channels = 0)
+{
+  return run_step(lines, flood_step(lines, single, channels),
+                  std::to_string(lines) + (single ? "-single" : "") +
+                      (channels > 0 ? "-channels-" + std::to_string(channels) : ""),
+                  dir, sample, channels);
+}
+
+result run_step(long lines, const std::string &step, const std::string &name, const std::string &dir, bool sample,
+                int channels)
 {
   result r;
   r.lines = lines;
   std::string bin = build_dir();
-  std::string home = dir + "/home-" + std::to_string(lines) + (single ? "-single" : "") +
-                     (channels > 0 ? "-channels-" + std::to_string(channels) : "");
+  std::string home = dir + "/home-" + name;
   const int idle_ms = 4000;
   process world;
   // Channel floods go to a logged-in player whose channel window is on; the
   // first channel's packet makes "(all)" and shows it in front.
   std::string login_step = channels > 0 ? "tag login Tester\n" : "";
   if (!e2e::start_world(&world, dir, home,
-                        login_step + "pause " + std::to_string(idle_ms) + "\n" + flood_step(lines, single, channels) +
-                            "transaction\nwait quit*\n"))
+                        login_step + "pause " + std::to_string(idle_ms) + "\n" + step + "transaction\nwait quit*\n"))
     return r;
   if (channels > 0) {
     mkdir((home + "/.Vandrel/char_configs").c_str(), 0700);
@@ -196,7 +212,7 @@ result run(long lines, bool single, const std::string &dir, bool sample, int cha
   long rss0 = resident_bytes(client.pid);
 
   process perf;
-  std::string perf_data = dir + "/perf-" + std::to_string(lines) + ".data";
+  std::string perf_data = dir + "/perf-" + name + ".data";
   bool sampling = sample && access("/usr/bin/perf", X_OK) == 0 && !getenv("VANDREL_FLOOD_NO_PERF");
   // The release build keeps no frame pointers: call chains come from copies of
   // the stack unwound with the debug information.
@@ -235,7 +251,7 @@ result run(long lines, bool single, const std::string &dir, bool sample, int cha
     r.paint = paint_share(perf_data);
     // VANDREL_FLOOD_PERF_KEEP=dir keeps the samples there for a closer look.
     const char *keep = getenv("VANDREL_FLOOD_PERF_KEEP");
-    std::string kept = keep ? std::string(keep) + "/perf-" + std::to_string(lines) + ".data" : std::string();
+    std::string kept = keep ? std::string(keep) + "/perf-" + name + ".data" : std::string();
     if (!keep || rename(perf_data.c_str(), kept.c_str()) != 0)
       unlink(perf_data.c_str());
   }
@@ -402,7 +418,7 @@ void report(const series &s)
 
 }  // namespace
 
-// VANDREL_FLOOD_LINES: the line counts (default 200000,1000000);
+// VANDREL_FLOOD_LINES: the line counts (default 200000,1000000; 0 skips them);
 // VANDREL_FLOOD_RUNS: runs of each (default 3), reported as median and best.
 int main()
 {
@@ -422,7 +438,8 @@ int main()
   bool ok = true;
   std::vector<std::pair<long, bool>> floods;
   for (long lines : counts)
-    floods.push_back({lines, false});
+    if (lines > 0)
+      floods.push_back({lines, false});
   for (long lines : single_counts)
     if (lines > 0)
       floods.push_back({lines, true});
@@ -447,6 +464,28 @@ int main()
     report(s);
     if (!s.single)
       done.push_back(s);
+  }
+  // Compressed frames of line feeds against the same frames plain: a few
+  // hundred bytes on the wire inflate to a frame full of empty lines, and the
+  // main loop must come back as often as for the plain frames.
+  long newline_frames = numbers_from("VANDREL_FLOOD_NEWLINE_FRAMES", {2000}).front();
+  for (long i = 0; i < runs && ok && newline_frames > 0; i++) {
+    double gap[2] = {0, 0};
+    for (int plain = 0; plain < 2 && ok; plain++) {
+      long lines = newline_frames * 65528;
+      std::string step = "newlines " + std::to_string(newline_frames) + (plain ? " plain" : "") + "\n";
+      result r = run_step(lines, step, "newlines" + std::string(plain ? "-plain" : ""), dir, false, 0);
+      ok = r.ok;
+      if (!ok)
+        break;
+      gap[plain] = r.longest_gap;
+      printf("%ld frames of 65528 line feeds, %s: %.2f s, client cpu %.2f s; longest main-loop gap %.0f ms\n",
+             newline_frames, plain ? "plain" : "compressed", r.seconds, r.cpu, r.longest_gap * 1000);
+    }
+    if (ok)
+      printf("  compressed against plain, longest gap: %.2fx (target: at most 2x the plain's, plus 500 ms)\n",
+             gap[1] > 0 ? gap[0] / gap[1] : 0.0);
+    fflush(stdout);
   }
   // Floods into chat channels: what all the text displays keep together.
   long channel_lines = numbers_from("VANDREL_FLOOD_CHANNEL_LINES", {3500000}).front();
