@@ -32,7 +32,7 @@ wxEND_EVENT_TABLE()
 tesk_ansi_display::tesk_ansi_display(wxWindow *parent, wxWindowID id, const wxString &name)
   : tesk_embedded_window(parent, id, name, wxDefaultPosition, wxSize(20, 20), wxBORDER_NONE),
     tesk_ansi_display_state(nullptr), text_window(nullptr), scrollbar(nullptr), host(nullptr),
-    scrollbar_refresh_queued(0)
+    scrollbar_refresh_queued(0), laying_out(0)
 {
   text_window = new tesk_textctrl(this, id, name, wxDefaultPosition, wxSize(16, 16), wxBORDER_NONE);
   text_window->owner = this;
@@ -62,6 +62,7 @@ int tesk_ansi_display::scrollbar_width() { return scrollbar_shown ? scrollbar->G
 
 void tesk_ansi_display::on_resize(bool)
 {
+  laying_out = 1;
   wxSize size = GetClientSize();
   int sbw = scrollbar->GetSize().x;
   tesk_ansi_display_geometry g = tesk_ansi_display_layout(size.x, size.y, sbw, scrollbar_shown, framed);
@@ -75,7 +76,8 @@ void tesk_ansi_display::on_resize(bool)
     unlock_scroll();
   scrollbar->Show(scrollbar_shown != 0);
   text_window->set_geometry(g.text.x, g.text.y, g.text.width, g.text.height);
-  refresh_scrollbar();
+  laying_out = 0;
+  refresh_scrollbar_later();
 }
 
 void tesk_ansi_display::render(tesk_bitmap *target)
@@ -102,8 +104,21 @@ void tesk_ansi_display::redraw_all()
   text_window->redraw();
 }
 
+// A layout may run inside the toolkit's own size allocation: the size event
+// of a popup resized by the window manager, or of the first popup shown under
+// one, comes from there. A scroll bar set there asks for a new layout of its
+// thumb, which the toolkit drops while it allocates, and it leaves the scroll
+// bar and the display marked as waiting for one; every later request stops
+// at that mark, so the thumb keeps its old length, or stays where it was
+// while the text scrolls. The scroll bar is therefore never set during a
+// layout: the layout, and anything it asks for, sets it when the current
+// event is done.
 void tesk_ansi_display::refresh_scrollbar()
 {
+  if (laying_out) {
+    refresh_scrollbar_later();
+    return;
+  }
   scrollbar_refresh_queued = 0;
   if (!scrollbar || !text_window)
     return;

@@ -83,8 +83,11 @@ class tesk_ansi_display : public tesk_embedded_window, public tesk_ansi_display_
   tesk_textctrl *text_window;
   tesk_scrollbar *scrollbar;
   tesk_display_host *host;  // installed by the window that creates the display
-  int scrollbar_refresh_queued;  // refresh() asked for a scroll-bar update
+  // A scroll-bar update waits for the end of the current event.
+  int scrollbar_refresh_queued;
 
  private:
+  int laying_out;  // on_resize is running: the scroll bar is not set now
+
   wxDECLARE_EVENT_TABLE();
 };
