@@ -86,6 +86,41 @@ inline std::string start_private_x(process *x)
   return ":" + std::to_string(atoi(x->seen.c_str()));
 }
 
+// The path of a program on PATH, or an empty text.
+inline std::string on_path(const std::string &name)
+{
+  const char *path = getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  for (size_t at = 0; at <= dirs.size();) {
+    size_t end = dirs.find(':', at);
+    if (end == std::string::npos)
+      end = dirs.size();
+    std::string candidate = dirs.substr(at, end - at) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+    at = end + 1;
+  }
+  return std::string();
+}
+
+// Starts openbox (which scripts/deps.sh installs) on the X server that d is
+// open on, and waits up to 30 s until it has claimed the screen; false when it
+// is missing or did not.
+inline bool start_window_manager(process *manager, app_process::xlib &x, Display *d)
+{
+  std::string openbox = on_path("openbox");
+  if (openbox.empty() || !start(manager, {openbox, "--sm-disable"}, {}, false))
+    return false;
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  unsigned long check = 0;
+  while (app_process::property_values(x, d, DefaultRootWindow(d), "_NET_SUPPORTING_WM_CHECK", &check, 1) != 1) {
+    if (std::chrono::steady_clock::now() >= end)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
 // True in the copy of a test program that run_on_private_x started.
 inline bool on_private_x() { return getenv("VANDREL_E2E_PRIVATE_X") != nullptr; }
 

@@ -3,9 +3,14 @@
 // position, limit, separator once), divert and append targets, opening and
 // closing, the edge-of-screen reset, destruction with saved positions,
 // closed popups keeping no bitmaps, and an open popup's scroll bar following
-// its view through the server's text, the wheel and a drag of the thumb.
+// its view through the server's text, the wheel and a drag of the thumb; under
+// a window manager, that of the first popup shown too, where the toolkit
+// draws its thumb.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +24,7 @@
 #include "bitmap_font.h"
 #include "color_theme.h"
 #include "debug_level_guard.h"
+#include "e2e_test_support.h"
 #include "menu_ids.h"
 #include "mw_test_support.h"
 #include "panes.h"
@@ -396,6 +402,39 @@ std::vector<int> wanted_by(tesk_ansi_display *d)
   return {position, range, page};
 }
 
+// The real pointer on a scroll bar, as a player uses it. The toolkit's thumb
+// release ends each press.
+struct bar_pointer {
+  wxScrollBar *bar;
+  wxUIActionSimulator pointer;
+  bool released = false;
+  explicit bar_pointer(wxScrollBar *scroll_bar) : bar(scroll_bar)
+  {
+    bar->Bind(wxEVT_SCROLL_THUMBRELEASE, &bar_pointer::on_release, this);
+  }
+  ~bar_pointer() { bar->Unbind(wxEVT_SCROLL_THUMBRELEASE, &bar_pointer::on_release, this); }
+  void on_release(wxScrollEvent &event)
+  {
+    released = true;
+    event.Skip();
+  }
+  // Presses at from_y on the bar, moves to to_y in steps, waits until
+  // arrived holds and lets go.
+  void drag(int from_y, int to_y, const std::function<bool()> &arrived)
+  {
+    wxPoint at = bar->GetScreenPosition();
+    int x = at.x + bar->GetSize().x / 2;
+    released = false;
+    pointer.MouseMove(x, at.y + from_y);
+    pointer.MouseDown();
+    for (int step = 1; step <= 8; step++)
+      pointer.MouseMove(x, at.y + from_y + (to_y - from_y) * step / 8);
+    ASSERT_TRUE(run_until(arrived));
+    pointer.MouseUp();
+    ASSERT_TRUE(run_until([&] { return released; }));
+  }
+};
+
 } // namespace
 
 // An open popup's scroll bar follows its text control: while the server
@@ -446,29 +485,12 @@ TEST_F(PopupWing, ScrollBarFollowsTheViewThroughAppendsWheelAndDrag)
   EXPECT_EQ(shown_by(bar), wanted_by(d)) << "a piece after the wheel";
 
   // The thumb is dragged by the pointer, as a player does.
-  bool released = false;
-  bar->Bind(wxEVT_SCROLL_THUMBRELEASE, [&](wxScrollEvent &e) {
-    released = true;
-    e.Skip();
-  });
-  wxUIActionSimulator pointer;
-  auto drag = [&](int from_y, int to_y, const std::function<bool()> &arrived) {
-    wxPoint at = bar->GetScreenPosition();
-    int x = at.x + bar->GetSize().x / 2;
-    released = false;
-    pointer.MouseMove(x, at.y + from_y);
-    pointer.MouseDown();
-    for (int step = 1; step <= 8; step++)
-      pointer.MouseMove(x, at.y + from_y + (to_y - from_y) * step / 8);
-    ASSERT_TRUE(run_until(arrived)) << "view " << store.view_line();
-    pointer.MouseUp();
-    ASSERT_TRUE(run_until([&] { return released; }));
-  };
+  bar_pointer pointer(bar);
   int height = bar->GetSize().y;
   // The thumb is near the top: the view is 3 lines down.
-  drag(4, height + 100, [&] { return store.view_line() == store.current_line(); });
+  pointer.drag(4, height + 100, [&] { return store.view_line() == store.current_line(); });
   EXPECT_EQ(shown_by(bar), wanted_by(d)) << "dragged to the bottom";
-  drag(height - 4, height / 2, [&] { return store.view_line() < store.current_line() - 20; });
+  pointer.drag(height - 4, height / 2, [&] { return store.view_line() < store.current_line() - 20; });
   EXPECT_GT(store.view_line(), 0);
   EXPECT_EQ(shown_by(bar), wanted_by(d)) << "dragged back up";
 
@@ -476,4 +498,197 @@ TEST_F(PopupWing, ScrollBarFollowsTheViewThroughAppendsWheelAndDrag)
   EXPECT_EQ(shown_by(bar), wanted_by(d)) << "the end of the append";
 }
 
+
+namespace {
+
+// What the toolkit shows of a vertical scroll bar: its adjustment, and where
+// it laid out the thumb along the trough, in pixels. Read through the
+// toolkit's own calls, looked up at run time.
+struct drawn_bar {
+  double value = 0, upper = 0, page = 0;
+  int trough = 0, start = 0, end = 0;
+};
+
+drawn_bar drawn(wxScrollBar *bar)
+{
+  struct rectangle {
+    int x, y, width, height;
+  };
+  auto adjustment_of = (void *(*)(void *))dlsym(RTLD_DEFAULT, "gtk_range_get_adjustment");
+  auto value = (double (*)(void *))dlsym(RTLD_DEFAULT, "gtk_adjustment_get_value");
+  auto upper = (double (*)(void *))dlsym(RTLD_DEFAULT, "gtk_adjustment_get_upper");
+  auto page = (double (*)(void *))dlsym(RTLD_DEFAULT, "gtk_adjustment_get_page_size");
+  auto trough = (void (*)(void *, rectangle *))dlsym(RTLD_DEFAULT, "gtk_range_get_range_rect");
+  auto slider = (void (*)(void *, int *, int *))dlsym(RTLD_DEFAULT, "gtk_range_get_slider_range");
+  drawn_bar d;
+  if (!adjustment_of || !value || !upper || !page || !trough || !slider)
+    return d;
+  void *range = bar->GetHandle();
+  void *adjustment = adjustment_of(range);
+  d.value = value(adjustment);
+  d.upper = upper(adjustment);
+  d.page = page(adjustment);
+  rectangle r = {0, 0, 0, 0};
+  trough(range, &r);
+  d.trough = r.height;
+  slider(range, &d.start, &d.end);
+  return d;
+}
+
+// The thumb is laid out for the adjustment: its length is the page's share
+// of the trough, and it stands as far down the rest of the trough as the
+// value is down its range (within 2 pixels of rounding). The share must be
+// more than the theme's smallest thumb, about 46 pixels.
+bool thumb_laid_out(const drawn_bar &d)
+{
+  if (d.upper <= 0 || d.trough <= 0)
+    return false;
+  double length = d.trough * d.page / d.upper;
+  double start = d.upper > d.page ? (d.trough - (d.end - d.start)) * d.value / (d.upper - d.page) : 0;
+  return std::abs(d.end - d.start - length) <= 2 && std::abs(d.start - start) <= 2;
+}
+
+std::string describe(const drawn_bar &d)
+{
+  return "value " + std::to_string(d.value) + " upper " + std::to_string(d.upper) + " page " +
+         std::to_string(d.page) + ", thumb " + std::to_string(d.start) + ".." + std::to_string(d.end) + " of " +
+         std::to_string(d.trough);
+}
+
+// The X window of a top-level window, 0 before it has one.
+Window x11_window_of(wxWindow *window)
+{
+  auto window_of = (void *(*)(void *))dlsym(RTLD_DEFAULT, "gtk_widget_get_window");
+  auto xid = (unsigned long (*)(void *))dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid");
+  void *gdk_window = window_of && xid && window->GetHandle() ? window_of(window->GetHandle()) : nullptr;
+  return gdk_window ? (Window)xid(gdk_window) : 0;
+}
+
+bool toolkit_mapped(wxWindow *window)
+{
+  auto mapped = (int (*)(void *))dlsym(RTLD_DEFAULT, "gtk_widget_get_mapped");
+  return mapped && window->GetHandle() && mapped(window->GetHandle());
+}
+
 } // namespace
+
+// Under a window manager the toolkit shows the first window of a kind only
+// once the manager has told it the size of its frame, and then lays it out
+// with a size event of its own. The first popup, made at login and filled
+// while closed, is opened with Control+1; its scroll bar must then follow its
+// text control after each wheel step, drag of the thumb, click in the
+// trough, piece of text and resize: the values the bar holds, and where the
+// toolkit draws its thumb. The test runs in a process of its own, so that no
+// popup was shown before, on an X server of its own that openbox manages.
+TEST(PopupUnderWindowManager, TheFirstPopupsScrollBarFollowsItsView)
+{
+  if (!e2e::on_private_x()) {
+    e2e::run_on_private_x(300);
+    return;
+  }
+  app_process::xlib x;
+  ASSERT_TRUE(x.load());
+  Display *xd = x.open_display(nullptr);
+  ASSERT_NE(xd, nullptr);
+  e2e::process manager;
+  ASSERT_TRUE(e2e::start_window_manager(&manager, x, xd)) << "openbox is missing or did not start";
+
+  OvConfig::instance()->setup_default_config(nullptr);
+  tesk_mw *mw = mw_test::make_shown_window();
+  // The player logs in once the main window is on screen in its frame.
+  ASSERT_TRUE(run_until([&] {
+    unsigned long extents[4];
+    Window w = toolkit_mapped(mw) ? x11_window_of(mw) : 0;
+    return w && app_process::property_values(x, xd, w, "_NET_FRAME_EXTENTS", extents, 4) == 4;
+  }));
+  mw->set_login_state(TESK_LOGIN_PLAYING);
+  tesk_text_routing &stream = mw->context().wings.stream;
+  stream.process_tagged_data("window_create", "inv\nInventory\n40 20\nlook inv\n", 0);
+  tesk_popup_button *b = mw->context().panes.popups.manager()->buttons;
+  ASSERT_NE(b, nullptr);
+  tesk_ansi_display *d = b->target->display;
+  tesk_textctrl_store &store = d->text_window->store;
+  wxScrollBar *bar = d->scrollbar;
+  int line = 0;
+  auto piece = [&](int lines) {
+    std::string text = ";sappend;inv;eappend;";
+    for (int i = 0; i < lines; i++)
+      text += "item " + std::to_string(line++) + "\n";
+    text += ";tunappend;";
+    stream.socket_process_rx_text(text.data(), (int)text.size());
+  };
+  piece(40);
+  ASSERT_FALSE(b->target->IsShown());
+
+  mw->control_key_command('1', 0);
+  ASSERT_TRUE(run_until([&] { return toolkit_mapped(b->target) && bar->GetSize().y > 200; }));
+  // The bar holds what the text control says, and the toolkit has drawn
+  // its thumb there.
+  auto follows = [&](const char *step) {
+    EXPECT_EQ(shown_by(bar), wanted_by(d)) << step;
+    bool laid_out = run_until([&] { return thumb_laid_out(drawn(bar)); });
+    EXPECT_TRUE(laid_out) << step << ": " << describe(drawn(bar));
+    return laid_out;
+  };
+  ASSERT_TRUE(follows("opened"));
+  int bottom_start = drawn(bar).start;
+
+  auto wheel = [&](int rotation) {
+    wxMouseEvent turn(wxEVT_MOUSEWHEEL);
+    turn.m_wheelRotation = rotation;
+    turn.SetEventObject(d->text_window);
+    d->text_window->GetEventHandler()->ProcessEvent(turn);
+  };
+  for (int i = 0; i < 3; i++) {
+    int view = store.view_line();
+    wheel(120);
+    ASSERT_EQ(store.view_line(), view - 3);
+    ASSERT_TRUE(follows("wheel"));
+  }
+  EXPECT_LT(drawn(bar).start, bottom_start - 10) << "the thumb went up with the view";
+
+  bar_pointer pointer(bar);
+  drawn_bar at = drawn(bar);
+  int view = store.view_line();
+  pointer.drag((at.start + at.end) / 2, at.trough / 8, [&] { return store.view_line() < view - 10; });
+  ASSERT_TRUE(follows("dragged up"));
+
+  // A click in the trough below the thumb moves the view down.
+  at = drawn(bar);
+  view = store.view_line();
+  pointer.released = false;
+  wxPoint origin = bar->GetScreenPosition();
+  pointer.pointer.MouseMove(origin.x + bar->GetSize().x / 2, origin.y + at.trough - 6);
+  pointer.pointer.MouseClick();
+  ASSERT_TRUE(run_until([&] { return pointer.released && store.view_line() > view; }));
+  ASSERT_TRUE(follows("a click in the trough"));
+
+  for (int i = 0; i < 3; i++) {
+    piece(10);
+    ASSERT_TRUE(follows("a piece of text"));
+  }
+
+  // The window grows and shrinks as a player's drag of its border makes it:
+  // the manager sizes it, and the toolkit lays it out for the new size.
+  auto resize_window = (int (*)(Display *, Window, unsigned, unsigned))dlsym(x.handle, "XResizeWindow");
+  ASSERT_NE(resize_window, nullptr);
+  wxSize size = b->target->GetClientSize();
+  for (int height : {size.y * 2, size.y}) {
+    int page = wanted_by(d)[2];
+    resize_window(xd, x11_window_of(b->target), (unsigned)size.x, (unsigned)height);
+    x.flush(xd);
+    ASSERT_TRUE(run_until([&] { return std::abs(bar->GetSize().y - height) < 30; }));
+    EXPECT_NE(wanted_by(d)[2], page);
+    ASSERT_TRUE(follows("resized"));
+    wheel(120);
+    ASSERT_TRUE(follows("wheel after the resize"));
+  }
+
+  mw->context().panes.popups.close_all();
+  mw->Destroy();
+  manager.stop();
+  x.close_display(xd);
+}
+
+} // namespace
+

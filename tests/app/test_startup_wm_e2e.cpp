@@ -24,23 +24,6 @@ bool wait_until(Check check, double seconds)
   return true;
 }
 
-// The path of a program on PATH, or an empty text.
-std::string on_path(const std::string &name)
-{
-  const char *path = getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  for (size_t at = 0; at <= dirs.size();) {
-    size_t end = dirs.find(':', at);
-    if (end == std::string::npos)
-      end = dirs.size();
-    std::string candidate = dirs.substr(at, end - at) + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0)
-      return candidate;
-    at = end + 1;
-  }
-  return std::string();
-}
-
 TEST(StartupUnderWindowManager, NoToolkitCriticalAndTheStartUpSize)
 {
   if (!e2e::on_private_x()) {
@@ -53,14 +36,8 @@ TEST(StartupUnderWindowManager, NoToolkitCriticalAndTheStartUpSize)
   ASSERT_NE(d, nullptr);
 
   // The window manager, running once it has claimed the screen.
-  std::string openbox = on_path("openbox");
-  ASSERT_FALSE(openbox.empty()) << "openbox is not installed (scripts/deps.sh installs it)";
   e2e::process manager;
-  ASSERT_TRUE(e2e::start(&manager, {openbox, "--sm-disable"}, {}, false));
-  unsigned long check = 0;
-  ASSERT_TRUE(wait_until([&] { return app_process::property_values(x, d, DefaultRootWindow(d),
-                                                                   "_NET_SUPPORTING_WM_CHECK", &check, 1) == 1; },
-                         30));
+  ASSERT_TRUE(e2e::start_window_manager(&manager, x, d)) << "openbox is missing or did not start";
 
   e2e::world_run world;
   ASSERT_TRUE(world.start("startup_wm", "send ;slogin;Tester;elogin;\nline Welcome.\n")) << world.world.seen;
