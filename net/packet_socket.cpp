@@ -44,6 +44,14 @@ tesk_server_socket_packet_base::~tesk_server_socket_packet_base() {}
 
 void tesk_server_socket_packet_base::process_input()
 {
+  // Closed on this side: what is still held of the peer's (packets past a
+  // pass's budget, frames on the inflating thread) goes to no one.
+  if (close_time != 0 && state != state_connected) {
+    if (manager.packets_left)
+      manager.unframer.clear();
+    manager.packets_left = 0;
+    return;
+  }
   int before = tesk_socket_packet_manager::destroyed_count;
   bool held = manager.unframer.worker_full();
   manager.unframer.clear_worker_wake();

@@ -500,7 +500,8 @@ TEST_F(RemoteConnection, AnIterationReadsOnWhileInputWaitsWithinItsReadTime)
 // each command pass hands on at most its packet budget (and the packet that
 // crossed it), the rest waits for the next pass, nothing is lost or
 // reordered, and a server that closes right after them has every packet
-// delivered before the close is reported, a budget a pass. Frames read here
+// delivered before the close is reported, a budget a pass. A client that
+// leaves while packets wait hears of none after it left. Frames read here
 // (short) and frames the inflating thread takes (long) alike.
 TEST_F(RemoteConnection, APassHandsOnCompressedFramesWithinItsPacketBudget)
 {
@@ -509,16 +510,18 @@ TEST_F(RemoteConnection, APassHandsOnCompressedFramesWithinItsPacketBudget)
     int worker;
     int noise;  // bytes of text that compresses badly at the head of each packet
   };
+  enum ending { stays, server_closes, client_leaves };
   const int packet_size = 60000, count = 24;
   for (frames_case c : {frames_case{"short frames", 0, 0}, frames_case{"short frames, thread", 1, 0},
                         frames_case{"long frames, thread", 1, 3000}}) {
-    for (bool closes : {false, true}) {
-      SCOPED_TRACE(std::string(c.name) + (closes ? ", then the close" : ""));
+    for (ending end : {stays, server_closes, client_leaves}) {
+      SCOPED_TRACE(std::string(c.name) + ", ending " + std::to_string(end));
       client->inflate_on_worker = c.worker;
       ASSERT_EQ(client->start_connection(), 1);
       ASSERT_TRUE(drive([&] { return logged_in(); }));
       tesk_server_socket_remote_connection *reader = client->socket;
       client->texts.clear();
+      test_log_clear();
       std::vector<std::string> sent;
       for (int i = 0; i < count; i++) {
         std::string text = noisy_text(c.noise, (unsigned)i) + std::string((size_t)(packet_size - c.noise), '\n');
@@ -526,23 +529,28 @@ TEST_F(RemoteConnection, APassHandsOnCompressedFramesWithinItsPacketBudget)
         sent.push_back("4352:" + text);
         send_text(*server, text.c_str());
       }
-      if (closes)
+      if (end == server_closes) {
         sent.push_back("4352:Goodbye.\n");
-      if (closes)
         send_text(*server, "Goodbye.\n");
+      }
       // Only the write pass runs until the server has handed everything over.
       auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
       while ((server->socket->manager.framer.has_outgoing_data() || server->socket->held_buffer) &&
              std::chrono::steady_clock::now() < until)
         tesk_server_socket::write_sockets();
       ASSERT_FALSE(server->socket->manager.framer.has_outgoing_data());
-      if (closes)
+      if (end == server_closes)
         server->socket->descriptor.shutdown();
 
-      size_t bytes = 0, most = 0;
+      size_t bytes = 0, most = 0, at_leaving = 0;
       int passes_leaving_packets = 0;
       until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-      while (client->texts.size() < sent.size() && std::chrono::steady_clock::now() < until) {
+      while (client->texts.size() < sent.size() && client->socket && std::chrono::steady_clock::now() < until) {
+        // A pass takes what the inflating thread holds once it is done, not
+        // only what it finished before: the budget, not the thread's pace,
+        // decides where a pass stops.
+        if (client->socket == reader)
+          reader->manager.unframer.wait_for_worker = 1;
         tesk_server_socket::read_sockets();
         tesk_server_socket::run_commands();
         size_t now = 0;
@@ -550,19 +558,30 @@ TEST_F(RemoteConnection, APassHandsOnCompressedFramesWithinItsPacketBudget)
           now += t.size() - 5 + 4;  // the packet and its sub-frame length
         most = std::max(most, now - bytes);
         bytes = now;
-        passes_leaving_packets += client->socket == reader && reader->manager.packets_left;
+        bool left = client->socket == reader && reader->manager.packets_left;
+        passes_leaving_packets += left;
+        if (left && end == client_leaves) {
+          client->close_connection("leaving");
+          at_leaving = client->texts.size();
+        }
       }
-      EXPECT_EQ(client->texts, sent);
       EXPECT_LE(most, (size_t)reader->packet_budget + packet_size + 4);
       EXPECT_GT(passes_leaving_packets, 0);
-      if (closes) {
+      if (end == client_leaves) {
+        ASSERT_TRUE(drive([&] { return tesk_server_socket::first_socket() == listener && !listener->next; }));
+        EXPECT_EQ(client->texts.size(), at_leaving);
+        EXPECT_TRUE(std::equal(client->texts.begin(), client->texts.end(), sent.begin()));
+      } else {
+        EXPECT_EQ(client->texts, sent);
+      }
+      if (end == server_closes) {
         ASSERT_TRUE(drive([&] { return client->saw_prefix("closed"); }));
         EXPECT_TRUE(client->saw("closed ssl close on read"));
         EXPECT_EQ(client->texts_at_close, sent.size());
-        EXPECT_FALSE(test_log_contains("NULL server?"));
-      } else {
+      } else if (end == stays) {
         client->close_connection("done");
       }
+      EXPECT_FALSE(test_log_contains("NULL server?"));
       ASSERT_TRUE(drive([&] { return tesk_server_socket::first_socket() == listener && !listener->next; }));
       client->events.clear();
       server->events.clear();
