@@ -290,6 +290,74 @@ TEST(TestworldFrames, NewlinesMakesAFrameOfLineFeedsCompressedOrPlain)
                                               "line 5: " + count}));
 }
 
+// A longline step's frames: each one compressed packet of coloured words
+// with no line feed, close to the step's size; the frames take their targets
+// in turn, the popup first, the turn kept across rounds; the step's words.
+TEST(TestworldFrames, LonglineMakesUnbrokenTextForItsTargetsInTurn)
+{
+  struct turn_case {
+    const char *popup;
+    int channels;
+    long first;
+    std::vector<std::string> heads;  // of each frame's text, in order
+  };
+  const std::string popup = ";sappend;Score;eappend;", ch0 = ";schdiv;flood0;echdiv;", ch1 = ";schdiv;flood1;echdiv;";
+  const turn_case cases[] = {
+      {"Score", 2, 0, {popup, ch0, ch1, popup}},
+      {"Score", 2, 4, {ch0, ch1, popup, ch0}},
+      {"", 2, 1, {ch1, ch0, ch1, ch0}},
+      {"Score", 0, 0, {popup, popup, popup, popup}},
+      {"", 0, 0, {"", "", "", ""}},
+  };
+  for (const turn_case &c : cases) {
+    SCOPED_TRACE(std::string(c.popup) + " " + std::to_string(c.channels) + " " + std::to_string(c.first));
+    flood_frames out;
+    ASSERT_TRUE(flood_prepare_longline(c.first, 4, c.popup, c.channels, &out));
+    ASSERT_EQ(out.pieces.size(), 1u);
+    EXPECT_EQ(out.lines, 4);
+    const unsigned char *at = (const unsigned char *)out.pieces[0].data();
+    size_t left = out.pieces[0].size();
+    long long text_bytes = 0;
+    for (const std::string &head : c.heads) {
+      size_t n = flood_frame_size(at, left);
+      ASSERT_GT(n, 4u);
+      EXPECT_EQ(at[3], TESK_FRAME_COMPRESSED);
+      EXPECT_LT(n, 30000u);
+      std::vector<unsigned char> inflated(TESK_FRAME_SCRATCH_SIZE);
+      int size = (int)n - 4;
+      ASSERT_EQ(tesk_inflate_frame_body(at + 4, (int)n - 4, inflated.data(), &size), TESK_INFLATE_OK);
+      std::string packet((const char *)inflated.data(), (size_t)size);
+      ASSERT_EQ(packet.substr(0, 2), std::string("\x00\x11", 2));
+      std::string text = packet.substr(2);
+      EXPECT_EQ(text.substr(0, head.size()), head);
+      std::string tail = head.empty() ? "" : head == popup ? ";tunappend;" : ";tchudiv;";
+      EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+      size_t words = text.size() - head.size() - tail.size();
+      EXPECT_GT(words, (size_t)flood_longline_text - 200);
+      EXPECT_LE(words, (size_t)flood_longline_text);
+      EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos);
+      text_bytes += (long long)words;
+      at += n;
+      left -= n;
+    }
+    EXPECT_EQ(left, 0u);
+    EXPECT_EQ(out.bytes, text_bytes);
+    EXPECT_LT(out.text_bytes, out.bytes);  // the colour escapes are not shown
+  }
+  std::vector<scenario_step> steps;
+  std::vector<std::string> errors;
+  const char *text = "longline 4\nlongline 5 popup Score channels 20\nlongline 6 channels 3\nlongline 0\n"
+                     "longline 3 popup\nlongline 3 channels 65\nlongline 3 plain\n";
+  ASSERT_EQ(scenario_parse(text, strlen(text), &steps, &errors), 3);
+  EXPECT_TRUE(steps[0].longline && steps[0].lines == 4 && steps[0].popup.empty() && steps[0].channels == 0);
+  EXPECT_TRUE(steps[1].longline && steps[1].lines == 5 && steps[1].popup == "Score" && steps[1].channels == 20);
+  EXPECT_TRUE(steps[2].longline && steps[2].lines == 6 && steps[2].popup.empty() && steps[2].channels == 3);
+  EXPECT_EQ(errors, (std::vector<std::string>{"line 4: longline needs a number of frames (1 to 1000000)",
+                                              "line 5: longline popup needs a name",
+                                              "line 6: longline channels needs a number (1 to 64)",
+                                              "line 7: longline takes only \"popup NAME\" and \"channels K\" after its frames"}));
+}
+
 // Frames of line feeds, more than the world prepares at a time, through the
 // real connection to a client that inflates as the client does: every packet
 // arrives whole and in order, between the lines around it.

@@ -125,11 +125,15 @@ bool flood_prepare(long first, long count, int threads, bool single, flood_frame
   return ok;
 }
 
-bool flood_prepare_newlines(long count, bool plain, flood_frames *out)
+namespace {
+
+// The wire frame of one game-text packet of text (at most 65,528 bytes),
+// zlib-compressed unless plain; false when zlib failed. Made by hand, since
+// the framer takes no packet this long.
+bool frame_game_text(const std::string &text, bool plain, std::string *frame)
 {
-  std::string packet(2 + (size_t)flood_newlines_per_frame, '\n');
-  packet[0] = (char)(world_game_text & 0xFF);
-  packet[1] = (char)((world_game_text >> 8) & 0xFF);
+  std::string packet = {(char)(world_game_text & 0xFF), (char)((world_game_text >> 8) & 0xFF)};
+  packet += text;
   std::string body(1, (char)(plain ? 0 : TESK_FRAME_COMPRESSED));
   if (plain) {
     body += packet;
@@ -141,8 +145,18 @@ bool flood_prepare_newlines(long count, bool plain, flood_frames *out)
       return false;
     body.append(deflated, 0, size);
   }
-  std::string frame = {(char)(body.size() & 0xFF), (char)((body.size() >> 8) & 0xFF), 0};
-  frame += body;
+  *frame = {(char)(body.size() & 0xFF), (char)((body.size() >> 8) & 0xFF), 0};
+  *frame += body;
+  return true;
+}
+
+} // namespace
+
+bool flood_prepare_newlines(long count, bool plain, flood_frames *out)
+{
+  std::string frame;
+  if (!frame_game_text(std::string((size_t)flood_newlines_per_frame, '\n'), plain, &frame))
+    return false;
   std::string wire;
   wire.reserve(frame.size() * (size_t)count);
   for (long i = 0; i < count; i++)
@@ -152,6 +166,37 @@ bool flood_prepare_newlines(long count, bool plain, flood_frames *out)
   out->lines = count;
   out->bytes = (long long)count * flood_newlines_per_frame;
   out->text_bytes = out->bytes;
+  return true;
+}
+
+bool flood_prepare_longline(long first, long count, const std::string &popup, int channels, flood_frames *out)
+{
+  int targets = (popup.empty() ? 0 : 1) + (channels > 0 ? channels : 0);
+  out->pieces.clear();
+  out->lines = count;
+  out->bytes = 0;
+  out->text_bytes = 0;
+  std::string wire;
+  for (long i = first; i < first + count; i++) {
+    // The flood line of the frame's number, its line end gone, again and
+    // again: a few hundred bytes on the wire.
+    std::string line = scenario_flood_line(i), text;
+    line.resize(line.size() - 2);
+    while (text.size() + line.size() <= (size_t)flood_longline_text)
+      text += line;
+    out->bytes += (long long)text.size();
+    out->text_bytes += shown_bytes(text);
+    long target = targets > 0 ? i % targets : -1;
+    if (target >= 0 && !popup.empty() && target == 0)
+      text = ";sappend;" + popup + ";eappend;" + text + ";tunappend;";
+    else if (target >= 0)
+      text = scenario_flood_channel_line(text, target - (popup.empty() ? 0 : 1), channels);
+    std::string frame;
+    if (!frame_game_text(text, false, &frame))
+      return false;
+    wire += frame;
+  }
+  out->pieces.push_back(std::move(wire));
   return true;
 }
 

@@ -42,6 +42,30 @@ bool valid_tag_name(const std::string &name)
   return true;
 }
 
+// The step's count of what, 1 to high, as its lines; the problem when the
+// next word is not one.
+void take_count(std::string &rest, const std::string &keyword, const char *what, long high, scenario_step *step,
+                std::string *problem)
+{
+  step->lines = take_number(rest, 1, high);
+  if (step->lines < 0)
+    *problem = keyword + " needs a number of " + what + " (1 to " + std::to_string(high) + ")";
+}
+
+// "channels K" when option is that word: K into the step, the word after it
+// into option.
+void take_channels(std::string &rest, const std::string &keyword, std::string *option, scenario_step *step,
+                   std::string *problem)
+{
+  if (*option != "channels")
+    return;
+  long k = take_number(rest, 1, 64);
+  if (k < 0)
+    *problem = keyword + " channels needs a number (1 to 64)";
+  step->channels = (int)k;
+  *option = take_word(rest);
+}
+
 } // namespace
 
 bool scenario_unescape(const std::string &text, std::string *out)
@@ -183,36 +207,38 @@ int scenario_parse(const char *text, size_t n, std::vector<scenario_step> *steps
       step.milliseconds = (int)ms;
     } else if (keyword == "flood") {
       step.kind = step_flood;
-      long lines = take_number(rest, 1, 100000000);
-      if (lines < 0)
-        problem = "flood needs a number of lines (1 to 100000000)";
-      step.lines = lines;
+      take_count(rest, keyword, "lines", 100000000, &step, &problem);
       std::string option = take_word(rest);
       step.single = option == "single";
       if (step.single)
         option = take_word(rest);
-      if (option == "channels") {
-        long k = take_number(rest, 1, 64);
-        if (k < 0)
-          problem = "flood channels needs a number (1 to 64)";
-        step.channels = (int)k;
-        option = take_word(rest);
-      }
+      take_channels(rest, keyword, &option, &step, &problem);
       if (!option.empty())
         problem = "flood takes only \"single\" and \"channels K\" after its lines";
     } else if (keyword == "newlines") {
       step.kind = step_flood;
       step.newlines = true;
-      long frames = take_number(rest, 1, 1000000);
-      if (frames < 0)
-        problem = "newlines needs a number of frames (1 to 1000000)";
-      step.lines = frames;
+      take_count(rest, keyword, "frames", 1000000, &step, &problem);
       std::string option = take_word(rest);
       step.plain = option == "plain";
       if (step.plain)
         option = take_word(rest);
       if (!option.empty())
         problem = "newlines takes only \"plain\" after its frames";
+    } else if (keyword == "longline") {
+      step.kind = step_flood;
+      step.longline = true;
+      take_count(rest, keyword, "frames", 1000000, &step, &problem);
+      std::string option = take_word(rest);
+      if (option == "popup") {
+        step.popup = take_word(rest);
+        if (!valid_tag_name(step.popup))
+          problem = "longline popup needs a name";
+        option = take_word(rest);
+      }
+      take_channels(rest, keyword, &option, &step, &problem);
+      if (!option.empty())
+        problem = "longline takes only \"popup NAME\" and \"channels K\" after its frames";
     } else if (keyword == "transaction") {
       step.kind = step_transaction;
     } else if (keyword == "close") {

@@ -21,7 +21,8 @@ const int flood_queue_limit = 1 << 20; // framed bytes waiting before the flood 
 // million lines goes out without a pause to prepare more, which the client
 // would spend idle between its ticks.
 const long flood_round_lines = 1 << 22;
-// Frames of a newlines step prepared at a time (16 MB when plain).
+// Frames of a newlines or longline step prepared at a time (16 MB when
+// plain).
 const long newlines_round_frames = 256;
 
 // The transaction after a flood: the client answers it only once it has
@@ -278,19 +279,24 @@ bool world_player::prepare_flood_round(const scenario_step &s)
     flood_bytes = 0;
     flood_text_bytes = 0;
   }
-  long round = s.newlines ? newlines_round_frames : flood_round_lines;
+  long round = s.newlines || s.longline ? newlines_round_frames : flood_round_lines;
   long count = lines - flood_sent < round ? lines - flood_sent : round;
-  int threads = s.newlines ? 1 : flood_thread_count(count);
+  int threads = s.newlines || s.longline ? 1 : flood_thread_count(count);
   int64_t began = tesk_gettimeofday_useconds();
-  bool made = s.newlines ? flood_prepare_newlines(count, s.plain, &flood)
-                         : flood_prepare(flood_sent, count, threads, s.single, &flood, s.channels);
+  bool made = s.newlines   ? flood_prepare_newlines(count, s.plain, &flood)
+              : s.longline ? flood_prepare_longline(flood_sent, count, s.popup, s.channels, &flood)
+                           : flood_prepare(flood_sent, count, threads, s.single, &flood, s.channels);
   if (!made) {
     fprintf(stderr, "testworld: flood: the frames of %ld lines could not be made\n", count);
     end_flood();
     close_connection("flood failed");
     return false;
   }
-  printf("flood: %ld lines prepared in %.3f s on %d threads\n", count, seconds_since(began), threads);
+  size_t framed = 0;
+  for (const std::string &piece : flood.pieces)
+    framed += piece.size();
+  printf("flood: %ld lines prepared in %.3f s on %d threads, %zu bytes framed\n", count, seconds_since(began), threads,
+         framed);
   fflush(stdout);
   flood_piece = 0;
   flood_offset = 0;
