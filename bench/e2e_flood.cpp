@@ -26,7 +26,14 @@
 // together), one run each, with the player logged in and the channel window
 // shown ("(all)" in front, the other channels' tabs beside it): the client's
 // CPU per million channel lines, its resident growth at the answer and at its
-// highest while the flood ran. Every flood also gives the longest gap between
+// highest while the flood ran. Then an open popup that does not wrap and
+// hidden channels fed lines that never end: VANDREL_FLOOD_LONGLINE_FRAMES
+// compressed frames (default 3,000, about 1 MB on the wire) of one packet of
+// 63,000 bytes of coloured words without a line feed each (a line's words
+// again and again, some 340 bytes on the wire), appended in turn to
+// the popup and diverted to VANDREL_FLOOD_LONGLINE_CHANNELS channels (default
+// 20; 0: the popup alone), once per run, the first sampled for the share of
+// painting; VANDREL_FLOOD_LONGLINE_FRAMES=0 skips the case. Every flood also gives the longest gap between
 // two passes of the client's main loop while it ran, from the client's own
 // stall report (VANDREL_STALL_REPORT_MS lowers it to the shortest gaps); the
 // gaps that began before the world started sending do not count.
@@ -142,6 +149,7 @@ struct result {
   double seconds = 0, cpu = 0, waited = 0, idle_share = 0, longest_gap = 0;
   paint_shares paint;
   long long text_bytes = 0;
+  double framed = 0;  // wire bytes of the world's frames, when it said
   long growth = 0, peak_growth = 0;
   bool ok = false;
 };
@@ -154,10 +162,15 @@ std::string flood_step(long lines, bool single, int channels = 0)
          (channels > 0 ? " channels " + std::to_string(channels) : "") + "\n";
 }
 
+// The popup of the longline floods, as the world defines it: 52 by 6, no
+// wrapping.
+const char *longline_popup = "Score";
+
 // A run of the world's step (a flood of lines lines), the client's home
-// named after name.
+// named after name. With popup, the world defines the nowrap popup first and
+// the benchmark opens it with Control+1 before the idle time.
 result run_step(long lines, const std::string &step, const std::string &name, const std::string &dir, bool sample,
-                int channels);
+                int channels, bool popup = false);
 
 result run(long lines, bool single, const std::string &dir, bool sample, int channels = 0)
 {
@@ -167,8 +180,24 @@ result run(long lines, bool single, const std::string &dir, bool sample, int cha
                   dir, sample, channels);
 }
 
+// Presses Control+1 in the client's window (the first popup's key) until the
+// world hears the popup open: a press before the popup is defined does
+// nothing. False when it never opened.
+bool open_first_popup(process &client, process &world)
+{
+  std::string press = "id=$(xdotool search --onlyvisible --pid " + std::to_string(client.pid) +
+                      " 2>/dev/null | head -n 1); [ -n \"$id\" ] && xdotool windowfocus --sync \"$id\" key ctrl+1";
+  for (int i = 0; i < 30; i++) {
+    if (system(press.c_str()) != 0) {
+    }
+    if (world.wait_for_text(std::string("client: ovclwindow open ") + longline_popup, 1))
+      return world.seen.find("client: ovclwindow close") == std::string::npos;
+  }
+  return false;
+}
+
 result run_step(long lines, const std::string &step, const std::string &name, const std::string &dir, bool sample,
-                int channels)
+                int channels, bool popup)
 {
   result r;
   r.lines = lines;
@@ -178,7 +207,10 @@ result run_step(long lines, const std::string &step, const std::string &name, co
   process world;
   // Channel floods go to a logged-in player whose channel window is on; the
   // first channel's packet makes "(all)" and shows it in front.
-  std::string login_step = channels > 0 ? "tag login Tester\n" : "";
+  std::string login_step = channels > 0 || popup ? "tag login Tester\n" : "";
+  if (popup)
+    login_step += std::string("tag window_create ") + longline_popup + "\\nScore of Tester\\n52 6\\nscore -popup\\nnowrap\\n\n"
+                  "wait ovclwindow open*\n";
   if (!e2e::start_world(&world, dir, home,
                         login_step + "pause " + std::to_string(idle_ms) + "\n" + step + "transaction\nwait quit*\n"))
     return r;
@@ -198,6 +230,10 @@ result run_step(long lines, const std::string &step, const std::string &name, co
   }
   if (!world.wait_for_text("login _orvex", 60)) {
     fprintf(stderr, "the client did not log in:\n%s\n", world.seen.c_str());
+    return r;
+  }
+  if (popup && !open_first_popup(client, world)) {
+    fprintf(stderr, "the popup did not open:\n%s\n", world.seen.c_str());
     return r;
   }
   // Idle, connected: between half a second after the login and the flood.
@@ -258,6 +294,8 @@ result run_step(long lines, const std::string &step, const std::string &name, co
   size_t after = world.seen.find(") ", world.seen.find("transaction answered"));
   r.seconds = after == std::string::npos ? -1 : atof(world.seen.c_str() + after + 2);
   r.text_bytes = (long long)number_after(world.seen, "bytes (");
+  for (size_t at = world.seen.find("threads, "); at != std::string::npos; at = world.seen.find("threads, ", at + 1))
+    r.framed += atof(world.seen.c_str() + at + 9);
   r.cpu = cpu1 - idle1;
   r.waited = waited2 - waited1;
   r.growth = rss1 - rss0;
@@ -501,6 +539,27 @@ int main()
              "at most\n",
              k, lines, channel_lines, r.text_bytes / 1e6, r.seconds, r.cpu * 1e6 / lines, r.longest_gap * 1000,
              r.growth / 1e6, r.peak_growth / 1e6);
+    fflush(stdout);
+  }
+  // An open popup that does not wrap and hidden channels, every one fed a
+  // line that never ends.
+  long longline_frames = numbers_from("VANDREL_FLOOD_LONGLINE_FRAMES", {3000}).front();
+  long longline_channels = numbers_from("VANDREL_FLOOD_LONGLINE_CHANNELS", {20}).front();
+  for (long i = 0; i < runs && ok && longline_frames > 0 && longline_channels >= 0 && longline_channels <= 64; i++) {
+    std::string step = "longline " + std::to_string(longline_frames) + " popup " + longline_popup +
+                       (longline_channels > 0 ? " channels " + std::to_string(longline_channels) : "") + "\n";
+    result r = run_step(longline_frames, step, "longline", dir, i == 0, (int)longline_channels, true);
+    ok = r.ok;
+    if (ok)
+      printf("%ld frames of 63,000 bytes without a line feed (%.1f MB of text, %.2f MB framed), in turn to an open "
+             "nowrap popup and %ld hidden channels: %.2f s, client cpu %.2f s; longest main-loop gap %.0f ms",
+             longline_frames, r.text_bytes / 1e6, r.framed / 1e6, longline_channels, r.seconds, r.cpu,
+             r.longest_gap * 1000);
+    if (ok && (r.paint.panes >= 0 || r.paint.all >= 0))
+      printf("; painting %.1f%% of the client's cpu (panes %.1f%%)", std::max(r.paint.all, r.paint.panes),
+             r.paint.panes);
+    if (ok)
+      printf("\n");
     fflush(stdout);
   }
   if (done.size() == 2)
