@@ -57,7 +57,10 @@ int tesk_textctrl_store::draw_line(tesk_bitmap *target, int index, int y)
   size_t next_start = r + 1 < runs_used ? run_start(r + 1) : SIZE_MAX;
   tesk_color fg = runs_used > 0 ? unpack_rgb(runs[r].style) : text_color;
   const unsigned char *p = reinterpret_cast<const unsigned char *>(chars + line.start);
-  for (int k = 0; k < line.length; k++, i++) {
+  // A line that does not wrap may run far past the right edge: what lies
+  // beyond it is not walked, so a paint costs the width, not the line.
+  const int right = target->GetWidth();
+  for (int k = 0; k < line.length && x < right; k++, i++) {
     size_t pos = line.start + (size_t)k;
     if (pos >= next_start) {
       while (r + 1 < runs_used && run_start(r + 1) <= pos)

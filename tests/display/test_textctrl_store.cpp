@@ -369,6 +369,36 @@ TEST_F(store_fixture, paints_top_down)
   EXPECT_EQ(pixel_g(target, 1, 20), 0);
 }
 
+// A line that does not wrap, far longer than the window is wide: painted to
+// the right edge, the glyph cut by it too, and erased to there when another
+// line takes its row.
+TEST_F(store_fixture, unwrapped_line_past_the_right_edge)
+{
+  store.set_wrap(0);
+  store.resize(100, 11);  // one row, at y = 0
+  tesk_bitmap target(100, 11);
+  store.set_colors(tesk_color(0, 255, 0), tesk_color::black);
+  std::string piece(5000, 'x');  // a store append takes less than 6000 bytes
+  for (int i = 0; i < 40; i++)
+    store.append_text(piece.c_str());
+  store.append_text("\ny");
+  ASSERT_EQ(line_record(store, 0).length, 200000);
+  store.repaint_internal(&target);
+  EXPECT_EQ(pixel_g(target, 1, 0), 254);  // "y"
+  EXPECT_EQ(pixel_g(target, 9, 0), 0);
+  store.set_view_line(0);
+  store.repaint_internal(&target);
+  for (int x : {1, 8, 96})
+    EXPECT_EQ(pixel_g(target, x, 0), 254) << x;
+  EXPECT_EQ(pixel_g(target, 97, 0), 254);  // the 13th glyph, cut at 100
+  EXPECT_EQ(pixel_g(target, 99, 0), 254);
+  store.set_view_line(1);
+  store.repaint_internal(&target);
+  EXPECT_EQ(pixel_g(target, 1, 0), 254);
+  for (int x : {9, 50, 97, 99})
+    EXPECT_EQ(pixel_g(target, x, 0), 0) << x;
+}
+
 TEST_F(store_fixture, selected_characters_on_dark_grey)
 {
   store.resize(100, 20);
