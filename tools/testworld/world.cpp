@@ -21,9 +21,12 @@ const int flood_queue_limit = 1 << 20; // framed bytes waiting before the flood 
 // million lines goes out without a pause to prepare more, which the client
 // would spend idle between its ticks.
 const long flood_round_lines = 1 << 22;
-// Frames of a newlines or longline step prepared at a time (16 MB when
-// plain).
+// Frames of a newlines step prepared at a time (16 MB when plain).
 const long newlines_round_frames = 256;
+// Frames of a longline step prepared at a time (about 1.4 MB, some 4 s of
+// compressing): a run of the benchmark's size is made before the first frame
+// goes, and the client never waits for the world between rounds.
+const long longline_round_frames = 4096;
 
 // The transaction after a flood: the client answers it only once it has
 // taken in everything sent before it.
@@ -279,7 +282,7 @@ bool world_player::prepare_flood_round(const scenario_step &s)
     flood_bytes = 0;
     flood_text_bytes = 0;
   }
-  long round = s.newlines || s.longline ? newlines_round_frames : flood_round_lines;
+  long round = s.newlines ? newlines_round_frames : s.longline ? longline_round_frames : flood_round_lines;
   long count = lines - flood_sent < round ? lines - flood_sent : round;
   int threads = s.newlines || s.longline ? 1 : flood_thread_count(count);
   int64_t began = tesk_gettimeofday_useconds();
