@@ -555,9 +555,11 @@ int main()
              "nowrap popup and %ld hidden channels: %.2f s, client cpu %.2f s; longest main-loop gap %.0f ms",
              longline_frames, r.text_bytes / 1e6, r.framed / 1e6, longline_channels, r.seconds, r.cpu,
              r.longest_gap * 1000);
+    // perf's start stalls the client for a tick or so: that run's gap is not
+    // the client's own.
     if (ok && (r.paint.panes >= 0 || r.paint.all >= 0))
-      printf("; painting %.1f%% of the client's cpu (panes %.1f%%)", std::max(r.paint.all, r.paint.panes),
-             r.paint.panes);
+      printf(" (sampled by perf); painting %.1f%% of the client's cpu (panes %.1f%%)",
+             std::max(r.paint.all, r.paint.panes), r.paint.panes);
     if (ok)
       printf("\n");
     fflush(stdout);
