@@ -188,8 +188,9 @@ bool open_first_popup(process &client, process &world)
   std::string press = "id=$(xdotool search --onlyvisible --pid " + std::to_string(client.pid) +
                       " 2>/dev/null | head -n 1); [ -n \"$id\" ] && xdotool windowfocus --sync \"$id\" key ctrl+1";
   for (int i = 0; i < 30; i++) {
-    if (system(press.c_str()) != 0) {
-    }
+    // A press before the window is found fails; the next try presses again.
+    int pressed = system(press.c_str());
+    (void)pressed;
     if (world.wait_for_text(std::string("client: ovclwindow open ") + longline_popup, 1))
       return world.seen.find("client: ovclwindow close") == std::string::npos;
   }

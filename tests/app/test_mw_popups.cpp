@@ -402,6 +402,15 @@ std::vector<int> wanted_by(tesk_ansi_display *d)
   return {position, range, page};
 }
 
+// A turn of the mouse wheel over a display's text, as the toolkit sends it.
+void turn_wheel(tesk_ansi_display *d, int rotation)
+{
+  wxMouseEvent turn(wxEVT_MOUSEWHEEL);
+  turn.m_wheelRotation = rotation;
+  turn.SetEventObject(d->text_window);
+  d->text_window->GetEventHandler()->ProcessEvent(turn);
+}
+
 // The real pointer on a scroll bar, as a player uses it. The toolkit's thumb
 // release ends each press.
 struct bar_pointer {
@@ -469,15 +478,9 @@ TEST_F(PopupWing, ScrollBarFollowsTheViewThroughAppendsWheelAndDrag)
     EXPECT_GT(bar->GetRange(), range);
   }
 
-  auto wheel = [&](int rotation) {
-    wxMouseEvent turn(wxEVT_MOUSEWHEEL);
-    turn.m_wheelRotation = rotation;
-    turn.SetEventObject(d->text_window);
-    d->text_window->GetEventHandler()->ProcessEvent(turn);
-  };
   for (int rotation : {-120, -120, 120}) {
     int view = store.view_line();
-    wheel(rotation);
+    turn_wheel(d, rotation);
     EXPECT_EQ(store.view_line(), view + (rotation < 0 ? 3 : -3));
     EXPECT_EQ(shown_by(bar), wanted_by(d)) << rotation;
   }
@@ -497,7 +500,6 @@ TEST_F(PopupWing, ScrollBarFollowsTheViewThroughAppendsWheelAndDrag)
   piece(lines(30) + ";tunappend;");
   EXPECT_EQ(shown_by(bar), wanted_by(d)) << "the end of the append";
 }
-
 
 namespace {
 
@@ -633,15 +635,9 @@ TEST(PopupUnderWindowManager, TheFirstPopupsScrollBarFollowsItsView)
   ASSERT_TRUE(follows("opened"));
   int bottom_start = drawn(bar).start;
 
-  auto wheel = [&](int rotation) {
-    wxMouseEvent turn(wxEVT_MOUSEWHEEL);
-    turn.m_wheelRotation = rotation;
-    turn.SetEventObject(d->text_window);
-    d->text_window->GetEventHandler()->ProcessEvent(turn);
-  };
   for (int i = 0; i < 3; i++) {
     int view = store.view_line();
-    wheel(120);
+    turn_wheel(d, 120);
     ASSERT_EQ(store.view_line(), view - 3);
     ASSERT_TRUE(follows("wheel"));
   }
@@ -680,7 +676,7 @@ TEST(PopupUnderWindowManager, TheFirstPopupsScrollBarFollowsItsView)
     ASSERT_TRUE(run_until([&] { return std::abs(bar->GetSize().y - height) < 30; }));
     EXPECT_NE(wanted_by(d)[2], page);
     ASSERT_TRUE(follows("resized"));
-    wheel(120);
+    turn_wheel(d, 120);
     ASSERT_TRUE(follows("wheel after the resize"));
   }
 
