@@ -32,7 +32,7 @@ wxEND_EVENT_TABLE()
 tesk_ansi_display::tesk_ansi_display(wxWindow *parent, wxWindowID id, const wxString &name)
   : tesk_embedded_window(parent, id, name, wxDefaultPosition, wxSize(20, 20), wxBORDER_NONE),
     tesk_ansi_display_state(nullptr), text_window(nullptr), scrollbar(nullptr), host(nullptr),
-    scrollbar_refresh_queued(0), laying_out(0)
+    scrollbar_refresh_queued(0), laying_out(0), laid_out_size(-1, -1)
 {
   text_window = new tesk_textctrl(this, id, name, wxDefaultPosition, wxSize(16, 16), wxBORDER_NONE);
   text_window->owner = this;
@@ -60,10 +60,18 @@ int tesk_ansi_display::return_focus(wxWindow *window) { return host ? host->retu
 
 int tesk_ansi_display::scrollbar_width() { return scrollbar_shown ? scrollbar->GetSize().x : 0; }
 
-void tesk_ansi_display::on_resize(bool)
+void tesk_ansi_display::on_resize(bool) { lay_out(true); }
+
+// A hidden display lets its bitmaps go; shown again (a tab pressed, the
+// channel window turned back on) it is laid out for the new ones, but a
+// player reading back keeps their place unless the size changed meanwhile.
+void tesk_ansi_display::on_bitmaps_restored() { lay_out(GetClientSize() != laid_out_size); }
+
+void tesk_ansi_display::lay_out(bool ends_hold)
 {
   laying_out = 1;
   wxSize size = GetClientSize();
+  laid_out_size = size;
   int sbw = scrollbar->GetSize().x;
   tesk_ansi_display_geometry g = tesk_ansi_display_layout(size.x, size.y, sbw, scrollbar_shown, framed);
   // The toolkit cannot lay out a scroll bar shorter than its own smallest
@@ -72,7 +80,7 @@ void tesk_ansi_display::on_resize(bool)
   int least = scrollbar->GetBestSize().y;
   int height = g.scrollbar.height < least ? least : g.scrollbar.height;
   scrollbar->SetSize(g.scrollbar.x, g.scrollbar.y, g.scrollbar.width, height);
-  if (!following)
+  if (!following && ends_hold)
     unlock_scroll();
   scrollbar->Show(scrollbar_shown != 0);
   text_window->set_geometry(g.text.x, g.text.y, g.text.width, g.text.height);

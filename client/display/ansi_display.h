@@ -54,6 +54,9 @@ class tesk_ansi_display : public tesk_embedded_window, public tesk_ansi_display_
   ~tesk_ansi_display() override;
 
   void on_resize(bool size_changed) override;
+  // Shown again at the size of its last layout, the display keeps its view:
+  // a held view stays held. At another size it is a resize.
+  void on_bitmaps_restored() override;
   void render(tesk_bitmap *target) override;
   bool animation_callback(int elapsed_ms) override;
   void flash_redraw() override;
@@ -88,6 +91,10 @@ class tesk_ansi_display : public tesk_embedded_window, public tesk_ansi_display_
 
  private:
   int laying_out;  // on_resize is running: the scroll bar is not set now
+  wxSize laid_out_size;  // the client size of the last layout
+
+  // The layout; a resize ends a hold (ends_hold), showing again does not.
+  void lay_out(bool ends_hold);
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <wx/app.h>
 #include <wx/gdicmn.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
 
 #include "bitmap_font.h"
 #include "color_theme.h"
@@ -55,6 +58,28 @@ inline void destroy_window(tesk_mw *mw)
   mw->Destroy();
   if (wxTheApp)
     wxTheApp->ProcessPendingEvents();
+}
+
+// Runs the toolkit until done holds, 15 s at most (room for a loaded machine).
+inline bool run_until(const std::function<bool()> &done)
+{
+  wxStopWatch clock;
+  while (!done()) {
+    if (clock.Time() > 15000)
+      return false;
+    wxYield();
+    wxMilliSleep(5);
+  }
+  return true;
+}
+
+// A turn of the mouse wheel over a display's text, as the toolkit sends it.
+inline void turn_wheel(tesk_ansi_display *d, int rotation)
+{
+  wxMouseEvent turn(wxEVT_MOUSEWHEEL);
+  turn.m_wheelRotation = rotation;
+  turn.SetEventObject(d->text_window);
+  d->text_window->GetEventHandler()->ProcessEvent(turn);
 }
 
 // The main display's pane, and its widget.

@@ -376,18 +376,8 @@ TEST_F(PopupWing, DestroyAllSavesPositionsAndLongNamesComeBack)
 
 namespace {
 
-// Runs the toolkit until done holds, 15 s at most (room for a loaded machine).
-bool run_until(const std::function<bool()> &done)
-{
-  wxStopWatch clock;
-  while (!done()) {
-    if (clock.Time() > 15000)
-      return false;
-    wxYield();
-    wxMilliSleep(5);
-  }
-  return true;
-}
+using mw_test::run_until;
+using mw_test::turn_wheel;
 
 // What a scroll bar shows: position, range and thumb size.
 std::vector<int> shown_by(wxScrollBar *bar) { return {bar->GetThumbPosition(), bar->GetRange(), bar->GetThumbSize()}; }
@@ -400,15 +390,6 @@ std::vector<int> wanted_by(tesk_ansi_display *d)
   int position = 0, range = 0, page = 0;
   d->text_window->store.get_scroll_range(&position, &range, &page);
   return {position, range, page};
-}
-
-// A turn of the mouse wheel over a display's text, as the toolkit sends it.
-void turn_wheel(tesk_ansi_display *d, int rotation)
-{
-  wxMouseEvent turn(wxEVT_MOUSEWHEEL);
-  turn.m_wheelRotation = rotation;
-  turn.SetEventObject(d->text_window);
-  d->text_window->GetEventHandler()->ProcessEvent(turn);
 }
 
 // The real pointer on a scroll bar, as a player uses it. The toolkit's thumb

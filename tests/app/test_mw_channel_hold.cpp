@@ -1,0 +1,271 @@
+// A channel view held by the player on a real main window keeps its place
+// when another tab is shown and its own tab is pressed again (the real
+// pointer on the tabs): with nothing new, with lines for it and for other
+// channels while it is hidden, and through cuts of the bound the channel
+// displays share, where text that went leaves the oldest text at the top.
+// A view that follows goes on following, and a resize while hidden still
+// ends the hold.
+#include <gtest/gtest.h>
+
+#include <wx/scrolbar.h>
+#include <wx/uiaction.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ansi_display.h"
+#include "channel_window.h"
+#include "mw_test_support.h"
+#include "ov_config.h"
+#include "pane_channels.h"
+#include "panes.h"
+#include "textctrl.h"
+#include "textctrl_budget.h"
+#include "textctrl_selection.h"
+
+namespace {
+
+using mw_test::run_until;
+using mw_test::turn_wheel;
+
+std::string line_text(const tesk_textctrl_store &s, int i)
+{
+  char text[200];
+  s.line_text(i, text, sizeof text);
+  return text;
+}
+
+// The line the top row shows (channel displays are bottom-up).
+int top_line(tesk_textctrl_store &s) { return s.view_line() - s.get_visible_line_count() + 1; }
+
+// What happens while the held display is hidden.
+enum while_hidden { nothing, lines_for_it, lines_for_others, cuts_keep_it, cuts_take_it, resized };
+
+struct hold_case {
+  const char *name;
+  const char *held;   // the tab the player reads back in
+  const char *other;  // the tab glanced at meanwhile
+  int held_back;      // 0: the view follows; else wheel steps up (-1: the top of the text)
+  while_hidden meanwhile;
+};
+
+struct ChannelHold : ::testing::Test {
+  static constexpr size_t bound = (size_t)1 << 20;
+  static constexpr int flood_channels = 6;
+  tesk_mw *mw = nullptr;
+  tesk_channel_window *cw = nullptr;
+  size_t old_bound = 0;
+  int line = 0;
+
+  void SetUp() override
+  {
+    old_bound = tesk_textctrl_shared_budget().bound();
+    tesk_textctrl_shared_budget().set_bound(bound);
+  }
+  void TearDown() override { tesk_textctrl_shared_budget().set_bound(old_bound); }
+
+  void open_window()
+  {
+    mw = mw_test::make_shown_window();
+    mw->Move(0, 0);
+    // The channel window shows while a character plays, with the tabs on.
+    feed(";slogin;Tester;elogin;");
+    OvConfig::instance()->set_channel_window_enable(1);
+    mw->layout_panes();
+    cw = mw->context().panes.channels.window();
+    ASSERT_NE(cw, nullptr);
+  }
+  void close_window()
+  {
+    if (mw)
+      mw_test::destroy_window(mw);
+    mw = nullptr;
+    // Gone at once, with its displays out of the shared bound.
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(tesk_textctrl_shared_budget().member_count(), 0u);
+  }
+
+  void feed(const std::string &bytes) { mw->context().wings.stream.socket_process_rx_text(bytes.data(), (int)bytes.size()); }
+  // n lines on one channel, in one packet as the server sends them.
+  void say(const std::string &channel, int n)
+  {
+    std::string bytes = ";schdiv;" + channel + ";echdiv;";
+    for (int i = 0; i < n; i++, line++) {
+      char text[80];
+      snprintf(text, sizeof text, "%s says: line %07d\n", channel.c_str(), line);
+      bytes += text;
+    }
+    feed(bytes + ";tchudiv;");
+  }
+  static std::string flood_channel(int n) { return "flood" + std::to_string(n % flood_channels); }
+  void flood(int batches)
+  {
+    for (int b = 0; b < batches; b++)
+      say(flood_channel(b), 100);
+  }
+
+  // A real click on a channel's tab, as the player selects it.
+  void press_tab(const char *name)
+  {
+    tesk_channel_node *n = cw->find_channel(name);
+    ASSERT_NE(n, nullptr) << name;
+    ASSERT_TRUE(run_until([&] { return n->tab->IsShownOnScreen(); })) << name;
+    wxPoint at = n->tab->GetScreenPosition();
+    wxSize size = n->tab->GetSize();
+    wxUIActionSimulator pointer;
+    // Left of the toggle box at the tab's right end.
+    pointer.MouseMove(at.x + size.x / 4, at.y + size.y / 2);
+    pointer.MouseClick();
+    ASSERT_TRUE(run_until([&] { return cw->current == n && n->display->IsShown(); })) << name;
+    wxTheApp->ProcessPendingEvents();
+  }
+
+  // The scroll bar shows the store's position, range and page, once the
+  // refresh queued for the end of the event has run.
+  static void expect_bar_follows(tesk_ansi_display *d, const std::string &where)
+  {
+    ASSERT_TRUE(run_until([&] { return !d->scrollbar_refresh_queued; })) << where;
+    int position = 0, range = 0, page = 0;
+    d->text_window->store.get_scroll_range(&position, &range, &page);
+    EXPECT_EQ(d->scrollbar->GetThumbPosition(), std::max(position, 0)) << where;
+    EXPECT_EQ(d->scrollbar->GetRange(), range) << where;
+    EXPECT_EQ(d->scrollbar->GetThumbSize(), page) << where;
+  }
+};
+
+} // namespace
+
+TEST_F(ChannelHold, AHeldViewKeepsItsPlaceThroughATabSwitch)
+{
+  const hold_case cases[] = {
+      {"(all) held, nothing new", "(all)", "gossip", 4, nothing},
+      {"a channel held, (all) between, nothing new", "gossip", "(all)", 4, nothing},
+      {"(all) held, lines for it", "(all)", "gossip", 4, lines_for_it},
+      {"a channel held, lines for it", "gossip", "(all)", 4, lines_for_it},
+      {"a channel held, lines for others", "gossip", "auction", 4, lines_for_others},
+      {"(all) held, cuts keep its text", "(all)", "gossip", 4, cuts_keep_it},
+      {"a channel held, cuts keep its text", "gossip", "(all)", 4, cuts_keep_it},
+      {"(all) held at the top, cuts take its text", "(all)", "gossip", -1, cuts_take_it},
+      {"a channel held at the top, cuts take its text", "gossip", "(all)", -1, cuts_take_it},
+      {"(all) following, lines for it", "(all)", "gossip", 0, lines_for_it},
+      {"a channel following, cuts", "gossip", "(all)", 0, cuts_keep_it},
+      {"(all) held, resized while hidden", "(all)", "gossip", 4, resized},
+  };
+  for (const hold_case &c : cases) {
+    SCOPED_TRACE(c.name);
+    open_window();
+    ASSERT_FALSE(HasFatalFailure());
+    // gossip and auction with enough to read back in, gossip with so much
+    // that the shared bound cuts it with "(all)"; the flood channels made
+    // now, as a new channel lays every display out again.
+    say("auction", 50);
+    for (int i = 0; i < 75; i++)
+      say("gossip", 200);
+    for (int k = 0; k < flood_channels; k++)
+      say(flood_channel(k), 1);
+    press_tab(c.held);
+    ASSERT_FALSE(HasFatalFailure());
+    tesk_ansi_display *d = cw->find_channel(c.held)->display;
+    tesk_textctrl_store &s = d->text_window->store;
+    ASSERT_EQ(s.lines_dropped(), 0u) << "no cut yet";
+
+    if (c.held_back > 0)
+      for (int i = 0; i < c.held_back; i++)
+        turn_wheel(d, 120);
+    else if (c.held_back < 0) {
+      turn_wheel(d, 120);
+      d->scroll_event(0);
+    }
+    bool held = c.held_back != 0;
+    ASSERT_EQ(d->following, held ? 0 : 1);
+    int top = top_line(s);
+    std::string top_text = line_text(s, top);
+    std::string selected;
+    if (held) {
+      s.select(top + 2, 0, top + 4, 5);
+      ASSERT_EQ(tesk_selection_text(s, &selected), 1);
+    }
+    expect_bar_follows(d, "held");
+    std::vector<uint8_t> face = mw_test::painted_face(d);
+
+    press_tab(c.other);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(d->IsShown());
+    ASSERT_EQ(d->bitmap_bytes(), 0u) << "a hidden display keeps no bitmaps";
+    switch (c.meanwhile) {
+      case nothing:
+        break;
+      case lines_for_it:
+        say(c.held[0] == '(' ? "auction" : c.held, 300);
+        break;
+      case lines_for_others:
+        say(c.other, 300);
+        flood(3);
+        break;
+      case cuts_keep_it:
+      case cuts_take_it:
+        // Until the bound has cut this display, or taken its top line ("(all)",
+        // the largest, loses a quarter of its text a cut).
+        for (int b = 0; b < 2000; b++) {
+          flood(1);
+          if (s.lines_dropped() > (c.meanwhile == cuts_take_it ? (size_t)top : 0))
+            break;
+        }
+        ASSERT_GT(s.lines_dropped(), 0u) << "the flood cut the hidden display";
+        if (c.meanwhile == cuts_keep_it && held) {
+          ASSERT_LT(s.lines_dropped(), (size_t)top) << "the held text is still there";
+        }
+        break;
+      case resized:
+        mw->SetSize(mw->GetSize() + wxSize(-60, 0));
+        mw->layout_panes();
+        ASSERT_TRUE(run_until([&] { return d->GetClientSize().x > 0 && d->following; }))
+            << "a resize ends the hold";
+        break;
+    }
+    press_tab(c.held);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_GT(d->bitmap_bytes(), 0u);
+    size_t went = s.lines_dropped();
+
+    if (!held || c.meanwhile == resized) {
+      EXPECT_EQ(d->following, 1) << "follows";
+      EXPECT_EQ(s.view_line(), s.current_line()) << "shows the end";
+    } else {
+      EXPECT_EQ(d->following, 0) << "still held";
+      EXPECT_EQ(s.scroll_lock(), 1);
+      if (went <= (size_t)top) {
+        EXPECT_EQ(top_line(s), top - (int)went) << "the same top line";
+        EXPECT_EQ(line_text(s, top_line(s)), top_text);
+        std::string now;
+        EXPECT_EQ(tesk_selection_text(s, &now), 1);
+        EXPECT_EQ(now, selected) << "the same selection";
+      } else {
+        EXPECT_EQ(c.meanwhile, cuts_take_it);
+        EXPECT_EQ(top_line(s), 0) << "the oldest text left, from the top row";
+      }
+      // Unchanged text on screen draws the same pixels: the same rows, the
+      // same selection, the held (red) frame.
+      if (went == 0) {
+        EXPECT_EQ(mw_test::painted_face(d), face) << "the same face";
+      }
+    }
+    expect_bar_follows(d, "shown again");
+
+    // New text for it afterwards: a held view stays, a following one follows.
+    int view = s.view_line();
+    say(c.held[0] == '(' ? "auction" : c.held, 20);
+    wxTheApp->ProcessPendingEvents();
+    if (d->following) {
+      EXPECT_EQ(s.view_line(), s.current_line());
+    } else {
+      EXPECT_EQ(s.view_line(), view) << "new text leaves a held view where it is";
+    }
+    expect_bar_follows(d, "new text");
+    close_window();
+    if (HasFatalFailure())
+      return;
+  }
+}
