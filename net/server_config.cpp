@@ -378,7 +378,11 @@ int tesk_server_config_load(const char *path, tesk_net_settings *out, FILE *term
   int result = -1;
   if (found == 0)
     result = 0;
-  else if (found < 0)
+  else if (found < 0 && errno == EFBIG) {
+    const std::string told = std::string("unable to read '") + path + "' (too large: more than " +
+                             std::to_string(max_file_size) + " bytes); the file is ignored";
+    reporter{terminal}.warn("Error in tesk_server_config_load(), %s.\n", told.c_str(), told);
+  } else if (found < 0)
     reporter{terminal}.warn("Error in tesk_server_config_load(), unable to read '%s'.\n", path,
                             std::string("unable to read '") + path + "'; the file is ignored");
   else if (tesk_server_config_parse(data, n, out, terminal))

@@ -39,7 +39,7 @@
 int tesk_server_config_parse(const char *text, int n, tesk_net_settings *out, FILE *terminal = nullptr);
 
 // Reads the file at path over out: 1 read, 0 no such file, -1 the file
-// exists but cannot be read or is malformed.
+// exists but cannot be read, holds more than 65536 bytes, or is malformed.
 int tesk_server_config_load(const char *path, tesk_net_settings *out, FILE *terminal = nullptr);
 
 // Start-up: the defaults, then the file at path (normally "server.cfg" in

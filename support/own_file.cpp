@@ -44,8 +44,10 @@ int tesk_read_regular_file(const char *path, char *buffer, int size, int *length
   if (fd < 0)
     return errno == ENOENT ? 0 : -1;
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > size) {
+  int error = fstat(fd, &st) != 0 ? errno : !S_ISREG(st.st_mode) ? EINVAL : st.st_size > size ? EFBIG : 0;
+  if (error) {
     close(fd);
+    errno = error;
     return -1;
   }
   int got = 0;
@@ -57,7 +59,9 @@ int tesk_read_regular_file(const char *path, char *buffer, int size, int *length
     if (n < 0 && errno == EINTR)
       continue;
     if (n < 0 || (room == 0 && n > 0)) {
+      error = n > 0 ? EFBIG : errno;
       close(fd);
+      errno = error;
       return -1;
     }
     if (n == 0)

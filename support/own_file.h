@@ -14,5 +14,5 @@ int tesk_open_own_file(const char *path, int append, int mode);
 // Reads a whole regular file of at most size bytes into buffer. 1 with
 // *length set; 0 when the file does not exist; -1 when it cannot be read, is
 // not a regular file (a FIFO, a device, a directory, also behind a link) or
-// holds more than size bytes.
+// holds more than size bytes (then errno is EFBIG).
 int tesk_read_regular_file(const char *path, char *buffer, int size, int *length);

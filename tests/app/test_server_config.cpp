@@ -1,6 +1,7 @@
 // The read-only server settings file "server.cfg": the built-in defaults,
 // every setting read from a real file, refused values, a broken declaration
-// or root, a missing or unreadable file, and a password never logged.
+// or root, a missing, unreadable or oversized file, and a password never
+// logged.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -47,6 +48,14 @@ std::string terminal_of(const std::function<void(FILE *)> &run)
     told.append(buf, n);
   fclose(terminal);
   return told;
+}
+
+// The words of one line told on the terminal, without the file's name.
+std::string words_of(const std::string &told)
+{
+  const std::string prefix = "server.cfg: ";
+  size_t end = told.find('\n');
+  return told.compare(0, prefix.size(), prefix) == 0 ? told.substr(prefix.size(), end - prefix.size()) : told;
 }
 
 TEST(ServerConfig, Defaults)
@@ -330,6 +339,38 @@ TEST(ServerConfig, BrokenDeclarationOrRootChangesNothing)
     });
     EXPECT_EQ(s.game_port, 3020) << r.text;
     EXPECT_EQ(told, r.told) << r.text;
+  }
+}
+
+// A file over the size the client reads is ignored, and told so with the
+// limit; one of exactly that size is read.
+TEST(ServerConfig, OversizedFileIsToldWithTheLimit)
+{
+  temp_dir dir;
+  std::string path = dir.path + "/server.cfg";
+  const std::string too_large = "server.cfg: unable to read '" + path +
+                                "' (too large: more than 65536 bytes); the file is ignored\n";
+  struct row {
+    int size;
+    int result;
+    std::string told;
+  } rows[] = {{65536, 1, ""}, {65537, -1, too_large}};
+  for (const row &r : rows) {
+    std::string text = file_of("<game_port>4000</game_port><client_password>SECRET</client_password>\n");
+    text += std::string(r.size - text.size(), '\n');
+    ASSERT_TRUE(write_file(path, text));
+    tesk_net_settings s;
+    tesk_net_settings_defaults(&s);
+    std::string told;
+    std::string log = debug_log_of([&] {
+      told = terminal_of([&](FILE *terminal) { EXPECT_EQ(tesk_server_config_load(path.c_str(), &s, terminal), r.result); });
+    });
+    EXPECT_EQ(told, r.told) << r.size;
+    if (!r.told.empty()) {
+      EXPECT_NE(log.find(words_of(r.told) + ".\n"), std::string::npos) << log;
+    }
+    EXPECT_EQ(s.game_port, r.result == 1 ? 4000 : 3020) << r.size;
+    EXPECT_EQ(log.find("SECRET"), std::string::npos) << log;
   }
 }
 
