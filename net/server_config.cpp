@@ -18,6 +18,42 @@ namespace {
 
 const int max_file_size = 65536;
 
+// Markup the dialect has no place for. What it holds is never read, and
+// never shown: it is told by its kind and the line where it starts.
+struct markup_kind {
+  const char *opening;
+  const char *closing;
+  const char *name;
+  const char *why;
+};
+
+const markup_kind markup_kinds[] = {
+    {"<!--", "-->", "comment", "the file takes no comments"},
+    {"<![CDATA[", "]]>", "CDATA section",
+     "the file takes no CDATA sections; write '<', '>' and '&' as &lt;, &gt; and &amp;"},
+    {"<!DOCTYPE", ">", "DOCTYPE", "the file takes no DOCTYPE"},
+    {"<?", "?>", "processing instruction", "the file takes none after its declaration line"},
+};
+
+// The kind of markup that the n bytes from a '<' begin with, or null. Given
+// closed, whether its end follows in those bytes (a walk to the end when it
+// does not).
+const markup_kind *markup_at(const char *bytes, int n, int *closed = nullptr)
+{
+  for (const markup_kind &kind : markup_kinds) {
+    int open = (int)strlen(kind.opening), close = (int)strlen(kind.closing);
+    if (n < open || memcmp(bytes, kind.opening, open) != 0)
+      continue;
+    if (closed) {
+      *closed = 0;
+      for (int i = open; i + close <= n && !*closed; i++)
+        *closed = !memcmp(bytes + i, kind.closing, close);
+    }
+    return &kind;
+  }
+  return nullptr;
+}
+
 // The XML reader over bytes in memory, which can also tell the byte that
 // ended the last block and where the last tag began, and find its way past a
 // broken element.
@@ -65,6 +101,25 @@ class memory_xml_reader : public tesk_xml_reader {
     return 0;
   }
   void skip_rest() { at = size; }
+  // The offset of the '<' the next tag would be read from, -1 for none.
+  int next_open_at() const
+  {
+    const void *found = at < size ? memchr(data + at, '<', size - at) : nullptr;
+    return found ? (int)((const char *)found - data) : -1;
+  }
+  // The line of the byte at offset, at or past the next one.
+  int line_of(int offset) const
+  {
+    int line = current_line();
+    for (int i = at; i < offset && i < size; i++)
+      line += data[i] == '\n';
+    return line;
+  }
+  // The markup that begins at the '<' at offset, or null (see markup_at).
+  const markup_kind *markup_from(int offset, int *closed = nullptr) const
+  {
+    return offset >= 0 && offset < size ? markup_at(data + offset, size - offset, closed) : nullptr;
+  }
 
  private:
   const char *data;
@@ -174,11 +229,36 @@ void tell_unknown(const std::string &where, const reporter &report)
 std::string on_line(int line) { return "on line " + std::to_string(line); }
 
 // Reading that ends before the file does is told with the line it ended on,
-// never with what the line holds.
-void tell_rest_ignored(const std::string &what, const reporter &report)
+// never with what the line holds; so is markup that makes the whole file
+// ignored.
+void tell_ignored(const std::string &what, const char *ignored, const reporter &report)
 {
-  const std::string told = what + "; the rest of the file is ignored";
+  const std::string told = what + "; " + ignored;
   report.warn("Warning in tesk_server_config_parse(), %s.\n", told.c_str(), told);
+}
+
+const char *const rest_ignored = "the rest of the file is ignored";
+const char *const file_ignored = "the file is ignored";
+
+void tell_rest_ignored(const std::string &what, const reporter &report) { tell_ignored(what, rest_ignored, report); }
+
+// "comment on line 4 (the file takes no comments)".
+std::string markup_told(const markup_kind &kind, int line, int closed)
+{
+  return std::string(kind.name) + " " + on_line(line) + (closed ? "" : " is not closed") + " (" + kind.why + ")";
+}
+
+// Markup where the next tag should begin ends the reading there: told with
+// ignored, 1. 0 when the next tag is none.
+int tell_markup_ahead(const memory_xml_reader &reader, const char *ignored, const reporter &report)
+{
+  int at = reader.next_open_at();
+  int closed = 0;
+  const markup_kind *kind = reader.markup_from(at, &closed);
+  if (!kind)
+    return 0;
+  tell_ignored(markup_told(*kind, reader.line_of(at), closed), ignored, report);
+  return 1;
 }
 
 // An element opened on line that no closing tag ends.
@@ -239,7 +319,19 @@ int read_setting(memory_xml_reader &reader, const char *tag, tesk_net_settings *
   }
   enum { value_size = 1024 };
   char value[value_size];
-  if (!reader.read_block(value, value_size, 0)) {
+  int readable = reader.read_block(value, value_size, 0);
+  // Markup that ends the value refuses it as what it is; reading goes on as
+  // after any value cut short, so whether the markup ends is left to that.
+  const markup_kind *markup = reader.last_byte() == '<' ? reader.markup_from(reader.last_open_at()) : nullptr;
+  if (markup) {
+    wipe(value, sizeof value);
+    report.warn("Warning in tesk_server_config_parse(), unreadable value for setting '%s' ignored.\n", tag,
+                "unreadable value for setting " + quoted + " ignored (holds a " + markup->name + " " +
+                    on_line(reader.last_open_line()) + ": " + markup->why + ")");
+    leave_broken_element(reader, name, line, report);
+    return 0;
+  }
+  if (!readable) {
     wipe(value, sizeof value);
     report.warn("Warning in tesk_server_config_parse(), unreadable value for setting '%s' ignored.\n", tag,
                 "unreadable value for setting " + quoted +
@@ -341,10 +433,22 @@ int tesk_server_config_parse(const char *text, int n, tesk_net_settings *out, FI
   memory_xml_reader reader(text + at, n - at);
   reader.hide_texts(2);  // the password may stand anywhere a text is read
   if (!reader.check_xml_header_string(line)) {
+    // Markup that stands first, except a processing instruction, which is
+    // a broken declaration.
+    int first = 0, closed = 0;
+    while (first < n && (text[first] == ' ' || text[first] == '\t'))
+      first++;
+    const markup_kind *kind = first < n && text[first] == '<' ? markup_at(text + first, n - first, &closed) : nullptr;
+    if (kind && kind->opening[1] != '?') {
+      tell_ignored(markup_told(*kind, 1, closed), file_ignored, report);
+      return 0;
+    }
     report.warn("Warning in tesk_server_config_parse(), %s has no valid declaration line.\n", TESK_SERVER_CONFIG_FILE,
                 "no valid declaration line; the file is ignored");
     return 0;
   }
+  if (tell_markup_ahead(reader, file_ignored, report))
+    return 0;
   char tag[1000];
   if (!reader.read_tag(tag, sizeof tag) || strcmp(tag, "server_config") != 0) {
     report.warn("Warning in tesk_server_config_parse(), %s does not begin with <server_config>.\n",
@@ -355,6 +459,8 @@ int tesk_server_config_parse(const char *text, int n, tesk_net_settings *out, FI
   tesk_net_settings work = *out;
   for (;;) {
     int from = reader.position();
+    if (tell_markup_ahead(reader, rest_ignored, report))
+      break;
     if (!reader.read_tag(tag, sizeof tag)) {
       tell_early_end(reader, from, tag, report);
       break;

@@ -25,6 +25,11 @@
 // (never the value). A tag that ends the reading before the file's end (a
 // stray closing tag, a tag it cannot read, an element never closed) is told
 // the same way with its line; the settings after it keep what they had.
+// The dialect has no comments, CDATA sections, DOCTYPE or processing
+// instructions past the declaration line: one is told as what it is, with
+// the line it starts on. Where a setting should begin it ends the reading
+// like a broken tag (before the root, the whole file is ignored); inside a
+// value it refuses the value like a bare '<'.
 #pragma once
 
 #include "net_settings.h"

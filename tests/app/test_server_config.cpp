@@ -1,7 +1,7 @@
 // The read-only server settings file "server.cfg": the built-in defaults,
 // every setting read from a real file, refused values, a broken declaration
-// or root, a missing, unreadable or oversized file, and a password never
-// logged.
+// or root, comments and other markup it does not take, a missing,
+// unreadable or oversized file, and a password never logged.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -177,6 +177,11 @@ TEST(ServerConfig, BrokenPasswordLinesShowNoSecretAndAreNeverUsedCutShort)
       "server.cfg: bad value for setting 'client_password' ignored (its tag holds more than the setting's name)\n";
   const std::string rest_ignored =
       "server.cfg: setting 'client_password' on line 3 is not closed; the rest of the file is ignored\n";
+  const std::string cdata = "server.cfg: unreadable value for setting 'client_password' ignored (holds a CDATA section "
+                            "on line 3: the file takes no CDATA sections; write '<', '>' and '&' as &lt;, &gt; and "
+                            "&amp;)\n";
+  const std::string comment = "server.cfg: unreadable value for setting 'client_password' ignored (holds a comment on "
+                              "line 3: the file takes no comments)\n";
   struct row {
     std::string line;
     std::string told;
@@ -194,6 +199,13 @@ TEST(ServerConfig, BrokenPasswordLinesShowNoSecretAndAreNeverUsedCutShort)
       {"<client_password SECRET>ab</client_password>", attribute, true},
       {"< client_password>SECRET</client_password>", "server.cfg: unknown setting on line 3 ignored\n", true},
       {"<client_password>ab<SECRET>", cut + rest_ignored, false},
+      // Markup in the value refuses it as what it is, told on the line it
+      // starts on; reading goes on past the element's closing tag.
+      {"<client_password><![CDATA[SE<CRET]]></client_password>", cdata, true},
+      {"<client_password><![CDATA[SE\nCRET]]></client_password>", cdata, true},
+      {"<client_password><![CDATA[SECRET</client_password>", cdata, true},
+      {"<client_password><![CDATA[SECRET", cdata + rest_ignored, false},
+      {"<client_password>SECRET<!-- the old one --></client_password>", comment, true},
   };
   for (const row &r : rows) {
     tesk_net_settings s, before;
@@ -217,7 +229,8 @@ TEST(ServerConfig, BrokenPasswordLinesShowNoSecretAndAreNeverUsedCutShort)
 
 // Every way the reading can end before the file does is told, with the line
 // it ended on and never what the line holds; the settings after it keep what
-// they had. The root's own closing tag and the end of the file end it
+// they had. Markup the file does not take (a comment, say) ends it the same
+// way, told as what it is on the line where it starts. The root's own closing tag and the end of the file end it
 // silently.
 TEST(ServerConfig, ReadingThatEndsEarlyIsToldWithItsLine)
 {
@@ -227,6 +240,10 @@ TEST(ServerConfig, ReadingThatEndsEarlyIsToldWithItsLine)
   const std::string tag_why = " (holds a tab, a line break or a byte outside printable ASCII, or is not closed)";
   const std::string cut = "server.cfg: unreadable value for setting 'client_password' ignored (cut short by a bare "
                           "'<' or '>', or not closed by its own closing tag)\n";
+  const std::string comment = "server.cfg: comment on line ";
+  const std::string no_comments = " (the file takes no comments)";
+  const std::string cdata = "server.cfg: CDATA section on line ";
+  const std::string no_cdata = " (the file takes no CDATA sections; write '<', '>' and '&' as &lt;, &gt; and &amp;)";
   struct row {
     std::string lines;  // from line 3 on, after "<server_config>"
     std::string told;
@@ -247,13 +264,26 @@ TEST(ServerConfig, ReadingThatEndsEarlyIsToldWithItsLine)
       {"</client_password SECRET>", stray + "3" + rest, false},
       {"<colour>red", "server.cfg: unknown setting 'colour' ignored\nserver.cfg: tag on line 3 is not closed" + rest,
        false},
-      {"<!-- SECRET -->", "server.cfg: unknown setting on line 3 ignored\nserver.cfg: tag on line 3 is not closed" + rest,
-       false},
       {"<client_password SECRET>ab",
        "server.cfg: bad value for setting 'client_password' ignored (its tag holds more than the setting's name)\n"
        "server.cfg: setting 'client_password' on line 3 is not closed" + rest,
        false},
       {"<client_password>SECRET1</client_password>\n  <web_db_port", unreadable_tag + "4" + tag_why + rest, false, ""},
+      // Markup the file does not take, told as what it is on the line it
+      // starts on, closed or not, whatever it holds.
+      {"<!-- SECRET -->", comment + "3" + no_comments + rest, false},
+      {"<client_password>SECRET1</client_password>\n  <!-- SECRET -->", comment + "4" + no_comments + rest, false},
+      {"<!-- <client_password>SECRET</client_password> -->", comment + "3" + no_comments + rest, false},
+      {"<!-- SECRET\n  <web_db_port>9000</web_db_port>\n  -->", comment + "3" + no_comments + rest, false},
+      {"<client_password>SECRET1</client_password>\n\n  <!-- SECRET\n  <!-- SECRET",
+       comment + "5 is not closed" + no_comments + rest, false},
+      {"<![CDATA[SECRET]]>", cdata + "3" + no_cdata + rest, false},
+      {"<client_password>SECRET1</client_password>\n  <![CDATA[SECRET\n",
+       cdata + "4 is not closed" + no_cdata + rest, false},
+      {"<!DOCTYPE server_config>", "server.cfg: DOCTYPE on line 3 (the file takes no DOCTYPE)" + rest, false},
+      {"<?game SECRET?>",
+       "server.cfg: processing instruction on line 3 (the file takes none after its declaration line)" + rest,
+       false},
       // Lines skipped past a broken value still count.
       {"<client_password>ab>SECRET\n</client_password>\n</client_password>", cut + stray + "5" + rest, false},
       // Reading goes on, or ends where it should.
@@ -314,31 +344,51 @@ TEST(ServerConfig, PasswordsOfEveryPrintableCharacterAreTaken)
   }
 }
 
+// Before the root, markup the file does not take is told as what it is on
+// the line where it starts, and the whole file is ignored.
 TEST(ServerConfig, BrokenDeclarationOrRootChangesNothing)
 {
   const std::string no_declaration = "server.cfg: no valid declaration line; the file is ignored\n";
   const std::string no_root = "server.cfg: does not begin with <server_config>; the file is ignored\n";
+  const std::string ignored = "; the file is ignored\n";
+  const std::string no_comments = " (the file takes no comments)" + ignored;
+  const std::string root = "<server_config><game_port>4000</game_port></server_config>\n";
   struct row {
     std::string text;
     std::string told;
   } rows[] = {
-      {"<server_config><game_port>4000</game_port></server_config>\n", no_declaration},
-      {"<?xml version=\"1.0\"?>\n<server_config><game_port>4000</game_port></server_config>\n", no_declaration},
+      {root, no_declaration},
+      {"<?xml version=\"1.0\"?>\n" + root, no_declaration},
       {header + "<other><game_port>4000</game_port></other>\n", no_root},
       {header, no_root},
       {"", no_declaration},
+      {header + "<!-- SECRET -->\n" + root, "server.cfg: comment on line 2" + no_comments},
+      {header + "\n<!-- SECRET\n  SECRET -->\n" + root, "server.cfg: comment on line 3" + no_comments},
+      {header + "<!-- SECRET\n" + root, "server.cfg: comment on line 2 is not closed" + no_comments},
+      {"  <!-- SECRET -->\n" + header + root, "server.cfg: comment on line 1" + no_comments},
+      {header + "<![CDATA[SECRET]]>\n" + root,
+       "server.cfg: CDATA section on line 2 (the file takes no CDATA sections; write '<', '>' and '&' as &lt;, &gt; "
+       "and &amp;)" + ignored},
+      {header + "<!DOCTYPE server_config>\n" + root, "server.cfg: DOCTYPE on line 2 (the file takes no DOCTYPE)" + ignored},
+      {header + "<?xml-stylesheet SECRET?>\n" + root,
+       "server.cfg: processing instruction on line 2 (the file takes none after its declaration line)" + ignored},
   };
   for (const row &r : rows) {
     tesk_net_settings s;
     tesk_net_settings_defaults(&s);
     std::string told;
-    debug_log_of([&] {
+    std::string log = debug_log_of([&] {
       told = terminal_of([&](FILE *terminal) {
         EXPECT_EQ(tesk_server_config_parse(r.text.data(), (int)r.text.size(), &s, terminal), 0) << r.text;
       });
     });
     EXPECT_EQ(s.game_port, 3020) << r.text;
     EXPECT_EQ(told, r.told) << r.text;
+    // Markup is in the debug log too, in the same words.
+    if (r.told.find(" on line ") != std::string::npos) {
+      EXPECT_NE(log.find(words_of(r.told) + ".\n"), std::string::npos) << r.text << "\n" << log;
+    }
+    EXPECT_EQ(log.find("SECRET"), std::string::npos) << r.text << "\n" << log;
   }
 }
 
