@@ -172,9 +172,9 @@ TEST(StartupBinary, WithoutHomeBootFails)
   EXPECT_NE(out.find("Boot failed, unable to get at system config directory.\n"), std::string::npos) << out;
 }
 
-// A refused server.cfg value, a reading that ends early, and a CA file that
-// cannot be loaded, are told on the terminal at start, never with a value;
-// the debug log keeps its own line for them.
+// A refused server.cfg value, a reading that ends early, a comment, and a CA
+// file that cannot be loaded, are told on the terminal at start, never with
+// a value; the debug log keeps its own line for them.
 TEST(StartupBinary, TellsARefusedServerSettingOnTheTerminal)
 {
   temp_dir home, work;
@@ -202,6 +202,9 @@ TEST(StartupBinary, TellsARefusedServerSettingOnTheTerminal)
        "server.cfg: unreadable tag on line 3 (holds a tab, a line break or a byte outside printable ASCII, or is not "
        "closed); the rest of the file is ignored\n",
        "unreadable tag on line 3"},
+      {"<!-- a secret kept for later -->",
+       "server.cfg: comment on line 3 (the file takes no comments); the rest of the file is ignored\n",
+       "comment on line 3 (the file takes no comments); the rest of the file is ignored"},
       {"<tls_ca_file>" + home.path + "/no-such-secret.pem</tls_ca_file>", ca_told + "no such file" + ca_rest,
        "Error in init_ssl(), unable to load trusted certificates"},
       {"<tls_ca_file>" + config + "</tls_ca_file>", ca_told + "not a readable regular file of at most 1 MiB" + ca_rest,
