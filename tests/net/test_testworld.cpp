@@ -434,8 +434,11 @@ TEST_F(Testworld, WelcomesEchoesAnswersPingsAndQuits)
   std::string script = std::string(source ? source : ".") + "/tools/testworld/make_cert.sh";
   ASSERT_EQ(system(("sh '" + script + "' '" + certs + "' >/dev/null").c_str()), 0);
   world_process world;
-  ASSERT_TRUE(world.start(
-      {"--port", "0", "--cert", certs + "/server.pem", "--key", certs + "/server.key", "--interactive", "--echo"}));
+  ASSERT_TRUE(world.start({"--port", "0", "--cert", certs + "/server.pem", "--key", certs + "/server.key",
+                           "--ca-out", dir + "/unwritten.pem", "--interactive", "--echo"}));
+  // With a certificate of its own there is no throwaway authority to write.
+  EXPECT_TRUE(world.printed("--ca-out writes nothing with --cert"));
+  EXPECT_NE(access((dir + "/unwritten.pem").c_str(), F_OK), 0);
   connect_to(world.port, certs + "/ca.pem");
   ASSERT_TRUE(drive([&] { return received("Welcome to the Vandrel test world."); }));
   EXPECT_TRUE(received(";slogin;Tester;elogin;"));

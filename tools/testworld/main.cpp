@@ -45,6 +45,7 @@ const char *usage =
     "  --tls-dir DIR   keeps the throwaway authority (DIR/ca.pem) and certificate in DIR and\n"
     "                  reuses them on later runs while they are valid\n"
     "  --ca-out FILE   writes the throwaway authority's certificate there, for the client to trust\n"
+    "                  (nothing with --cert: trust the authority that signed it)\n"
     "  --settings FILE the client's server settings file, server.cfg (its client_password is the _orvex password)\n"
     "  --accounts FILE lines of \"user password-hash-text\" instead of the _orvex account\n"
     "  --scenario FILE steps to run after each login (see scenario.h) instead of the demo world\n"
@@ -164,6 +165,12 @@ bool set_up_tls(const options &o)
   if (!o.cert.empty()) {
     ssl_set_certificate_file(o.cert.c_str());
     ssl_set_private_key_file(o.key.c_str());
+    // There is no throwaway authority to write: the client must trust the
+    // one that signed the certificate given.
+    if (!o.ca_out.empty())
+      printf("testworld: --ca-out writes nothing with --cert: the client trusts the authority that signed %s "
+             "(DIR/ca.pem from make_cert.sh)\n",
+             o.cert.c_str());
     return true;
   }
   std::string ca, cert, key;
