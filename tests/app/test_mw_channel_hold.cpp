@@ -64,7 +64,11 @@ struct ChannelHold : ::testing::Test {
     old_bound = tesk_textctrl_shared_budget().bound();
     tesk_textctrl_shared_budget().set_bound(bound);
   }
-  void TearDown() override { tesk_textctrl_shared_budget().set_bound(old_bound); }
+  void TearDown() override
+  {
+    close_window();  // a case stopped by a failed assertion leaves its window
+    tesk_textctrl_shared_budget().set_bound(old_bound);
+  }
 
   void open_window()
   {
