@@ -50,6 +50,17 @@ std::string terminal_of(const std::function<void(FILE *)> &run)
   return told;
 }
 
+// Parses text over s: the parse's result, with what it told the terminal
+// and the debug log.
+int parse_told(const std::string &text, tesk_net_settings *s, std::string *told, std::string *log)
+{
+  int result = 0;
+  *log = debug_log_of([&] {
+    *told = terminal_of([&](FILE *terminal) { result = tesk_server_config_parse(text.data(), (int)text.size(), s, terminal); });
+  });
+  return result;
+}
+
 // The words of one line told on the terminal, without the file's name.
 std::string words_of(const std::string &told)
 {
@@ -145,12 +156,8 @@ TEST(ServerConfig, BadValuesKeepTheSettingAndAreToldWithoutTheValue)
     tesk_net_settings_defaults(&s);
     before = s;
     std::string text = file_of("  " + r.element + "\n  <web_db_port>9000</web_db_port>\n");
-    std::string told;
-    std::string log = debug_log_of([&] {
-      told = terminal_of([&](FILE *terminal) {
-        EXPECT_EQ(tesk_server_config_parse(text.data(), (int)text.size(), &s, terminal), 1);
-      });
-    });
+    std::string told, log;
+    EXPECT_EQ(parse_told(text, &s, &told, &log), 1);
     EXPECT_NE(log.find(r.warning), std::string::npos) << r.element << "\n" << log;
     EXPECT_EQ(told, std::string("server.cfg: ") + r.told + "\n") << r.element;
     EXPECT_EQ(log.find("cret"), std::string::npos) << log;
@@ -212,12 +219,8 @@ TEST(ServerConfig, BrokenPasswordLinesShowNoSecretAndAreNeverUsedCutShort)
     tesk_net_settings_defaults(&s);
     before = s;
     std::string text = header + "<server_config>\n  " + r.line + "\n  <web_db_port>9000</web_db_port>\n</server_config>\n";
-    std::string told;
-    std::string log = debug_log_of([&] {
-      told = terminal_of([&](FILE *terminal) {
-        EXPECT_EQ(tesk_server_config_parse(text.data(), (int)text.size(), &s, terminal), 1);
-      });
-    });
+    std::string told, log;
+    EXPECT_EQ(parse_told(text, &s, &told, &log), 1);
     EXPECT_EQ(told, r.told) << r.line;
     EXPECT_EQ(told.find("SECRET"), std::string::npos) << r.line;
     EXPECT_EQ(log.find("SECRET"), std::string::npos) << r.line << "\n" << log;
@@ -296,12 +299,8 @@ TEST(ServerConfig, ReadingThatEndsEarlyIsToldWithItsLine)
     tesk_net_settings s;
     tesk_net_settings_defaults(&s);
     std::string text = header + "<server_config>\n  " + r.lines + r.tail;
-    std::string told;
-    std::string log = debug_log_of([&] {
-      told = terminal_of([&](FILE *terminal) {
-        EXPECT_EQ(tesk_server_config_parse(text.data(), (int)text.size(), &s, terminal), 1);
-      });
-    });
+    std::string told, log;
+    EXPECT_EQ(parse_told(text, &s, &told, &log), 1);
     EXPECT_EQ(told, r.told) << r.lines;
     EXPECT_EQ(told.find("SECRET"), std::string::npos) << r.lines;
     EXPECT_EQ(log.find("SECRET"), std::string::npos) << r.lines << "\n" << log;
@@ -334,10 +333,8 @@ TEST(ServerConfig, PasswordsOfEveryPrintableCharacterAreTaken)
     tesk_net_settings s;
     tesk_net_settings_defaults(&s);
     std::string text = file_of("<client_password>" + r.written + "</client_password>");
-    std::string told;
-    std::string log = debug_log_of([&] {
-      told = terminal_of([&](FILE *terminal) { tesk_server_config_parse(text.data(), (int)text.size(), &s, terminal); });
-    });
+    std::string told, log;
+    parse_told(text, &s, &told, &log);
     EXPECT_EQ(std::string(s.client_password), r.taken) << r.written;
     EXPECT_EQ(told, "") << r.written;
     EXPECT_EQ(log, "") << r.written;
@@ -376,12 +373,8 @@ TEST(ServerConfig, BrokenDeclarationOrRootChangesNothing)
   for (const row &r : rows) {
     tesk_net_settings s;
     tesk_net_settings_defaults(&s);
-    std::string told;
-    std::string log = debug_log_of([&] {
-      told = terminal_of([&](FILE *terminal) {
-        EXPECT_EQ(tesk_server_config_parse(r.text.data(), (int)r.text.size(), &s, terminal), 0) << r.text;
-      });
-    });
+    std::string told, log;
+    EXPECT_EQ(parse_told(r.text, &s, &told, &log), 0) << r.text;
     EXPECT_EQ(s.game_port, 3020) << r.text;
     EXPECT_EQ(told, r.told) << r.text;
     // Markup is in the debug log too, in the same words.
