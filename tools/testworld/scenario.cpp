@@ -52,6 +52,15 @@ void take_count(std::string &rest, const std::string &keyword, const char *what,
     *problem = keyword + " needs a number of " + what + " (1 to " + std::to_string(high) + ")";
 }
 
+// Whether option is the word flag; if so, the word after it goes into option.
+bool take_flag(std::string &rest, const char *flag, std::string *option)
+{
+  if (*option != flag)
+    return false;
+  *option = take_word(rest);
+  return true;
+}
+
 // "channels K" when option is that word: K into the step, the word after it
 // into option.
 void take_channels(std::string &rest, const std::string &keyword, std::string *option, scenario_step *step,
@@ -209,9 +218,7 @@ int scenario_parse(const char *text, size_t n, std::vector<scenario_step> *steps
       step.kind = step_flood;
       take_count(rest, keyword, "lines", 100000000, &step, &problem);
       std::string option = take_word(rest);
-      step.single = option == "single";
-      if (step.single)
-        option = take_word(rest);
+      step.single = take_flag(rest, "single", &option);
       take_channels(rest, keyword, &option, &step, &problem);
       if (!option.empty())
         problem = "flood takes only \"single\" and \"channels K\" after its lines";
@@ -220,9 +227,7 @@ int scenario_parse(const char *text, size_t n, std::vector<scenario_step> *steps
       step.newlines = true;
       take_count(rest, keyword, "frames", 1000000, &step, &problem);
       std::string option = take_word(rest);
-      step.plain = option == "plain";
-      if (step.plain)
-        option = take_word(rest);
+      step.plain = take_flag(rest, "plain", &option);
       if (!option.empty())
         problem = "newlines takes only \"plain\" after its frames";
     } else if (keyword == "longline") {
