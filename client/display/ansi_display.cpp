@@ -32,7 +32,7 @@ wxEND_EVENT_TABLE()
 tesk_ansi_display::tesk_ansi_display(wxWindow *parent, wxWindowID id, const wxString &name)
   : tesk_embedded_window(parent, id, name, wxDefaultPosition, wxSize(20, 20), wxBORDER_NONE),
     tesk_ansi_display_state(nullptr), text_window(nullptr), scrollbar(nullptr), host(nullptr),
-    scrollbar_refresh_queued(0), laying_out(0), laid_out_size(-1, -1)
+    scrollbar_refresh_queued(0), laying_out(0), keeping_hold(0)
 {
   text_window = new tesk_textctrl(this, id, name, wxDefaultPosition, wxSize(16, 16), wxBORDER_NONE);
   text_window->owner = this;
@@ -60,18 +60,23 @@ int tesk_ansi_display::return_focus(wxWindow *window) { return host ? host->retu
 
 int tesk_ansi_display::scrollbar_width() { return scrollbar_shown ? scrollbar->GetSize().x : 0; }
 
-void tesk_ansi_display::on_resize(bool) { lay_out(true); }
+void tesk_ansi_display::on_resize(bool) { lay_out(); }
 
-// A hidden display lets its bitmaps go; shown again (a tab pressed, the
-// channel window turned back on) it is laid out for the new ones, but a
-// player reading back keeps their place unless the size changed meanwhile.
-void tesk_ansi_display::on_bitmaps_restored() { lay_out(GetClientSize() != laid_out_size); }
+// A hidden display lets its bitmaps go; shown again (its tab pressed) it runs
+// its own layout for the new ones, but a player reading back keeps their
+// place. A change of the display's size lays it out when it comes, hidden or
+// not; only its own layout may place the text control anew.
+void tesk_ansi_display::on_bitmaps_restored()
+{
+  keeping_hold = 1;
+  on_resize(true);
+  keeping_hold = 0;
+}
 
-void tesk_ansi_display::lay_out(bool ends_hold)
+void tesk_ansi_display::lay_out()
 {
   laying_out = 1;
   wxSize size = GetClientSize();
-  laid_out_size = size;
   int sbw = scrollbar->GetSize().x;
   tesk_ansi_display_geometry g = tesk_ansi_display_layout(size.x, size.y, sbw, scrollbar_shown, framed);
   // The toolkit cannot lay out a scroll bar shorter than its own smallest
@@ -80,7 +85,11 @@ void tesk_ansi_display::lay_out(bool ends_hold)
   int least = scrollbar->GetBestSize().y;
   int height = g.scrollbar.height < least ? least : g.scrollbar.height;
   scrollbar->SetSize(g.scrollbar.x, g.scrollbar.y, g.scrollbar.width, height);
-  if (!following && ends_hold)
+  // Shown again, a held view stays held unless its text control changes
+  // size: the scroll-bar setting may have changed meanwhile, and a resize
+  // lays the text out again.
+  wxSize text_size(g.text.width > 1 ? g.text.width : 1, g.text.height > 1 ? g.text.height : 1);
+  if (!following && (!keeping_hold || text_window->GetSize() != text_size))
     unlock_scroll();
   scrollbar->Show(scrollbar_shown != 0);
   text_window->set_geometry(g.text.x, g.text.y, g.text.width, g.text.height);
@@ -144,7 +153,11 @@ void tesk_ansi_display::scroll_lock_changed()
 
 void tesk_ansi_display::set_font(tesk_bitmap_font *font)
 {
-  text_window->store.set_font(font);
+  // Text laid out again for the new font has lost the place a held view
+  // kept (the re-wrap starts it at the first line): the view follows the
+  // newest text again, as after a resize.
+  if (text_window->store.set_font(font) && !following)
+    unlock_scroll();
   last_flags = -1;
   last_code = -1;
   process_ansi_color();

@@ -54,8 +54,8 @@ class tesk_ansi_display : public tesk_embedded_window, public tesk_ansi_display_
   ~tesk_ansi_display() override;
 
   void on_resize(bool size_changed) override;
-  // Shown again at the size of its last layout, the display keeps its view:
-  // a held view stays held. At another size it is a resize.
+  // Shown again, the display runs its own layout (on_resize) and keeps its
+  // view: a held view stays held unless that layout resizes the text.
   void on_bitmaps_restored() override;
   void render(tesk_bitmap *target) override;
   bool animation_callback(int elapsed_ms) override;
@@ -65,6 +65,7 @@ class tesk_ansi_display : public tesk_embedded_window, public tesk_ansi_display_
   void refresh_scrollbar() override;
   void scroll_lock_changed() override;
 
+  // A font that lays the text out again ends a hold.
   void set_font(tesk_bitmap_font *font);
   void set_textctrl_font(tesk_bitmap_font *font);
   void show_scrollbar(int show);
@@ -90,11 +91,12 @@ class tesk_ansi_display : public tesk_embedded_window, public tesk_ansi_display_
   int scrollbar_refresh_queued;
 
  private:
-  int laying_out;  // on_resize is running: the scroll bar is not set now
-  wxSize laid_out_size;  // the client size of the last layout
+  int laying_out;    // on_resize is running: the scroll bar is not set now
+  int keeping_hold;  // shown again: the layout leaves a held view held
 
-  // The layout; a resize ends a hold (ends_hold), showing again does not.
-  void lay_out(bool ends_hold);
+  // Places the text control and the scroll bar; it ends a hold unless the
+  // display is only being shown again.
+  void lay_out();
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -200,7 +200,7 @@ void tesk_textctrl_store::rewrap_all()
   keep_bounds();
 }
 
-void tesk_textctrl_store::set_font(tesk_bitmap_font *new_font)
+int tesk_textctrl_store::set_font(tesk_bitmap_font *new_font)
 {
   // The same font at the same metrics wraps the same: no re-wrap (a
   // character switch hands the fonts on even when nothing changed).
@@ -210,10 +210,12 @@ void tesk_textctrl_store::set_font(tesk_bitmap_font *new_font)
   const tesk_bitmap_font *old_font = text_font;
   text_font = new_font;
   compute_glyph_widths();
-  if (text_font != old_font || memcmp(widths, glyph_widths, sizeof widths) != 0 || old_height != row_height ||
-      old_glyph_height != max_glyph_height)
+  int rewrap = text_font != old_font || memcmp(widths, glyph_widths, sizeof widths) != 0 ||
+               old_height != row_height || old_glyph_height != max_glyph_height;
+  if (rewrap)
     rewrap_all();
   reset_row_table();
+  return rewrap;
 }
 
 void tesk_textctrl_store::compute_glyph_widths()

@@ -142,8 +142,10 @@ class tesk_textctrl_store {
   void rebuild(size_t from);
   void set_colors(const tesk_color &text, const tesk_color &background);
   void set_background(const tesk_color &background);
-  // Stores the font, takes its glyph widths and line height, re-wraps.
-  void set_font(tesk_bitmap_font *font);
+  // Stores the font, takes its glyph widths and line height, re-wraps: 1
+  // when it did (the text was laid out again), 0 when the font wraps the
+  // same. A re-wrap starts the view at line 0, where a held view stays.
+  int set_font(tesk_bitmap_font *font);
   void compute_glyph_widths();
   int text_width(const char *text) const;
   void get_font_metrics(int *widest, int *line_height_out) const;

@@ -4,7 +4,10 @@
 // channels while it is hidden, and through cuts of the bound the channel
 // displays share, where text that went leaves the oldest text at the top.
 // A view that follows goes on following, and a resize while hidden still
-// ends the hold.
+// ends the hold. A font change that lays the text out again (Bigger, Smaller,
+// Change or Compact Font) ends the hold of every display it reaches, shown
+// or hidden, the main display's too: each follows its newest text again,
+// never left empty.
 #include <gtest/gtest.h>
 
 #include <wx/scrolbar.h>
@@ -17,6 +20,8 @@
 
 #include "ansi_display.h"
 #include "channel_window.h"
+#include "fonts.h"
+#include "menu_ids.h"
 #include "mw_test_support.h"
 #include "ov_config.h"
 #include "pane_channels.h"
@@ -32,7 +37,7 @@ using mw_test::turn_wheel;
 
 std::string line_text(const tesk_textctrl_store &s, int i)
 {
-  char text[200];
+  char text[200] = "";
   s.line_text(i, text, sizeof text);
   return text;
 }
@@ -268,6 +273,133 @@ TEST_F(ChannelHold, AHeldViewKeepsItsPlaceThroughATabSwitch)
       EXPECT_EQ(s.view_line(), view) << "new text leaves a held view where it is";
     }
     expect_bar_follows(d, "new text");
+    close_window();
+    if (HasFatalFailure())
+      return;
+  }
+}
+
+namespace {
+
+// Where the held view is when the font changes.
+enum font_hold_place { all_shown, channel_shown, channel_hidden, main_held };
+// How the font changes.
+enum font_change { bigger, smaller, chosen_size, chosen_same, compact };
+
+struct font_hold_case {
+  const char *name;
+  font_hold_place place;
+  font_change change;
+};
+
+}  // namespace
+
+TEST_F(ChannelHold, AFontChangeThatLaysTheTextOutAgainEndsAHold)
+{
+  const font_hold_case cases[] = {
+      {"(all) held, Bigger Font", all_shown, bigger},
+      {"(all) held, Change Font to another size", all_shown, chosen_size},
+      {"(all) held, Compact Font", all_shown, compact},
+      {"a channel held, Smaller Font", channel_shown, smaller},
+      {"a channel held and hidden, Change Font to another size", channel_hidden, chosen_size},
+      {"a channel held and hidden, Compact Font", channel_hidden, compact},
+      {"the main display held, Change Font to another size", main_held, chosen_size},
+      {"the main display held, Compact Font", main_held, compact},
+      {"the main display held, Bigger Font", main_held, bigger},
+      // The same font again lays nothing out: the hold stays.
+      {"(all) held, the same font chosen again", all_shown, chosen_same},
+      {"the main display held, the same font chosen again", main_held, chosen_same},
+  };
+  ASSERT_NE(main_text_font, nullptr);
+  const wxFont first_font = *main_text_font;
+  for (const font_hold_case &c : cases) {
+    SCOPED_TRACE(c.name);
+    open_window();
+    ASSERT_FALSE(HasFatalFailure());
+    tesk_fonts &fonts = mw->context().wings.fonts;
+    fonts.use_main(first_font);
+    say("auction", 50);
+    for (int i = 0; i < 10; i++)
+      say("gossip", 100);
+    for (int i = 0; i < 300; i++)
+      mw_test::main_pane(mw).print(("main display line " + std::to_string(i) + "\n").c_str());
+    const char *held = c.place == all_shown ? "(all)" : "gossip";
+    tesk_ansi_display *d = mw_test::main_display(mw);
+    if (c.place != main_held) {
+      press_tab(held);
+      ASSERT_FALSE(HasFatalFailure());
+      d = cw->find_channel(held)->display;
+    }
+    tesk_textctrl_store &s = d->text_window->store;
+    for (int i = 0; i < 4; i++)
+      turn_wheel(d, 120);
+    ASSERT_EQ(d->following, 0) << "held";
+    int top = top_line(s);
+    std::string top_text = line_text(s, top);
+    s.select(top + 2, 0, top + 4, 5);
+    std::string selected;
+    ASSERT_EQ(tesk_selection_text(s, &selected), 1);
+    if (c.place == channel_hidden) {
+      press_tab("auction");
+      ASSERT_FALSE(HasFatalFailure());
+      ASSERT_FALSE(d->IsShown());
+    }
+
+    const tesk_bitmap_font *font_before = s.font();
+    int height_before = s.line_height(), width_before = s.glyph_width('m');
+    switch (c.change) {
+      case bigger:
+        mw->context().wings.menus.command(MENU_FONT_BIGGER);
+        break;
+      case smaller:
+        mw->context().wings.menus.command(MENU_FONT_SMALLER);
+        break;
+      case chosen_size: {
+        wxFont chosen = first_font;
+        chosen.SetPointSize(first_font.GetPointSize() + 3);
+        fonts.use_main(chosen);
+        break;
+      }
+      case chosen_same:
+        fonts.use_main(first_font);
+        break;
+      case compact:
+        mw->context().wings.menus.command(MENU_COMPACT_FONT);
+        break;
+    }
+    ASSERT_EQ(s.font(), font_before) << "the displays keep the one main font";
+    bool laid_out_again = c.change != chosen_same;
+    if (laid_out_again) {
+      ASSERT_TRUE(s.line_height() != height_before || s.glyph_width('m') != width_before) << "the font changed";
+    } else {
+      ASSERT_EQ(s.line_height(), height_before);
+      ASSERT_EQ(s.glyph_width('m'), width_before);
+    }
+    if (c.place == channel_hidden)
+      press_tab(held);
+    ASSERT_FALSE(HasFatalFailure());
+    wxTheApp->ProcessPendingEvents();
+
+    if (laid_out_again) {
+      EXPECT_EQ(d->following, 1) << "follows again";
+      EXPECT_EQ(s.scroll_lock(), 0);
+      EXPECT_EQ(s.view_line(), s.current_line()) << "shows the end";
+      // Channel lines end in a line feed: the newest is just above the
+      // current line, and the rows above it show the text before it.
+      EXPECT_NE(line_text(s, s.current_line() - 1), "");
+      EXPECT_NE(line_text(s, top_line(s)), "") << "no empty rows at the top";
+      EXPECT_EQ(s.selection().active, 0) << "the selection of text laid out again is gone";
+    } else {
+      EXPECT_EQ(d->following, 0) << "still held";
+      EXPECT_EQ(top_line(s), top);
+      EXPECT_EQ(line_text(s, top), top_text);
+      std::string now;
+      EXPECT_EQ(tesk_selection_text(s, &now), 1);
+      EXPECT_EQ(now, selected);
+    }
+    expect_bar_follows(d, "after the font change");
+    fonts.use_main(first_font);
+    OvConfig::instance()->set_compact_mode(0);
     close_window();
     if (HasFatalFailure())
       return;

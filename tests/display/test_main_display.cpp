@@ -8,6 +8,7 @@
 
 #include "main_display.h"
 #include "test_textctrl_app.h"
+#include "test_textctrl_font.h"
 #include "textctrl.h"
 
 namespace {
@@ -147,6 +148,48 @@ TEST(main_display_window, lays_out_text_control_inside_frame)
   display->on_resize(false);
   EXPECT_EQ(display->scrollbar_shown, 0);
   EXPECT_EQ(display->text_window->GetRect().width, 596);
+  display->set_host(nullptr, nullptr);
+  frame->Destroy();
+}
+
+// Hidden (its bitmaps let go) and shown again, the main display runs its own
+// layout. A view the player holds stays where it was, unless that layout
+// resizes the text (the scroll-bar setting changed meanwhile): then, as
+// after any resize, it follows the newest text again.
+TEST(main_display_window, shown_again_runs_its_own_layout_and_keeps_a_hold)
+{
+  wxFrame *frame = new wxFrame(nullptr, wxID_ANY, "main display test", wxDefaultPosition, wxSize(900, 700));
+  frame->Show();
+  tesk_bitmap_font font;
+  fill_synthetic_font(&font, 8, 10);
+  tesk_main_display *display = new tesk_main_display(frame, wxID_ANY, "");
+  display->set_font(&font);
+  display->set_geometry(0, 0, 600, 400);
+  for (int i = 0; i < 200; i++) {
+    std::string line = "main display line " + std::to_string(i) + "\n";
+    display->display_socket_data(line.data(), (int)line.size());
+  }
+  tesk_textctrl_store &s = display->text_window->store;
+  display->mouse_wheel(120);
+  ASSERT_EQ(display->following, 0);
+  int view = s.view_line();
+  ASSERT_LT(view, s.current_line());
+
+  display->Hide();
+  ASSERT_EQ(display->bitmap_bytes(), 0u);
+  display->Show();
+  EXPECT_GT(display->bitmap_bytes(), 0u);
+  EXPECT_EQ(display->following, 0) << "still held";
+  EXPECT_EQ(s.view_line(), view);
+
+  display->Hide();
+  no_scrollbar_host host;
+  display->set_host(&host, nullptr);
+  display->Show();
+  EXPECT_EQ(display->scrollbar_shown, 0) << "its own layout ran";
+  EXPECT_EQ(display->text_window->GetRect().width, 596);
+  EXPECT_EQ(display->following, 1) << "the text was resized";
+  EXPECT_EQ(s.view_line(), s.current_line());
   display->set_host(nullptr, nullptr);
   frame->Destroy();
 }
