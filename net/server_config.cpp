@@ -37,40 +37,77 @@ const markup_kind markup_kinds[] = {
 
 // The kind of markup that the n bytes from a '<' begin with, or null. Given
 // closed, whether its end follows in those bytes (a walk to the end when it
-// does not).
-const markup_kind *markup_at(const char *bytes, int n, int *closed = nullptr)
+// does not); given end, the offset just past its end (n when not closed).
+const markup_kind *markup_at(const char *bytes, int n, int *closed = nullptr, int *end = nullptr)
 {
   for (const markup_kind &kind : markup_kinds) {
     int open = (int)strlen(kind.opening), close = (int)strlen(kind.closing);
     if (n < open || memcmp(bytes, kind.opening, open) != 0)
       continue;
-    if (closed) {
-      *closed = 0;
-      for (int i = open; i + close <= n && !*closed; i++)
-        *closed = !memcmp(bytes + i, kind.closing, close);
-    }
+    int found = 0, past = n;
+    for (int i = open; i + close <= n && !found; i++)
+      if (!memcmp(bytes + i, kind.closing, close)) {
+        found = 1;
+        past = i + close;
+      }
+    if (closed)
+      *closed = found;
+    if (end)
+      *end = past;
     return &kind;
   }
   return nullptr;
 }
 
+// Markup found on the way: its kind (null for none), the line where it
+// starts and whether it ends.
+struct markup_found {
+  const markup_kind *kind = nullptr;
+  int line = 0;
+  int closed = 0;
+};
+
 // The XML reader over bytes in memory, which can also tell the byte that
 // ended the last block and where the last tag began, and find its way past a
-// broken element.
+// broken element. Nothing inside markup is ever taken for a tag on the way.
 class memory_xml_reader : public tesk_xml_reader {
  public:
-  memory_xml_reader(const char *bytes, int n) : data(bytes), size(n), at(0), open_at(-1), open_line(0) {}
+  memory_xml_reader(const char *bytes, int n)
+      : data(bytes), size(n), at(0), open_at(-1), open_line(0), stepping(0), blank_to(0)
+  {
+  }
   int read_byte() override
   {
     if (at >= size)
       return -1;
     int c = (unsigned char)data[at++];
+    if (c == '<' && stepping && at - 1 >= blank_to) {
+      int closed = 0, end = 0;
+      if (const markup_kind *kind = markup_at(data + at - 1, size - at + 1, &closed, &end)) {
+        if (!stepped.kind)
+          stepped = {kind, current_line(), closed};
+        blank_to = at - 1 + end;
+      }
+    }
+    if (at - 1 < blank_to)
+      return c == '\n' ? c : ' ';  // the line count goes on through it
     if (c == '<') {
       open_at = at - 1;
       open_line = current_line();
     }
     return c;
   }
+  // While stepping over markup, the reader hands on each comment, CDATA
+  // section, DOCTYPE or processing instruction as blanks (its line breaks
+  // kept), to the end of the file when it does not end; the first one
+  // stepped over is kept in stepped.
+  void step_over_markup(int on)
+  {
+    stepping = on;
+    if (on)
+      stepped = markup_found();
+  }
+  markup_found stepped;
   int last_byte() const { return at > 0 ? (unsigned char)data[at - 1] : -1; }
   int at_end() const { return at >= size; }
   int position() const { return at; }
@@ -82,25 +119,37 @@ class memory_xml_reader : public tesk_xml_reader {
   {
     return open_at >= 0 && open_at + (int)text.size() <= size && !memcmp(data + open_at, text.data(), text.size());
   }
-  // Moves past the next occurrence of text, a '<' just read included; 0
-  // (nothing moved) when there is none.
-  int skip_past(const std::string &text)
+  // Moves past the next tag that is text (a '<' just read included),
+  // stepping over markup whole: a tag inside a comment is not it. 0 when
+  // there is none (nothing moved), or when markup on the way does not end:
+  // then *open is that markup, and the reader is at the end.
+  int skip_past_tag(const std::string &text, markup_found *open)
   {
-    int from = last_byte() == '<' ? at - 1 : at;
-    for (int i = from; i + (int)text.size() <= size; i++)
-      if (!memcmp(data + i, text.data(), text.size())) {
-        int end = i + (int)text.size();
-        // The line count goes on past what was skipped.
-        int lines = 0;
-        for (int j = at; j < end; j++)
-          lines += data[j] == '\n';
-        hide_texts(current_line() + lines);
-        at = end;
+    for (int i = last_byte() == '<' ? at - 1 : at; i < size; i++) {
+      if (data[i] != '<')
+        continue;
+      int closed = 0, end = 0;
+      if (const markup_kind *kind = markup_at(data + i, size - i, &closed, &end)) {
+        if (!closed) {
+          *open = {kind, line_of(i), 0};
+          move_to(size);
+          return 0;
+        }
+        i += end - 1;
+      } else if (i + (int)text.size() <= size && !memcmp(data + i, text.data(), text.size())) {
+        move_to(i + (int)text.size());
         return 1;
       }
+    }
     return 0;
   }
   void skip_rest() { at = size; }
+  // Moves on to offset; the line count goes on past what was skipped.
+  void move_to(int offset)
+  {
+    hide_texts(line_of(offset));
+    at = offset;
+  }
   // The offset of the '<' the next tag would be read from, -1 for none.
   int next_open_at() const
   {
@@ -127,6 +176,8 @@ class memory_xml_reader : public tesk_xml_reader {
   int at;
   int open_at;
   int open_line;
+  int stepping;  // markup is handed on as blanks
+  int blank_to;  // the end of the markup being handed on
 };
 
 void wipe(char *bytes, size_t n)
@@ -136,11 +187,14 @@ void wipe(char *bytes, size_t n)
     p[i] = 0;
 }
 
-// A refusal goes to the debug log as it always has and, when the caller gave
-// a terminal, to the player there as one line "server.cfg: <told>". Neither
-// ever holds a value read from the file.
+// A refusal goes to the debug log and, when the caller gave a terminal, to
+// the player there as one line "server.cfg: <told>". Neither ever holds a
+// value read from the file.
 struct reporter {
   FILE *terminal;
+
+  // The same words in both places.
+  void tell(const std::string &told) const { warn("Warning in tesk_server_config_parse(), %s.\n", told.c_str(), told); }
 
   void warn(const char *log_format, const char *what, const std::string &told) const
   {
@@ -220,21 +274,25 @@ std::string leading_name(const char *tag)
   return std::string(tag, n);
 }
 
-void tell_unknown(const std::string &where, const reporter &report)
+std::string on_line(int line) { return "on line " + std::to_string(line); }
+
+// "holds a comment on line 4: the file takes no comments".
+std::string holds_markup(const markup_kind &kind, int line)
 {
-  report.warn("Warning in tesk_server_config_parse(), unknown setting %s ignored.\n", where.c_str(),
-              "unknown setting " + where + " ignored");
+  return std::string("holds a ") + kind.name + " " + on_line(line) + ": " + kind.why;
 }
 
-std::string on_line(int line) { return "on line " + std::to_string(line); }
+void tell_unknown(const std::string &where, const std::string &why, const reporter &report)
+{
+  report.tell("unknown setting " + where + " ignored" + (why.empty() ? "" : " (" + why + ")"));
+}
 
 // Reading that ends before the file does is told with the line it ended on,
 // never with what the line holds; so is markup that makes the whole file
 // ignored.
 void tell_ignored(const std::string &what, const char *ignored, const reporter &report)
 {
-  const std::string told = what + "; " + ignored;
-  report.warn("Warning in tesk_server_config_parse(), %s.\n", told.c_str(), told);
+  report.tell(what + "; " + ignored);
 }
 
 const char *const rest_ignored = "the rest of the file is ignored";
@@ -269,21 +327,73 @@ void tell_not_closed(const std::string &name, int line, const reporter &report)
                     report);
 }
 
-// Skips an element that is not read; one whose closing tag never comes takes
-// the rest of the file with it, the root's closing tag included.
-void skip_element(memory_xml_reader &reader, const std::string &name, int line, const reporter &report)
+// Markup that never ends takes the rest of the file with it; told without
+// why when the warning just before named it already.
+void tell_markup_not_closed(const markup_found &open, const reporter &report, int named = 0)
 {
-  if (!reader.skip_data() || reader.last_tag_is("</server_config>"))
+  tell_rest_ignored(named ? std::string(open.kind->name) + " " + on_line(open.line) + " is not closed"
+                          : markup_told(*open.kind, open.line, 0),
+                    report);
+}
+
+// An element skipped without being read: whether its closing tag came, and
+// the first markup it held (stepped over whole, so nothing inside is taken
+// for a tag), or the markup that never ended.
+struct skipped_element {
+  int closed;
+  markup_found inside;
+};
+
+// Skips an element that is not read; one whose closing tag never comes takes
+// the rest of the file with it, the root's closing tag included. Told after
+// the element's own warning, by tell_skipped_end.
+skipped_element skip_element(memory_xml_reader &reader)
+{
+  reader.step_over_markup(1);
+  skipped_element e;
+  e.closed = reader.skip_data() && !reader.last_tag_is("</server_config>");
+  e.inside = reader.stepped;
+  reader.step_over_markup(0);
+  if (!e.closed)
+    reader.skip_rest();
+  return e;
+}
+
+// Why an element skipped whole is ignored, besides its own reason: the
+// markup it held; "" for none, or when it never ended (told at the end).
+std::string skipped_holds(const skipped_element &e)
+{
+  return e.inside.kind && e.inside.closed ? holds_markup(*e.inside.kind, e.inside.line) : "";
+}
+
+void tell_skipped_end(const skipped_element &e, const std::string &name, int line, const reporter &report)
+{
+  if (e.closed)
+    return;
+  if (e.inside.kind && !e.inside.closed)
+    tell_markup_not_closed(e.inside, report);
+  else
     tell_not_closed(name, line, report);
 }
 
 // After a value that was cut short or could not be read: the element is
 // closed, and reading goes on past its closing tag, so that nothing of what
-// it held is read as a tag. Without one, the rest of the file is ignored.
-void leave_broken_element(memory_xml_reader &reader, const std::string &name, int line, const reporter &report)
+// it held is read as a tag, nor anything inside markup on the way. Without
+// one, the rest of the file is ignored. named: the markup that ended the
+// value, which its refusal named.
+void leave_broken_element(memory_xml_reader &reader, const std::string &name, int line, const reporter &report,
+                          const markup_kind *named = nullptr)
 {
+  int named_line = reader.last_open_line();
   reader.pop_stack_entry(("/" + name).c_str());
-  if (reader.skip_past("</" + name + ">") || reader.at_end())
+  markup_found open;
+  if (reader.skip_past_tag("</" + name + ">", &open))
+    return;
+  if (open.kind) {
+    tell_markup_not_closed(open, report, named == open.kind && named_line == open.line);
+    return;
+  }
+  if (reader.at_end())
     return;
   reader.skip_rest();
   tell_not_closed(name, line, report);
@@ -297,45 +407,48 @@ int read_setting(memory_xml_reader &reader, const char *tag, tesk_net_settings *
   const std::string name = leading_name(tag);
   const std::string quoted = "'" + name + "'";
   const int line = reader.last_open_line();
+  const std::string where = name.empty() ? on_line(line) : quoted;
   if (name.size() != strlen(tag)) {
     // The dialect has no attributes: a tag that holds more than a name may
     // hold anything, the password included.
-    if (is_known(name))
-      report.warn("Warning in tesk_server_config_parse(), bad value for setting '%s' ignored.\n", name.c_str(),
-                  "bad value for setting " + quoted + " ignored (its tag holds more than the setting's name)");
-    else
-      tell_unknown(name.empty() ? on_line(line) : quoted, report);
     size_t n = strlen(tag);
+    skipped_element e = {1, markup_found()};
     if (n > 0 && tag[n - 1] == '/')
       reader.pop_stack_entry((std::string("/") + tag).c_str());  // an empty element: nothing more to read
     else
-      skip_element(reader, name, line, report);
+      e = skip_element(reader);
+    const std::string holds = skipped_holds(e);
+    if (is_known(name))
+      report.tell("bad value for setting " + quoted + " ignored (its tag holds more than the setting's name" +
+                  (holds.empty() ? "" : ", and it " + holds) + ")");
+    else
+      tell_unknown(where, holds, report);
+    tell_skipped_end(e, name, line, report);
     return 0;
   }
   if (!is_known(name)) {
-    tell_unknown(name.empty() ? on_line(line) : quoted, report);
-    skip_element(reader, name, line, report);
+    skipped_element e = skip_element(reader);
+    tell_unknown(where, skipped_holds(e), report);
+    tell_skipped_end(e, name, line, report);
     return 0;
   }
   enum { value_size = 1024 };
   char value[value_size];
   int readable = reader.read_block(value, value_size, 0);
   // Markup that ends the value refuses it as what it is; reading goes on as
-  // after any value cut short, so whether the markup ends is left to that.
+  // after any value cut short, past the markup's own end.
   const markup_kind *markup = reader.last_byte() == '<' ? reader.markup_from(reader.last_open_at()) : nullptr;
   if (markup) {
     wipe(value, sizeof value);
-    report.warn("Warning in tesk_server_config_parse(), unreadable value for setting '%s' ignored.\n", tag,
-                "unreadable value for setting " + quoted + " ignored (holds a " + markup->name + " " +
-                    on_line(reader.last_open_line()) + ": " + markup->why + ")");
-    leave_broken_element(reader, name, line, report);
+    report.tell("unreadable value for setting " + quoted + " ignored (" +
+                holds_markup(*markup, reader.last_open_line()) + ")");
+    leave_broken_element(reader, name, line, report, markup);
     return 0;
   }
   if (!readable) {
     wipe(value, sizeof value);
-    report.warn("Warning in tesk_server_config_parse(), unreadable value for setting '%s' ignored.\n", tag,
-                "unreadable value for setting " + quoted +
-                    " ignored (holds a tab, a line break or a byte outside printable ASCII, or is not closed)");
+    report.tell("unreadable value for setting " + quoted +
+                " ignored (holds a tab, a line break or a byte outside printable ASCII, or is not closed)");
     leave_broken_element(reader, name, line, report);
     return 0;
   }
@@ -349,9 +462,8 @@ int read_setting(memory_xml_reader &reader, const char *tag, tesk_net_settings *
     int closed = reader.last_byte() == '>' && closing[0] == '/';
     wipe(value, sizeof value);
     wipe(closing, sizeof closing);
-    report.warn("Warning in tesk_server_config_parse(), unreadable value for setting '%s' ignored.\n", tag,
-                "unreadable value for setting " + quoted +
-                    " ignored (cut short by a bare '<' or '>', or not closed by its own closing tag)");
+    report.tell("unreadable value for setting " + quoted +
+                " ignored (cut short by a bare '<' or '>', or not closed by its own closing tag)");
     if (closed)
       reader.pop_stack_entry(("/" + name).c_str());  // closed, by another name
     else
@@ -383,8 +495,7 @@ int read_setting(memory_xml_reader &reader, const char *tag, tesk_net_settings *
   wipe(value, sizeof value);
   if (refused.empty())
     return 1;
-  report.warn("Warning in tesk_server_config_parse(), bad value for setting '%s' ignored.\n", tag,
-              "bad value for setting " + quoted + " ignored (" + refused + ")");
+  report.tell("bad value for setting " + quoted + " ignored (" + refused + ")");
   return 0;
 }
 

@@ -22,14 +22,16 @@
 // Every element is optional; unknown elements and bad values are logged and
 // leave the setting as it was. Given a terminal, the reader also tells each
 // refusal there, one line "server.cfg: ..." with the setting's name and why
-// (never the value). A tag that ends the reading before the file's end (a
+// (never the value), in the same words as the debug log. A tag that ends the reading before the file's end (a
 // stray closing tag, a tag it cannot read, an element never closed) is told
 // the same way with its line; the settings after it keep what they had.
 // The dialect has no comments, CDATA sections, DOCTYPE or processing
 // instructions past the declaration line: one is told as what it is, with
 // the line it starts on. Where a setting should begin it ends the reading
 // like a broken tag (before the root, the whole file is ignored); inside a
-// value it refuses the value like a bare '<'.
+// value it refuses the value like a bare '<', and inside an element that is
+// not read it goes with the element. Nothing inside one is ever read as a
+// setting or shown, and one that never ends holds the rest of the file.
 #pragma once
 
 #include "net_settings.h"

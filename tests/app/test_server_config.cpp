@@ -150,6 +150,22 @@ TEST(ServerConfig, BadValuesKeepTheSettingAndAreToldWithoutTheValue)
        "unreadable value for setting 'client_password' ignored (holds a tab, a line break or a byte outside "
        "printable ASCII, or is not closed)"},
       {"<colour>red</colour>", "unknown setting 'colour'", "unknown setting 'colour' ignored"},
+      // Markup in an element that is not read goes with it, told as what it
+      // is; nothing inside it is read, a closing tag included.
+      {"<colour><!-- </colour><client_password>secret</client_password> --></colour>", "unknown setting 'colour'",
+       "unknown setting 'colour' ignored (holds a comment on line 3: the file takes no comments)"},
+      {"<colour><!-- a\n  b --></colour>", "unknown setting 'colour'",
+       "unknown setting 'colour' ignored (holds a comment on line 3: the file takes no comments)"},
+      {"<colour>\n  <![CDATA[ </colour><client_password>secret</client_password> ]]></colour>",
+       "unknown setting 'colour'",
+       "unknown setting 'colour' ignored (holds a CDATA section on line 4: the file takes no CDATA sections; write "
+       "'<', '>' and '&' as &lt;, &gt; and &amp;)"},
+      {"<colour><?x </colour><client_password>secret</client_password> ?></colour>", "unknown setting 'colour'",
+       "unknown setting 'colour' ignored (holds a processing instruction on line 3: the file takes none after its "
+       "declaration line)"},
+      {"<client_password value=\"x\"><!-- secret --></client_password>", "bad value for setting 'client_password'",
+       "bad value for setting 'client_password' ignored (its tag holds more than the setting's name, and it holds a "
+       "comment on line 3: the file takes no comments)"},
   };
   for (const row &r : rows) {
     tesk_net_settings s, before;
@@ -160,6 +176,8 @@ TEST(ServerConfig, BadValuesKeepTheSettingAndAreToldWithoutTheValue)
     EXPECT_EQ(parse_told(text, &s, &told, &log), 1);
     EXPECT_NE(log.find(r.warning), std::string::npos) << r.element << "\n" << log;
     EXPECT_EQ(told, std::string("server.cfg: ") + r.told + "\n") << r.element;
+    // The debug log gives the same words, the reason included.
+    EXPECT_NE(log.find(std::string(r.told) + ".\n"), std::string::npos) << r.element << "\n" << log;
     EXPECT_EQ(log.find("cret"), std::string::npos) << log;
     EXPECT_STREQ(s.game_host, before.game_host) << r.element;
     EXPECT_EQ(s.game_port, before.game_port) << r.element;
@@ -189,6 +207,7 @@ TEST(ServerConfig, BrokenPasswordLinesShowNoSecretAndAreNeverUsedCutShort)
                             "&amp;)\n";
   const std::string comment = "server.cfg: unreadable value for setting 'client_password' ignored (holds a comment on "
                               "line 3: the file takes no comments)\n";
+  const std::string cdata_open = "server.cfg: CDATA section on line 3 is not closed; the rest of the file is ignored\n";
   struct row {
     std::string line;
     std::string told;
@@ -210,9 +229,39 @@ TEST(ServerConfig, BrokenPasswordLinesShowNoSecretAndAreNeverUsedCutShort)
       // starts on; reading goes on past the element's closing tag.
       {"<client_password><![CDATA[SE<CRET]]></client_password>", cdata, true},
       {"<client_password><![CDATA[SE\nCRET]]></client_password>", cdata, true},
-      {"<client_password><![CDATA[SECRET</client_password>", cdata, true},
-      {"<client_password><![CDATA[SECRET", cdata + rest_ignored, false},
       {"<client_password>SECRET<!-- the old one --></client_password>", comment, true},
+      // Nothing inside the markup is read or shown: a closing tag in it is
+      // not the element's, nor is what follows that tag a setting.
+      {"<client_password>new<!-- </client_password><client_password>SECRET</client_password> --></client_password>",
+       comment, true},
+      {"<client_password>new<!-- </client_password><SECRET/> --></client_password>", comment, true},
+      {"<client_password>new<![CDATA[ </client_password><client_password>SECRET</client_password> ]]>"
+       "</client_password>",
+       cdata, true},
+      {"<client_password>new<?x </client_password><client_password>SECRET</client_password> ?></client_password>",
+       "server.cfg: unreadable value for setting 'client_password' ignored (holds a processing instruction on line 3: "
+       "the file takes none after its declaration line)\n",
+       true},
+      {"<client_password>new<!-- one --><!-- </client_password><client_password>SECRET</client_password> -->"
+       "</client_password>",
+       comment, true},
+      {"<client_password>ab<x><!-- </client_password><client_password>SECRET</client_password> --></client_password>",
+       cut, true},
+      // A DOCTYPE ends at its first '>': what follows is outside it, and
+      // still not taken, being inside the refused element.
+      {"<client_password>new<!DOCTYPE </client_password><client_password>SECRET</client_password> "
+       "></client_password>",
+       "server.cfg: unreadable value for setting 'client_password' ignored (holds a DOCTYPE on line 3: the file takes "
+       "no DOCTYPE)\nserver.cfg: stray closing tag on line 3; the rest of the file is ignored\n",
+       false},
+      // Markup that never ends holds the rest of the file, closing tags
+      // included.
+      {"<client_password><![CDATA[SECRET</client_password>", cdata + cdata_open, false},
+      {"<client_password><![CDATA[SECRET", cdata + cdata_open, false},
+      {"<client_password>ab<x><!-- SECRET</client_password>",
+       cut + "server.cfg: comment on line 3 is not closed (the file takes no comments); the rest of the file is "
+             "ignored\n",
+       false},
   };
   for (const row &r : rows) {
     tesk_net_settings s, before;
@@ -267,6 +316,11 @@ TEST(ServerConfig, ReadingThatEndsEarlyIsToldWithItsLine)
       {"</client_password SECRET>", stray + "3" + rest, false},
       {"<colour>red", "server.cfg: unknown setting 'colour' ignored\nserver.cfg: tag on line 3 is not closed" + rest,
        false},
+      // What comes after an element that could not be skipped is not read.
+      {"<colour><x\ty>", "server.cfg: unknown setting 'colour' ignored\nserver.cfg: tag on line 3 is not closed" + rest,
+       false},
+      {"<colour><!-- SECRET</colour>",
+       "server.cfg: unknown setting 'colour' ignored\n" + comment + "3 is not closed" + no_comments + rest, false},
       {"<client_password SECRET>ab",
        "server.cfg: bad value for setting 'client_password' ignored (its tag holds more than the setting's name)\n"
        "server.cfg: setting 'client_password' on line 3 is not closed" + rest,
