@@ -408,27 +408,23 @@ int read_setting(memory_xml_reader &reader, const char *tag, tesk_net_settings *
   const std::string quoted = "'" + name + "'";
   const int line = reader.last_open_line();
   const std::string where = name.empty() ? on_line(line) : quoted;
-  if (name.size() != strlen(tag)) {
-    // The dialect has no attributes: a tag that holds more than a name may
-    // hold anything, the password included.
+  // The dialect has no attributes: a tag that holds more than a name may
+  // hold anything, the password included. Such an element, and one of no
+  // known name, is skipped unread.
+  int attributes = name.size() != strlen(tag);
+  if (attributes || !is_known(name)) {
     size_t n = strlen(tag);
     skipped_element e = {1, markup_found()};
-    if (n > 0 && tag[n - 1] == '/')
+    if (attributes && n > 0 && tag[n - 1] == '/')
       reader.pop_stack_entry((std::string("/") + tag).c_str());  // an empty element: nothing more to read
     else
       e = skip_element(reader);
     const std::string holds = skipped_holds(e);
-    if (is_known(name))
+    if (attributes && is_known(name))
       report.tell("bad value for setting " + quoted + " ignored (its tag holds more than the setting's name" +
                   (holds.empty() ? "" : ", and it " + holds) + ")");
     else
       tell_unknown(where, holds, report);
-    tell_skipped_end(e, name, line, report);
-    return 0;
-  }
-  if (!is_known(name)) {
-    skipped_element e = skip_element(reader);
-    tell_unknown(where, skipped_holds(e), report);
     tell_skipped_end(e, name, line, report);
     return 0;
   }
