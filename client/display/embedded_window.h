@@ -29,9 +29,9 @@ class tesk_embedded_window : public wxWindow {
   // on_resize(true).
   virtual void force_layout();
   // The bitmaps were made again at the window's size (restore_bitmaps): the
-  // window is laid out as for a new bitmap, on_resize(true). A window whose
-  // layout changes what the player sees when the size has not changed does
-  // less here.
+  // window is laid out as for a new bitmap, on_resize(true). A window may
+  // keep here what its layout would otherwise reset (an ANSI display keeps
+  // a held view).
   virtual void on_bitmaps_restored();
 
   void Refresh(bool erase_background = true, const wxRect *rect = nullptr) override;
