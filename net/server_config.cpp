@@ -6,74 +6,57 @@
 #include "own_file.h"
 #include "ssl_startup.h"
 #include "xml_reader.h"
+#include "config_markup.h"
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
 const int max_file_size = 65536;
 
-// Markup the dialect has no place for. What it holds is never read, and
-// never shown: it is told by its kind and the line where it starts.
-struct markup_kind {
-  const char *opening;
-  const char *closing;
-  const char *name;
-  const char *why;
-};
-
-const markup_kind markup_kinds[] = {
-    {"<!--", "-->", "comment", "the file takes no comments"},
-    {"<![CDATA[", "]]>", "CDATA section",
-     "the file takes no CDATA sections; write '<', '>' and '&' as &lt;, &gt; and &amp;"},
-    {"<!DOCTYPE", ">", "DOCTYPE", "the file takes no DOCTYPE"},
-    {"<?", "?>", "processing instruction", "the file takes none after its declaration line"},
-};
-
-// The kind of markup that the n bytes from a '<' begin with, or null. Given
-// closed, whether its end follows in those bytes (a walk to the end when it
-// does not); given end, the offset just past its end (n when not closed).
-const markup_kind *markup_at(const char *bytes, int n, int *closed = nullptr, int *end = nullptr)
-{
-  for (const markup_kind &kind : markup_kinds) {
-    int open = (int)strlen(kind.opening), close = (int)strlen(kind.closing);
-    if (n < open || memcmp(bytes, kind.opening, open) != 0)
-      continue;
-    int found = 0, past = n;
-    for (int i = open; i + close <= n && !found; i++)
-      if (!memcmp(bytes + i, kind.closing, close)) {
-        found = 1;
-        past = i + close;
-      }
-    if (closed)
-      *closed = found;
-    if (end)
-      *end = past;
-    return &kind;
+// The markup found in the file, in file order; the reader reads a copy with
+// all of it blanked, and tells a piece of it when a step reads past its start.
+class markup_list {
+ public:
+  explicit markup_list(std::vector<tesk_config_markup> found) : spans(std::move(found)) {}
+  // The first that starts in [from, to), or null.
+  const tesk_config_markup *first_in(int from, int to) const
+  {
+    auto it = std::lower_bound(spans.begin(), spans.end(), from,
+                               [](const tesk_config_markup &m, int at) { return m.start < at; });
+    return it != spans.end() && it->start < to ? &*it : nullptr;
   }
-  return nullptr;
-}
+  // The markup that holds the rest of the file when it starts in [from, to),
+  // or null.
+  const tesk_config_markup *open_in(int from, int to) const
+  {
+    if (spans.empty() || spans.back().closed)
+      return nullptr;
+    const tesk_config_markup &last = spans.back();
+    return last.start >= from && last.start < to ? &last : nullptr;
+  }
 
-// Markup found on the way: its kind (null for none), the line where it
-// starts and whether it ends.
-struct markup_found {
-  const markup_kind *kind = nullptr;
-  int line = 0;
-  int closed = 0;
+ private:
+  std::vector<tesk_config_markup> spans;
 };
 
 // The XML reader over bytes in memory, which can also tell the byte that
 // ended the last block and where the last tag began, and find its way past a
-// broken element. Nothing inside markup is ever taken for a tag on the way.
+// broken element. It reads the file with its markup blanked, from the line
+// after the declaration; offsets are the file's own.
 class memory_xml_reader : public tesk_xml_reader {
  public:
-  memory_xml_reader(const char *bytes, int n)
-      : data(bytes), size(n), at(0), open_at(-1), open_line(0), stepping(0), blank_to(0)
+  memory_xml_reader(const char *bytes, int n, int from)
+      : data(bytes), size(n), begin(from), at(from), open_at(-1), open_line(0)
   {
   }
   int read_byte() override
@@ -81,34 +64,13 @@ class memory_xml_reader : public tesk_xml_reader {
     if (at >= size)
       return -1;
     int c = (unsigned char)data[at++];
-    if (c == '<' && stepping && at - 1 >= blank_to) {
-      int closed = 0, end = 0;
-      if (const markup_kind *kind = markup_at(data + at - 1, size - at + 1, &closed, &end)) {
-        if (!stepped.kind)
-          stepped = {kind, current_line(), closed};
-        blank_to = at - 1 + end;
-      }
-    }
-    if (at - 1 < blank_to)
-      return c == '\n' ? c : ' ';  // the line count goes on through it
     if (c == '<') {
       open_at = at - 1;
       open_line = current_line();
     }
     return c;
   }
-  // While stepping over markup, the reader hands on each comment, CDATA
-  // section, DOCTYPE or processing instruction as blanks (its line breaks
-  // kept), to the end of the file when it does not end; the first one
-  // stepped over is kept in stepped.
-  void step_over_markup(int on)
-  {
-    stepping = on;
-    if (on)
-      stepped = markup_found();
-  }
-  markup_found stepped;
-  int last_byte() const { return at > 0 ? (unsigned char)data[at - 1] : -1; }
+  int last_byte() const { return at > begin ? (unsigned char)data[at - 1] : -1; }
   int at_end() const { return at >= size; }
   int position() const { return at; }
   // The offset (-1 before any) and the line of the last '<' read.
@@ -119,28 +81,15 @@ class memory_xml_reader : public tesk_xml_reader {
   {
     return open_at >= 0 && open_at + (int)text.size() <= size && !memcmp(data + open_at, text.data(), text.size());
   }
-  // Moves past the next tag that is text (a '<' just read included),
-  // stepping over markup whole: a tag inside a comment is not it. 0 when
-  // there is none (nothing moved), or when markup on the way does not end:
-  // then *open is that markup, and the reader is at the end.
-  int skip_past_tag(const std::string &text, markup_found *open)
+  // Moves past the next tag that is text (a '<' just read included); 0 when
+  // there is none (nothing moved).
+  int skip_past_tag(const std::string &text)
   {
-    for (int i = last_byte() == '<' ? at - 1 : at; i < size; i++) {
-      if (data[i] != '<')
-        continue;
-      int closed = 0, end = 0;
-      if (const markup_kind *kind = markup_at(data + i, size - i, &closed, &end)) {
-        if (!closed) {
-          *open = {kind, line_of(i), 0};
-          move_to(size);
-          return 0;
-        }
-        i += end - 1;
-      } else if (i + (int)text.size() <= size && !memcmp(data + i, text.data(), text.size())) {
+    for (int i = last_byte() == '<' ? at - 1 : at; i + (int)text.size() <= size; i++)
+      if (data[i] == '<' && !memcmp(data + i, text.data(), text.size())) {
         move_to(i + (int)text.size());
         return 1;
       }
-    }
     return 0;
   }
   void skip_rest() { at = size; }
@@ -150,12 +99,6 @@ class memory_xml_reader : public tesk_xml_reader {
     hide_texts(line_of(offset));
     at = offset;
   }
-  // The offset of the '<' the next tag would be read from, -1 for none.
-  int next_open_at() const
-  {
-    const void *found = at < size ? memchr(data + at, '<', size - at) : nullptr;
-    return found ? (int)((const char *)found - data) : -1;
-  }
   // The line of the byte at offset, at or past the next one.
   int line_of(int offset) const
   {
@@ -164,20 +107,14 @@ class memory_xml_reader : public tesk_xml_reader {
       line += data[i] == '\n';
     return line;
   }
-  // The markup that begins at the '<' at offset, or null (see markup_at).
-  const markup_kind *markup_from(int offset, int *closed = nullptr) const
-  {
-    return offset >= 0 && offset < size ? markup_at(data + offset, size - offset, closed) : nullptr;
-  }
 
  private:
   const char *data;
   int size;
+  int begin;
   int at;
   int open_at;
   int open_line;
-  int stepping;  // markup is handed on as blanks
-  int blank_to;  // the end of the markup being handed on
 };
 
 void wipe(char *bytes, size_t n)
@@ -188,17 +125,15 @@ void wipe(char *bytes, size_t n)
 }
 
 // A refusal goes to the debug log and, when the caller gave a terminal, to
-// the player there as one line "server.cfg: <told>". Neither ever holds a
-// value read from the file.
+// the player there as one line "server.cfg: <told>", in the same words.
+// Neither ever holds a value read from the file.
 struct reporter {
   FILE *terminal;
+  const char *heading = "Warning in tesk_server_config_parse()";
 
-  // The same words in both places.
-  void tell(const std::string &told) const { warn("Warning in tesk_server_config_parse(), %s.\n", told.c_str(), told); }
-
-  void warn(const char *log_format, const char *what, const std::string &told) const
+  void tell(const std::string &told) const
   {
-    TESK_DEBUG(1, log_format, what);
+    TESK_DEBUG(1, "%s, %s.\n", heading, told.c_str());
     if (terminal) {
       fprintf(terminal, "%s: %s\n", TESK_SERVER_CONFIG_FILE, told.c_str());
       fflush(terminal);
@@ -277,9 +212,9 @@ std::string leading_name(const char *tag)
 std::string on_line(int line) { return "on line " + std::to_string(line); }
 
 // "holds a comment on line 4: the file takes no comments".
-std::string holds_markup(const markup_kind &kind, int line)
+std::string holds_markup(const tesk_config_markup &m)
 {
-  return std::string("holds a ") + kind.name + " " + on_line(line) + ": " + kind.why;
+  return std::string("holds a ") + m.kind->name + " " + on_line(m.line) + ": " + m.kind->why;
 }
 
 void tell_unknown(const std::string &where, const std::string &why, const reporter &report)
@@ -301,21 +236,21 @@ const char *const file_ignored = "the file is ignored";
 void tell_rest_ignored(const std::string &what, const reporter &report) { tell_ignored(what, rest_ignored, report); }
 
 // "comment on line 4 (the file takes no comments)".
-std::string markup_told(const markup_kind &kind, int line, int closed)
+std::string markup_told(const tesk_config_markup &m)
 {
-  return std::string(kind.name) + " " + on_line(line) + (closed ? "" : " is not closed") + " (" + kind.why + ")";
+  return std::string(m.kind->name) + " " + on_line(m.line) + (m.closed ? "" : " is not closed") + " (" +
+         m.kind->why + ")";
 }
 
-// Markup where the next tag should begin ends the reading there: told with
-// ignored, 1. 0 when the next tag is none.
-int tell_markup_ahead(const memory_xml_reader &reader, const char *ignored, const reporter &report)
+// Markup read past where a setting should begin (between settings or inside
+// a tag) ends the reading there: told with ignored, 1. 0 when the bytes from
+// from to to hold none.
+int tell_markup_in(const markup_list &markup, int from, int to, const char *ignored, const reporter &report)
 {
-  int at = reader.next_open_at();
-  int closed = 0;
-  const markup_kind *kind = reader.markup_from(at, &closed);
-  if (!kind)
+  const tesk_config_markup *m = markup.first_in(from, to);
+  if (!m)
     return 0;
-  tell_ignored(markup_told(*kind, reader.line_of(at), closed), ignored, report);
+  tell_ignored(markup_told(*m), ignored, report);
   return 1;
 }
 
@@ -329,68 +264,68 @@ void tell_not_closed(const std::string &name, int line, const reporter &report)
 
 // Markup that never ends takes the rest of the file with it; told without
 // why when the warning just before named it already.
-void tell_markup_not_closed(const markup_found &open, const reporter &report, int named = 0)
+void tell_markup_not_closed(const tesk_config_markup &open, const reporter &report, int named = 0)
 {
   tell_rest_ignored(named ? std::string(open.kind->name) + " " + on_line(open.line) + " is not closed"
-                          : markup_told(*open.kind, open.line, 0),
+                          : markup_told(open),
                     report);
 }
 
-// An element skipped without being read: whether its closing tag came, and
-// the first markup it held (stepped over whole, so nothing inside is taken
-// for a tag), or the markup that never ended.
+// An element skipped without being read: whether its closing tag came, the
+// first markup it held, and the markup that never ended, if it ran into one.
 struct skipped_element {
-  int closed;
-  markup_found inside;
+  int closed = 1;
+  const tesk_config_markup *inside = nullptr;
+  const tesk_config_markup *open = nullptr;
 };
 
 // Skips an element that is not read; one whose closing tag never comes takes
 // the rest of the file with it, the root's closing tag included. Told after
 // the element's own warning, by tell_skipped_end.
-skipped_element skip_element(memory_xml_reader &reader)
+skipped_element skip_element(memory_xml_reader &reader, const markup_list &markup)
 {
-  reader.step_over_markup(1);
+  int from = reader.position();
   skipped_element e;
   e.closed = reader.skip_data() && !reader.last_tag_is("</server_config>");
-  e.inside = reader.stepped;
-  reader.step_over_markup(0);
-  if (!e.closed)
+  e.inside = markup.first_in(from, reader.position());
+  if (!e.closed) {
+    e.open = markup.open_in(from, reader.position());
     reader.skip_rest();
+  }
   return e;
 }
 
 // Why an element skipped whole is ignored, besides its own reason: the
-// markup it held; "" for none, or when it never ended (told at the end).
+// first markup it held; "" for none, or when that one never ended (told at
+// the end).
 std::string skipped_holds(const skipped_element &e)
 {
-  return e.inside.kind && e.inside.closed ? holds_markup(*e.inside.kind, e.inside.line) : "";
+  return e.inside && e.inside->closed ? holds_markup(*e.inside) : "";
 }
 
 void tell_skipped_end(const skipped_element &e, const std::string &name, int line, const reporter &report)
 {
   if (e.closed)
     return;
-  if (e.inside.kind && !e.inside.closed)
-    tell_markup_not_closed(e.inside, report);
+  if (e.open)
+    tell_markup_not_closed(*e.open, report);
   else
     tell_not_closed(name, line, report);
 }
 
-// After a value that was cut short or could not be read: the element is
-// closed, and reading goes on past its closing tag, so that nothing of what
-// it held is read as a tag, nor anything inside markup on the way. Without
-// one, the rest of the file is ignored. named: the markup that ended the
-// value, which its refusal named.
-void leave_broken_element(memory_xml_reader &reader, const std::string &name, int line, const reporter &report,
-                          const markup_kind *named = nullptr)
+// After a value that was cut short or could not be read, its element begun
+// at from: the element is closed, and reading goes on past its closing tag,
+// so that nothing of what it held is read as a tag. Without one, the rest
+// of the file is ignored. named: the markup that the value's refusal named.
+void leave_broken_element(memory_xml_reader &reader, const markup_list &markup, int from, const std::string &name,
+                          int line, const reporter &report, const tesk_config_markup *named = nullptr)
 {
-  int named_line = reader.last_open_line();
   reader.pop_stack_entry(("/" + name).c_str());
-  markup_found open;
-  if (reader.skip_past_tag("</" + name + ">", &open))
+  if (reader.skip_past_tag("</" + name + ">"))
     return;
-  if (open.kind) {
-    tell_markup_not_closed(open, report, named == open.kind && named_line == open.line);
+  if (const tesk_config_markup *open = markup.open_in(from, INT_MAX)) {
+    reader.skip_rest();
+    tell_markup_not_closed(*open, report, open == named);
     return;
   }
   if (reader.at_end())
@@ -402,7 +337,8 @@ void leave_broken_element(memory_xml_reader &reader, const std::string &name, in
 // One element whose opening tag has been read. 1 applied, 0 refused. The
 // reader quotes no text here (hide_texts), and neither does this: a tag is
 // named only when it is a plain name, a value never.
-int read_setting(memory_xml_reader &reader, const char *tag, tesk_net_settings *out, const reporter &report)
+int read_setting(memory_xml_reader &reader, const markup_list &markup, const char *tag, tesk_net_settings *out,
+                 const reporter &report)
 {
   const std::string name = leading_name(tag);
   const std::string quoted = "'" + name + "'";
@@ -414,11 +350,11 @@ int read_setting(memory_xml_reader &reader, const char *tag, tesk_net_settings *
   int attributes = name.size() != strlen(tag);
   if (attributes || !is_known(name)) {
     size_t n = strlen(tag);
-    skipped_element e = {1, markup_found()};
+    skipped_element e;
     if (attributes && n > 0 && tag[n - 1] == '/')
       reader.pop_stack_entry((std::string("/") + tag).c_str());  // an empty element: nothing more to read
     else
-      e = skip_element(reader);
+      e = skip_element(reader, markup);
     const std::string holds = skipped_holds(e);
     if (attributes && is_known(name))
       report.tell("bad value for setting " + quoted + " ignored (its tag holds more than the setting's name" +
@@ -430,44 +366,37 @@ int read_setting(memory_xml_reader &reader, const char *tag, tesk_net_settings *
   }
   enum { value_size = 1024 };
   char value[value_size];
-  int readable = reader.read_block(value, value_size, 0);
-  // Markup that ends the value refuses it as what it is; reading goes on as
-  // after any value cut short, past the markup's own end.
-  const markup_kind *markup = reader.last_byte() == '<' ? reader.markup_from(reader.last_open_at()) : nullptr;
-  if (markup) {
-    wipe(value, sizeof value);
-    report.tell("unreadable value for setting " + quoted + " ignored (" +
-                holds_markup(*markup, reader.last_open_line()) + ")");
-    leave_broken_element(reader, name, line, report, markup);
-    return 0;
-  }
-  if (!readable) {
-    wipe(value, sizeof value);
-    report.tell("unreadable value for setting " + quoted +
-                " ignored (holds a tab, a line break or a byte outside printable ASCII, or is not closed)");
-    leave_broken_element(reader, name, line, report);
-    return 0;
-  }
-  // The value is whole only when a '<' ended it and the element's own
-  // closing tag follows; a bare '<' or '>' in it would cut it short.
   char closing[tesk_xml_tag_entry::name_size];
   closing[0] = 0;
-  int whole = reader.last_byte() == '<' && reader.read_block(closing, sizeof closing, 1) &&
-              reader.last_byte() == '>' && closing[0] == '/' && !strcmp(closing + 1, tag);
-  if (!whole) {
-    int closed = reader.last_byte() == '>' && closing[0] == '/';
+  const int from = reader.position();
+  int readable = reader.read_block(value, value_size, 0);
+  // The value is whole only when a '<' ended it and the element's own
+  // closing tag follows; a bare '<' or '>' in it would cut it short.
+  int closed = 0, whole = 0;
+  if (readable && reader.last_byte() == '<') {
+    int got = reader.read_block(closing, sizeof closing, 1);
+    closed = reader.last_byte() == '>' && closing[0] == '/';
+    whole = got && closed && !strcmp(closing + 1, tag);
+  }
+  std::string refused;
+  const tesk_config_markup *held = markup.first_in(from, reader.position());
+  if (held)  // refused as what it is, whatever else is wrong with the value
+    refused = holds_markup(*held);
+  else if (!readable)
+    refused = "holds a tab, a line break or a byte outside printable ASCII, or is not closed";
+  else if (!whole)
+    refused = "cut short by a bare '<' or '>', or not closed by its own closing tag";
+  if (!refused.empty()) {
     wipe(value, sizeof value);
     wipe(closing, sizeof closing);
-    report.tell("unreadable value for setting " + quoted +
-                " ignored (cut short by a bare '<' or '>', or not closed by its own closing tag)");
+    report.tell("unreadable value for setting " + quoted + " ignored (" + refused + ")");
     if (closed)
-      reader.pop_stack_entry(("/" + name).c_str());  // closed, by another name
+      reader.pop_stack_entry(("/" + name).c_str());  // closed, by its own name or another
     else
-      leave_broken_element(reader, name, line, report);
+      leave_broken_element(reader, markup, from, name, line, report, held);
     return 0;
   }
   reader.pop_stack_entry(closing);
-  std::string refused;
   if (!strcmp(tag, "game_host"))
     refused = set_text(out->game_host, sizeof out->game_host, value);
   else if (!strcmp(tag, "game_port"))
@@ -515,6 +444,40 @@ void tell_early_end(const memory_xml_reader &reader, int from, const char *tag, 
                       report);
 }
 
+// Where the declaration that the first line_end bytes hold ends: just past
+// its "?>" (outside its quoted values), or at line_end.
+int end_of_declaration(const char *text, int line_end)
+{
+  int quoted = 0;
+  for (int i = 0; i + 1 < line_end; i++) {
+    if (text[i] == '"')
+      quoted = !quoted;
+    else if (!quoted && text[i] == '?' && text[i + 1] == '>')
+      return i + 2;
+  }
+  return line_end;
+}
+
+// A copy of the file to blank its markup in; the file may hold the
+// password, so the copy is wiped when it goes.
+struct blanked_copy {
+  char *bytes;
+  int size;
+  blanked_copy(const char *text, int n) : bytes((char *)malloc(n > 0 ? n : 1)), size(n)
+  {
+    if (bytes && n > 0)
+      memcpy(bytes, text, n);
+  }
+  ~blanked_copy()
+  {
+    if (bytes)
+      wipe(bytes, size);
+    free(bytes);
+  }
+  blanked_copy(const blanked_copy &) = delete;
+  blanked_copy &operator=(const blanked_copy &) = delete;
+};
+
 } // namespace
 
 int tesk_server_config_parse(const char *text, int n, tesk_net_settings *out, FILE *terminal)
@@ -537,42 +500,57 @@ int tesk_server_config_parse(const char *text, int n, tesk_net_settings *out, FI
   if (at < n)
     at++;
 
-  memory_xml_reader reader(text + at, n - at);
-  reader.hide_texts(2);  // the password may stand anywhere a text is read
-  if (!reader.check_xml_header_string(line)) {
+  if (!tesk_xml_memory_reader(nullptr, 0).check_xml_header_string(line)) {
+    wipe(line, sizeof line);
     // Markup that stands first, except a processing instruction, which is
     // a broken declaration.
-    int first = 0, closed = 0;
+    int first = 0;
     while (first < n && (text[first] == ' ' || text[first] == '\t'))
       first++;
-    const markup_kind *kind = first < n && text[first] == '<' ? markup_at(text + first, n - first, &closed) : nullptr;
-    if (kind && kind->opening[1] != '?') {
-      tell_ignored(markup_told(*kind, 1, closed), file_ignored, report);
+    tesk_config_markup m;
+    if (tesk_config_markup_at(text, n, first, &m) && m.kind->opening[1] != '?') {
+      m.line = 1;
+      tell_ignored(markup_told(m), file_ignored, report);
       return 0;
     }
-    report.warn("Warning in tesk_server_config_parse(), %s has no valid declaration line.\n", TESK_SERVER_CONFIG_FILE,
-                "no valid declaration line; the file is ignored");
+    report.tell(std::string("no valid declaration line; ") + file_ignored);
     return 0;
   }
-  if (tell_markup_ahead(reader, file_ignored, report))
+  // What the check read of the line: it ends at a NUL byte and at the
+  // buffer's size, so the declaration may end before the line does.
+  const int declaration_end = end_of_declaration(text, (int)strlen(line));
+  wipe(line, sizeof line);
+  // The rest of the file is read from a copy with every piece of markup
+  // blanked, from the declaration's end on, so that no step of the reading
+  // can take anything inside one for a tag or a value, wherever it starts.
+  blanked_copy copy(text, n);
+  if (!copy.bytes) {
+    report.tell(std::string("out of memory; ") + file_ignored);
     return 0;
+  }
+  const markup_list markup(tesk_config_blank_markup(copy.bytes, n, declaration_end));
+  memory_xml_reader reader(copy.bytes, n, at);
+  reader.hide_texts(2);  // the password may stand anywhere a text is read
   char tag[1000];
-  if (!reader.read_tag(tag, sizeof tag) || strcmp(tag, "server_config") != 0) {
-    report.warn("Warning in tesk_server_config_parse(), %s does not begin with <server_config>.\n",
-                TESK_SERVER_CONFIG_FILE, "does not begin with <server_config>; the file is ignored");
+  int root = reader.read_tag(tag, sizeof tag);
+  if (tell_markup_in(markup, declaration_end, reader.position(), file_ignored, report))
+    return 0;
+  if (!root || strcmp(tag, "server_config") != 0) {
+    report.tell(std::string("does not begin with <server_config>; ") + file_ignored);
     return 0;
   }
   // Values go to a copy first, so a refused value never leaves half a text.
   tesk_net_settings work = *out;
   for (;;) {
     int from = reader.position();
-    if (tell_markup_ahead(reader, rest_ignored, report))
+    int opened = reader.read_tag(tag, sizeof tag);
+    if (tell_markup_in(markup, from, reader.position(), rest_ignored, report))
       break;
-    if (!reader.read_tag(tag, sizeof tag)) {
+    if (!opened) {
       tell_early_end(reader, from, tag, report);
       break;
     }
-    read_setting(reader, tag, &work, report);
+    read_setting(reader, markup, tag, &work, report);
   }
   *out = work;
   wipe((char *)&work, sizeof work);
@@ -589,15 +567,14 @@ int tesk_server_config_load(const char *path, tesk_net_settings *out, FILE *term
   int n = 0;
   int found = data ? tesk_read_regular_file(path, data, max_file_size, &n) : -1;
   int result = -1;
+  const reporter load_report{terminal, "Error in tesk_server_config_load()"};
   if (found == 0)
     result = 0;
-  else if (found < 0 && errno == EFBIG) {
-    const std::string told = std::string("unable to read '") + path + "' (too large: more than " +
-                             std::to_string(max_file_size) + " bytes); the file is ignored";
-    reporter{terminal}.warn("Error in tesk_server_config_load(), %s.\n", told.c_str(), told);
-  } else if (found < 0)
-    reporter{terminal}.warn("Error in tesk_server_config_load(), unable to read '%s'.\n", path,
-                            std::string("unable to read '") + path + "'; the file is ignored");
+  else if (found < 0 && errno == EFBIG)
+    load_report.tell(std::string("unable to read '") + path + "' (too large: more than " +
+                     std::to_string(max_file_size) + " bytes); the file is ignored");
+  else if (found < 0)
+    load_report.tell(std::string("unable to read '") + path + "'; the file is ignored");
   else if (tesk_server_config_parse(data, n, out, terminal))
     result = 1;
   if (data) {

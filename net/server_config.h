@@ -22,16 +22,21 @@
 // Every element is optional; unknown elements and bad values are logged and
 // leave the setting as it was. Given a terminal, the reader also tells each
 // refusal there, one line "server.cfg: ..." with the setting's name and why
-// (never the value), in the same words as the debug log. A tag that ends the reading before the file's end (a
-// stray closing tag, a tag it cannot read, an element never closed) is told
-// the same way with its line; the settings after it keep what they had.
+// (never the value); the debug log gives the same words. A tag that ends the
+// reading before the file's end (a stray closing tag, a tag it cannot read,
+// an element never closed) is told the same way with its line, and the
+// settings after it keep what they had; so is a file ignored whole.
 // The dialect has no comments, CDATA sections, DOCTYPE or processing
-// instructions past the declaration line: one is told as what it is, with
-// the line it starts on. Where a setting should begin it ends the reading
-// like a broken tag (before the root, the whole file is ignored); inside a
-// value it refuses the value like a bare '<', and inside an element that is
-// not read it goes with the element. Nothing inside one is ever read as a
-// setting or shown, and one that never ends holds the rest of the file.
+// instructions past the declaration: before any setting is read, every one
+// of them is found, wherever it starts (the declaration's line, a tag, a
+// value), ended by XML's own rules (a DOCTYPE past its quoted strings and
+// internal subset), and blanked, so nothing inside one is ever read as a
+// setting or shown; one that never ends holds the rest of the file. Each is
+// told as what it is, with the line it starts on. Before <server_config>
+// or inside its tag it makes the whole file ignored; where a setting should
+// begin, its tag included, it ends the reading like a broken tag; inside a
+// value it refuses the value, and inside an element that is not read it
+// goes with the element.
 #pragma once
 
 #include "net_settings.h"

@@ -321,6 +321,11 @@ TEST(ServerConfig, ReadingThatEndsEarlyIsToldWithItsLine)
        false},
       {"<colour><!-- SECRET</colour>",
        "server.cfg: unknown setting 'colour' ignored\n" + comment + "3 is not closed" + no_comments + rest, false},
+      // The markup that holds the rest of the file is the one named there.
+      {"<colour><!-- one -->\n  <!-- SECRET</colour>",
+       "server.cfg: unknown setting 'colour' ignored (holds a comment on line 3: the file takes no comments)\n" +
+           comment + "4 is not closed" + no_comments + rest,
+       false},
       {"<client_password SECRET>ab",
        "server.cfg: bad value for setting 'client_password' ignored (its tag holds more than the setting's name)\n"
        "server.cfg: setting 'client_password' on line 3 is not closed" + rest,
@@ -366,6 +371,149 @@ TEST(ServerConfig, ReadingThatEndsEarlyIsToldWithItsLine)
           << r.lines << "\n" << log;
     }
     EXPECT_EQ(s.web_db_port, r.read_on ? 9000 : 8080) << r.lines;
+  }
+}
+
+// Markup holds what it holds wherever it starts: after the declaration on
+// line 1, in the root's tag, in a setting's tag cut short by it, in a value
+// or its closing tag, in an element that is not read. Each kind holds a
+// closing tag, a password, tls_verify 0 and an element of its own; none of
+// it is used or shown, and the markup is told where it starts.
+TEST(ServerConfig, NothingInsideMarkupIsReadWhereverItStarts)
+{
+  const std::string inside =
+      "</client_password><client_password>SECRET</client_password>\n<tls_verify>0</tls_verify><SECRET_NAME/>";
+  struct kind {
+    const char *name;
+    const char *why;
+    std::string closed, open;
+  } kinds[] = {
+      {"comment", "the file takes no comments", "<!-- " + inside + " -->", "<!-- " + inside},
+      {"CDATA section", "the file takes no CDATA sections; write '<', '>' and '&' as &lt;, &gt; and &amp;",
+       "<![CDATA[" + inside + "]]>", "<![CDATA[" + inside},
+      {"processing instruction", "the file takes none after its declaration line", "<?x " + inside + " ?>",
+       "<?x " + inside},
+      // The first '>' is inside the quoted entity value, in the internal
+      // subset; the DOCTYPE ends after both.
+      {"DOCTYPE", "the file takes no DOCTYPE", "<!DOCTYPE a [<!ENTITY e \"a>b" + inside + "\">]>",
+       "<!DOCTYPE a [<!ENTITY e \"a>b" + inside},
+  };
+  enum where_told { file_ignored, rest_ignored, value_refused, unknown_setting, nameless_tag };
+  struct place {
+    const char *name;
+    std::string before, after;  // around the markup on its line
+    where_told told;
+    int line;  // of the markup
+  } places[] = {
+      {"line 1 after the declaration", "", "", file_ignored, 1},
+      {"<server_config", "<server_config", ">", file_ignored, 2},
+      {"<", "<", "", rest_ignored, 3},
+      // "<<" is a tag of no name, never closed, that holds the markup.
+      {"<<", "<<", "", nameless_tag, 3},
+      {"<name", "<client_password", ">OLD</client_password>", rest_ignored, 3},
+      {"<name a=\"", "<colour a=\"", "\">", rest_ignored, 3},
+      {"</name", "</client_password", ">", rest_ignored, 3},
+      {"in a value", "<client_password>new", "</client_password>", value_refused, 3},
+      {"in a closing tag", "<client_password>new</client_password", ">", value_refused, 3},
+      {"in an unknown element", "<colour>", "</colour>", unknown_setting, 3},
+  };
+  const std::string tail = "\n  <web_db_port>9000</web_db_port>\n</server_config>\n";
+  for (const kind &k : kinds) {
+    for (const place &p : places) {
+      for (int closed = 1; closed >= 0; closed--) {
+        const std::string markup = closed ? k.closed : k.open;
+        std::string text;
+        if (p.told == file_ignored && p.line == 1)
+          text = header.substr(0, header.size() - 1) + markup + "\n<server_config>" + tail;
+        else if (p.told == file_ignored)
+          text = header + p.before + markup + p.after + tail;
+        else
+          text = header + "<server_config>\n  " + p.before + markup + p.after + tail;
+        const std::string at = std::string(k.name) + " on line " + std::to_string(p.line);
+        const std::string told_markup = at + (closed ? "" : " is not closed") + " (" + k.why + ")";
+        std::string expected;
+        int result = 1, read_on = 0;
+        switch (p.told) {
+          case file_ignored:
+            expected = told_markup + "; the file is ignored\n";
+            result = 0;
+            break;
+          case rest_ignored:
+            expected = told_markup + "; the rest of the file is ignored\n";
+            break;
+          case value_refused:
+            expected = "unreadable value for setting 'client_password' ignored (holds a " + at + ": " + k.why + ")\n";
+            if (!closed)
+              expected += "server.cfg: " + at + " is not closed; the rest of the file is ignored\n";
+            read_on = closed;
+            break;
+          case unknown_setting:
+            expected = closed ? "unknown setting 'colour' ignored (holds a " + at + ": " + k.why + ")\n"
+                              : "unknown setting 'colour' ignored\nserver.cfg: " + told_markup +
+                                    "; the rest of the file is ignored\n";
+            read_on = closed;
+            break;
+          case nameless_tag:
+            expected = closed ? "unknown setting on line 3 ignored (holds a " + at + ": " + k.why +
+                                    ")\nserver.cfg: tag on line 3 is not closed; the rest of the file is ignored\n"
+                              : "unknown setting on line 3 ignored\nserver.cfg: " + told_markup +
+                                    "; the rest of the file is ignored\n";
+            break;
+        }
+        const std::string row = std::string(k.name) + (closed ? "" : " not closed") + ", " + p.name;
+        tesk_net_settings s, before;
+        tesk_net_settings_defaults(&s);
+        before = s;
+        std::string told, log;
+        EXPECT_EQ(parse_told(text, &s, &told, &log), result) << row;
+        EXPECT_EQ(told, "server.cfg: " + expected) << row;
+        EXPECT_STREQ(s.client_password, before.client_password) << row;
+        EXPECT_EQ(s.tls_verify, 1) << row;
+        EXPECT_EQ(s.web_db_port, read_on ? 9000 : 8080) << row;
+        EXPECT_EQ(told.find("SECRET"), std::string::npos) << row;
+        EXPECT_EQ(log.find("SECRET"), std::string::npos) << row << "\n" << log;
+        EXPECT_EQ(log.find("OLD"), std::string::npos) << row << "\n" << log;
+        // Each line told is in the debug log in the same words.
+        for (size_t from = 0, end; (end = told.find('\n', from)) != std::string::npos; from = end + 1) {
+          EXPECT_NE(log.find(words_of(told.substr(from, end + 1 - from)) + ".\n"), std::string::npos)
+              << row << "\n" << log;
+        }
+      }
+    }
+  }
+}
+
+// A whole file commented out after the declaration is ignored, and told.
+TEST(ServerConfig, FileCommentedOutFromTheDeclarationLineIsIgnored)
+{
+  const std::string body = "<server_config>\n<tls_verify>0</tls_verify>\n<client_password>SECRET</client_password>\n"
+                           "</server_config>\n";
+  const std::string declaration = header.substr(0, header.size() - 1);
+  struct row {
+    std::string text;
+    std::string told;
+  } rows[] = {
+      {declaration + "<!--\n" + body + "-->\n", "comment on line 1 (the file takes no comments)"},
+      {declaration + " <!--\n" + body, "comment on line 1 is not closed (the file takes no comments)"},
+      {declaration + "<![CDATA[\n" + body + "]]>\n",
+       "CDATA section on line 1 (the file takes no CDATA sections; write '<', '>' and '&' as &lt;, &gt; and &amp;)"},
+      {declaration + "<?x\n" + body + "?>\n",
+       "processing instruction on line 1 (the file takes none after its declaration line)"},
+      {declaration + "<!DOCTYPE a [\n" + body + "]>\n", "DOCTYPE on line 1 (the file takes no DOCTYPE)"},
+      // The declaration ends where its check stopped reading: at a NUL byte.
+      {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"" + std::string(1, '\0') + "<!--\n" + body + "-->\n",
+       "comment on line 1 (the file takes no comments)"},
+      // A quote in the declaration is not where markup starts.
+      {"<?xml version=\"1.0\" encoding=\"<!--?>\"?>\n" + body, ""},
+  };
+  for (const row &r : rows) {
+    tesk_net_settings s;
+    tesk_net_settings_defaults(&s);
+    std::string told, log;
+    EXPECT_EQ(parse_told(r.text, &s, &told, &log), r.told.empty() ? 1 : 0) << r.text;
+    EXPECT_EQ(told, r.told.empty() ? "" : "server.cfg: " + r.told + "; the file is ignored\n") << r.text;
+    EXPECT_EQ(s.tls_verify, r.told.empty() ? 0 : 1) << r.text;
+    EXPECT_EQ(log.find("SECRET"), std::string::npos) << r.text << "\n" << log;
   }
 }
 
