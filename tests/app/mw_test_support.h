@@ -39,13 +39,20 @@ inline tesk_mw *make_window(bool with_input)
   return mw;
 }
 
+// The main font as the client starts with it, made by the first caller.
+inline tesk_bitmap_font *start_main_font()
+{
+  if (!main_text_font)
+    main_text_font = new tesk_bitmap_font(8, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+  return main_text_font;
+}
+
 // A main window as make_window makes it, shown, with the colour themes
 // and a main font as the client starts with them.
 inline tesk_mw *make_shown_window()
 {
   create_color_themes();
-  if (!main_text_font)
-    main_text_font = new tesk_bitmap_font(8, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+  start_main_font();
   tesk_mw *mw = make_window(true);
   mw->Show();
   return mw;

@@ -310,8 +310,7 @@ TEST_F(ChannelHold, AFontChangeThatLaysTheTextOutAgainEndsAHold)
       {"(all) held, the same font chosen again", all_shown, chosen_same},
       {"the main display held, the same font chosen again", main_held, chosen_same},
   };
-  ASSERT_NE(main_text_font, nullptr);
-  const wxFont first_font = *main_text_font;
+  const wxFont first_font = *mw_test::start_main_font();
   for (const font_hold_case &c : cases) {
     SCOPED_TRACE(c.name);
     open_window();

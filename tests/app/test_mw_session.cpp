@@ -111,6 +111,7 @@ class MainWindowSession : public ::testing::Test {
   static tesk_mw *mw;
   static tesk_server_socket_listener *listener;
   static server_player *server;
+  static int connect_due_at_start;  // what the new window asked of its first tick
 
   static void SetUpTestSuite()
   {
@@ -143,6 +144,11 @@ class MainWindowSession : public ::testing::Test {
     loop_timing_start();
     OvConfig::instance()->setup_default_config(nullptr);  // a new character's settings
     mw = new tesk_mw("Vandrel", wxDefaultPosition, wxSize(984, 728));
+    // A new window connects at its first tick. The tests share this one:
+    // each that wants the connection asks for it (log_in), so that none
+    // depends on another having taken it first, or connects by surprise.
+    connect_due_at_start = mw->due.connect;
+    mw->due.connect = 0;
   }
 
   static void TearDownTestSuite()
@@ -199,11 +205,13 @@ test_certificates::files MainWindowSession::certs;
 tesk_mw *MainWindowSession::mw = nullptr;
 tesk_server_socket_listener *MainWindowSession::listener = nullptr;
 server_player *MainWindowSession::server = nullptr;
+int MainWindowSession::connect_due_at_start = 0;
 
 const char *block_end = "To log in again, type 'connect' or use the File / Connect menu option.\n";
 
 TEST_F(MainWindowSession, FirstTickConnectsAndTheIdentityLineComesFirst)
 {
+  EXPECT_EQ(connect_due_at_start, 1);
   mw->send_line("queued before the login");
   ASSERT_TRUE(log_in()) << display_text();
   EXPECT_EQ(server->texts.front(), "_orvex  1.097-g64-rc2\n");
