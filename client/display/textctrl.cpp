@@ -74,6 +74,8 @@ bool tesk_textctrl::animation_callback(int elapsed_ms)
   } else if (!flashes.empty()) {
     store.set_background(flashes.step(store.base_background()));
   }
+  if (autoscroll_speed != 0 && !store.selection().dragging)
+    autoscroll_speed = 0;  // the drag ended under it (a re-wrap or a clear)
   if (autoscroll_speed != 0 && flash_remaining % 4 == 1) {
     if (flash_remaining <= 3) {
       flash_shown = 0;
@@ -257,10 +259,16 @@ void tesk_textctrl::mouse(const wxMouseEvent &event)
   int line = 0, offset = 0;
   translate_xy_to_line_and_offset(x, y, &line, &offset);
   tesk_text_selection s = store.selection();
+  if (left_up && mouse_captured) {
+    mouse_captured = 0;
+    if (HasCapture())
+      ReleaseMouse();
+  }
   if (type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK) {
     if (url_clicked_on(line, offset))
       return;
     s.active = 0;
+    s.dragging = 1;
     s.anchor_line = s.drag_line = line;
     s.anchor_offset = s.drag_offset = offset;
     if (!mouse_captured && IsShownOnScreen()) {
@@ -268,6 +276,10 @@ void tesk_textctrl::mouse(const wxMouseEvent &event)
       mouse_captured = 1;
     }
     redraw();
+  } else if (!s.dragging) {
+    // No drag under way, or one a re-wrap or a clear ended: nothing moves
+    // until the button is pressed again.
+    return;
   } else if (type == wxEVT_MOTION) {
     s.drag_line = line;
     s.drag_offset = offset;
@@ -283,12 +295,10 @@ void tesk_textctrl::mouse(const wxMouseEvent &event)
     } else if ((s.drag_line != s.anchor_line || s.drag_offset != s.anchor_offset) && owner) {
       owner->lock_scroll();
     }
-  } else if (left_up && mouse_captured) {
+  } else if (left_up) {
     s.drag_line = line;
     s.drag_offset = offset;
-    mouse_captured = 0;
-    if (HasCapture())
-      ReleaseMouse();
+    s.dragging = 0;
   }
   if (s.drag_line != s.anchor_line || s.drag_offset != s.anchor_offset)
     s.active = 1;

@@ -103,6 +103,10 @@ struct tesk_text_selection {
   int start_line = 0, start_offset = 0, end_line = 0, end_offset = 0;
   int anchor_line = 0, anchor_offset = 0;  // where the drag began
   int drag_line = 0, drag_offset = 0;      // where it is now
+  // 1 from the press that began the drag until its release. Only a drag
+  // under way moves drag_line; one ended early selects nothing more until
+  // the button is pressed again.
+  int dragging = 0;
 };
 
 // What a store asks of the window that shows it.
@@ -144,7 +148,8 @@ class tesk_textctrl_store {
   void set_background(const tesk_color &background);
   // Stores the font, takes its glyph widths and line height, re-wraps: 1
   // when it did (the text was laid out again), 0 when the font wraps the
-  // same. A re-wrap starts the view at line 0, where a held view stays.
+  // same. A re-wrap starts the view at line 0, where a held view stays, and
+  // drops the selection and a drag under way (reset_selection).
   int set_font(tesk_bitmap_font *font);
   void compute_glyph_widths();
   int text_width(const char *text) const;
@@ -159,7 +164,13 @@ class tesk_textctrl_store {
   void resize(int width, int height);
   void rewrap_all();
   void reset_row_table();
-  void reset_selection() { sel.active = 0; }
+  // Drops the selection and ends a drag under way: a re-wrap or a clear
+  // leaves its anchor on other text.
+  void reset_selection()
+  {
+    sel.active = 0;
+    sel.dragging = 0;
+  }
   const tesk_text_selection &selection() const { return sel; }
   void set_selection(const tesk_text_selection &selection) { sel = selection; }
   // Selects from (start_line, start_offset) to (end_line, end_offset), the

@@ -7,7 +7,7 @@
 // ends the hold. A font change that lays the text out again (Bigger, Smaller,
 // Change or Compact Font) ends the hold of every display it reaches, shown
 // or hidden, the main display's too: each follows its newest text again,
-// never left empty.
+// never left empty. A drag under way when the font changes ends there.
 #include <gtest/gtest.h>
 
 #include <wx/scrolbar.h>
@@ -15,11 +15,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ansi_display.h"
 #include "channel_window.h"
+#include "control_commands.h"
 #include "fonts.h"
 #include "menu_ids.h"
 #include "mw_test_support.h"
@@ -403,4 +405,78 @@ TEST_F(ChannelHold, AFontChangeThatLaysTheTextOutAgainEndsAHold)
     if (HasFatalFailure())
       return;
   }
+}
+
+// A drag under way in "(all)" when Bigger Font lays its text out again ends
+// with the layout: its anchor's line number now holds other text. Moving on
+// and releasing select nothing and leave the primary selection with what
+// the drag selected before; the hold the drag made ends with the layout, and
+// the next press drags anew.
+TEST_F(ChannelHold, AFontChangeDuringADragEndsTheDrag)
+{
+  const wxFont first_font = *mw_test::start_main_font();
+  open_window();
+  ASSERT_FALSE(HasFatalFailure());
+  tesk_fonts &fonts = mw->context().wings.fonts;
+  fonts.use_main(first_font);
+  // Lines of many lengths: a font of other widths wraps them anew, and the
+  // line numbers from the drag's anchor on hold other text.
+  std::string lines = ";schdiv;gossip;echdiv;";
+  for (int i = 0; i < 300; i++)
+    lines += "gossip says: line " + std::to_string(i) + " " + std::string((size_t)(i % 50 * 4), 'x') + "\n";
+  feed(lines + ";tchudiv;");
+  press_tab("(all)");
+  ASSERT_FALSE(HasFatalFailure());
+  tesk_ansi_display *d = cw->find_channel("(all)")->display;
+  tesk_textctrl *text = d->text_window;
+  const tesk_text_selection &sel = text->store.selection();
+  // The pointer's events as they reach the text, counted before the
+  // control's own handling (the counts outlive the test's frame).
+  auto motions = std::make_shared<int>(0), releases = std::make_shared<int>(0);
+  text->Bind(wxEVT_MOTION, [motions](wxMouseEvent &e) {
+    ++*motions;
+    e.Skip();
+  });
+  text->Bind(wxEVT_LEFT_UP, [releases](wxMouseEvent &e) {
+    ++*releases;
+    e.Skip();
+  });
+  wxPoint at = text->GetScreenPosition() + wxPoint(40, text->GetSize().y / 2);
+  int rows = text->store.line_height();
+  wxUIActionSimulator pointer;
+  auto drag = [&](int down) {
+    pointer.MouseMove(at);
+    pointer.MouseDown();
+    pointer.MouseMove(at + wxPoint(0, down));
+    return run_until([&] { return sel.active && sel.end_line - sel.start_line == down / rows; });
+  };
+  ASSERT_TRUE(drag(2 * rows)) << "the drag selects two rows down";
+  ASSERT_EQ(d->following, 0) << "the drag holds the view";
+  std::string dragged;
+  ASSERT_EQ(tesk_selection_text(text->store, &dragged), 1);
+  ASSERT_TRUE(run_until([&] { return get_clipboard_data().ToStdString() == dragged; })) << "in the primary selection";
+
+  int anchor = sel.anchor_line;
+  std::string anchor_text = line_text(text->store, anchor);
+  mw->context().wings.menus.command(MENU_FONT_BIGGER);
+  ASSERT_NE(line_text(text->store, anchor), anchor_text) << "the layout moved the text from the anchor's line";
+  EXPECT_EQ(sel.active, 0);
+  EXPECT_EQ(d->following, 1) << "the layout ends the hold";
+  int seen = *motions;
+  pointer.MouseMove(at + wxPoint(8, 2 * rows + 3));
+  ASSERT_TRUE(run_until([&] { return *motions > seen; }));
+  pointer.MouseUp();
+  ASSERT_TRUE(run_until([&] { return *releases > 0; }));
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(sel.active, 0) << "nothing selected from the old anchor";
+  EXPECT_EQ(sel.dragging, 0);
+  EXPECT_EQ(text->mouse_captured, 0) << "the release frees the pointer";
+  EXPECT_EQ(get_clipboard_data().ToStdString(), dragged) << "the primary selection keeps what the drag selected";
+  EXPECT_EQ(d->following, 1);
+
+  rows = text->store.line_height();
+  EXPECT_TRUE(drag(rows)) << "the next press drags anew";
+  pointer.MouseUp();
+  ASSERT_TRUE(run_until([&] { return *releases > 1; }));
+  fonts.use_main(first_font);
 }

@@ -1,6 +1,7 @@
 // ANSI display and text control as real windows under Xvfb: layout, scroll
 // bar values, the frame colours, wheel and right-button events, resizing a
-// locked display, painting through the window, and the fill stress test.
+// locked display, a drag whose text is laid out again, painting through the
+// window, and the fill stress test.
 #include <gtest/gtest.h>
 
 #include <wx/dcclient.h>
@@ -21,6 +22,7 @@
 #include "test_textctrl_app.h"
 #include "test_textctrl_font.h"
 #include "textctrl.h"
+#include "textctrl_selection.h"
 
 namespace {
 
@@ -176,6 +178,80 @@ TEST_F(display_fixture, resize_unlocks_and_rewraps)
   display->set_geometry(0, 0, 300, 404);
   EXPECT_EQ(display->following, 1);
   EXPECT_GT(display->text_window->store.current_line(), lines_wide);
+}
+
+// A drag with the button still down when its text is laid out again (a font
+// of other widths, another width) or cleared ends there: moving on and
+// releasing select nothing, nor does the scrolling of a drag below the
+// window, until the next press. A change that leaves the lines as they were
+// lets it go on.
+TEST_F(display_fixture, a_drag_ends_where_its_text_is_laid_out_again)
+{
+  tesk_bitmap_font wide;
+  fill_synthetic_font(&wide, 16, 10);
+  tesk_textctrl *tc = display->text_window;
+  const tesk_text_selection &sel = tc->store.selection();
+  auto pointer = [&](wxEventType type, int y) {
+    wxMouseEvent e(type);
+    e.m_x = 20;
+    e.m_y = y;
+    e.m_leftDown = type != wxEVT_LEFT_UP;
+    tc->mouse(e);
+  };
+  const struct {
+    const char *what;
+    std::function<void()> change;
+    int below;    // the pointer below the window: the drag scrolls the text
+    int goes_on;  // the drag goes on after the change
+  } cases[] = {
+      {"a font of other widths", [&] { display->set_font(&wide); }, 0, 0},
+      {"another width", [&] { display->set_geometry(0, 0, 500, 404); }, 0, 0},
+      {"a clear", [&] { display->clear(); }, 0, 0},
+      {"a font of other widths while the drag scrolls", [&] { display->set_font(&wide); }, 1, 0},
+      {"the same font again", [&] { display->set_font(&font); }, 0, 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    display->set_font(&font);
+    display->set_geometry(0, 0, 600, 404);
+    display->clear();
+    for (int i = 0; i < 300; i++)
+      feed("line " + std::to_string(i) + "\n");
+    // Pressed on a row and dragged two rows down.
+    pointer(wxEVT_LEFT_DOWN, 105);
+    pointer(wxEVT_MOTION, 125);
+    ASSERT_EQ(sel.active, 1);
+    ASSERT_EQ(sel.end_line - sel.start_line, 2);
+    if (c.below)
+      pointer(wxEVT_MOTION, 450);
+    c.change();
+    if (c.below) {
+      int ticks = 0;
+      while (tc->animation_callback(15) && ticks < 1000)
+        ticks++;
+      EXPECT_LT(ticks, 1000) << "the scrolling stopped";
+      EXPECT_EQ(sel.active, 0);
+    }
+    pointer(wxEVT_MOTION, 135);
+    pointer(wxEVT_LEFT_UP, 135);
+    if (c.goes_on) {
+      int line = 0, offset = 0;
+      tesk_text_position(tc->store, 20, 135, &line, &offset);
+      EXPECT_EQ(sel.active, 1);
+      EXPECT_EQ(sel.end_line, line) << "the release ends the selection";
+    } else {
+      EXPECT_EQ(sel.active, 0) << "nothing selected after the drag ended";
+    }
+    EXPECT_EQ(sel.dragging, 0);
+    // The next press starts a drag of its own (over text again after a clear).
+    for (int i = 0; i < 50; i++)
+      feed("more " + std::to_string(i) + "\n");
+    display->unlock_scroll();
+    pointer(wxEVT_LEFT_DOWN, 105);
+    pointer(wxEVT_MOTION, 125);
+    EXPECT_EQ(sel.active, 1);
+    pointer(wxEVT_LEFT_UP, 125);
+  }
 }
 
 TEST_F(display_fixture, frame_follows_lock_and_flash)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,43 @@ TEST_F(store_fixture, same_font_again_keeps_the_wrap_and_the_selection)
   store.set_font(&wide);
   EXPECT_EQ(store.selection().active, 0);
   EXPECT_EQ(lines(), (std::vector<std::string>{"abcd", "efgh", "ijkl", "mnop", "xy"}));
+}
+
+// A drag under way whose lines are laid out again, or cleared, is over: its
+// anchor's line number now holds other text. Where the lines stay as they
+// were, it goes on.
+TEST_F(store_fixture, a_rewrap_or_clear_ends_a_drag_under_way)
+{
+  tesk_bitmap_font wide;
+  fill_synthetic_font(&wide, 16, 10);
+  const struct {
+    const char *what;
+    std::function<void(tesk_textctrl_store &)> change;
+    int drag_goes_on;
+  } cases[] = {
+      {"a font of other widths", [&](tesk_textctrl_store &s) { s.set_font(&wide); }, 0},
+      {"another width", [](tesk_textctrl_store &s) { s.resize(120, 100); }, 0},
+      {"a rebuild", [](tesk_textctrl_store &s) { s.rebuild(0); }, 0},
+      {"a clear", [](tesk_textctrl_store &s) { s.clear(); }, 0},
+      {"the same font again", [&](tesk_textctrl_store &s) { s.set_font(&font); }, 1},
+      {"another height only", [](tesk_textctrl_store &s) { s.resize(80, 60); }, 1},
+      {"more text", [](tesk_textctrl_store &s) { s.append_text("more\n"); }, 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    store.set_font(&font);
+    store.resize(80, 100);
+    store.clear();
+    store.append_text("abcdefghijklmnop\nqrstuvwxyz\n");
+    tesk_text_selection drag;
+    drag.dragging = 1;
+    store.set_selection(drag);
+    store.select(1, 2, 2, 3);  // from line 1 down to line 2, the button still down
+    ASSERT_EQ(store.selection().dragging, 1);
+    c.change(store);
+    EXPECT_EQ(store.selection().dragging, c.drag_goes_on);
+    EXPECT_EQ(store.selection().active, c.drag_goes_on);
+  }
 }
 
 TEST_F(store_fixture, view_follows_unless_locked)
