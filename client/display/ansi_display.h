@@ -67,6 +67,10 @@ class tesk_ansi_display : public tesk_embedded_window, public tesk_ansi_display_
 
   // A font that lays the text out again ends a hold.
   void set_font(tesk_bitmap_font *font);
+  // Only the text control takes the font, for a display just made and not
+  // yet given text (the main display, a popup's): no view is held there,
+  // so none is left on text laid out again. A display that has text takes
+  // a font through set_font.
   void set_textctrl_font(tesk_bitmap_font *font);
   void show_scrollbar(int show);
   int scrollbar_width();
