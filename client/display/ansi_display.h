@@ -98,8 +98,10 @@ class tesk_ansi_display : public tesk_embedded_window, public tesk_ansi_display_
   int laying_out;    // on_resize is running: the scroll bar is not set now
   int keeping_hold;  // shown again: the layout leaves a held view held
 
-  // Places the text control and the scroll bar; it ends a hold unless the
-  // display is only being shown again.
+  // Places the text control and the scroll bar. It ends a hold, except
+  // when the display is only being shown again and its text control keeps
+  // its size: shown again at another size (the scroll-bar setting changed
+  // while it was hidden), it ends the hold too.
   void lay_out();
 
   wxDECLARE_EVENT_TABLE();
