@@ -32,7 +32,7 @@ wxEND_EVENT_TABLE()
 tesk_ansi_display::tesk_ansi_display(wxWindow *parent, wxWindowID id, const wxString &name)
   : tesk_embedded_window(parent, id, name, wxDefaultPosition, wxSize(20, 20), wxBORDER_NONE),
     tesk_ansi_display_state(nullptr), text_window(nullptr), scrollbar(nullptr), host(nullptr),
-    scrollbar_refresh_queued(0), laying_out(0), keeping_hold(0)
+    scrollbar_refresh_queued(0), laying_out(0)
 {
   text_window = new tesk_textctrl(this, id, name, wxDefaultPosition, wxSize(16, 16), wxBORDER_NONE);
   text_window->owner = this;
@@ -62,17 +62,6 @@ int tesk_ansi_display::scrollbar_width() { return scrollbar_shown ? scrollbar->G
 
 void tesk_ansi_display::on_resize(bool) { lay_out(); }
 
-// A hidden display lets its bitmaps go; shown again (its tab pressed) it runs
-// its own layout for the new ones, but a player reading back keeps their
-// place. A change of the display's size lays it out when it comes, hidden or
-// not; only its own layout may place the text control anew.
-void tesk_ansi_display::on_bitmaps_restored()
-{
-  keeping_hold = 1;
-  on_resize(true);
-  keeping_hold = 0;
-}
-
 void tesk_ansi_display::lay_out()
 {
   laying_out = 1;
@@ -85,11 +74,14 @@ void tesk_ansi_display::lay_out()
   int least = scrollbar->GetBestSize().y;
   int height = g.scrollbar.height < least ? least : g.scrollbar.height;
   scrollbar->SetSize(g.scrollbar.x, g.scrollbar.y, g.scrollbar.width, height);
-  // Shown again, a held view stays held unless its text control changes
-  // size: the scroll-bar setting may have changed meanwhile, and a resize
-  // lays the text out again.
+  // A player reading back keeps their place through a layout that leaves
+  // the text control at its size: a display shown again (its tab pressed;
+  // a hidden display lets its bitmaps go and lays out for the new ones), a
+  // theme, another page of tabs. A new size, hidden or not (the scroll-bar
+  // setting may have changed meanwhile), lays the text out again for it
+  // and ends the hold.
   wxSize text_size(g.text.width > 1 ? g.text.width : 1, g.text.height > 1 ? g.text.height : 1);
-  if (!following && (!keeping_hold || text_window->GetSize() != text_size))
+  if (!following && text_window->GetSize() != text_size)
     unlock_scroll();
   scrollbar->Show(scrollbar_shown != 0);
   text_window->set_geometry(g.text.x, g.text.y, g.text.width, g.text.height);

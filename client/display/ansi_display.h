@@ -54,9 +54,6 @@ class tesk_ansi_display : public tesk_embedded_window, public tesk_ansi_display_
   ~tesk_ansi_display() override;
 
   void on_resize(bool size_changed) override;
-  // Shown again, the display runs its own layout (on_resize) and keeps its
-  // view: a held view stays held unless that layout resizes the text.
-  void on_bitmaps_restored() override;
   void render(tesk_bitmap *target) override;
   bool animation_callback(int elapsed_ms) override;
   void flash_redraw() override;
@@ -95,13 +92,11 @@ class tesk_ansi_display : public tesk_embedded_window, public tesk_ansi_display_
   int scrollbar_refresh_queued;
 
  private:
-  int laying_out;    // on_resize is running: the scroll bar is not set now
-  int keeping_hold;  // shown again: the layout leaves a held view held
+  int laying_out;  // on_resize is running: the scroll bar is not set now
 
-  // Places the text control and the scroll bar. It ends a hold, except
-  // when the display is only being shown again and its text control keeps
-  // its size: shown again at another size (the scroll-bar setting changed
-  // while it was hidden), it ends the hold too.
+  // Places the text control and the scroll bar. It ends a hold when the
+  // text control changes size, and only then: a layout that leaves it at
+  // its size, the display shown again or not, keeps the view held.
   void lay_out();
 
   wxDECLARE_EVENT_TABLE();

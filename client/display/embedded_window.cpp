@@ -127,8 +127,6 @@ void tesk_embedded_window::set_size(int width, int height)
 
 void tesk_embedded_window::force_layout() { on_resize(true); }
 
-void tesk_embedded_window::on_bitmaps_restored() { on_resize(true); }
-
 void tesk_embedded_window::Refresh(bool erase_background, const wxRect *rect) { wxWindow::Refresh(erase_background, rect); }
 
 bool tesk_embedded_window::Show(bool show)
@@ -163,7 +161,7 @@ void tesk_embedded_window::restore_bitmaps()
     wxSize size = GetSize();
     delete backing;
     backing = new tesk_bitmap(size.x > 1 ? size.x : 1, size.y > 1 ? size.y : 1);
-    on_bitmaps_restored();
+    on_resize(true);
     // Text or a flash that came while released asked for a paint that never
     // came; this one draws the new bitmap whole.
     redraw_due = 0;

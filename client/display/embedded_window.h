@@ -28,11 +28,6 @@ class tesk_embedded_window : public wxWindow {
   virtual void set_size(int width, int height);
   // on_resize(true).
   virtual void force_layout();
-  // The bitmaps were made again at the window's size (restore_bitmaps): the
-  // window is laid out as for a new bitmap, on_resize(true). A window may
-  // keep here what its layout would otherwise reset (an ANSI display keeps
-  // a held view).
-  virtual void on_bitmaps_restored();
 
   void Refresh(bool erase_background = true, const wxRect *rect = nullptr) override;
   // With release_when_hidden set, hiding releases the bitmaps and showing
@@ -43,9 +38,9 @@ class tesk_embedded_window : public wxWindow {
   // windows drawn the same way. Until restore_bitmaps, a change of size makes
   // no bitmap (on_resize(false) still lays the window out).
   void release_bitmaps();
-  // Makes the bitmaps again at the window's size, lays the window out for
-  // them (on_bitmaps_restored) and asks for a repaint; then the same for the
-  // child windows. Nothing for a window whose bitmaps are held.
+  // Makes the bitmaps again at the window's size, lays the window out as for
+  // a new bitmap (on_resize(true)) and asks for a repaint; then the same for
+  // the child windows. Nothing for a window whose bitmaps are held.
   void restore_bitmaps();
   bool bitmaps_released() const { return released != 0; }
   // Bytes of pixels held by the backing bitmap and the screen-side copy of

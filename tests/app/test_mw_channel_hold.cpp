@@ -4,10 +4,14 @@
 // channels while it is hidden, and through cuts of the bound the channel
 // displays share, where text that went leaves the oldest text at the top.
 // A view that follows goes on following, and a resize while hidden still
-// ends the hold. A font change that lays the text out again (Bigger, Smaller,
-// Change or Compact Font) ends the hold of every display it reaches, shown
-// or hidden, the main display's too: each follows its newest text again,
-// never left empty. A drag under way when the font changes ends there.
+// ends the hold. Any other layout of the channel displays that leaves the
+// held one at its size keeps the hold (the page square, a tab moved to the
+// other page, a new channel, a theme, the same button font, the login tag,
+// a character switch, a disconnect); one that resizes it ends the hold. A
+// font change that lays the text out again (Bigger, Smaller, Change or
+// Compact Font) ends the hold of every display it reaches, shown or hidden,
+// the main display's too: each follows its newest text again, never left
+// empty. A drag under way when the font changes ends there.
 #include <gtest/gtest.h>
 
 #include <wx/scrolbar.h>
@@ -23,6 +27,8 @@
 #include "channel_window.h"
 #include "control_commands.h"
 #include "fonts.h"
+#include "input_window.h"
+#include "line_edit.h"
 #include "menu_ids.h"
 #include "mw_test_support.h"
 #include "ov_config.h"
@@ -117,18 +123,25 @@ struct ChannelHold : ::testing::Test {
       say(flood_channel(b), 100);
   }
 
+  // A real click on a window once it is on screen, at a quarter of its
+  // width (quarters) and half its height.
+  static void click(wxWindow *w, int quarters)
+  {
+    ASSERT_TRUE(run_until([&] { return w->IsShownOnScreen(); })) << w->GetName();
+    wxPoint at = w->GetScreenPosition();
+    wxSize size = w->GetSize();
+    wxUIActionSimulator pointer;
+    pointer.MouseMove(at.x + size.x * quarters / 4, at.y + size.y / 2);
+    pointer.MouseClick();
+  }
+
   // A real click on a channel's tab, as the player selects it.
   void press_tab(const char *name)
   {
     tesk_channel_node *n = cw->find_channel(name);
     ASSERT_NE(n, nullptr) << name;
-    ASSERT_TRUE(run_until([&] { return n->tab->IsShownOnScreen(); })) << name;
-    wxPoint at = n->tab->GetScreenPosition();
-    wxSize size = n->tab->GetSize();
-    wxUIActionSimulator pointer;
-    // Left of the toggle box at the tab's right end.
-    pointer.MouseMove(at.x + size.x / 4, at.y + size.y / 2);
-    pointer.MouseClick();
+    click(n->tab, 1);  // left of the toggle box at the tab's right end
+    ASSERT_FALSE(HasFatalFailure()) << name;
     ASSERT_TRUE(run_until([&] { return cw->current == n && n->display->IsShown(); })) << name;
     wxTheApp->ProcessPendingEvents();
   }
@@ -143,6 +156,34 @@ struct ChannelHold : ::testing::Test {
     EXPECT_EQ(d->scrollbar->GetThumbPosition(), std::max(position, 0)) << where;
     EXPECT_EQ(d->scrollbar->GetRange(), range) << where;
     EXPECT_EQ(d->scrollbar->GetThumbSize(), page) << where;
+  }
+
+  // Where a view held by four steps of the wheel was, with three lines
+  // selected below its top row.
+  struct held_place {
+    int top = 0;
+    std::string top_text, selected;
+  };
+  static void hold(tesk_ansi_display *d, held_place *at)
+  {
+    tesk_textctrl_store &s = d->text_window->store;
+    for (int i = 0; i < 4; i++)
+      turn_wheel(d, 120);
+    ASSERT_EQ(d->following, 0) << "held";
+    at->top = top_line(s);
+    at->top_text = line_text(s, at->top);
+    s.select(at->top + 2, 0, at->top + 4, 5);
+    ASSERT_EQ(tesk_selection_text(s, &at->selected), 1);
+  }
+  static void expect_still_held(tesk_ansi_display *d, const held_place &at)
+  {
+    tesk_textctrl_store &s = d->text_window->store;
+    EXPECT_EQ(d->following, 0) << "still held";
+    EXPECT_EQ(top_line(s), at.top) << "the same top line";
+    EXPECT_EQ(line_text(s, at.top), at.top_text);
+    std::string now;
+    EXPECT_EQ(tesk_selection_text(s, &now), 1);
+    EXPECT_EQ(now, at.selected) << "the same selection";
   }
 };
 
@@ -332,14 +373,9 @@ TEST_F(ChannelHold, AFontChangeThatLaysTheTextOutAgainEndsAHold)
       d = cw->find_channel(held)->display;
     }
     tesk_textctrl_store &s = d->text_window->store;
-    for (int i = 0; i < 4; i++)
-      turn_wheel(d, 120);
-    ASSERT_EQ(d->following, 0) << "held";
-    int top = top_line(s);
-    std::string top_text = line_text(s, top);
-    s.select(top + 2, 0, top + 4, 5);
-    std::string selected;
-    ASSERT_EQ(tesk_selection_text(s, &selected), 1);
+    held_place place;
+    hold(d, &place);
+    ASSERT_FALSE(HasFatalFailure());
     if (c.place == channel_hidden) {
       press_tab("auction");
       ASSERT_FALSE(HasFatalFailure());
@@ -391,12 +427,7 @@ TEST_F(ChannelHold, AFontChangeThatLaysTheTextOutAgainEndsAHold)
       EXPECT_NE(line_text(s, top_line(s)), "") << "no empty rows at the top";
       EXPECT_EQ(s.selection().active, 0) << "the selection of text laid out again is gone";
     } else {
-      EXPECT_EQ(d->following, 0) << "still held";
-      EXPECT_EQ(top_line(s), top);
-      EXPECT_EQ(line_text(s, top), top_text);
-      std::string now;
-      EXPECT_EQ(tesk_selection_text(s, &now), 1);
-      EXPECT_EQ(now, selected);
+      expect_still_held(d, place);
     }
     expect_bar_follows(d, "after the font change");
     fonts.use_main(first_font);
@@ -479,4 +510,170 @@ TEST_F(ChannelHold, AFontChangeDuringADragEndsTheDrag)
   pointer.MouseUp();
   ASSERT_TRUE(run_until([&] { return *releases > 1; }));
   fonts.use_main(first_font);
+}
+
+namespace {
+
+// What lays the channel displays out again while "(all)" is held.
+enum layout_caller {
+  // These leave the display at its size.
+  page_square,        // the square at the strip's end, pressed twice
+  tab_to_other_page,  // another tab's own square
+  new_channel,        // a new channel's first line
+  button_colors,      // Themes
+  background_colors,
+  background_style,
+  same_button_font,  // Change Button/UI Font, the font it had
+  login_again,       // the login tag of the character playing
+  character_switch,  // the login tag of another character
+  disconnect,        // the connection closes; the login tag shows the channels again
+  // These resize it.
+  larger_button_font,
+  taller_channel_window,  // Control+Shift++
+  narrower_window,
+};
+
+struct layout_case {
+  const char *name;
+  layout_caller caller;
+};
+
+}  // namespace
+
+// Every layout of the channel displays that leaves a held display at its
+// size keeps its view where it was: the same top line, the same selection,
+// its scroll bar; one that changes its size lays the text out for the new
+// size and the view follows its newest text again.
+TEST_F(ChannelHold, ALayoutThatLeavesTheDisplaysSizeKeepsAHold)
+{
+  const layout_case cases[] = {
+      {"the page square, pressed twice", page_square},
+      {"another tab moved to the other page", tab_to_other_page},
+      {"a new channel's first line", new_channel},
+      {"Button Colors", button_colors},
+      {"Background Colors", background_colors},
+      {"Background Styles", background_style},
+      {"Change Button/UI Font, the same font", same_button_font},
+      {"the login tag again", login_again},
+      {"a character switch", character_switch},
+      {"a disconnect, then the login tag", disconnect},
+      {"Change Button/UI Font, a larger font", larger_button_font},
+      {"the channel window taller", taller_channel_window},
+      {"the window narrower", narrower_window},
+  };
+  // The button fonts as the client starts with them: the tab strip's
+  // height follows the larger.
+  if (!button_font)
+    button_font = new tesk_bitmap_font(6, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+  if (!large_button_font)
+    large_button_font = new tesk_bitmap_font(8, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+  const wxFont first_buttons = *button_font;
+  for (const layout_case &c : cases) {
+    SCOPED_TRACE(c.name);
+    open_window();
+    ASSERT_FALSE(HasFatalFailure());
+    tesk_fonts &fonts = mw->context().wings.fonts;
+    tesk_menus &menus = mw->context().wings.menus;
+    fonts.use_buttons(first_buttons);
+    if (c.caller == character_switch) {
+      // The other character plays with the channel window on as well.
+      feed(";slogin;Other;elogin;");
+      OvConfig::instance()->set_channel_window_enable(1);
+      feed(";slogin;Tester;elogin;");
+    }
+    say("auction", 50);
+    for (int i = 0; i < 10; i++)
+      say("gossip", 100);
+    press_tab("(all)");
+    ASSERT_FALSE(HasFatalFailure());
+    tesk_channel_node *all = cw->find_channel("(all)");
+    tesk_ansi_display *d = all->display;
+    tesk_textctrl_store &s = d->text_window->store;
+    held_place place;
+    hold(d, &place);
+    ASSERT_FALSE(HasFatalFailure());
+    const wxSize size = d->text_window->GetSize();
+    int height_before = -1;
+
+    switch (c.caller) {
+      case page_square:
+        click(cw->page_toggle, 2);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(run_until([&] { return cw->page == 1 && !d->IsShown(); })) << "the other page";
+        // A second click at once would come as a double click, which the
+        // square does not answer: its press, as a click gives it.
+        cw->page_toggle->press();
+        ASSERT_TRUE(run_until([&] { return cw->page == 0 && cw->current == all && d->IsShown(); }));
+        break;
+      case tab_to_other_page: {
+        tesk_channel_node *gossip = cw->find_channel("gossip");
+        click(gossip->tab->box, 2);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(run_until([&] { return gossip->page == 1 && !gossip->tab->IsShown(); }));
+        break;
+      }
+      case new_channel:
+        say("newcomers", 1);
+        break;
+      case button_colors:
+        menus.command(MENU_BUTTON_RED + 4);
+        break;
+      case background_colors:
+        menus.command(MENU_BACKGROUND_RED + 6);
+        break;
+      case background_style:
+        menus.command(MENU_STYLE_MAZE1);
+        break;
+      case same_button_font:
+        fonts.use_buttons(first_buttons);
+        break;
+      case login_again:
+        feed(";slogin;Tester;elogin;");
+        break;
+      case character_switch:
+        feed(";slogin;Other;elogin;");
+        break;
+      case disconnect:
+        mw->disconnect("Disconnecting.");
+        ASSERT_FALSE(d->IsShown()) << "the channels are hidden while no one plays";
+        feed(";slogin;Tester;elogin;");
+        break;
+      case larger_button_font: {
+        wxFont larger = first_buttons;
+        larger.SetPointSize(first_buttons.GetPointSize() + 4);
+        fonts.use_buttons(larger);
+        break;
+      }
+      case taller_channel_window: {
+        height_before = OvConfig::instance()->get_channel_window_height();
+        tesk_key_event plus = {'+', 1, 1, 0, 0};
+        tesk_line_keys &keys = mw->context().panes.input.window()->line_edit->keys;
+        keys.key_down(plus);
+        keys.key_up();
+        break;
+      }
+      case narrower_window:
+        mw->SetSize(mw->GetSize() + wxSize(-60, 0));
+        ASSERT_TRUE(run_until([&] { return d->text_window->GetSize() != size; }));
+        break;
+    }
+    ASSERT_TRUE(run_until([&] { return d->IsShownOnScreen(); }));
+    wxTheApp->ProcessPendingEvents();
+
+    if (c.caller < larger_button_font) {
+      ASSERT_EQ(d->text_window->GetSize(), size) << "the same size";
+      expect_still_held(d, place);
+    } else {
+      ASSERT_NE(d->text_window->GetSize(), size) << "another size";
+      EXPECT_EQ(d->following, 1) << "follows again";
+      EXPECT_EQ(s.view_line(), s.current_line()) << "shows the end";
+    }
+    expect_bar_follows(d, "after the layout");
+    fonts.use_buttons(first_buttons);
+    if (height_before >= 0)
+      OvConfig::instance()->set_channel_window_height(height_before);
+    close_window();
+    if (HasFatalFailure())
+      return;
+  }
 }

@@ -215,6 +215,7 @@ TEST_F(display_fixture, a_drag_ends_where_its_text_is_laid_out_again)
     display->set_font(&font);
     display->set_geometry(0, 0, 600, 404);
     display->clear();
+    display->unlock_scroll();  // the last case's drag held the view
     for (int i = 0; i < 300; i++)
       feed("line " + std::to_string(i) + "\n");
     // Pressed on a row and dragged two rows down.
