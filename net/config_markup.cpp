@@ -1,8 +1,9 @@
 // Finding and blanking comments, CDATA sections, DOCTYPEs and processing
 // instructions in a configuration file, each ended where XML ends it: a
 // comment at "-->", a CDATA section at "]]>", a processing instruction at
-// "?>", a DOCTYPE at the first '>' outside its quoted strings, its internal
-// subset and the comments and processing instructions in it.
+// "?>", a DOCTYPE at the first '>' outside its quoted strings, its comments
+// and processing instructions and its brackets: the internal subset's '['
+// and ']', and those of any section nested in it, counted to balance.
 #include "config_markup.h"
 
 #include <cstring>
@@ -36,9 +37,11 @@ int past(const char *text, int n, int at, const char *closing)
 }
 
 // The end of a DOCTYPE whose keyword ends before offset at; -1 for none.
+// Brackets nest ("[ <![IGNORE[ ... ]]> ]"): only a '>' outside all of them
+// ends it, so one whose brackets never balance holds the rest of the text.
 int doctype_end(const char *text, int n, int at)
 {
-  int subset = 0;
+  int depth = 0;
   for (int i = at; i < n;) {
     char c = text[i];
     int next = i + 1;
@@ -52,10 +55,10 @@ int doctype_end(const char *text, int n, int at)
     } else if (starts_with(text, n, i, instruction.opening)) {
       next = past(text, n, i + 2, "?>");
     } else if (c == '[') {
-      subset = 1;
+      depth++;
     } else if (c == ']') {
-      subset = 0;
-    } else if (c == '>' && !subset) {
+      depth -= depth > 0;
+    } else if (c == '>' && !depth) {
       return i + 1;
     }
     if (next < 0)

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -51,8 +50,9 @@ class markup_list {
 
 // The XML reader over bytes in memory, which can also tell the byte that
 // ended the last block and where the last tag began, and find its way past a
-// broken element. It reads the file with its markup blanked, from the line
-// after the declaration; offsets are the file's own.
+// broken element. It reads the file with its markup blanked, from the end of
+// the declaration, and once the root is open, only up to the root's end:
+// no step, however it recovers, reads past it. Offsets are the file's own.
 class memory_xml_reader : public tesk_xml_reader {
  public:
   memory_xml_reader(const char *bytes, int n, int from)
@@ -93,6 +93,13 @@ class memory_xml_reader : public tesk_xml_reader {
     return 0;
   }
   void skip_rest() { at = size; }
+  // Reading ends at offset from now on.
+  void end_at(int offset)
+  {
+    if (offset < size)
+      size = offset < at ? at : offset;
+  }
+  int end() const { return size; }
   // Moves on to offset; the line count goes on past what was skipped.
   void move_to(int offset)
   {
@@ -323,7 +330,7 @@ void leave_broken_element(memory_xml_reader &reader, const markup_list &markup, 
   reader.pop_stack_entry(("/" + name).c_str());
   if (reader.skip_past_tag("</" + name + ">"))
     return;
-  if (const tesk_config_markup *open = markup.open_in(from, INT_MAX)) {
+  if (const tesk_config_markup *open = markup.open_in(from, reader.end())) {
     reader.skip_rest();
     tell_markup_not_closed(*open, report, open == named);
     return;
@@ -458,6 +465,17 @@ int end_of_declaration(const char *text, int line_end)
   return line_end;
 }
 
+// The offset just past the first "</server_config>" at or after from, or n.
+int end_of_root(const char *text, int n, int from)
+{
+  static const char closing[] = "</server_config>";
+  const int k = (int)sizeof closing - 1;
+  for (int i = from; i + k <= n; i++)
+    if (text[i] == '<' && !memcmp(text + i, closing, k))
+      return i + k;
+  return n;
+}
+
 // A copy of the file to blank its markup in; the file may hold the
 // password, so the copy is wiped when it goes.
 struct blanked_copy {
@@ -488,17 +506,11 @@ int tesk_server_config_parse(const char *text, int n, tesk_net_settings *out, FI
   // The declaration line.
   char line[1000];
   int line_length = 0;
-  int at = 0;
-  while (at < n && text[at] != '\n') {
-    if (line_length < (int)sizeof line - 1)
-      line[line_length++] = text[at];
-    at++;
-  }
+  for (int at = 0; at < n && text[at] != '\n' && line_length < (int)sizeof line - 1; at++)
+    line[line_length++] = text[at];
   if (line_length > 0 && line[line_length - 1] == '\r')
     line_length--;
   line[line_length] = 0;
-  if (at < n)
-    at++;
 
   if (!tesk_xml_memory_reader(nullptr, 0).check_xml_header_string(line)) {
     wipe(line, sizeof line);
@@ -521,16 +533,17 @@ int tesk_server_config_parse(const char *text, int n, tesk_net_settings *out, FI
   const int declaration_end = end_of_declaration(text, (int)strlen(line));
   wipe(line, sizeof line);
   // The rest of the file is read from a copy with every piece of markup
-  // blanked, from the declaration's end on, so that no step of the reading
-  // can take anything inside one for a tag or a value, wherever it starts.
+  // blanked, from the declaration's end on (the root may start on its line),
+  // so that no step of the reading can take anything inside one for a tag or
+  // a value, wherever it starts.
   blanked_copy copy(text, n);
   if (!copy.bytes) {
     report.tell(std::string("out of memory; ") + file_ignored);
     return 0;
   }
   const markup_list markup(tesk_config_blank_markup(copy.bytes, n, declaration_end));
-  memory_xml_reader reader(copy.bytes, n, at);
-  reader.hide_texts(2);  // the password may stand anywhere a text is read
+  memory_xml_reader reader(copy.bytes, n, declaration_end);
+  reader.hide_texts(1);  // the password may stand anywhere a text is read
   char tag[1000];
   int root = reader.read_tag(tag, sizeof tag);
   if (tell_markup_in(markup, declaration_end, reader.position(), file_ignored, report))
@@ -539,6 +552,11 @@ int tesk_server_config_parse(const char *text, int n, tesk_net_settings *out, FI
     report.tell(std::string("does not begin with <server_config>; ") + file_ignored);
     return 0;
   }
+  // The root ends at its first closing tag outside markup (a value cannot
+  // hold a '<'): nothing after it is read or told, whatever step reaches it.
+  // The search starts at the last '<' read: a root tag cut short by one
+  // ("<server_config</server_config>") has read it already.
+  reader.end_at(end_of_root(copy.bytes, n, reader.last_open_at()));
   // Values go to a copy first, so a refused value never leaves half a text.
   tesk_net_settings work = *out;
   for (;;) {

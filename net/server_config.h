@@ -29,14 +29,18 @@
 // The dialect has no comments, CDATA sections, DOCTYPE or processing
 // instructions past the declaration: before any setting is read, every one
 // of them is found, wherever it starts (the declaration's line, a tag, a
-// value), ended by XML's own rules (a DOCTYPE past its quoted strings and
-// internal subset), and blanked, so nothing inside one is ever read as a
-// setting or shown; one that never ends holds the rest of the file. Each is
-// told as what it is, with the line it starts on. Before <server_config>
-// or inside its tag it makes the whole file ignored; where a setting should
-// begin, its tag included, it ends the reading like a broken tag; inside a
-// value it refuses the value, and inside an element that is not read it
-// goes with the element.
+// value), ended by XML's own rules (a DOCTYPE past its quoted strings, and
+// only where its brackets balance, nested sections included), and blanked,
+// so nothing inside one is ever read as a setting or shown; one that never
+// ends holds the rest of the file. The first one a step of the reading
+// meets is told as what it is, with the line it starts on; one further on
+// in a value or an element already refused is not told.
+// Before <server_config> or inside its tag it makes the whole file ignored;
+// where a setting should begin, its tag included, it ends the reading like
+// a broken tag; inside a value it refuses the value, and inside an element
+// that is not read it goes with the element. The root may begin on the
+// declaration's line; it ends at "</server_config>", and nothing after that
+// is read or told, whatever came before it.
 #pragma once
 
 #include "net_settings.h"

@@ -397,6 +397,16 @@ TEST(ServerConfig, NothingInsideMarkupIsReadWhereverItStarts)
       // subset; the DOCTYPE ends after both.
       {"DOCTYPE", "the file takes no DOCTYPE", "<!DOCTYPE a [<!ENTITY e \"a>b" + inside + "\">]>",
        "<!DOCTYPE a [<!ENTITY e \"a>b" + inside},
+      // Brackets nest: only a '>' outside all of them ends it, and one
+      // whose brackets never balance holds the rest.
+      {"DOCTYPE", "the file takes no DOCTYPE", "<!DOCTYPE a [ <![IGNORE[ ]]> " + inside + " ]>",
+       "<!DOCTYPE a [ <![IGNORE[ ]]> " + inside},
+      {"DOCTYPE", "the file takes no DOCTYPE", "<!DOCTYPE a [ <![INCLUDE[ " + inside + " ]]> ]>",
+       "<!DOCTYPE a [ <![INCLUDE[ ]]> " + inside},
+      {"DOCTYPE", "the file takes no DOCTYPE", "<!DOCTYPE a [ <![CDATA[ ]]> <!-- ]> --> " + inside + " ]>",
+       "<!DOCTYPE a [ <![CDATA[ ]]> <!-- ]> --> " + inside},
+      {"DOCTYPE", "the file takes no DOCTYPE", "<!DOCTYPE a [ [ ] '] >' " + inside + " [[]] ]>",
+       "<!DOCTYPE a [ [ ] '] >' [[ ]> " + inside},
   };
   enum where_told { file_ignored, rest_ignored, value_refused, unknown_setting, nameless_tag };
   struct place {
@@ -480,6 +490,95 @@ TEST(ServerConfig, NothingInsideMarkupIsReadWhereverItStarts)
         }
       }
     }
+  }
+}
+
+// The root ends at its closing tag: whatever follows it, however a step
+// before it ended (a value cut short, an element or markup never closed),
+// is never read or told. Each file reads the same with and without what
+// follows the root, and nothing of that is used.
+TEST(ServerConfig, NothingAfterTheRootsEndIsReadOrTold)
+{
+  const std::string cut = "unreadable value for setting 'game_port' ignored (cut short by a bare '<' or '>', or not "
+                          "closed by its own closing tag)\n";
+  const std::string rest = "; the rest of the file is ignored\n";
+  struct body {
+    std::string lines;  // from line 3 on, before "</server_config>"
+    std::string told;   // without "server.cfg: " at each line's start
+  } bodies[] = {
+      {"<game_port>1>2\n", cut + "setting 'game_port' on line 3 is not closed" + rest},
+      {"<game_port>1<2\n", cut + "setting 'game_port' on line 3 is not closed" + rest},
+      {"<game_port>4000", cut},
+      {"<colour>\n", "unknown setting 'colour' ignored\ntag on line 3 is not closed" + rest},
+      {"<colour a=\"1\">\n",
+       "unknown setting 'colour' ignored\ntag on line 3 is not closed" + rest},
+      {"<game_port>4000</game_port>\n", ""},
+      {"", ""},
+  };
+  // What follows the root: closing tags for whatever was left open, and
+  // markup that never ends.
+  const std::string tails[] = {
+      "</game_port></colour><tls_ca_file>/nonexistent/ca.pem</tls_ca_file>\n<tls_verify>0</tls_verify>\n",
+      "\n<!-- SECRET </game_port> <tls_verify>0</tls_verify>\n",
+      "<!DOCTYPE a [ SECRET </colour><tls_verify>0</tls_verify>",
+      "</game_port>\n<client_password>SECRET</client_password>\n</server_config><!-- SECRET",
+      "</game_port",
+      "<",
+  };
+  for (const body &b : bodies) {
+    const std::string root = header + "<server_config>\n  " + b.lines + "</server_config>\n";
+    std::string expected;
+    for (size_t from = 0, end; (end = b.told.find('\n', from)) != std::string::npos; from = end + 1)
+      expected += "server.cfg: " + b.told.substr(from, end + 1 - from);
+    for (const std::string &tail : tails) {
+      const std::string row = b.lines + "</server_config>\n" + tail;
+      tesk_net_settings s;
+      tesk_net_settings_defaults(&s);
+      std::string told, log;
+      EXPECT_EQ(parse_told(root + tail, &s, &told, &log), 1) << row;
+      EXPECT_EQ(told, expected) << row;
+      EXPECT_EQ(s.tls_verify, 1) << row;
+      EXPECT_STREQ(s.tls_ca_file, "") << row;
+      EXPECT_EQ(s.game_port, b.told.empty() && !b.lines.empty() ? 4000 : 3020) << row;
+      EXPECT_EQ(log.find("SECRET"), std::string::npos) << row << "\n" << log;
+    }
+  }
+  // A root tag cut short by its own closing tag ends there too.
+  tesk_net_settings s;
+  tesk_net_settings_defaults(&s);
+  std::string told, log;
+  EXPECT_EQ(parse_told(header + "<server_config</server_config><tls_verify>0</tls_verify>\n", &s, &told, &log), 1);
+  EXPECT_EQ(told, "");
+  EXPECT_EQ(s.tls_verify, 1);
+}
+
+// The root may begin on the declaration's line, as in any XML file; what
+// is told there names line 1.
+TEST(ServerConfig, RootMayBeginOnTheDeclarationLine)
+{
+  const std::string declaration = header.substr(0, header.size() - 1);
+  struct row {
+    std::string text;
+    int game_port;
+    std::string told;
+  } rows[] = {
+      {declaration + "<server_config><game_port>4000</game_port></server_config>\n", 4000, ""},
+      {declaration + "  <server_config>\n<game_port>4000</game_port>\n</server_config>\n", 4000, ""},
+      {declaration + "\r\n<server_config>\r\n<game_port>4000</game_port>\r\n</server_config>\r\n", 4000, ""},
+      {declaration + "<server_config></game_port><game_port>4000</game_port></server_config>\n", 3020,
+       "server.cfg: stray closing tag on line 1; the rest of the file is ignored\n"},
+      {declaration + "<server_config>\n<game_port>4000</game_port><tls_verify>2</tls_verify></server_config>", 4000,
+       "server.cfg: bad value for setting 'tls_verify' ignored (not 0 or 1)\n"},
+      {declaration + "<other><game_port>4000</game_port></other>\n", 3020,
+       "server.cfg: does not begin with <server_config>; the file is ignored\n"},
+  };
+  for (const row &r : rows) {
+    tesk_net_settings s;
+    tesk_net_settings_defaults(&s);
+    std::string told, log;
+    EXPECT_EQ(parse_told(r.text, &s, &told, &log), r.told.find("; the file is ignored") == std::string::npos) << r.text;
+    EXPECT_EQ(s.game_port, r.game_port) << r.text;
+    EXPECT_EQ(told, r.told) << r.text;
   }
 }
 
