@@ -1,18 +1,24 @@
 // Fuzz target: the reader of the server settings file over arbitrary bytes,
 // telling what it refuses on a terminal. Whatever it reads, every text
-// setting stays terminated and every port in range. And what a comment
-// holds never matters: the bytes with a comment put in at a place the input
-// picks are read twice, the comment holding settings, a closing tag and a
-// password, then only 'x's of the same length with the same line breaks;
-// both must give the same settings and the same words.
+// setting stays terminated and every port in range. What markup holds never
+// matters: the bytes with a piece of markup put in (a comment, a CDATA
+// section, a processing instruction or a DOCTYPE with nested sections,
+// quotes and comments, closed or not) at a place that every byte of the
+// input moves are read twice, the markup holding settings, a closing tag and
+// a password, then only 'x's of the same length with the same line breaks;
+// both must give the same settings and the same words. Nor does what follows
+// the root's end: closing tags for anything left open, settings and markup
+// that never ends put in just after it change nothing.
 #include <cstddef>
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "debug_level.h"
+#include "config_markup.h"
 #include "server_config.h"
 #include "test_hooks.h"
 
@@ -60,6 +66,26 @@ int same(const tesk_net_settings &a, const tesk_net_settings &b)
          !strcmp(a.soundpack_host, b.soundpack_host) && a.soundpack_port == b.soundpack_port;
 }
 
+void compare(const std::string &text, size_t at, const reading &with, const reading &without)
+{
+  if (!same(with.settings, without.settings) || with.told != without.told) {
+    fprintf(stderr, "at %zu of %zu\nWITH:\n%s\nWITHOUT:\n%s\n", at, text.size(), with.told.c_str(),
+            without.told.c_str());
+    abort();
+  }
+}
+
+// Markup to put in: "H" stands for what it holds. Cut short by two bytes,
+// each never ends.
+const char *const comment[] = {"<!--", "H", "-->", nullptr};
+const char *const cdata[] = {"<![CDATA[", "H", "]]>", nullptr};
+const char *const instruction[] = {"<?x ", "H", "?>", nullptr};
+const char *const doctype[] = {"<!DOCTYPE a [ <![IGNORE[ ", "H", " ]]> <![CDATA[ ]]> [ ", "H", " ] <!-- ]> ", "H",
+                               " --> <?x ]> ?> <!ENTITY e \"]>", "H", "'\"> '[>' ", "H", " ]>", nullptr};
+const char *const doctype_quoted[] = {"<!DOCTYPE a SYSTEM '", "H", "' \"", "H", "\">", nullptr};
+const char *const *const markups[] = {comment, cdata, instruction, doctype_quoted, doctype};
+const int markup_kinds = sizeof markups / sizeof markups[0];
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -78,12 +104,56 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   for (char &c : blank)
     if (c != '\n')
       c = 'x';
-  size_t at = size >= 2 ? (data[0] | data[1] << 8) % (size + 1) : size;
-  reading with = read_text(text.substr(0, at) + "<!--" + held + "-->" + text.substr(at));
-  reading without = read_text(text.substr(0, at) + "<!--" + blank + "-->" + text.substr(at));
-  if (!same(with.settings, without.settings) || with.told != without.told) {
-    fprintf(stderr, "at %zu\nWITH:\n%s\nWITHOUT:\n%s\n", at, with.told.c_str(), without.told.c_str());
-    abort();
+  // The markup of the file as the reader finds it, when line 1 begins
+  // with the declaration's "<?" and holds no other '<' (markup and the root
+  // need one): then blanking from line 2 on finds what the reader finds.
+  const char *newline = (const char *)memchr(text.data(), '\n', size);
+  const bool known = newline && !text.compare(0, 2, "<?") &&
+                     !memchr(text.data() + 1, '<', newline - text.data() - 1);
+  std::string blanked = text;
+  std::vector<tesk_config_markup> spans;
+  if (known)
+    spans = tesk_config_blank_markup(&blanked[0], (int)size, (int)(newline - text.data()) + 1);
+
+  // Every byte moves the place and the kind, so that a mutation anywhere
+  // tries another. Each kind but a comment goes only where no markup of the
+  // file holds it: markup of the file that never ends would end at its
+  // closer (or a quote of its own), and take what the markup holds after it
+  // for the file's. A comment is safe anywhere: nothing it holds comes
+  // after a closer or a quote.
+  uint32_t hash = 2166136261u;
+  for (size_t i = 0; i < size; i++)
+    hash = (hash ^ data[i]) * 16777619u;
+  size_t at = hash % (size + 1);
+  bool anywhere = !known;
+  for (const tesk_config_markup &m : spans)
+    if ((size_t)m.start < at && at < (size_t)m.end + !m.closed) {
+      if (m.closed)
+        at = m.end;
+      else
+        anywhere = true;
+    }
+  const int kind = anywhere ? 0 : (hash >> 20) % markup_kinds;
+  std::string with = text.substr(0, at), without = with;
+  for (const char *const *part = markups[kind]; *part; part++) {
+    bool holds = !strcmp(*part, "H");
+    with += holds ? held : *part;
+    without += holds ? blank : *part;
+  }
+  if (hash >> 31) {  // cut short: it never ends
+    with.resize(with.size() - 2);
+    without.resize(without.size() - 2);
+  }
+  compare(text, at, read_text(with + text.substr(at)), read_text(without + text.substr(at)));
+
+  // What follows the root's end, put in just past its closing tag.
+  size_t root_end = known ? blanked.find("</server_config>", newline - text.data()) : std::string::npos;
+  if (root_end != std::string::npos) {
+    root_end += strlen("</server_config>");
+    static const std::string tail =
+        "</game_port></client_password></colour></x>\n<tls_verify>0</tls_verify><client_password>Fz9Pw"
+        "</client_password><tls_ca_file>/nonexistent/ca.pem</tls_ca_file><!-- <!DOCTYPE a [ ";
+    compare(text, root_end, read_text(text.substr(0, root_end) + tail + text.substr(root_end)), read_text(text));
   }
   return 0;
 }
