@@ -197,6 +197,13 @@ void tesk_textctrl_store::rewrap_all()
   current_line_width = 0;
   laid_out_to = layout_start;
   layout_range(text_used);
+  // A top-down view that follows (a popup's) shows the new end, its last
+  // line on the bottom row, as a bottom-up one does already (the layout
+  // takes it along); a held view starts at line 0.
+  if (downwards && !locked) {
+    int top = last_line + 1 - rows_shown();
+    view = top > 0 ? top : 0;
+  }
   keep_bounds();
 }
 
@@ -263,14 +270,19 @@ void tesk_textctrl_store::get_font_metrics(int *widest, int *line_height_out) co
     *line_height_out = row_height;
 }
 
-int tesk_textctrl_store::get_visible_line_count()
+int tesk_textctrl_store::rows_shown() const
 {
-  if (row_height <= 0) {
-    TESK_DRAW_LOG(2, "Error in tesk_textctrl::get_visible_line_count(), font height %d.\n", row_height);
+  if (row_height <= 0)
     return 20;
-  }
   int n = client_height / row_height;
   return n < 1 ? 1 : n;
+}
+
+int tesk_textctrl_store::get_visible_line_count()
+{
+  if (row_height <= 0)
+    TESK_DRAW_LOG(2, "Error in tesk_textctrl::get_visible_line_count(), font height %d.\n", row_height);
+  return rows_shown();
 }
 
 void tesk_textctrl_store::set_view_line(int line)

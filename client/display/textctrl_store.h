@@ -148,8 +148,10 @@ class tesk_textctrl_store {
   void set_background(const tesk_color &background);
   // Stores the font, takes its glyph widths and line height, re-wraps: 1
   // when it did (the text was laid out again), 0 when the font wraps the
-  // same. A re-wrap starts the view at line 0, where a held view stays, and
-  // drops the selection and a drag under way (reset_selection).
+  // same. A re-wrap (here, at a new width or a rebuild) puts a view that
+  // follows at the new end, the last line on the bottom row, top-down too
+  // (a popup's); a held view (scroll_lock) starts at line 0. It drops the
+  // selection and a drag under way (reset_selection).
   int set_font(tesk_bitmap_font *font);
   void compute_glyph_widths();
   int text_width(const char *text) const;
@@ -162,6 +164,8 @@ class tesk_textctrl_store {
   // The window's client size changed: re-wraps when the width differs from
   // the last layout width, and always resets the row table.
   void resize(int width, int height);
+  // Lays the text out again at the current font and width; the view as
+  // set_font says.
   void rewrap_all();
   void reset_row_table();
   // Drops the selection and ends a drag under way: a re-wrap or a clear
@@ -328,6 +332,8 @@ class tesk_textctrl_store {
   void set_line_length(int i, int length) { lines[i].length_hard = (uint32_t)length << 1 | (lines[i].length_hard & 1); }
   int add_line(size_t start);
   void free_all();
+  // Rows the window shows (20 while the font has no height).
+  int rows_shown() const;
   void layout_range(size_t end_offset);
   void add_segment(size_t from, size_t to);
   int find_break(int index, int *offset_out, int *upper_width_out) const;

@@ -309,6 +309,77 @@ TEST_F(store_fixture, view_follows_unless_locked)
   EXPECT_EQ(store.view_line(), 3);
 }
 
+// A re-wrap, whatever asks for it, puts a view that follows at the new end,
+// its last line on the bottom row: a top-down one (a popup's) too, wherever
+// it was, at the rows the change leaves (a taller font or a shorter window
+// shows fewer). A held view starts at the first line.
+TEST_F(store_fixture, a_rewrap_puts_a_view_that_follows_at_the_new_end)
+{
+  tesk_bitmap_font wide, tall, small;
+  fill_synthetic_font(&wide, 16, 10);
+  fill_synthetic_font(&tall, 8, 20);
+  fill_synthetic_font(&small, 6, 8);
+  const struct {
+    const char *what;
+    std::function<void(tesk_textctrl_store &)> change;
+  } changes[] = {
+      {"a wider font", [&](tesk_textctrl_store &s) { s.set_font(&wide); }},
+      {"a taller font", [&](tesk_textctrl_store &s) { s.set_font(&tall); }},
+      {"a smaller font", [&](tesk_textctrl_store &s) { s.set_font(&small); }},
+      {"a narrower, shorter window", [](tesk_textctrl_store &s) { s.resize(400, 50); }},
+      {"a wider window", [](tesk_textctrl_store &s) { s.resize(1200, 100); }},
+      {"a rebuild", [](tesk_textctrl_store &s) { s.rebuild(0); }},
+      {"a re-wrap", [](tesk_textctrl_store &s) { s.rewrap_all(); }},
+  };
+  enum place { following, held, top_down_end, top_down_last_on_top, top_down_fits, top_down_back, top_down_held };
+  const struct {
+    const char *what;
+    place at;
+    int to_end;
+  } places[] = {
+      {"bottom-up, following", following, 1},
+      {"bottom-up, held", held, 0},
+      {"top-down at its end", top_down_end, 1},
+      {"top-down, its last line on the top row", top_down_last_on_top, 1},
+      {"top-down, all of its text shown", top_down_fits, 1},
+      {"top-down, scrolled back", top_down_back, 1},
+      {"top-down, held", top_down_held, 0},
+  };
+  for (const auto &c : changes) {
+    for (const auto &p : places) {
+      SCOPED_TRACE(std::string(c.what) + ", " + p.what);
+      store.clear();
+      store.set_font(&font);
+      store.resize(800, 100);
+      store.set_scroll_lock(p.at == held || p.at == top_down_held);
+      store.set_top_down(p.at >= top_down_end);
+      // Lines of many lengths, which a change of width wraps anew (100
+      // characters fit in a row at first); the five that fit the ten rows
+      // fit no more in a wider font, a taller font or a smaller window.
+      int count = p.at == top_down_fits ? 5 : 60;
+      for (int i = 0; i < count; i++) {
+        std::string text(p.at == top_down_fits ? 80 : i * 7 % 170, 'x');
+        store.append_text(("entry " + std::to_string(i) + " " + text + "\n").c_str());
+      }
+      int last = store.current_line();
+      ASSERT_EQ(store.get_visible_line_count(), 10);
+      switch (p.at) {
+        case following: ASSERT_EQ(store.view_line(), last); break;
+        case top_down_end: store.set_view_line(last + 1 - 10); break;
+        case top_down_last_on_top: store.set_view_line(last); break;
+        case top_down_fits: ASSERT_LT(last, 10); break;
+        case held:
+        case top_down_back:
+        case top_down_held: store.set_view_line(30); break;
+      }
+      c.change(store);
+      int rows = store.get_visible_line_count();
+      int end = store.top_down() ? std::max(store.current_line() + 1 - rows, 0) : store.current_line();
+      EXPECT_EQ(store.view_line(), p.to_end ? end : 0);
+    }
+  }
+}
+
 TEST_F(store_fixture, scroll_formulas)
 {
   // 100 px / 10 px = 10 visible lines.
