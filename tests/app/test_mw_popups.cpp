@@ -5,11 +5,14 @@
 // closed popups keeping no bitmaps, and an open popup's scroll bar following
 // its view through the server's text, the wheel and a drag of the thumb; under
 // a window manager, that of the first popup shown too, where the toolkit
-// draws its thumb.
+// draws its thumb. Popups that show their end, open or closed, show it
+// after a font change, as the main and channel displays do, and at a new
+// width.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -22,11 +25,14 @@
 
 #include "ansi_display.h"
 #include "bitmap_font.h"
+#include "channel_window.h"
 #include "color_theme.h"
 #include "debug_level_guard.h"
 #include "e2e_test_support.h"
+#include "fonts.h"
 #include "menu_ids.h"
 #include "mw_test_support.h"
+#include "pane_channels.h"
 #include "panes.h"
 #include "ov_config.h"
 #include "popup_payload.h"
@@ -480,6 +486,181 @@ TEST_F(PopupWing, ScrollBarFollowsTheViewThroughAppendsWheelAndDrag)
 
   piece(lines(30) + ";tunappend;");
   EXPECT_EQ(shown_by(bar), wanted_by(d)) << "the end of the append";
+}
+
+namespace {
+
+// Where the popups are while the font changes.
+enum popups_during { open_during, closed_during };
+// How the font changes.
+enum font_step { bigger_key, smaller_menu, chosen_size, compact_menu };
+
+struct popup_font_case {
+  const char *name;
+  font_step step;
+  popups_during popups;
+};
+
+// The server's append of 100 items to a popup, every other one long enough
+// to wrap in a narrow popup; the last is "item 99".
+std::string append_items(const char *name)
+{
+  std::string text = ";sappend;" + std::string(name) + ";eappend;";
+  for (int i = 0; i < 100; i++)
+    text += "item " + std::to_string(i) + (i % 2 ? "" : ", a line long enough to wrap in a narrow popup") + "\n";
+  return text + ";tunappend;";
+}
+
+// A popup shows its end as the end of the server's append leaves it: the
+// last line on the bottom row, the thumb where the view is.
+void expect_popup_at_end(tesk_ansi_display *d, const std::string &where)
+{
+  tesk_textctrl_store &s = d->text_window->store;
+  int rows = s.get_visible_line_count();
+  EXPECT_EQ(s.view_line(), std::max(s.current_line() + 1 - rows, 0)) << where;
+  char last[64] = "";
+  s.line_text(s.current_line() - 1, last, sizeof last);
+  EXPECT_STREQ(last, "item 99") << where;
+  EXPECT_EQ(shown_by(d->scrollbar), wanted_by(d)) << where;
+  EXPECT_EQ(d->scrollbar->GetThumbPosition(), s.view_line()) << where;
+}
+
+// A bottom-up display shows its end: the newest line on the bottom row and
+// the thumb at the bottom of its range.
+void expect_display_at_end(tesk_ansi_display *d, const std::string &where)
+{
+  tesk_textctrl_store &s = d->text_window->store;
+  EXPECT_EQ(s.view_line(), s.current_line()) << where;
+  EXPECT_EQ(shown_by(d->scrollbar), wanted_by(d)) << where;
+  EXPECT_EQ(d->scrollbar->GetThumbPosition(), d->scrollbar->GetRange() - d->scrollbar->GetThumbSize()) << where;
+}
+
+} // namespace
+
+// Two popups the server filled to past their height, one at its end and one
+// the player scrolled back, open or closed, show their end after every font
+// change that lays their text out again (Bigger, Smaller, Change or Compact
+// Font), as the main display and the channel display beside them do.
+TEST(PopupFontChange, APopupThatShowsItsEndShowsItAfterAFontChange)
+{
+  const popup_font_case cases[] = {
+      {"Bigger Font, the popups open", bigger_key, open_during},
+      {"Bigger Font, the popups closed", bigger_key, closed_during},
+      {"Smaller Font, the popups open", smaller_menu, open_during},
+      {"Smaller Font, the popups closed", smaller_menu, closed_during},
+      {"Change Font to another size, the popups open", chosen_size, open_during},
+      {"Change Font to another size, the popups closed", chosen_size, closed_during},
+      {"Compact Font, the popups open", compact_menu, open_during},
+      {"Compact Font, the popups closed", compact_menu, closed_during},
+  };
+  const wxFont first_font = *mw_test::start_main_font();
+  for (const popup_font_case &c : cases) {
+    SCOPED_TRACE(c.name);
+    tesk_mw *mw = mw_test::make_shown_window();
+    tesk_fonts &fonts = mw->context().wings.fonts;
+    fonts.use_main(first_font);
+    tesk_text_routing &stream = mw->context().wings.stream;
+    auto feed = [&](const std::string &bytes) { stream.socket_process_rx_text(bytes.data(), (int)bytes.size()); };
+    // A character plays with the channel window on.
+    feed(";slogin;Tester;elogin;");
+    OvConfig::instance()->set_channel_window_enable(1);
+    mw->layout_panes();
+    std::string said = ";schdiv;gossip;echdiv;";
+    for (int i = 0; i < 100; i++)
+      said += "gossip says: line " + std::to_string(i) + "\n";
+    feed(said + ";tchudiv;");
+    for (int i = 0; i < 300; i++)
+      mw_test::main_pane(mw).print(("main display line " + std::to_string(i) + "\n").c_str());
+    std::vector<tesk_popup_button *> popups;
+    for (const char *name : {"inv", "eq"}) {
+      std::string made = std::string(name) + "\nTitle of " + name + "\n40 10\nlook " + name + "\n";
+      stream.process_tagged_data("window_create", made.c_str(), 0);
+      feed(append_items(name));
+      tesk_popup_button *b = mw->context().panes.popups.manager()->find(name);
+      ASSERT_NE(b, nullptr);
+      b->toggle_state();
+      wxScrollBar *bar = b->target->display->scrollbar;
+      ASSERT_TRUE(run_until([&] { return bar->IsShownOnScreen() && bar->GetSize().y > 60; }));
+      expect_popup_at_end(b->target->display, std::string(name) + " opened");
+      popups.push_back(b);
+    }
+    tesk_textctrl_store &scrolled = popups[1]->target->display->text_window->store;
+    int end = scrolled.view_line();
+    for (int i = 0; i < 3; i++)
+      turn_wheel(popups[1]->target->display, 120);
+    ASSERT_EQ(scrolled.view_line(), end - 9) << "scrolled back";
+    if (c.popups == closed_during)
+      for (tesk_popup_button *b : popups)
+        b->toggle_state();
+
+    tesk_textctrl_store &first = popups[0]->target->display->text_window->store;
+    int height_before = first.line_height(), width_before = first.glyph_width('m');
+    switch (c.step) {
+      case bigger_key:
+        mw->control_key_command('+', 0);  // Control with the keypad's +
+        break;
+      case smaller_menu:
+        mw->context().wings.menus.command(MENU_FONT_SMALLER);
+        break;
+      case chosen_size: {
+        // What the font dialog does with its choice.
+        wxFont chosen = first_font;
+        chosen.SetPointSize(first_font.GetPointSize() + 3);
+        fonts.use_main(chosen);
+        break;
+      }
+      case compact_menu:
+        mw->context().wings.menus.command(MENU_COMPACT_FONT);
+        break;
+    }
+    ASSERT_TRUE(first.line_height() != height_before || first.glyph_width('m') != width_before) << "the font changed";
+    if (c.popups == closed_during)
+      for (tesk_popup_button *b : popups)
+        b->toggle_state();
+    wxTheApp->ProcessPendingEvents();
+
+    for (tesk_popup_button *b : popups) {
+      ASSERT_TRUE(b->target->IsShown());
+      expect_popup_at_end(b->target->display, std::string(b->label) + " after the font change");
+    }
+    expect_display_at_end(mw_test::main_display(mw), "the main display after the font change");
+    tesk_channel_window *cw = mw->context().panes.channels.window();
+    ASSERT_NE(cw, nullptr);
+    ASSERT_NE(cw->current_display(), nullptr);
+    ASSERT_TRUE(cw->current_display()->IsShownOnScreen());
+    expect_display_at_end(cw->current_display(), "the channel display after the font change");
+
+    fonts.use_main(first_font);
+    OvConfig::instance()->set_compact_mode(0);
+    mw->context().panes.popups.close_all();
+    mw_test::destroy_window(mw);
+    if (HasFatalFailure())
+      return;
+  }
+}
+
+// A popup that shows its end, made narrower or wider (a drag of its
+// border), lays its text out again for the width and still shows its end.
+TEST_F(PopupWing, APopupThatShowsItsEndShowsItAtANewWidth)
+{
+  create("inv");
+  tesk_popup_button *b = mw->context().panes.popups.manager()->buttons;
+  tesk_ansi_display *d = b->target->display;
+  std::string text = append_items("inv");
+  mw->context().wings.stream.socket_process_rx_text(text.data(), (int)text.size());
+  b->toggle_state();
+  ASSERT_TRUE(run_until([&] { return d->scrollbar->IsShownOnScreen() && d->scrollbar->GetSize().y > 60; }));
+  expect_popup_at_end(d, "opened");
+  tesk_textctrl_store &s = d->text_window->store;
+  int cw = 0, lh = 0;
+  s.get_font_metrics(&cw, &lh);
+  for (int columns : {20, 60}) {
+    int width = s.window_width(), lines = s.current_line();
+    b->target->SetClientSize(columns * cw, b->target->GetClientSize().y);
+    ASSERT_TRUE(run_until([&] { return s.window_width() != width; })) << columns << " columns";
+    EXPECT_NE(s.current_line(), lines) << "wrapped anew at " << columns << " columns";
+    expect_popup_at_end(d, std::to_string(columns) + " columns");
+  }
 }
 
 namespace {
