@@ -196,6 +196,7 @@ void tesk_textctrl_store::rewrap_all()
   add_line(0);
   current_line_width = 0;
   laid_out_to = layout_start;
+  rewrap_count++;
   layout_range(text_used);
   // A top-down view that follows (a popup's) shows the new end, its last
   // line on the bottom row, as a bottom-up one does already (the layout

@@ -220,6 +220,8 @@ class tesk_textctrl_store {
   // (never by a clear or rebuild): line indices and text offsets held
   // elsewhere move back by as much.
   size_t lines_dropped() const { return dropped_lines; }
+  // How many times the text was laid out again whole (rewrap_all).
+  int rewraps() const { return rewrap_count; }
   size_t bytes_dropped() const { return dropped_bytes; }
   // Shares the bound of budget (textctrl_budget.h) with its other members
   // besides keeping its own bounds; null leaves the one it is in. A member
@@ -381,6 +383,7 @@ class tesk_textctrl_store {
   };
   row_state *row_states;
   int content_generation;   // bumped when lines change other than by growing
+  int rewrap_count;
   int painted_generation;
   int painted_first;
   int painted_top_down;

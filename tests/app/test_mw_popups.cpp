@@ -623,6 +623,16 @@ TEST(PopupFontChange, APopupThatShowsItsEndShowsItAfterAFontChange)
       ASSERT_TRUE(b->target->IsShown());
       expect_popup_at_end(b->target->display, std::string(b->label) + " after the font change");
     }
+    // The wheel scrolls on from the end shown, not from the place the
+    // popup had before the text was laid out again.
+    for (tesk_popup_button *b : popups) {
+      tesk_textctrl_store &store = b->target->display->text_window->store;
+      int shown = store.view_line();
+      turn_wheel(b->target->display, 120);
+      EXPECT_EQ(store.view_line(), shown - 3) << b->label << ": one step of the wheel up";
+      turn_wheel(b->target->display, -120);
+      expect_popup_at_end(b->target->display, std::string(b->label) + " after a step up and down");
+    }
     expect_display_at_end(mw_test::main_display(mw), "the main display after the font change");
     tesk_channel_window *cw = mw->context().panes.channels.window();
     ASSERT_NE(cw, nullptr);
