@@ -25,7 +25,7 @@ tesk_ansi_display_state::tesk_ansi_display_state(tesk_textctrl_store *tc)
   : textctrl(tc), line_length(0), line_hook_wanted(0), scrollbar_shown(1), received_text(0), parser_state(tesk_ansi_parse_text),
     escape_step(0), parameter(0), sgr_flags(0), last_flags(-1), color_code(0x37), last_code(-1), suspended(0),
     framed(1), following(1), scroll_position(0), never_lock(0), render_from(0), current_flags(0), current_code(0),
-    current_color(0), clear_newlines(-1), scroll_lines_dropped(0), scroll_rewraps(0)
+    current_color(0), clear_newlines(-1), scroll_lines_dropped(0), scroll_view_moves(0)
 {
   line_buffer[0] = 0;
   reset_colors();
@@ -54,15 +54,15 @@ void tesk_ansi_display_state::set_scroll_position(int position)
 {
   scroll_position = position;
   scroll_lines_dropped = textctrl->lines_dropped();
-  scroll_rewraps = textctrl->rewraps();
+  scroll_view_moves = textctrl->view_moves();
 }
 
 // The lines the store dropped since the position was set went before it;
-// a re-wrap since then put the view where it shows the text now (a popup
-// that followed its end, at the new end), and scrolling goes on from there.
+// where the store moved the view itself since then (a re-wrap, a new height
+// for a popup at its end), scrolling goes on from the view it shows now.
 void tesk_ansi_display_state::follow_dropped_lines()
 {
-  if (textctrl->rewraps() != scroll_rewraps) {
+  if (textctrl->view_moves() != scroll_view_moves) {
     set_scroll_position(textctrl->view_line());
     return;
   }

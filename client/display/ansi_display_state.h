@@ -109,9 +109,9 @@ class tesk_ansi_display_state {
   // Newlines the text ends in since the last "ESC c", or -1 when other text
   // came after it.
   int clear_newlines;
-  // The store's dropped lines and re-wraps when scroll_position was set.
+  // The store's dropped lines and view moves when scroll_position was set.
   size_t scroll_lines_dropped;
-  int scroll_rewraps;
+  int scroll_view_moves;
 
  private:
   void pass_run(const char *run, int length);

@@ -196,15 +196,13 @@ void tesk_textctrl_store::rewrap_all()
   add_line(0);
   current_line_width = 0;
   laid_out_to = layout_start;
-  rewrap_count++;
+  view_move_count++;
   layout_range(text_used);
   // A top-down view that follows (a popup's) shows the new end, its last
   // line on the bottom row, as a bottom-up one does already (the layout
   // takes it along); a held view starts at line 0.
-  if (downwards && !locked) {
-    int top = last_line + 1 - rows_shown();
-    view = top > 0 ? top : 0;
-  }
+  if (downwards && !locked)
+    view = end_of_top_down_view();
   keep_bounds();
 }
 
@@ -279,6 +277,12 @@ int tesk_textctrl_store::rows_shown() const
   return n < 1 ? 1 : n;
 }
 
+int tesk_textctrl_store::end_of_top_down_view() const
+{
+  int top = last_line + 1 - rows_shown();
+  return top > 0 ? top : 0;
+}
+
 int tesk_textctrl_store::get_visible_line_count()
 {
   if (row_height <= 0)
@@ -326,11 +330,17 @@ void tesk_textctrl_store::get_scroll_range(int *position, int *range, int *page)
 
 void tesk_textctrl_store::resize(int width, int height)
 {
+  // A top-down view (a popup's) that shows its end keeps showing it at a
+  // new height, as a bottom-up one does by itself.
+  const int at_end = downwards && !locked && view >= last_line + 1 - rows_shown();
   client_height = height;
   if (width != last_layout_width) {
     client_width = width;
     rewrap_all();
     last_layout_width = width;
+  } else if (at_end && view != end_of_top_down_view()) {
+    set_view_line(end_of_top_down_view());
+    view_move_count++;
   }
   client_width = width;
   reset_row_table();

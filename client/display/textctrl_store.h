@@ -162,7 +162,8 @@ class tesk_textctrl_store {
   void get_scroll_range(int *position, int *range, int *page);
 
   // The window's client size changed: re-wraps when the width differs from
-  // the last layout width, and always resets the row table.
+  // the last layout width, and always resets the row table. A top-down view
+  // that follows and shows its end shows it at the new height too.
   void resize(int width, int height);
   // Lays the text out again at the current font and width; the view as
   // set_font says.
@@ -220,8 +221,9 @@ class tesk_textctrl_store {
   // (never by a clear or rebuild): line indices and text offsets held
   // elsewhere move back by as much.
   size_t lines_dropped() const { return dropped_lines; }
-  // How many times the text was laid out again whole (rewrap_all).
-  int rewraps() const { return rewrap_count; }
+  // How many times the store moved the view itself: a re-wrap, or a new
+  // height for a top-down view at its end.
+  int view_moves() const { return view_move_count; }
   size_t bytes_dropped() const { return dropped_bytes; }
   // Shares the bound of budget (textctrl_budget.h) with its other members
   // besides keeping its own bounds; null leaves the one it is in. A member
@@ -336,6 +338,9 @@ class tesk_textctrl_store {
   void free_all();
   // Rows the window shows (20 while the font has no height).
   int rows_shown() const;
+  // The top line of a top-down view that shows the last line on its bottom
+  // row (0 while all the text fits).
+  int end_of_top_down_view() const;
   void layout_range(size_t end_offset);
   void add_segment(size_t from, size_t to);
   int find_break(int index, int *offset_out, int *upper_width_out) const;
@@ -383,7 +388,7 @@ class tesk_textctrl_store {
   };
   row_state *row_states;
   int content_generation;   // bumped when lines change other than by growing
-  int rewrap_count;
+  int view_move_count;
   int painted_generation;
   int painted_first;
   int painted_top_down;

@@ -650,7 +650,8 @@ TEST(PopupFontChange, APopupThatShowsItsEndShowsItAfterAFontChange)
 }
 
 // A popup that shows its end, made narrower or wider (a drag of its
-// border), lays its text out again for the width and still shows its end.
+// border), lays its text out again for the width and still shows its end;
+// made shorter or taller, it shows its end too.
 TEST_F(PopupWing, APopupThatShowsItsEndShowsItAtANewWidth)
 {
   create("inv");
@@ -670,6 +671,19 @@ TEST_F(PopupWing, APopupThatShowsItsEndShowsItAtANewWidth)
     ASSERT_TRUE(run_until([&] { return s.window_width() != width; })) << columns << " columns";
     EXPECT_NE(s.current_line(), lines) << "wrapped anew at " << columns << " columns";
     expect_popup_at_end(d, std::to_string(columns) + " columns");
+  }
+  // A new height alone lays nothing out again; the popup still shows its
+  // end, shorter or taller, and the wheel scrolls on from there.
+  for (int rows : {6, 14}) {
+    int height = s.window_height();
+    b->target->SetClientSize(b->target->GetClientSize().x, rows * lh);
+    ASSERT_TRUE(run_until([&] { return s.window_height() != height; })) << rows << " rows";
+    expect_popup_at_end(d, std::to_string(rows) + " rows");
+    int shown = s.view_line();
+    turn_wheel(d, 120);
+    EXPECT_EQ(s.view_line(), shown - 3) << rows << " rows: one step of the wheel up";
+    turn_wheel(d, -120);
+    expect_popup_at_end(d, std::to_string(rows) + " rows, after a step up and down");
   }
 }
 

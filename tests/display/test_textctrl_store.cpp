@@ -17,7 +17,54 @@ namespace {
 
 std::vector<std::string> &log_lines = textctrl_log_lines;
 
+// Where a view stands before a change of font or size.
+enum view_place { following, held, top_down_end, top_down_last_on_top, top_down_fits, top_down_back, top_down_held };
+
+// Whether a view there shows the end after a re-wrap (or else starts at
+// line 0) and after a new height alone (or else stays where it was).
+const struct {
+  const char *what;
+  view_place at;
+  int end_after_rewrap, end_at_new_height;
+} view_places[] = {
+    {"bottom-up, following", following, 1, 0},
+    {"bottom-up, held", held, 0, 0},
+    {"top-down at its end", top_down_end, 1, 1},
+    {"top-down, its last line on the top row", top_down_last_on_top, 1, 1},
+    {"top-down, all of its text shown", top_down_fits, 1, 1},
+    {"top-down, scrolled back", top_down_back, 1, 0},
+    {"top-down, held", top_down_held, 0, 0},
+};
+
 struct store_fixture : synthetic_store_fixture<800> {
+  // Ten rows of lines of many lengths, which a change of width wraps anew
+  // (100 characters fit in a row); with top_down_fits five that fill the
+  // ten rows and fit no more in a wider font, a taller font or a smaller
+  // window. The view is put at p.
+  void put_view(view_place p)
+  {
+    store.clear();
+    store.set_font(&font);
+    store.resize(800, 100);
+    store.set_scroll_lock(p == held || p == top_down_held);
+    store.set_top_down(p >= top_down_end);
+    int count = p == top_down_fits ? 5 : 60;
+    for (int i = 0; i < count; i++) {
+      std::string text(p == top_down_fits ? 80 : i * 7 % 170, 'x');
+      store.append_text(("entry " + std::to_string(i) + " " + text + "\n").c_str());
+    }
+    int last = store.current_line();
+    ASSERT_EQ(store.get_visible_line_count(), 10);
+    switch (p) {
+      case following: ASSERT_EQ(store.view_line(), last); break;
+      case top_down_end: store.set_view_line(last + 1 - 10); break;
+      case top_down_last_on_top: store.set_view_line(last); break;
+      case top_down_fits: ASSERT_LT(last, 10); break;
+      case held:
+      case top_down_back:
+      case top_down_held: store.set_view_line(30); break;
+    }
+  }
   std::string line(int i)
   {
     char buf[8000];
@@ -331,51 +378,34 @@ TEST_F(store_fixture, a_rewrap_puts_a_view_that_follows_at_the_new_end)
       {"a rebuild", [](tesk_textctrl_store &s) { s.rebuild(0); }},
       {"a re-wrap", [](tesk_textctrl_store &s) { s.rewrap_all(); }},
   };
-  enum place { following, held, top_down_end, top_down_last_on_top, top_down_fits, top_down_back, top_down_held };
-  const struct {
-    const char *what;
-    place at;
-    int to_end;
-  } places[] = {
-      {"bottom-up, following", following, 1},
-      {"bottom-up, held", held, 0},
-      {"top-down at its end", top_down_end, 1},
-      {"top-down, its last line on the top row", top_down_last_on_top, 1},
-      {"top-down, all of its text shown", top_down_fits, 1},
-      {"top-down, scrolled back", top_down_back, 1},
-      {"top-down, held", top_down_held, 0},
-  };
   for (const auto &c : changes) {
-    for (const auto &p : places) {
+    for (const auto &p : view_places) {
       SCOPED_TRACE(std::string(c.what) + ", " + p.what);
-      store.clear();
-      store.set_font(&font);
-      store.resize(800, 100);
-      store.set_scroll_lock(p.at == held || p.at == top_down_held);
-      store.set_top_down(p.at >= top_down_end);
-      // Lines of many lengths, which a change of width wraps anew (100
-      // characters fit in a row at first); the five that fit the ten rows
-      // fit no more in a wider font, a taller font or a smaller window.
-      int count = p.at == top_down_fits ? 5 : 60;
-      for (int i = 0; i < count; i++) {
-        std::string text(p.at == top_down_fits ? 80 : i * 7 % 170, 'x');
-        store.append_text(("entry " + std::to_string(i) + " " + text + "\n").c_str());
-      }
-      int last = store.current_line();
-      ASSERT_EQ(store.get_visible_line_count(), 10);
-      switch (p.at) {
-        case following: ASSERT_EQ(store.view_line(), last); break;
-        case top_down_end: store.set_view_line(last + 1 - 10); break;
-        case top_down_last_on_top: store.set_view_line(last); break;
-        case top_down_fits: ASSERT_LT(last, 10); break;
-        case held:
-        case top_down_back:
-        case top_down_held: store.set_view_line(30); break;
-      }
+      put_view(p.at);
       c.change(store);
       int rows = store.get_visible_line_count();
       int end = store.top_down() ? std::max(store.current_line() + 1 - rows, 0) : store.current_line();
-      EXPECT_EQ(store.view_line(), p.to_end ? end : 0);
+      EXPECT_EQ(store.view_line(), p.end_after_rewrap ? end : 0);
+    }
+  }
+}
+
+// A new height alone lays nothing out again: a top-down view that showed
+// its end shows the new end, one scrolled back or held keeps its top line,
+// and a bottom-up view stays on its bottom line.
+TEST_F(store_fixture, a_new_height_keeps_a_top_down_view_at_its_end)
+{
+  for (int height : {30, 50, 150, 1000}) {
+    for (const auto &p : view_places) {
+      SCOPED_TRACE(std::to_string(height) + " pixels, " + p.what);
+      put_view(p.at);
+      const int last = store.current_line();
+      const int before = store.view_line(), moves = store.view_moves();
+      store.resize(800, height);
+      ASSERT_EQ(store.current_line(), last) << "nothing laid out again";
+      int end = std::max(last + 1 - store.get_visible_line_count(), 0);
+      EXPECT_EQ(store.view_line(), p.end_at_new_height ? end : before);
+      EXPECT_EQ(store.view_moves() != moves, store.view_line() != before) << "a move the display can follow";
     }
   }
 }
