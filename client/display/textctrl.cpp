@@ -26,7 +26,14 @@ tesk_textctrl::tesk_textctrl(wxWindow *parent, wxWindowID id, const wxString &na
   store.reset_row_table();
 }
 
-tesk_textctrl::~tesk_textctrl() {}
+// A control going while it holds the pointer lets it go first: the toolkit
+// would otherwise hand the pointer back to it, deleted, once the next holder
+// lets go.
+tesk_textctrl::~tesk_textctrl()
+{
+  if (HasCapture())
+    ReleaseMouse();
+}
 
 void tesk_textctrl::store_redraw() { redraw(); }
 

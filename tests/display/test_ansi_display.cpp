@@ -7,9 +7,11 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -393,6 +395,111 @@ TEST_F(display_fixture, debug_fill_writes_lines_and_real_sizes)
   ASSERT_EQ(sscanf(last, "%d characters written (%d kb).", &count, &kb), 2) << last;
   EXPECT_EQ(kb, count / 1000);
   EXPECT_GT(count, 100000);
+}
+
+// Pressed with the real pointer, a text control destroyed while it holds
+// the pointer lets it go first: with its display, hidden first, or with the
+// frame. One hidden first whose loss of the pointer the toolkit reported has
+// nothing to let go, and one destroyed while another holds the pointer leaves
+// it with that one. The next press and release take and free the pointer.
+TEST(text_control_pointer, a_control_destroyed_while_holding_the_pointer_lets_it_go)
+{
+  tesk_bitmap_font font;
+  fill_synthetic_font(&font, 8, 10);
+  enum goes { with_its_display, hidden_then_destroyed, hidden_loss_seen, with_the_frame, another_destroyed };
+  const struct {
+    const char *what;
+    goes way;
+  } cases[] = {
+      {"its display destroyed", with_its_display},
+      {"its display hidden, then destroyed at once", hidden_then_destroyed},
+      {"its display hidden, the loss seen, then destroyed", hidden_loss_seen},
+      {"the frame destroyed", with_the_frame},
+      {"another display destroyed", another_destroyed},
+  };
+  auto run_until = [](const std::function<bool()> &done) {
+    for (int i = 0; i < 3000 && !done(); i++) {
+      wxYield();
+      wxMilliSleep(5);
+    }
+    return done();
+  };
+  auto count_releases = [](wxWindow *w) {
+    auto n = std::make_shared<int>(0);
+    w->Bind(wxEVT_LEFT_UP, [n](wxMouseEvent &e) {
+      ++*n;
+      e.Skip();
+    });
+    return n;
+  };
+  wxUIActionSimulator pointer;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    wxFrame *frame = new wxFrame(nullptr, wxID_ANY, "pointer test", wxPoint(0, 0), wxSize(900, 500));
+    tesk_ansi_display *held = new tesk_ansi_display(frame, wxID_ANY, "held");
+    tesk_ansi_display *other = new tesk_ansi_display(frame, wxID_ANY, "other");
+    held->set_geometry(0, 0, 400, 404);
+    other->set_geometry(450, 0, 400, 404);
+    for (tesk_ansi_display *d : {held, other}) {
+      d->set_font(&font);
+      for (int i = 0; i < 100; i++) {
+        std::string line = "line " + std::to_string(i) + "\n";
+        d->display_socket_data(line.data(), (int)line.size());
+      }
+    }
+    tesk_textctrl *text = held->text_window, *other_text = other->text_window;
+    std::shared_ptr<int> held_releases = count_releases(text), other_releases = count_releases(other_text);
+    frame->Show();
+    ASSERT_TRUE(run_until([&] { return text->IsShownOnScreen() && other_text->IsShownOnScreen(); }));
+    pointer.MouseMove(text->GetScreenPosition() + wxPoint(20, 105));
+    pointer.MouseDown();
+    ASSERT_TRUE(run_until([&] { return text->HasCapture(); }));
+
+    switch (c.way) {
+      case with_its_display:
+        held->Destroy();
+        break;
+      case hidden_then_destroyed:
+        held->Hide();
+        held->Destroy();
+        break;
+      case hidden_loss_seen:
+        held->Hide();
+        EXPECT_TRUE(run_until([&] { return !text->HasCapture(); })) << "the toolkit reports the loss";
+        EXPECT_EQ(text->mouse_captured, 0);
+        held->Destroy();
+        break;
+      case with_the_frame:
+        frame->Destroy();
+        wxTheApp->ProcessIdle();
+        frame = nullptr;
+        break;
+      case another_destroyed:
+        other->Destroy();
+        EXPECT_TRUE(text->HasCapture()) << "the pointer stays with the control holding it";
+        break;
+    }
+    if (c.way == another_destroyed) {
+      pointer.MouseUp();
+      EXPECT_TRUE(run_until([&] { return *held_releases > 0; }));
+    } else {
+      EXPECT_EQ(wxWindow::GetCapture(), nullptr) << "let go";
+      pointer.MouseUp();
+      if (frame) {
+        pointer.MouseMove(other_text->GetScreenPosition() + wxPoint(20, 105));
+        pointer.MouseDown();
+        EXPECT_TRUE(run_until([&] { return other_text->HasCapture(); })) << "the next press takes the pointer";
+        pointer.MouseUp();
+        EXPECT_TRUE(run_until([&] { return *other_releases > 0; }));
+      }
+    }
+    EXPECT_EQ(wxWindow::GetCapture(), nullptr) << "the release frees the pointer";
+    if (frame)
+      frame->Destroy();
+    wxTheApp->ProcessIdle();
+    if (HasFailure())
+      return;
+  }
 }
 
 }  // namespace
