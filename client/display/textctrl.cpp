@@ -248,7 +248,10 @@ void tesk_textctrl::mouse(const wxMouseEvent &event)
   if (event.RightIsDown()) {
     if (owner)
       owner->unlock_scroll();
-    return;
+    // A left release with the right button down still ends the drag below
+    // and frees the pointer.
+    if (!left_up)
+      return;
   }
   if (type == wxEVT_MIDDLE_DOWN || type == wxEVT_MIDDLE_DCLICK) {
     if (owner && owner->host)

@@ -3,9 +3,12 @@
 // channels cleared by "//cclear", "//chanclear" or File > Clear Scrollback,
 // and every way of leaving the client (the frame is destroyed here in
 // process, the countdown run by hand). The next press and release on a
-// display works. A toolkit assertion fails the test (gui_test_main.cpp).
+// display works. A left release with the right button down frees the
+// pointer too: the next click reaches the menu bar, and a later clear
+// raises nothing. A toolkit assertion fails the test (gui_test_main.cpp).
 #include <gtest/gtest.h>
 
+#include <wx/menu.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -15,12 +18,14 @@
 #include "channel_window.h"
 #include "config_test_support.h"
 #include "confirm_dialogs.h"
+#include "control_commands.h"
 #include "menu_ids.h"
 #include "mw_test_support.h"
 #include "mw_ticks.h"
 #include "ov_config.h"
 #include "pane_channels.h"
 #include "textctrl.h"
+#include "textctrl_selection.h"
 
 namespace {
 
@@ -47,7 +52,7 @@ struct PointerHold : ::testing::Test {
   tesk_mw *mw = nullptr;
   tesk_channel_window *cw = nullptr;
   wxUIActionSimulator pointer;
-  bool left_down = false;
+  bool left_down = false, right_down = false;
 
   static void SetUpTestSuite() { home = new config_test::config_home; }
   static void TearDownTestSuite()
@@ -58,6 +63,8 @@ struct PointerHold : ::testing::Test {
   void TearDown() override
   {
     // A case stopped by a failed assertion leaves its buttons and window.
+    if (right_down)
+      pointer.MouseUp(wxMOUSE_BTN_RIGHT);
     if (left_down)
       pointer.MouseUp();
     if (mw)
@@ -183,6 +190,94 @@ TEST_F(PointerHold, ChannelsClearedMidDragLetThePointerGo)
     release_left();
     click_main_display();
     ASSERT_FALSE(HasFatalFailure());
+    mw_test::destroy_window(mw);
+    mw = nullptr;
+    if (HasFailure())
+      return;
+  }
+}
+
+namespace {
+
+// What follows the left release made with the right button down.
+enum after_right { click_file_menu, clear_channels };
+
+struct right_case {
+  const char *name;
+  held_display where;
+  after_right then;
+};
+
+}  // namespace
+
+// Pressed on a display, dragged, the right button pressed, the left released,
+// then the right: the left release ends the drag and frees the pointer,
+// keeping what was selected, also in the primary selection. The next click,
+// on the File menu, opens it and never reaches the display; a clear after
+// it raises nothing.
+TEST_F(PointerHold, ALeftReleaseWithTheRightButtonDownFreesThePointer)
+{
+  const right_case cases[] = {
+      {"on the main display, then File", on_main, click_file_menu},
+      {"on (all), then File", on_all, click_file_menu},
+      {"on (all), then //cclear", on_all, clear_channels},
+  };
+  for (const right_case &c : cases) {
+    SCOPED_TRACE(c.name);
+    open_window();
+    ASSERT_FALSE(HasFatalFailure());
+    tesk_textctrl *text = text_of(c.where);
+    const tesk_text_selection &sel = text->store.selection();
+    std::shared_ptr<int> presses = count_events(text, wxEVT_LEFT_DOWN);
+    std::shared_ptr<int> left_releases = count_events(text, wxEVT_LEFT_UP);
+    std::shared_ptr<int> right_presses = count_events(text, wxEVT_RIGHT_DOWN);
+    std::shared_ptr<int> right_releases = count_events(text, wxEVT_RIGHT_UP);
+    hold(text);
+    ASSERT_FALSE(HasFatalFailure());
+    std::string dragged;
+    ASSERT_EQ(tesk_selection_text(text->store, &dragged), 1);
+    ASSERT_TRUE(run_until([&] { return get_clipboard_data().ToStdString() == dragged; }));
+
+    pointer.MouseDown(wxMOUSE_BTN_RIGHT);
+    right_down = true;
+    ASSERT_TRUE(run_until([&] { return *right_presses > 0; }));
+    release_left();
+    ASSERT_TRUE(run_until([&] { return *left_releases > 0; }));
+    EXPECT_FALSE(text->HasCapture()) << "the left release frees the pointer";
+    EXPECT_EQ(wxWindow::GetCapture(), nullptr);
+    EXPECT_EQ(text->mouse_captured, 0);
+    EXPECT_EQ(sel.dragging, 0) << "the drag ended";
+    EXPECT_EQ(sel.active, 1) << "what was selected stays";
+    std::string now;
+    EXPECT_EQ(tesk_selection_text(text->store, &now), 1);
+    EXPECT_EQ(now, dragged);
+    EXPECT_EQ(get_clipboard_data().ToStdString(), dragged);
+    pointer.MouseUp(wxMOUSE_BTN_RIGHT);
+    right_down = false;
+    ASSERT_TRUE(run_until([&] { return *right_releases > 0; }));
+    EXPECT_EQ(wxWindow::GetCapture(), nullptr);
+
+    switch (c.then) {
+      case click_file_menu: {
+        std::shared_ptr<int> opened = count_events(mw, wxEVT_MENU_OPEN);
+        std::shared_ptr<int> closed = count_events(mw, wxEVT_MENU_CLOSE);
+        int presses_before = *presses;
+        wxMenuBar *bar = mw->GetMenuBar();
+        ASSERT_NE(bar, nullptr);
+        click(bar, wxPoint(15, bar->GetSize().y / 2));  // "File", the first title
+        EXPECT_TRUE(run_until([&] { return *opened > 0; })) << "the click opens the File menu";
+        EXPECT_EQ(*presses, presses_before) << "the click never reached the display";
+        pointer.Char(WXK_ESCAPE);
+        EXPECT_TRUE(run_until([&] { return *closed > 0; }));
+        break;
+      }
+      case clear_channels:
+        mw->process_input_line("//cclear", 0, TESK_LINE_TYPED);
+        ASSERT_EQ(cw->find_channel("(all)"), nullptr) << "the channels went";
+        EXPECT_EQ(wxWindow::GetCapture(), nullptr);
+        click_main_display();
+        break;
+    }
     mw_test::destroy_window(mw);
     mw = nullptr;
     if (HasFailure())
