@@ -14,9 +14,11 @@
 
 #include "bitmap_font.h"
 #include "color_theme.h"
+#include "fonts.h"
 #include "input_line.h"
 #include "main_display.h"
 #include "menu_bar.h"
+#include "menu_ids.h"
 #include "mw.h"
 #include "panes.h"
 #include "ov_config.h"
@@ -45,6 +47,38 @@ inline tesk_bitmap_font *start_main_font()
   if (!main_text_font)
     main_text_font = new tesk_bitmap_font(8, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
   return main_text_font;
+}
+
+// How the player changes the main font: Bigger Font (the menu, or Control
+// with the keypad's +), Smaller Font, Change Font (what the font dialog does
+// with a choice of another size, or of first itself), Compact Font.
+enum main_font_change { font_bigger, font_bigger_key, font_smaller, font_chosen_size, font_chosen_same, font_compact };
+
+inline void change_main_font(tesk_mw *mw, main_font_change change, const wxFont &first)
+{
+  switch (change) {
+    case font_bigger:
+      mw->context().wings.menus.command(MENU_FONT_BIGGER);
+      break;
+    case font_bigger_key:
+      mw->control_key_command('+', 0);
+      break;
+    case font_smaller:
+      mw->context().wings.menus.command(MENU_FONT_SMALLER);
+      break;
+    case font_chosen_size: {
+      wxFont chosen = first;
+      chosen.SetPointSize(first.GetPointSize() + 3);
+      mw->context().wings.fonts.use_main(chosen);
+      break;
+    }
+    case font_chosen_same:
+      mw->context().wings.fonts.use_main(first);
+      break;
+    case font_compact:
+      mw->context().wings.menus.command(MENU_COMPACT_FONT);
+      break;
+  }
 }
 
 // A main window as make_window makes it, shown, with the colour themes

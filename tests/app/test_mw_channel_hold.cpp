@@ -326,13 +326,10 @@ namespace {
 
 // Where the held view is when the font changes.
 enum font_hold_place { all_shown, channel_shown, channel_hidden, main_held };
-// How the font changes.
-enum font_change { bigger, smaller, chosen_size, chosen_same, compact };
-
 struct font_hold_case {
   const char *name;
   font_hold_place place;
-  font_change change;
+  mw_test::main_font_change change;
 };
 
 }  // namespace
@@ -340,18 +337,18 @@ struct font_hold_case {
 TEST_F(ChannelHold, AFontChangeThatLaysTheTextOutAgainEndsAHold)
 {
   const font_hold_case cases[] = {
-      {"(all) held, Bigger Font", all_shown, bigger},
-      {"(all) held, Change Font to another size", all_shown, chosen_size},
-      {"(all) held, Compact Font", all_shown, compact},
-      {"a channel held, Smaller Font", channel_shown, smaller},
-      {"a channel held and hidden, Change Font to another size", channel_hidden, chosen_size},
-      {"a channel held and hidden, Compact Font", channel_hidden, compact},
-      {"the main display held, Change Font to another size", main_held, chosen_size},
-      {"the main display held, Compact Font", main_held, compact},
-      {"the main display held, Bigger Font", main_held, bigger},
+      {"(all) held, Bigger Font", all_shown, mw_test::font_bigger},
+      {"(all) held, Change Font to another size", all_shown, mw_test::font_chosen_size},
+      {"(all) held, Compact Font", all_shown, mw_test::font_compact},
+      {"a channel held, Smaller Font", channel_shown, mw_test::font_smaller},
+      {"a channel held and hidden, Change Font to another size", channel_hidden, mw_test::font_chosen_size},
+      {"a channel held and hidden, Compact Font", channel_hidden, mw_test::font_compact},
+      {"the main display held, Change Font to another size", main_held, mw_test::font_chosen_size},
+      {"the main display held, Compact Font", main_held, mw_test::font_compact},
+      {"the main display held, Bigger Font", main_held, mw_test::font_bigger},
       // The same font again lays nothing out: the hold stays.
-      {"(all) held, the same font chosen again", all_shown, chosen_same},
-      {"the main display held, the same font chosen again", main_held, chosen_same},
+      {"(all) held, the same font chosen again", all_shown, mw_test::font_chosen_same},
+      {"the main display held, the same font chosen again", main_held, mw_test::font_chosen_same},
   };
   const wxFont first_font = *mw_test::start_main_font();
   for (const font_hold_case &c : cases) {
@@ -384,28 +381,9 @@ TEST_F(ChannelHold, AFontChangeThatLaysTheTextOutAgainEndsAHold)
 
     const tesk_bitmap_font *font_before = s.font();
     int height_before = s.line_height(), width_before = s.glyph_width('m');
-    switch (c.change) {
-      case bigger:
-        mw->context().wings.menus.command(MENU_FONT_BIGGER);
-        break;
-      case smaller:
-        mw->context().wings.menus.command(MENU_FONT_SMALLER);
-        break;
-      case chosen_size: {
-        wxFont chosen = first_font;
-        chosen.SetPointSize(first_font.GetPointSize() + 3);
-        fonts.use_main(chosen);
-        break;
-      }
-      case chosen_same:
-        fonts.use_main(first_font);
-        break;
-      case compact:
-        mw->context().wings.menus.command(MENU_COMPACT_FONT);
-        break;
-    }
+    mw_test::change_main_font(mw, c.change, first_font);
     ASSERT_EQ(s.font(), font_before) << "the displays keep the one main font";
-    bool laid_out_again = c.change != chosen_same;
+    bool laid_out_again = c.change != mw_test::font_chosen_same;
     if (laid_out_again) {
       ASSERT_TRUE(s.line_height() != height_before || s.glyph_width('m') != width_before) << "the font changed";
     } else {

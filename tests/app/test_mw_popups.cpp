@@ -492,12 +492,10 @@ namespace {
 
 // Where the popups are while the font changes.
 enum popups_during { open_during, closed_during };
-// How the font changes.
-enum font_step { bigger_key, smaller_menu, chosen_size, compact_menu };
 
 struct popup_font_case {
   const char *name;
-  font_step step;
+  mw_test::main_font_change step;
   popups_during popups;
 };
 
@@ -544,14 +542,14 @@ void expect_display_at_end(tesk_ansi_display *d, const std::string &where)
 TEST(PopupFontChange, APopupThatShowsItsEndShowsItAfterAFontChange)
 {
   const popup_font_case cases[] = {
-      {"Bigger Font, the popups open", bigger_key, open_during},
-      {"Bigger Font, the popups closed", bigger_key, closed_during},
-      {"Smaller Font, the popups open", smaller_menu, open_during},
-      {"Smaller Font, the popups closed", smaller_menu, closed_during},
-      {"Change Font to another size, the popups open", chosen_size, open_during},
-      {"Change Font to another size, the popups closed", chosen_size, closed_during},
-      {"Compact Font, the popups open", compact_menu, open_during},
-      {"Compact Font, the popups closed", compact_menu, closed_during},
+      {"Bigger Font, the popups open", mw_test::font_bigger_key, open_during},
+      {"Bigger Font, the popups closed", mw_test::font_bigger_key, closed_during},
+      {"Smaller Font, the popups open", mw_test::font_smaller, open_during},
+      {"Smaller Font, the popups closed", mw_test::font_smaller, closed_during},
+      {"Change Font to another size, the popups open", mw_test::font_chosen_size, open_during},
+      {"Change Font to another size, the popups closed", mw_test::font_chosen_size, closed_during},
+      {"Compact Font, the popups open", mw_test::font_compact, open_during},
+      {"Compact Font, the popups closed", mw_test::font_compact, closed_during},
   };
   const wxFont first_font = *mw_test::start_main_font();
   for (const popup_font_case &c : cases) {
@@ -595,24 +593,7 @@ TEST(PopupFontChange, APopupThatShowsItsEndShowsItAfterAFontChange)
 
     tesk_textctrl_store &first = popups[0]->target->display->text_window->store;
     int height_before = first.line_height(), width_before = first.glyph_width('m');
-    switch (c.step) {
-      case bigger_key:
-        mw->control_key_command('+', 0);  // Control with the keypad's +
-        break;
-      case smaller_menu:
-        mw->context().wings.menus.command(MENU_FONT_SMALLER);
-        break;
-      case chosen_size: {
-        // What the font dialog does with its choice.
-        wxFont chosen = first_font;
-        chosen.SetPointSize(first_font.GetPointSize() + 3);
-        fonts.use_main(chosen);
-        break;
-      }
-      case compact_menu:
-        mw->context().wings.menus.command(MENU_COMPACT_FONT);
-        break;
-    }
+    mw_test::change_main_font(mw, c.step, first_font);
     ASSERT_TRUE(first.line_height() != height_before || first.glyph_width('m') != width_before) << "the font changed";
     if (c.popups == closed_during)
       for (tesk_popup_button *b : popups)
