@@ -33,7 +33,7 @@ tesk_popup_window::tesk_popup_window(wxWindow *parent, wxWindowID id, const wxSt
     : tesk_frame(parent, id, title, wxDefaultPosition, wxDefaultSize,
                  wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxCLOSE_BOX | wxRESIZE_BORDER |
                      wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT | wxCLIP_CHILDREN),
-      display(nullptr), controller(nullptr), host(nullptr)
+      display(nullptr), controller(nullptr), host(nullptr), default_columns(0), default_rows(0)
 {
   SetName(wxString("popup window ") + title);
   display = new tesk_ansi_display(this, id, wxString("popup window ") + title + " display");
@@ -268,8 +268,8 @@ void tesk_popup_manager::create_window(const char *text)
   tesk_popup_window *window =
       new tesk_popup_window(owner, -1, wxString(spec.title.c_str(), wxConvISO8859_1));
   tesk_popup_geometry record = host ? host->load_geometry(spec.name.c_str()) : tesk_popup_geometry{48, 48, 0, 0, 0, 0};
-  record.default_columns = spec.columns;
-  record.default_rows = spec.rows;
+  record.default_columns = window->default_columns = spec.columns;
+  record.default_rows = window->default_rows = spec.rows;
   if (record.width > 0)
     window->SetClientSize(record.width, record.height);
   else
@@ -374,7 +374,9 @@ void tesk_popup_manager::reset_window_positions()
     for (tesk_popup_button *b = list; b && b->target; b = b->next) {
       tesk_popup_geometry record = host->load_geometry(b->label);
       b->target->Move(48, 48);
-      b->target->set_size_in_chars(record.default_columns, record.default_rows);
+      b->target->set_size_in_chars(b->target->default_columns, b->target->default_rows);
+      record.default_columns = b->target->default_columns;
+      record.default_rows = b->target->default_rows;
       record.x = record.y = record.width = record.height = 0;
       host->store_geometry(b->label, record);
     }

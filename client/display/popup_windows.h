@@ -67,6 +67,9 @@ class tesk_popup_window : public tesk_frame {
   tesk_popup_button *controller;
   tesk_popup_host *host;  // set by the manager; may be null
   char command[401];
+  // The size in characters its "window_create" asked for: Reset Window
+  // Positions gives it back whichever character's places are current.
+  int default_columns, default_rows;
 
  private:
   void OnSize(wxSizeEvent &event);

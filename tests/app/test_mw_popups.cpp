@@ -380,6 +380,63 @@ TEST_F(PopupWing, DestroyAllSavesPositionsAndLongNamesComeBack)
   EXPECT_EQ(b->target->GetClientSize(), wxSize(saved.width, saved.height));
 }
 
+// Reset Window Positions gives each popup its "window_create" size at the
+// current font and the place (48, 48), whichever character's record is
+// current: the one it was made under, or one the server switched to whose
+// own file has no place for it or a place without a default size.
+TEST_F(PopupWing, ResetGivesTheCreateSizeWhicheverCharacterIsCurrent)
+{
+  struct reset_case {
+    const char *name;
+    const char *switch_to;  // null: no switch
+    bool file_has_a_place;
+  } cases[] = {
+      {"the character it was made under", nullptr, false},
+      {"a character whose file has no place for it", "Bob", false},
+      {"a character whose file has its place", "Cid", true},
+  };
+  wxCommandEvent reset(wxEVT_MENU, MENU_POPUP_EXTRA);
+  for (const reset_case &c : cases) {
+    SCOPED_TRACE(c.name);
+    config->switch_character("Ann");
+    create("inv");
+    tesk_popup_button *b = mw->context().panes.popups.manager()->find("inv");
+    ASSERT_NE(b, nullptr);
+    b->target->Move(300, 200);
+    b->target->SetClientSize(90, 40);
+    if (c.switch_to) {
+      single_config own;
+      OvConfig::copy_char_config(&own, config->current());
+      OvConfig::set_name(&own, c.switch_to);
+      own.popups.clear();
+      if (c.file_has_a_place) {
+        // What a character file gives: the place and size, never the
+        // default size, which is not saved.
+        single_popup_window node;
+        init_popup_geometry(&node);
+        snprintf(node.name, sizeof node.name, "inv");
+        node.x = 100, node.y = 120, node.width = 70, node.height = 30;
+        own.popups.push_back(node);
+      }
+      config->add(own);
+      config->switch_character(c.switch_to);
+      ASSERT_EQ(config->current()->name, c.switch_to);
+    }
+    mw->GetEventHandler()->ProcessEvent(reset);
+    int cw = 0, lh = 0;
+    b->target->display->text_window->store.get_font_metrics(&cw, &lh);
+    EXPECT_EQ(b->target->GetClientSize(), wxSize(40 * cw, 10 * lh + lh / 2));
+    EXPECT_EQ(b->target->GetPosition(), wxPoint(48, 48));
+    // The current record keeps the default size and no saved place.
+    single_popup_window kept = config->get_popup_geometry("inv");
+    EXPECT_EQ(kept.default_columns, 40);
+    EXPECT_EQ(kept.default_rows, 10);
+    EXPECT_EQ(kept.width, 0);
+    EXPECT_EQ(kept.height, 0);
+    mw->context().panes.popups.close_all();
+  }
+}
+
 namespace {
 
 using mw_test::run_until;
