@@ -87,8 +87,8 @@ void group_pane::theme_changed(int) { group->redraw(); }
 
 void group_pane::option_changed(int option)
 {
-  if (option == TESK_SETTING_GROUP_DISPLAY && settings.get_group_status_display() == 0)
-    group->Hide();
+  if (option == TESK_SETTING_GROUP_DISPLAY)
+    group->show_by_mode();
   else if (option == TESK_SETTING_LAYOUT)
     go_home();
 }

@@ -43,10 +43,12 @@ int tesk_group_display::update(const char *text)
     return 0;
   }
   int changed = resize_to_fit();
-  Show(host && host->group_mode() != 0);
+  show_by_mode();
   redraw();
   return changed;
 }
+
+void tesk_group_display::show_by_mode() { Show(host && host->group_mode() != 0 && rows.count() > 0); }
 
 int tesk_group_display::resize_to_fit()
 {

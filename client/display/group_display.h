@@ -29,6 +29,9 @@ class tesk_group_display : public tesk_embedded_window {
   virtual void clear();
   // The "group" tag; 1 when the display's height changed.
   int update(const char *text);
+  // Shown exactly while the mode is on and there are members: the group it
+  // has comes back at once when the mode is turned on again.
+  void show_by_mode();
   int get_height() const { return rows.get_height(); }
   int resize_to_fit();
   // Row heights from the large button font, then fit and redraw.

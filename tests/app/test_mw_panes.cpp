@@ -24,6 +24,7 @@
 #include "line_edit.h"
 #include "main_display.h"
 #include "map_frame.h"
+#include "menu_ids.h"
 #include "mw_test_support.h"
 #include "panes.h"
 #include "pane_channels.h"
@@ -282,6 +283,67 @@ TEST_F(MainWindowPanes, GroupDisplayOffHidesIt)
   config->set_group_status_display(0);
   EXPECT_FALSE(mw->context().panes.group.display()->IsShown());
   expect_no_overlaps(mw, "group off");
+  config->set_current_layout(0);
+}
+
+// Group Display turned off and on again shows the group it last had at once,
+// without waiting for the next "group" tag: in every layout, and whichever
+// way it comes back on (either menu item, Use Default Preferences, the login
+// of a character who has it on). An empty group stays hidden.
+TEST_F(MainWindowPanes, GroupDisplayTurnedOnAgainShowsItsGroupAtOnce)
+{
+  struct way {
+    const char *name;
+    void (*turn_on)(tesk_mw *, OvConfig *);
+  };
+  static auto menu = [](tesk_mw *m, int id) {
+    wxCommandEvent click(wxEVT_MENU, id);
+    m->GetEventHandler()->ProcessEvent(click);
+  };
+  const way ways[] = {
+      {"Vertical from the menu", [](tesk_mw *m, OvConfig *) { menu(m, MENU_GROUP_VERTICAL); }},
+      {"Horizontal from the menu", [](tesk_mw *m, OvConfig *) { menu(m, MENU_GROUP_HORIZONTAL); }},
+      {"Use Default Preferences", [](tesk_mw *m, OvConfig *) { menu(m, MENU_DEFAULT_PREFERENCES); }},
+      {"the login of a character who has it on",
+       [](tesk_mw *m, OvConfig *c) {
+         single_config other;
+         OvConfig::copy_char_config(&other, c->current());
+         OvConfig::set_name(&other, "Hild");
+         other.group_status_display = 2;
+         c->add(other);
+         m->context().wings.stream.process_tagged_data("login", "Hild\n", 5);
+       }},
+  };
+  tesk_group_display *group = mw->context().panes.group.display();
+  const char members[] = "10 20 5 10 30 40 Walda\n10 20 5 10 30 40 -Rex";
+  for (int layout_number : {0, 1, 2}) {
+    for (const way &w : ways) {
+      std::string what = std::string(w.name) + ", layout " + std::to_string(layout_number);
+      log_in();
+      config->set_current_layout(layout_number);
+      config->set_group_status_display(1);
+      tag("group", members);
+      ASSERT_TRUE(group->IsShownOnScreen()) << what;
+      menu(mw, MENU_GROUP_OFF);
+      EXPECT_FALSE(group->IsShown()) << what;
+      w.turn_on(mw, config);
+      EXPECT_NE(config->get_group_status_display(), 0) << what;
+      EXPECT_TRUE(group->IsShownOnScreen()) << what;
+      EXPECT_EQ(group->rows.count(), 2) << what;
+      EXPECT_EQ(group->GetSize().y, group->get_height()) << what;
+      if (config->get_current_layout() != 0)
+        EXPECT_EQ(rect_of(group), rect_of(layout().group_display)) << what;
+      else
+        EXPECT_EQ(group->GetParent(), mw_test::main_display(mw)->text_window) << what;
+      expect_no_overlaps(mw, what);
+    }
+  }
+  log_in();
+  tag("group", "");
+  menu(mw, MENU_GROUP_OFF);
+  menu(mw, MENU_GROUP_VERTICAL);
+  EXPECT_EQ(group->rows.count(), 0);
+  EXPECT_FALSE(group->IsShown()) << "no members";
   config->set_current_layout(0);
 }
 
