@@ -119,6 +119,8 @@ int updater_filter(const char *name)
   else if (!strcmp(relative, "download.lck") || !strcmp(relative, "update_manifest.lst") ||
            !strcmp(relative, "update_exclude.lst") || !strcmp(relative, "tmp") || !strncmp(relative, "tmp/", 4))
     why = "one of the updater's own files";
+  else if (!strcmp(relative, "custom") || !strncmp(relative, "custom/", 7))
+    why = "the player's own sounds";
   if (!why)
     return 1;
   char shown[256];

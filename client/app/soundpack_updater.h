@@ -18,8 +18,9 @@ void updater_message(void *user_data, const char *text);
 // The file updater's overall progress: at most one line a wall-clock second,
 // none in the second the run began.
 void updater_progress(void *user_data, double done_bytes, double total_bytes);
-// The file updater's filter: 0 for a name that is not a safe relative path or
-// that names one of the updater's own files; such a name is logged.
+// The file updater's filter: 0 for a name that is not a safe relative path,
+// that names one of the updater's own files or lies under "custom/", the
+// player's own sounds; such a name is logged.
 int updater_filter(const char *name);
 
 // Waits of the cycle, in milliseconds.

@@ -268,6 +268,48 @@ TEST_F(updater_test_case, UnsafeAndOwnNamesAreRefused)
   EXPECT_FALSE(file_exists(pack + "update_exclude.lst"));
 }
 
+// "custom/" holds the player's own sounds: a list that names anything in it,
+// or the folder itself, in any form, is refused with one line each and never
+// fetched; the player's files stay as they were. A name that only begins
+// like it is the pack's.
+TEST_F(updater_test_case, ThePlayersOwnSoundsAreNeverWritten)
+{
+  std::filesystem::create_directories(pack + "custom");
+  session_test::write_file(pack + "custom/mine.ogg", "MINE");
+  // Each file is served under the name listed, so a download would succeed.
+  updater_test::publish(web.path,
+                        {{"custom/mine.ogg", "EVIL1"},
+                         {"custom/new.ogg", "EVIL2"},
+                         {"custom/deeper/mine.ogg", "EVIL3"},
+                         {"x4", "EVIL4"},
+                         {"custom.ogg", "pack"},
+                         {"customs/a.ogg", "pack too"}},
+                        {{"custom/deeper/mine.ogg", "/custom/deeper/mine.ogg"}, {"x4", "custom"}});
+  python_http_server server(web.path, web.path + "/requests.log");
+
+  for (int run = 1; run <= 2; run++) {
+    SCOPED_TRACE("cycle " + std::to_string(run));
+    std::string log;
+    EXPECT_EQ(cycle(server.port, &log), tesk_soundpack::UPDATER_SUCCESS_WAIT_MS) << log;
+    for (const char *name :
+         {"custom/mine.ogg", "custom/new.ogg", "/custom/deeper/mine.ogg", "custom"})
+      EXPECT_EQ(count_of(log, std::string("Soundpack updater refusing file '") + name +
+                                  "' - the player's own sounds.\n"),
+                1)
+          << name << "\n"
+          << log;
+    EXPECT_EQ(read_file(pack + "custom/mine.ogg"), "MINE");
+    EXPECT_FALSE(file_exists(pack + "custom/new.ogg"));
+    EXPECT_FALSE(file_exists(pack + "custom/deeper"));
+    EXPECT_TRUE(std::filesystem::is_directory(pack + "custom"));
+    EXPECT_EQ(read_file(pack + "custom.ogg"), "pack");
+    EXPECT_EQ(read_file(pack + "customs/a.ogg"), "pack too");
+    EXPECT_EQ(read_file(pack + "update_manifest.lst").find("custom/"), std::string::npos);
+  }
+  for (const char *served : {"custom/mine.ogg", "custom/new.ogg", "custom/deeper/mine.ogg", "custom", "x4"})
+    EXPECT_EQ(server.gets_of(std::string("/soundpack/") + served), 0) << served;
+}
+
 // A listed name with a leading slash is the pack's own: "/etc/x" is fetched
 // from the pack's folder on the server and lands inside the pack, never at
 // the absolute path.
