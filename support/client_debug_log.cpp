@@ -192,6 +192,44 @@ int tesk_client_debug_logfile_failed()
   return open_failed.load();
 }
 
+namespace {
+
+bool same_file(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+}  // namespace
+
+int tesk_client_debug_logfile_is(const char *path)
+{
+  if (!path || !*path)
+    return 0;
+  struct stat at, other;
+  bool exists = stat(path, &at) == 0;
+  std::lock_guard<std::recursive_mutex> lock(log_mutex());
+  int d = debug_log.fd.load();
+  if (exists && d >= 0 && fstat(d, &other) == 0 && same_file(at, other))
+    return 1;
+  tesk_fixed_string names[2];
+  if (explicit_name)
+    names[0].assign(explicit_name);
+  if (autoopen_name) {
+    names[1].assign("/tmp/");
+    names[1].append(autoopen_name);
+  }
+  for (tesk_fixed_string &name : names) {
+    if (name.length() == 0)
+      continue;
+    for (int old_copy = 0; old_copy < 2; old_copy++) {
+      if (old_copy)
+        name.append(".old");
+      if (name.is_truncated())
+        continue;
+      if (!strcmp(name.text(), path) || (exists && stat(name.text(), &other) == 0 && same_file(at, other)))
+        return 1;
+    }
+  }
+  return 0;
+}
+
 void tesk_client_debug_logfile_close()
 {
   std::lock_guard<std::recursive_mutex> lock(log_mutex());

@@ -22,6 +22,9 @@ const char *tesk_client_get_debug_logfile_name();
 const char *tesk_client_get_autoopen_debug_logfile_name();
 tesk_signal_safe_logfile *tesk_client_get_debug_logfile();
 int tesk_client_debug_logfile_failed();
+// 1 when path names the log or its old copy: the log's own name, or the
+// very file it writes or kept. Opens nothing.
+int tesk_client_debug_logfile_is(const char *path);
 void tesk_client_debug_logfile_close();
 
 // Writes one formatted message, exactly as formatted (the format supplies its

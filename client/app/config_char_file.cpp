@@ -222,6 +222,10 @@ int OvConfig::save_char_config_file(const single_config *record)
     return 0;
   }
   std::string path = char_config_path(record->name);
+  if (config_is_client_file(path)) {
+    TESK_DEBUG(1, "Config file '%s' is one of the client's own files, not saved.\n", path.c_str());
+    return 0;
+  }
   if (config_save_file(path, [&](tesk_xml_writer *writer) { writer->write(text.c_str()); }) != CONFIG_SAVED) {
     TESK_DEBUG(1, "Unable to save config file '%s'.\n", path.c_str());
     return 0;
@@ -252,6 +256,30 @@ int OvConfig::load_xml_single_system_config(tesk_xml_reader *reader, const char 
   return !changed;
 }
 
+// Reads the records of the file at path; the one named name is added to
+// the list. Elements counts the file's elements and as_read is 1 when that
+// record was read without a change. 0 when there is no such file.
+int OvConfig::read_char_file(const std::string &path, const char *name, int *elements, int *as_read)
+{
+  *elements = *as_read = 0;
+  FILE *file = path.empty() ? nullptr : fopen(path.c_str(), "rb");
+  if (!file)
+    return 0;
+  {
+    tesk_xml_file_reader reader(file);
+    char tag[1000];
+    while (reader.read_tag(tag, sizeof tag)) {
+      (*elements)++;
+      if (!strcasecmp(tag, "single_config"))
+        *as_read = load_xml_single_system_config(&reader, name) && !strcmp(tag, "single_config");
+      else
+        reader.skip_data();
+    }
+  }
+  fclose(file);
+  return 1;
+}
+
 single_config *OvConfig::get_or_load(const char *name)
 {
   TESK_DEBUG(2, "OvConfig::get_or_load() - trying load of config '%s'.\n", name);
@@ -260,50 +288,36 @@ single_config *OvConfig::get_or_load(const char *name)
                name);
     return nullptr;
   }
-  // The old-style file sat beside the system file; a character called after
-  // the system file has none.
+  int elements = 0, as_read = 0;
+  // The old-style file sat beside the system file; a name that makes one of
+  // the client's own files there has none. Once its record is safe in
+  // "char_configs", the old file goes.
   std::string old_path = config_path(std::string(name) + ".cfg");
-  int old_style = 0;
-  FILE *file = nullptr;
-  if (!old_path.empty() && strcmp(name, "vandrel") != 0)
-    file = fopen(old_path.c_str(), "rb");
-  if (file) {
+  if (!old_path.empty() && !config_is_client_file(old_path) && read_char_file(old_path, name, &elements, &as_read)) {
     TESK_DEBUG(1, "OvConfig::get_or_load() - got old style per-char config file '%s'.\n", old_path.c_str());
-    old_style = 1;
-  } else {
-    std::string path = char_config_path(name);
-    file = path.empty() ? nullptr : fopen(path.c_str(), "rb");
-    if (!file) {
-      TESK_DEBUG(2, "OvConfig::get_or_load() - no config file for '%s'.\n", name);
-      return nullptr;
+    single_config *result = find(name);
+    if (result) {
+      if (save_char_config_file(result))
+        unlink(old_path.c_str());
+      TESK_DEBUG(2, "OvConfig::get_or_load() - load of config '%s' success.\n", name);
+      return result;
     }
+    TESK_DEBUG(2, "OvConfig::get_or_load() - no config for '%s' in '%s'.\n", name, old_path.c_str());
+  }
+  std::string path = char_config_path(name);
+  if (config_is_client_file(path) || !read_char_file(path, name, &elements, &as_read)) {
+    TESK_DEBUG(2, "OvConfig::get_or_load() - no config file for '%s'.\n", name);
+    return nullptr;
   }
   // The file holds just the record when it has one element, read without a
   // change; otherwise the record is written at the next save.
-  int elements = 0, as_read = 0;
-  {
-    tesk_xml_file_reader reader(file);
-    char tag[1000];
-    while (reader.read_tag(tag, sizeof tag)) {
-      elements++;
-      if (!strcasecmp(tag, "single_config"))
-        as_read = load_xml_single_system_config(&reader, name) && !strcmp(tag, "single_config");
-      else
-        reader.skip_data();
-    }
-  }
-  fclose(file);
   single_config *result = find(name);
-  // A record read from its own file needs no save until it changes.
-  if (result && !old_style && elements == 1 && as_read)
+  if (result && elements == 1 && as_read)
     saved_digests[result->name] = std::hash<std::string>()(char_config_text(result));
-  else if (result && !old_style) {
+  else if (result) {
     saved_digests.erase(result->name);
     TESK_DEBUG(2, "OvConfig::get_or_load() - config '%s' was corrected on reading, the next save writes it.\n", name);
   }
-  // The old file goes only once its copy is safe in "char_configs".
-  if (old_style && result && save_char_config_file(result))
-    unlink(old_path.c_str());
   TESK_DEBUG(2, "OvConfig::get_or_load() - load of config '%s' success.\n", name);
   return result;
 }

@@ -2,11 +2,14 @@
 #include "config_files.h"
 
 #include "client_config_dir.h"
+#include "client_debug_log.h"
+#include "server_config.h"
 #include "xml_writer.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 std::string config_path(const std::string &file)
@@ -15,6 +18,26 @@ std::string config_path(const std::string &file)
   if (!directory)
     return std::string();
   return std::string(directory) + "/" + file;
+}
+
+int config_is_client_file(const std::string &path)
+{
+  static const char *const own[] = {CONFIG_SYSTEM_FILE,  TESK_SERVER_CONFIG_FILE, "sound_version.cfg",
+                                    "bootname.txt",      "soundpack/download.lck"};
+  if (path.empty())
+    return 0;
+  if (tesk_client_debug_logfile_is(path.c_str()))
+    return 1;
+  struct stat at, other;
+  bool exists = stat(path.c_str(), &at) == 0;
+  for (const char *name : own) {
+    std::string file = config_path(name);
+    if (file == path)
+      return 1;
+    if (exists && stat(file.c_str(), &other) == 0 && at.st_dev == other.st_dev && at.st_ino == other.st_ino)
+      return 1;
+  }
+  return 0;
 }
 
 int config_save_file(const std::string &path, const std::function<void(tesk_xml_writer *)> &body)

@@ -8,8 +8,17 @@
 
 #include "xml_writer.h"
 
+// The system file, in the configuration directory.
+#define CONFIG_SYSTEM_FILE "vandrel.cfg"
+
 // "<configuration directory>/<file>", or empty without a configuration directory.
 std::string config_path(const std::string &file);
+
+// 1 when path names one of the client's own files, by name or as the same
+// file: the system and server settings, the files of older versions, the
+// debug log and its old copy, the sound pack's lock. No character's settings
+// are read from or written to one.
+int config_is_client_file(const std::string &path);
 
 enum { CONFIG_SAVED = 0, CONFIG_OPEN_FAILED = 1, CONFIG_WRITE_FAILED = 2 };
 // Writes path whole: body writes into "<path>.tmp", which then replaces path.

@@ -20,7 +20,7 @@
 
 namespace {
 
-const char system_file[] = "vandrel.cfg";
+const char system_file[] = CONFIG_SYSTEM_FILE;
 
 // "vote_menu<N>_name" or "vote_menu<N>_url" with N in 0..15 written without
 // leading zeros: N, and 1 for the name or 0 for the URL; -1 for other tags.

@@ -262,6 +262,7 @@ class OvConfig {
 
   // The settings text of a record as its file holds it.
   static std::string char_config_text(const single_config *record);
+  int read_char_file(const std::string &path, const char *name, int *elements, int *as_read);
   // The record past the bound; never in the list, never saved.
   single_config *memory_only_record(const char *name);
 

@@ -4,10 +4,12 @@
 // the vote menu entries and saves that fail without losing the old file.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <sys/stat.h>
 #include <vector>
 
+#include "client_debug_log.h"
 #include "config_test_support.h"
 #include "ov_config.h"
 #include "process_values.h"
@@ -407,6 +409,77 @@ TEST(ConfigFiles, OldStyleFilesMoveIntoTheCharacterDirectory)
   EXPECT_EQ(read_file(home.path("vandrel.cfg")), system_before);
   ASSERT_TRUE(store.save_system_config_file());
   EXPECT_NE(read_file(home.path("char_configs/vandrel.cfg")).find("<name>vandrel</name>"), std::string::npos);
+}
+
+// No character name makes the client read or write one of its own files as
+// the character's: a character called after the server settings, the system
+// file, a file of older versions or the debug log (by name or wherever the
+// player put it) keeps the settings of its file in "char_configs", and the
+// client's file stays as it was, through a save. So does a character whose
+// old-style file holds no record of it.
+TEST(ConfigFiles, ACharacterNamedAfterAClientFileKeepsItsSettings)
+{
+  struct named_case {
+    const char *name;
+    const char *own_file;  // in the configuration directory
+    bool is_log;           // the debug log is opened under own_file
+    bool has_char_file;    // "char_configs/<name>.cfg" holds sky_bar 0
+  } cases[] = {
+      {"server", "server.cfg", false, true},
+      {"vandrel", "vandrel.cfg", false, true},
+      {"sound_version", "sound_version.cfg", false, true},
+      {"Lore", "Lore.cfg", true, true},
+      {"Mox", "char_configs/Mox.cfg", true, false},
+      {"Nia", "Nia.cfg", false, true},  // an old-style file of another character
+  };
+  config_home home;
+  OvConfig store;
+  store.load_system_config_file();
+  ASSERT_TRUE(store.save_system_config_file());
+  mkdir(home.path("char_configs").c_str(), 0700);
+  for (const named_case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string own = home.path(c.own_file);
+    // Each holds a record in the character's name, which must not be read.
+    std::string own_text = char_file(c.name, "  <sky_bar>1</sky_bar>\n  <hint_button_enable>0</hint_button_enable>\n");
+    if (!strcmp(c.name, "server"))
+      own_text = std::string(header) + "<server_config>\n  <port>4000</port>\n</server_config>\n" + own_text;
+    else if (!strcmp(c.name, "vandrel"))
+      own_text = read_file(own);
+    else if (!strcmp(c.name, "Nia"))
+      own_text = char_file("Other", "  <sky_bar>1</sky_bar>\n");
+    if (c.is_log) {
+      if (tesk_client_debug_logfile_is_open())
+        tesk_client_debug_logfile_close();
+      tesk_client_set_debug_logfile_name(own.c_str());
+      tesk_client_debug_printf("%s", own_text.c_str());
+    } else {
+      ASSERT_TRUE(write_file(own, own_text));
+    }
+    if (c.has_char_file) {
+      ASSERT_TRUE(write_file(home.path(std::string("char_configs/") + c.name + ".cfg"),
+                             char_file(c.name, "  <sky_bar>0</sky_bar>\n")));
+    }
+    store.switch_character(c.name);
+    EXPECT_EQ(store.current()->name, c.name);
+    if (c.has_char_file) {
+      EXPECT_EQ(store.current()->sky_bar, 0);
+    }
+    EXPECT_EQ(store.current()->hint_button_enable, 1) << "nothing read from the client's file";
+    store.save_system_config_file();
+    if (c.is_log) {
+      EXPECT_NE(read_file(own).find(own_text), std::string::npos) << "the log stays the log";
+      tesk_client_debug_logfile_close();
+      tesk_client_set_debug_logfile_name(nullptr);
+    } else if (strcmp(c.name, "vandrel") != 0) {
+      EXPECT_EQ(read_file(own), own_text);
+    }
+    if (c.has_char_file) {
+      EXPECT_NE(read_file(home.path(std::string("char_configs/") + c.name + ".cfg")).find("<sky_bar>0</sky_bar>"),
+                std::string::npos);
+    }
+  }
+  EXPECT_NE(read_file(home.path("vandrel.cfg")).find("<system_config_list>"), std::string::npos);
 }
 
 // A character file whose reading corrected, migrated or merged anything is
