@@ -7,7 +7,9 @@
 // ends the hold. Any other layout of the channel displays that leaves the
 // held one at its size keeps the hold (the page square, a tab moved to the
 // other page, a new channel, a theme, the same button font, the login tag,
-// a character switch, a disconnect); one that resizes it ends the hold. A
+// a character switch, a disconnect, the Exp Bar or the function keys off
+// while their row stays, the window a pixel or two taller or shorter within
+// the channel window's step); one that resizes it ends the hold. A
 // font change that lays the text out again (Bigger, Smaller, Change or
 // Compact Font) ends the hold of every display it reaches, shown or hidden,
 // the main display's too: each follows its newest text again, never left
@@ -33,6 +35,7 @@
 #include "mw_test_support.h"
 #include "ov_config.h"
 #include "pane_channels.h"
+#include "pane_layout.h"
 #include "panes.h"
 #include "textctrl.h"
 #include "textctrl_budget.h"
@@ -505,6 +508,9 @@ enum layout_caller {
   login_again,       // the login tag of the character playing
   character_switch,  // the login tag of another character
   disconnect,        // the connection closes; the login tag shows the channels again
+  exp_bar_off,       // the Exp Bar off while a health bar keeps the row
+  fkeys_off,         // the function keys off while the popup buttons keep the row
+  window_in_step,    // the window a pixel or two taller or shorter, the channel window as high
   // These resize it.
   larger_button_font,
   taller_channel_window,  // Control+Shift++
@@ -535,6 +541,9 @@ TEST_F(ChannelHold, ALayoutThatLeavesTheDisplaysSizeKeepsAHold)
       {"the login tag again", login_again},
       {"a character switch", character_switch},
       {"a disconnect, then the login tag", disconnect},
+      {"the Exp Bar off, the health bar on", exp_bar_off},
+      {"the function keys off, the popup buttons on", fkeys_off},
+      {"the window a pixel or two taller or shorter", window_in_step},
       {"Change Button/UI Font, a larger font", larger_button_font},
       {"the channel window taller", taller_channel_window},
       {"the window narrower", narrower_window},
@@ -616,6 +625,32 @@ TEST_F(ChannelHold, ALayoutThatLeavesTheDisplaysSizeKeepsAHold)
         ASSERT_FALSE(d->IsShown()) << "the channels are hidden while no one plays";
         feed(";slogin;Tester;elogin;");
         break;
+      case exp_bar_off:
+        ASSERT_EQ(OvConfig::instance()->get_hpbar_enable(), 1);
+        OvConfig::instance()->set_exp_display(0);
+        break;
+      case fkeys_off:
+        ASSERT_EQ(OvConfig::instance()->get_popup_display(), 1);
+        OvConfig::instance()->set_fkey_button_display(0);
+        break;
+      case window_in_step: {
+        // The channel window takes a share of the main column's height, so
+        // its height moves in steps: a change within one keeps it.
+        tesk_pane_layout now = {};
+        ASSERT_TRUE(mw->compute_layout(&now));
+        const int column = now.main_display.y + now.main_display.height;
+        const int share = OvConfig::instance()->get_channel_window_height();
+        int delta = 0;
+        for (int step : {1, 2, -1, -2})
+          if (!delta && (column + step) * share / 100 == column * share / 100)
+            delta = step;
+        ASSERT_NE(delta, 0);
+        wxWindow *main = mw_test::main_display(mw);
+        const int main_height = main->GetSize().y;
+        mw->SetSize(mw->GetSize() + wxSize(0, delta));
+        ASSERT_TRUE(run_until([&] { return main->GetSize().y == main_height + delta; })) << delta;
+        break;
+      }
       case larger_button_font: {
         wxFont larger = first_buttons;
         larger.SetPointSize(first_buttons.GetPointSize() + 4);
@@ -648,6 +683,8 @@ TEST_F(ChannelHold, ALayoutThatLeavesTheDisplaysSizeKeepsAHold)
     }
     expect_bar_follows(d, "after the layout");
     fonts.use_buttons(first_buttons);
+    OvConfig::instance()->set_exp_display(1);
+    OvConfig::instance()->set_fkey_button_display(1);
     if (height_before >= 0)
       OvConfig::instance()->set_channel_window_height(height_before);
     close_window();
