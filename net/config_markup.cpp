@@ -1,21 +1,20 @@
 // Finding and blanking comments, CDATA sections, DOCTYPEs and processing
-// instructions in a configuration file, each ended where XML ends it: a
-// comment at "-->", a CDATA section at "]]>", a processing instruction at
-// "?>", a DOCTYPE at the first '>' outside its quoted strings, its comments
-// and processing instructions and its brackets: the internal subset's '['
-// and ']', and those of any section nested in it, counted to balance.
+// instructions in a configuration file. A comment ends at "-->", a CDATA
+// section at "]]>", a processing instruction at "?>", each where XML ends
+// it. A DOCTYPE holds the rest of the text: the file takes one nowhere, so
+// where its subset would end never matters.
 #include "config_markup.h"
 
 #include <cstring>
 
 namespace {
 
-const tesk_config_markup_kind comment = {"<!--", "comment", "the file takes no comments"};
+const tesk_config_markup_kind comment = {"<!--", "-->", "comment", "the file takes no comments"};
 const tesk_config_markup_kind cdata = {
-    "<![CDATA[", "CDATA section",
+    "<![CDATA[", "]]>", "CDATA section",
     "the file takes no CDATA sections; write '<', '>' and '&' as &lt;, &gt; and &amp;"};
-const tesk_config_markup_kind doctype = {"<!DOCTYPE", "DOCTYPE", "the file takes no DOCTYPE"};
-const tesk_config_markup_kind instruction = {"<?", "processing instruction",
+const tesk_config_markup_kind doctype = {"<!DOCTYPE", nullptr, "DOCTYPE", "the file takes no DOCTYPE"};
+const tesk_config_markup_kind instruction = {"<?", "?>", "processing instruction",
                                              "the file takes none after its declaration line"};
 
 const tesk_config_markup_kind *const kinds[] = {&comment, &cdata, &doctype, &instruction};
@@ -36,38 +35,6 @@ int past(const char *text, int n, int at, const char *closing)
   return -1;
 }
 
-// The end of a DOCTYPE whose keyword ends before offset at; -1 for none.
-// Brackets nest ("[ <![IGNORE[ ... ]]> ]"): only a '>' outside all of them
-// ends it, so one whose brackets never balance holds the rest of the text.
-int doctype_end(const char *text, int n, int at)
-{
-  int depth = 0;
-  for (int i = at; i < n;) {
-    char c = text[i];
-    int next = i + 1;
-    if (c == '"' || c == '\'') {
-      const void *quote = memchr(text + i + 1, c, n - i - 1);
-      if (!quote)
-        return -1;
-      next = (int)((const char *)quote - text) + 1;
-    } else if (starts_with(text, n, i, comment.opening)) {
-      next = past(text, n, i + 4, "-->");
-    } else if (starts_with(text, n, i, instruction.opening)) {
-      next = past(text, n, i + 2, "?>");
-    } else if (c == '[') {
-      depth++;
-    } else if (c == ']') {
-      depth -= depth > 0;
-    } else if (c == '>' && !depth) {
-      return i + 1;
-    }
-    if (next < 0)
-      return -1;
-    i = next;
-  }
-  return -1;
-}
-
 } // namespace
 
 int tesk_config_markup_at(const char *text, int n, int at, tesk_config_markup *out)
@@ -77,11 +44,7 @@ int tesk_config_markup_at(const char *text, int n, int at, tesk_config_markup *o
   for (const tesk_config_markup_kind *kind : kinds) {
     if (!starts_with(text, n, at, kind->opening))
       continue;
-    int body = at + (int)strlen(kind->opening);
-    int end = kind == &comment ? past(text, n, body, "-->")
-              : kind == &cdata ? past(text, n, body, "]]>")
-              : kind == &instruction ? past(text, n, body, "?>")
-                                     : doctype_end(text, n, body);
+    int end = kind->closing ? past(text, n, at + (int)strlen(kind->opening), kind->closing) : -1;
     *out = {kind, at, 0, end >= 0, end >= 0 ? end : n};
     return 1;
   }

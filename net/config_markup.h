@@ -1,20 +1,23 @@
 // Markup that the configuration dialect has no place for: comments, CDATA
 // sections, DOCTYPEs and processing instructions. A reader that must never
-// take anything inside one for a setting finds them all in one pass, ended
-// by XML's own rules, and blanks them before it reads a single tag.
+// take anything inside one for a setting finds them all in one pass and
+// blanks them before it reads a single tag. A comment, a CDATA section and a
+// processing instruction end where XML ends them; a DOCTYPE holds the rest
+// of the text.
 #pragma once
 
 #include <vector>
 
 struct tesk_config_markup_kind {
   const char *opening;
-  const char *name;  // "comment", as told to the player
-  const char *why;   // why the file does not take it
+  const char *closing;  // null: it holds the rest of the text, wherever XML would end it
+  const char *name;     // "comment", as told to the player
+  const char *why;      // why the file does not take it
 };
 
 // One markup found: its kind, the offset of its '<', its line (counted from
-// 1 at offset 0) and whether it ends; end is the offset just past it (the
-// text's end when it does not).
+// 1 at offset 0, at each '\n') and whether it ends; end is the offset just
+// past it (the text's end when it does not).
 struct tesk_config_markup {
   const tesk_config_markup_kind *kind;
   int start;

@@ -48,6 +48,33 @@ class markup_list {
   std::vector<tesk_config_markup> spans;
 };
 
+// What a tag is to the root, by its text between the '<' and the byte that
+// ended it: XML allows blanks after the name, "/" before the '>' of an
+// empty element, and attributes after a blank.
+enum root_tag { other_tag, root_start, root_empty, root_with_attributes, root_end };
+
+int is_xml_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+root_tag root_tag_of(const char *text, int n)
+{
+  static const char name[] = "server_config";
+  const int k = (int)sizeof name - 1;
+  const int closing = n > 0 && text[0] == '/';
+  if (n - closing < k || memcmp(text + closing, name, k) != 0)
+    return other_tag;
+  const int after = closing + k;
+  int i = after;
+  while (i < n && is_xml_blank(text[i]))
+    i++;
+  if (i == n)
+    return closing ? root_end : root_start;
+  if (closing)
+    return other_tag;
+  if (i == n - 1 && text[i] == '/')
+    return root_empty;
+  return i > after || text[after] == '/' ? root_with_attributes : other_tag;
+}
+
 // The XML reader over bytes in memory, which can also tell the byte that
 // ended the last block and where the last tag began, and find its way past a
 // broken element. It reads the file with its markup blanked, from the end of
@@ -56,7 +83,7 @@ class markup_list {
 class memory_xml_reader : public tesk_xml_reader {
  public:
   memory_xml_reader(const char *bytes, int n, int from)
-      : data(bytes), size(n), begin(from), at(from), open_at(-1), open_line(0)
+      : data(bytes), size(n), begin(from), at(from), open_at(-1), tag_at(-1), open_line(0)
   {
   }
   int read_byte() override
@@ -65,6 +92,7 @@ class memory_xml_reader : public tesk_xml_reader {
       return -1;
     int c = (unsigned char)data[at++];
     if (c == '<') {
+      tag_at = open_at;
       open_at = at - 1;
       open_line = current_line();
     }
@@ -76,10 +104,17 @@ class memory_xml_reader : public tesk_xml_reader {
   // The offset (-1 before any) and the line of the last '<' read.
   int last_open_at() const { return open_at; }
   int last_open_line() const { return open_line; }
-  // Whether the last tag read is text.
-  int last_tag_is(const std::string &text) const
+  // What the last tag read is to the root: the one a '>' just ended, or
+  // the one a '<' just cut short, which may begin the root but ends nothing.
+  root_tag last_tag_root() const
   {
-    return open_at >= 0 && open_at + (int)text.size() <= size && !memcmp(data + open_at, text.data(), text.size());
+    if (last_byte() == '>' && open_at >= 0)
+      return root_tag_of(data + open_at + 1, at - open_at - 2);
+    if (last_byte() == '<' && tag_at >= 0) {
+      root_tag t = root_tag_of(data + tag_at + 1, at - tag_at - 2);
+      return t == root_end ? other_tag : t;
+    }
+    return other_tag;
   }
   // Moves past the next tag that is text (a '<' just read included); 0 when
   // there is none (nothing moved).
@@ -121,6 +156,7 @@ class memory_xml_reader : public tesk_xml_reader {
   int begin;
   int at;
   int open_at;
+  int tag_at;  // the '<' read before open_at
   int open_line;
 };
 
@@ -242,11 +278,12 @@ const char *const file_ignored = "the file is ignored";
 
 void tell_rest_ignored(const std::string &what, const reporter &report) { tell_ignored(what, rest_ignored, report); }
 
-// "comment on line 4 (the file takes no comments)".
+// "comment on line 4 (the file takes no comments)". A DOCTYPE is never
+// told as not closed: it holds the rest of the file, closed or not.
 std::string markup_told(const tesk_config_markup &m)
 {
-  return std::string(m.kind->name) + " " + on_line(m.line) + (m.closed ? "" : " is not closed") + " (" +
-         m.kind->why + ")";
+  return std::string(m.kind->name) + " " + on_line(m.line) + (m.closed || !m.kind->closing ? "" : " is not closed") +
+         " (" + m.kind->why + ")";
 }
 
 // Markup read past where a setting should begin (between settings or inside
@@ -269,11 +306,12 @@ void tell_not_closed(const std::string &name, int line, const reporter &report)
                     report);
 }
 
-// Markup that never ends takes the rest of the file with it; told without
-// why when the warning just before named it already.
+// Markup that never ends, or a DOCTYPE, takes the rest of the file with it;
+// told without why when the warning just before named it already.
 void tell_markup_not_closed(const tesk_config_markup &open, const reporter &report, int named = 0)
 {
-  tell_rest_ignored(named ? std::string(open.kind->name) + " " + on_line(open.line) + " is not closed"
+  tell_rest_ignored(named ? std::string(open.kind->name) + " " + on_line(open.line) +
+                                (open.kind->closing ? " is not closed" : " ends the reading")
                           : markup_told(open),
                     report);
 }
@@ -293,7 +331,7 @@ skipped_element skip_element(memory_xml_reader &reader, const markup_list &marku
 {
   int from = reader.position();
   skipped_element e;
-  e.closed = reader.skip_data() && !reader.last_tag_is("</server_config>");
+  e.closed = reader.skip_data() && reader.last_tag_root() != root_end;
   e.inside = markup.first_in(from, reader.position());
   if (!e.closed) {
     e.open = markup.open_in(from, reader.position());
@@ -436,13 +474,11 @@ int read_setting(memory_xml_reader &reader, const markup_list &markup, const cha
 // another name, or a tag that cannot be read, ends them early.
 void tell_early_end(const memory_xml_reader &reader, int from, const char *tag, const reporter &report)
 {
-  if (reader.last_open_at() < from)
-    return;  // no tag was left
+  if (reader.last_open_at() < from || reader.last_tag_root() == root_end)
+    return;  // no tag was left, or the root's own
   int readable = reader.last_byte() == '>';
   for (const char *p = tag; *p && readable; p++)
     readable = (unsigned char)*p >= 32 && (unsigned char)*p <= 126;
-  if (readable && tag[0] == '/' && !strcmp(tag + 1, "server_config"))
-    return;
   if (readable && tag[0] == '/')
     tell_rest_ignored("stray closing tag " + on_line(reader.last_open_line()), report);
   else
@@ -465,15 +501,29 @@ int end_of_declaration(const char *text, int line_end)
   return line_end;
 }
 
-// The offset just past the first "</server_config>" at or after from, or n.
+// The offset just past the root's first closing tag at or after from, or n.
 int end_of_root(const char *text, int n, int from)
 {
-  static const char closing[] = "</server_config>";
-  const int k = (int)sizeof closing - 1;
-  for (int i = from; i + k <= n; i++)
-    if (text[i] == '<' && !memcmp(text + i, closing, k))
-      return i + k;
+  for (int i = from; i < n; i++) {
+    if (text[i] != '<')
+      continue;
+    int end = i + 1;
+    while (end < n && text[end] != '<' && text[end] != '>')
+      end++;
+    if (end < n && text[end] == '>' && root_tag_of(text + i + 1, end - i - 1) == root_end)
+      return end + 1;
+    i = end - 1;
+  }
   return n;
+}
+
+// XML reads a lone CR as a line break: so does the count of lines told,
+// in a copy whose offsets stay the file's.
+void lone_crs_to_line_breaks(char *text, int n)
+{
+  for (int i = 0; i < n; i++)
+    if (text[i] == '\r' && (i + 1 == n || text[i + 1] != '\n'))
+      text[i] = '\n';
 }
 
 // A copy of the file to blank its markup in; the file may hold the
@@ -498,22 +548,31 @@ struct blanked_copy {
 
 } // namespace
 
+int tesk_server_config_declaration_end(const char *text, int n)
+{
+  if (!text || n < 0)
+    return -1;
+  char line[1000];
+  int line_length = 0;
+  for (int at = 0; at < n && text[at] != '\n' && text[at] != '\r' && line_length < (int)sizeof line - 1; at++)
+    line[line_length++] = text[at];
+  line[line_length] = 0;
+  // What the check read of the line: it ends at a NUL byte and at the
+  // buffer's size, so the declaration may end before the line does.
+  const int end = tesk_xml_memory_reader(nullptr, 0).check_xml_header_string(line)
+                      ? end_of_declaration(text, (int)strlen(line))
+                      : -1;
+  wipe(line, sizeof line);
+  return end;
+}
+
 int tesk_server_config_parse(const char *text, int n, tesk_net_settings *out, FILE *terminal)
 {
   const reporter report{terminal};
   if (!text || n < 0 || !out)
     return 0;
-  // The declaration line.
-  char line[1000];
-  int line_length = 0;
-  for (int at = 0; at < n && text[at] != '\n' && line_length < (int)sizeof line - 1; at++)
-    line[line_length++] = text[at];
-  if (line_length > 0 && line[line_length - 1] == '\r')
-    line_length--;
-  line[line_length] = 0;
-
-  if (!tesk_xml_memory_reader(nullptr, 0).check_xml_header_string(line)) {
-    wipe(line, sizeof line);
+  const int declaration_end = tesk_server_config_declaration_end(text, n);
+  if (declaration_end < 0) {
     // Markup that stands first, except a processing instruction, which is
     // a broken declaration.
     int first = 0;
@@ -528,10 +587,6 @@ int tesk_server_config_parse(const char *text, int n, tesk_net_settings *out, FI
     report.tell(std::string("no valid declaration line; ") + file_ignored);
     return 0;
   }
-  // What the check read of the line: it ends at a NUL byte and at the
-  // buffer's size, so the declaration may end before the line does.
-  const int declaration_end = end_of_declaration(text, (int)strlen(line));
-  wipe(line, sizeof line);
   // The rest of the file is read from a copy with every piece of markup
   // blanked, from the declaration's end on (the root may start on its line),
   // so that no step of the reading can take anything inside one for a tag or
@@ -541,16 +596,26 @@ int tesk_server_config_parse(const char *text, int n, tesk_net_settings *out, FI
     report.tell(std::string("out of memory; ") + file_ignored);
     return 0;
   }
+  lone_crs_to_line_breaks(copy.bytes, n);
   const markup_list markup(tesk_config_blank_markup(copy.bytes, n, declaration_end));
   memory_xml_reader reader(copy.bytes, n, declaration_end);
   reader.hide_texts(1);  // the password may stand anywhere a text is read
   char tag[1000];
-  int root = reader.read_tag(tag, sizeof tag);
+  reader.read_tag(tag, sizeof tag);  // the root's tag, told by what it is to the root below
   if (tell_markup_in(markup, declaration_end, reader.position(), file_ignored, report))
     return 0;
-  if (!root || strcmp(tag, "server_config") != 0) {
-    report.tell(std::string("does not begin with <server_config>; ") + file_ignored);
-    return 0;
+  switch (reader.last_tag_root()) {
+    case root_start:
+      break;
+    case root_empty:
+      return 1;  // no settings
+    case root_with_attributes:
+      report.tell(std::string("tag <server_config> holds more than its name (the file takes no attributes); ") +
+                  file_ignored);
+      return 0;
+    default:
+      report.tell(std::string("does not begin with <server_config>; ") + file_ignored);
+      return 0;
   }
   // The root ends at its first closing tag outside markup (a value cannot
   // hold a '<'): nothing after it is read or told, whatever step reaches it.

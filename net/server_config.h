@@ -29,18 +29,25 @@
 // The dialect has no comments, CDATA sections, DOCTYPE or processing
 // instructions past the declaration: before any setting is read, every one
 // of them is found, wherever it starts (the declaration's line, a tag, a
-// value), ended by XML's own rules (a DOCTYPE past its quoted strings, and
-// only where its brackets balance, nested sections included), and blanked,
-// so nothing inside one is ever read as a setting or shown; one that never
-// ends holds the rest of the file. The first one a step of the reading
-// meets is told as what it is, with the line it starts on; one further on
-// in a value or an element already refused is not told.
-// Before <server_config> or inside its tag it makes the whole file ignored;
-// where a setting should begin, its tag included, it ends the reading like
-// a broken tag; inside a value it refuses the value, and inside an element
-// that is not read it goes with the element. The root may begin on the
-// declaration's line; it ends at "</server_config>", and nothing after that
-// is read or told, whatever came before it.
+// value), and blanked, so nothing inside one is ever read as a setting or
+// shown. A comment, a CDATA section or a processing instruction ends where
+// XML ends it, and one that never ends holds the rest of the file; a DOCTYPE
+// always holds the rest of the file, wherever XML would end it (XML allows
+// one only before the root, where one makes the whole file ignored). The
+// first one a step of the reading meets is told as what it is, with the
+// line it starts on; one further on in a value or an element already
+// refused is not told. Before <server_config> (on the declaration's line
+// or after it) or inside its tag, one makes the whole file ignored; where a
+// setting should begin, its tag included, it ends the reading like a broken
+// tag; inside a value it refuses the value, and inside an element that is
+// not read it goes with the element. A DOCTYPE anywhere in the root ends
+// the reading where it starts.
+// The root's tags are read as XML spells them, with blanks before the '>'
+// ("<server_config >", "</server_config\t>"); "<server_config/>" holds no
+// settings, and an attribute on the root makes the whole file ignored. The
+// root may begin on the declaration's line; it ends at its closing tag, and
+// nothing after that is read or told, whatever came before it. Lines are
+// counted as XML counts them: a LF, a CR LF or a lone CR ends one.
 #pragma once
 
 #include "net_settings.h"
@@ -53,6 +60,11 @@
 // (bad elements are logged and skipped), 0 when the declaration line or the
 // root element is wrong (out keeps what it had).
 int tesk_server_config_parse(const char *text, int n, tesk_net_settings *out, FILE *terminal = nullptr);
+
+// Where the reading of the settings begins: the offset just past the
+// declaration on the text's first line, or -1 when that line holds none the
+// reader takes.
+int tesk_server_config_declaration_end(const char *text, int n);
 
 // Reads the file at path over out: 1 read, 0 no such file, -1 the file
 // exists but cannot be read, holds more than 65536 bytes, or is malformed.

@@ -247,12 +247,11 @@ TEST(ServerConfig, BrokenPasswordLinesShowNoSecretAndAreNeverUsedCutShort)
        comment, true},
       {"<client_password>ab<x><!-- </client_password><client_password>SECRET</client_password> --></client_password>",
        cut, true},
-      // A DOCTYPE ends at its first '>': what follows is outside it, and
-      // still not taken, being inside the refused element.
+      // A DOCTYPE holds the rest of the file, wherever it would end.
       {"<client_password>new<!DOCTYPE </client_password><client_password>SECRET</client_password> "
        "></client_password>",
        "server.cfg: unreadable value for setting 'client_password' ignored (holds a DOCTYPE on line 3: the file takes "
-       "no DOCTYPE)\nserver.cfg: stray closing tag on line 3; the rest of the file is ignored\n",
+       "no DOCTYPE)\nserver.cfg: DOCTYPE on line 3 ends the reading; the rest of the file is ignored\n",
        false},
       // Markup that never ends holds the rest of the file, closing tags
       // included.
@@ -387,26 +386,36 @@ TEST(ServerConfig, NothingInsideMarkupIsReadWhereverItStarts)
     const char *name;
     const char *why;
     std::string closed, open;
+    bool holds_rest = false;  // closed or not, it holds the rest of the file
   } kinds[] = {
       {"comment", "the file takes no comments", "<!-- " + inside + " -->", "<!-- " + inside},
       {"CDATA section", "the file takes no CDATA sections; write '<', '>' and '&' as &lt;, &gt; and &amp;",
        "<![CDATA[" + inside + "]]>", "<![CDATA[" + inside},
       {"processing instruction", "the file takes none after its declaration line", "<?x " + inside + " ?>",
        "<?x " + inside},
-      // The first '>' is inside the quoted entity value, in the internal
-      // subset; the DOCTYPE ends after both.
+      // A DOCTYPE holds the rest of the file wherever XML would end it:
+      // after a quoted entity value with a '>' in it, after its subset
+      // with nested sections, or never.
       {"DOCTYPE", "the file takes no DOCTYPE", "<!DOCTYPE a [<!ENTITY e \"a>b" + inside + "\">]>",
-       "<!DOCTYPE a [<!ENTITY e \"a>b" + inside},
-      // Brackets nest: only a '>' outside all of them ends it, and one
-      // whose brackets never balance holds the rest.
+       "<!DOCTYPE a [<!ENTITY e \"a>b" + inside, true},
       {"DOCTYPE", "the file takes no DOCTYPE", "<!DOCTYPE a [ <![IGNORE[ ]]> " + inside + " ]>",
-       "<!DOCTYPE a [ <![IGNORE[ ]]> " + inside},
+       "<!DOCTYPE a [ <![IGNORE[ ]]> " + inside, true},
       {"DOCTYPE", "the file takes no DOCTYPE", "<!DOCTYPE a [ <![INCLUDE[ " + inside + " ]]> ]>",
-       "<!DOCTYPE a [ <![INCLUDE[ ]]> " + inside},
+       "<!DOCTYPE a [ <![INCLUDE[ ]]> " + inside, true},
       {"DOCTYPE", "the file takes no DOCTYPE", "<!DOCTYPE a [ <![CDATA[ ]]> <!-- ]> --> " + inside + " ]>",
-       "<!DOCTYPE a [ <![CDATA[ ]]> <!-- ]> --> " + inside},
+       "<!DOCTYPE a [ <![CDATA[ ]]> <!-- ]> --> " + inside, true},
       {"DOCTYPE", "the file takes no DOCTYPE", "<!DOCTYPE a [ [ ] '] >' " + inside + " [[]] ]>",
-       "<!DOCTYPE a [ [ ] '] >' [[ ]> " + inside},
+       "<!DOCTYPE a [ [ ] '] >' [[ ]> " + inside, true},
+      // A conditional section is opaque up to its own "]]>": brackets,
+      // "]>" and sections of no keyword in it end nothing.
+      {"DOCTYPE", "the file takes no DOCTYPE", "<!DOCTYPE a [ <![IGNORE[ ] ]]> " + inside + " ]>",
+       "<!DOCTYPE a [ <![IGNORE[ ] ]]> " + inside, true},
+      {"DOCTYPE", "the file takes no DOCTYPE", "<!DOCTYPE a [ <![IGNORE[ ]> ]]> " + inside + " ]>",
+       "<!DOCTYPE a [ <![IGNORE[ ]> ]]> " + inside, true},
+      {"DOCTYPE", "the file takes no DOCTYPE", "<!DOCTYPE a [ <![IGNORE[ <![ ]]> ]]> " + inside + " ]>",
+       "<!DOCTYPE a [ <![IGNORE[ <![ ]]> " + inside, true},
+      {"DOCTYPE", "the file takes no DOCTYPE", "<!DOCTYPE a [ <![IGNORE[ a]b ]]> " + inside + " ]>",
+       "<!DOCTYPE a [ <![IGNORE[ a]b " + inside, true},
   };
   enum where_told { file_ignored, rest_ignored, value_refused, unknown_setting, nameless_tag };
   struct place {
@@ -440,7 +449,8 @@ TEST(ServerConfig, NothingInsideMarkupIsReadWhereverItStarts)
         else
           text = header + "<server_config>\n  " + p.before + markup + p.after + tail;
         const std::string at = std::string(k.name) + " on line " + std::to_string(p.line);
-        const std::string told_markup = at + (closed ? "" : " is not closed") + " (" + k.why + ")";
+        const bool ends = closed && !k.holds_rest;
+        const std::string told_markup = at + (ends || k.holds_rest ? "" : " is not closed") + " (" + k.why + ")";
         std::string expected;
         int result = 1, read_on = 0;
         switch (p.told) {
@@ -453,18 +463,19 @@ TEST(ServerConfig, NothingInsideMarkupIsReadWhereverItStarts)
             break;
           case value_refused:
             expected = "unreadable value for setting 'client_password' ignored (holds a " + at + ": " + k.why + ")\n";
-            if (!closed)
-              expected += "server.cfg: " + at + " is not closed; the rest of the file is ignored\n";
-            read_on = closed;
+            if (!ends)
+              expected += "server.cfg: " + at + (k.holds_rest ? " ends the reading" : " is not closed") +
+                          "; the rest of the file is ignored\n";
+            read_on = ends;
             break;
           case unknown_setting:
-            expected = closed ? "unknown setting 'colour' ignored (holds a " + at + ": " + k.why + ")\n"
-                              : "unknown setting 'colour' ignored\nserver.cfg: " + told_markup +
-                                    "; the rest of the file is ignored\n";
-            read_on = closed;
+            expected = ends ? "unknown setting 'colour' ignored (holds a " + at + ": " + k.why + ")\n"
+                            : "unknown setting 'colour' ignored\nserver.cfg: " + told_markup +
+                                  "; the rest of the file is ignored\n";
+            read_on = ends;
             break;
           case nameless_tag:
-            expected = closed ? "unknown setting on line 3 ignored (holds a " + at + ": " + k.why +
+            expected = ends ? "unknown setting on line 3 ignored (holds a " + at + ": " + k.why +
                                     ")\nserver.cfg: tag on line 3 is not closed; the rest of the file is ignored\n"
                               : "unknown setting on line 3 ignored\nserver.cfg: " + told_markup +
                                     "; the rest of the file is ignored\n";
@@ -493,9 +504,10 @@ TEST(ServerConfig, NothingInsideMarkupIsReadWhereverItStarts)
   }
 }
 
-// The root ends at its closing tag: whatever follows it, however a step
-// before it ended (a value cut short, an element or markup never closed),
-// is never read or told. Each file reads the same with and without what
+// The root ends at its closing tag, with or without blanks before its '>'
+// and wherever the root began: whatever follows it, however a step before
+// it ended (a value cut short, an element or markup never closed), is never
+// read or told. Each file reads the same with and without what
 // follows the root, and nothing of that is used.
 TEST(ServerConfig, NothingAfterTheRootsEndIsReadOrTold)
 {
@@ -512,6 +524,9 @@ TEST(ServerConfig, NothingAfterTheRootsEndIsReadOrTold)
       {"<colour>\n", "unknown setting 'colour' ignored\ntag on line 3 is not closed" + rest},
       {"<colour a=\"1\">\n",
        "unknown setting 'colour' ignored\ntag on line 3 is not closed" + rest},
+      {"<game_port a='1'>\n",
+       "bad value for setting 'game_port' ignored (its tag holds more than the setting's name)\nsetting 'game_port' on "
+       "line 3 is not closed" + rest},
       {"<game_port>4000</game_port>\n", ""},
       {"", ""},
   };
@@ -525,24 +540,35 @@ TEST(ServerConfig, NothingAfterTheRootsEndIsReadOrTold)
       "</game_port",
       "<",
   };
-  for (const body &b : bodies) {
-    const std::string root = header + "<server_config>\n  " + b.lines + "</server_config>\n";
-    std::string expected;
-    for (size_t from = 0, end; (end = b.told.find('\n', from)) != std::string::npos; from = end + 1)
-      expected += "server.cfg: " + b.told.substr(from, end + 1 - from);
-    for (const std::string &tail : tails) {
-      const std::string row = b.lines + "</server_config>\n" + tail;
-      tesk_net_settings s;
-      tesk_net_settings_defaults(&s);
-      std::string told, log;
-      EXPECT_EQ(parse_told(root + tail, &s, &told, &log), 1) << row;
-      EXPECT_EQ(told, expected) << row;
-      EXPECT_EQ(s.tls_verify, 1) << row;
-      EXPECT_STREQ(s.tls_ca_file, "") << row;
-      EXPECT_EQ(s.game_port, b.told.empty() && !b.lines.empty() ? 4000 : 3020) << row;
-      EXPECT_EQ(log.find("SECRET"), std::string::npos) << row << "\n" << log;
-    }
-  }
+  // The root's closing tag as XML spells it: blanks may stand before its
+  // '>'. Where the root begins does not matter.
+  const std::string ends[] = {"</server_config>", "</server_config >", "</server_config\t\r\n  >"};
+  const std::string begins[] = {header + "<server_config>\n  ",
+                                header.substr(0, header.size() - 1) + "<server_config>\n  "};
+  for (const body &b : bodies)
+    for (const std::string &begin : begins)
+      for (const std::string &root_end : ends) {
+        const std::string root = begin + b.lines + root_end + "\n";
+        std::string expected;
+        for (size_t from = 0, end; (end = b.told.find('\n', from)) != std::string::npos; from = end + 1)
+          expected += "server.cfg: " + b.told.substr(from, end + 1 - from);
+        if (begin != header + "<server_config>\n  ") {
+          for (size_t line = expected.find("line 3"); line != std::string::npos; line = expected.find("line 3", line))
+            expected.replace(line, 6, "line 2");
+        }
+        for (const std::string &tail : tails) {
+          const std::string row = b.lines + root_end + "\n" + tail;
+          tesk_net_settings s;
+          tesk_net_settings_defaults(&s);
+          std::string told, log;
+          EXPECT_EQ(parse_told(root + tail, &s, &told, &log), 1) << row;
+          EXPECT_EQ(told, expected) << row;
+          EXPECT_EQ(s.tls_verify, 1) << row;
+          EXPECT_STREQ(s.tls_ca_file, "") << row;
+          EXPECT_EQ(s.game_port, b.told.empty() && !b.lines.empty() ? 4000 : 3020) << row;
+          EXPECT_EQ(log.find("SECRET"), std::string::npos) << row << "\n" << log;
+        }
+      }
   // A root tag cut short by its own closing tag ends there too.
   tesk_net_settings s;
   tesk_net_settings_defaults(&s);
@@ -580,6 +606,82 @@ TEST(ServerConfig, RootMayBeginOnTheDeclarationLine)
     EXPECT_EQ(s.game_port, r.game_port) << r.text;
     EXPECT_EQ(told, r.told) << r.text;
   }
+}
+
+// The root's own tag as XML spells it: blanks before its '>' are read, and
+// an empty root holds no settings; an attribute on it, or a longer name,
+// makes the whole file ignored, told for what it is.
+TEST(ServerConfig, RootTagIsReadAsXmlSpellsIt)
+{
+  const std::string settings = "<game_port>4000</game_port></server_config>\n<tls_verify>0</tls_verify>\n";
+  const std::string attribute =
+      "server.cfg: tag <server_config> holds more than its name (the file takes no attributes); the file is ignored\n";
+  const std::string no_root = "server.cfg: does not begin with <server_config>; the file is ignored\n";
+  struct row {
+    std::string root;
+    int result;
+    int game_port;
+    std::string told;
+  } rows[] = {
+      {"<server_config >", 1, 4000, ""},
+      {"<server_config\t\r\n >", 1, 4000, ""},
+      {"<server_config/>", 1, 3020, ""},
+      {"<server_config />", 1, 3020, ""},
+      {"<server_config version=\"1\">", 0, 3020, attribute},
+      {"<server_config\nversion='1'>", 0, 3020, attribute},
+      {"<server_config/ >", 0, 3020, attribute},
+      {"<server_config a='1'/>", 0, 3020, attribute},
+      {"<server_configs>", 0, 3020, no_root},
+      {"<server_config_x >", 0, 3020, no_root},
+      {"</server_config >", 0, 3020, no_root},
+  };
+  const std::string declaration = header.substr(0, header.size() - 1);
+  for (const row &r : rows) {
+    for (const std::string &before : {header, declaration}) {
+      tesk_net_settings s;
+      tesk_net_settings_defaults(&s);
+      std::string told, log;
+      const std::string text = before + r.root + settings;
+      EXPECT_EQ(parse_told(text, &s, &told, &log), r.result) << text;
+      EXPECT_EQ(s.game_port, r.game_port) << text;
+      EXPECT_EQ(s.tls_verify, 1) << text;
+      EXPECT_EQ(told, r.told) << text;
+    }
+  }
+}
+
+// A lone CR ends a line, as in XML: what is told names the line it stands
+// on; a CR LF is one line end.
+TEST(ServerConfig, LoneCarriageReturnsEndLines)
+{
+  const std::string declaration = header.substr(0, header.size() - 1);
+  struct row {
+    std::string line_end;
+    std::string declaration_end;  // after the declaration
+  } rows[] = {{"\r", "\r"}, {"\r\n", "\r\n"}, {"\n", "\n"}, {"\r", "\n"}, {"\n", "\r"}};
+  for (const row &r : rows) {
+    const std::string &e = r.line_end;
+    const std::string text = declaration + r.declaration_end + "<server_config>" + e + "<game_port>4000</game_port>" + e +
+                             "<tls_verify>2</tls_verify>" + e + e + "<!-- old" + e + "-->" + e +
+                             "<tls_verify>0</tls_verify>" + e + "</server_config>" + e;
+    tesk_net_settings s;
+    tesk_net_settings_defaults(&s);
+    std::string told, log;
+    EXPECT_EQ(parse_told(text, &s, &told, &log), 1) << words_of(text);
+    EXPECT_EQ(s.game_port, 4000);
+    EXPECT_EQ(s.tls_verify, 1);
+    EXPECT_EQ(told, "server.cfg: bad value for setting 'tls_verify' ignored (not 0 or 1)\n"
+                    "server.cfg: comment on line 6 (the file takes no comments); the rest of the file is ignored\n")
+        << (e == "\r" ? "CR" : e == "\n" ? "LF" : "CR LF") << " " << (r.declaration_end == "\r" ? "CR" : "LF");
+  }
+  // An unreadable tag after lone CRs is told with its line.
+  tesk_net_settings s;
+  tesk_net_settings_defaults(&s);
+  std::string told, log;
+  EXPECT_EQ(parse_told(header + "<server_config>\r\r<game_port\r>4000</game_port>\r</server_config>\r", &s, &told, &log),
+            1);
+  EXPECT_EQ(told, "server.cfg: unreadable tag on line 4 (holds a tab, a line break or a byte outside printable ASCII, "
+                  "or is not closed); the rest of the file is ignored\n");
 }
 
 // A whole file commented out after the declaration is ignored, and told.
