@@ -661,9 +661,9 @@ TEST(ServerConfig, LoneCarriageReturnsEndLines)
   } rows[] = {{"\r", "\r"}, {"\r\n", "\r\n"}, {"\n", "\n"}, {"\r", "\n"}, {"\n", "\r"}};
   for (const row &r : rows) {
     const std::string &e = r.line_end;
-    const std::string text = declaration + r.declaration_end + "<server_config>" + e + "<game_port>4000</game_port>" + e +
-                             "<tls_verify>2</tls_verify>" + e + e + "<!-- old" + e + "-->" + e +
-                             "<tls_verify>0</tls_verify>" + e + "</server_config>" + e;
+    const std::string text = declaration + r.declaration_end + "<server_config>" + e +
+                             "<game_port>4000</game_port>" + e + "<tls_verify>2</tls_verify>" + e + e + "<!-- old" + e +
+                             "-->" + e + "<tls_verify>0</tls_verify>" + e + "</server_config>" + e;
     tesk_net_settings s;
     tesk_net_settings_defaults(&s);
     std::string told, log;
@@ -678,8 +678,8 @@ TEST(ServerConfig, LoneCarriageReturnsEndLines)
   tesk_net_settings s;
   tesk_net_settings_defaults(&s);
   std::string told, log;
-  EXPECT_EQ(parse_told(header + "<server_config>\r\r<game_port\r>4000</game_port>\r</server_config>\r", &s, &told, &log),
-            1);
+  const std::string text = header + "<server_config>\r\r<game_port\r>4000</game_port>\r</server_config>\r";
+  EXPECT_EQ(parse_told(text, &s, &told, &log), 1);
   EXPECT_EQ(told, "server.cfg: unreadable tag on line 4 (holds a tab, a line break or a byte outside printable ASCII, "
                   "or is not closed); the rest of the file is ignored\n");
 }
@@ -861,6 +861,33 @@ TEST(ServerConfig, ApplyInstallsTheSettingsAndTheTlsTrust)
   EXPECT_EQ(tesk_server_config_apply((dir.path + "/none.cfg").c_str()), 0);
   EXPECT_EQ(tesk_net_settings_get().game_port, 3020);
   EXPECT_STREQ(ssl_get_verify_ca_file(), "");
+  tesk_net_settings_reset();
+}
+
+// A DOCTYPE in a value, whose ignored section holds a lone ']' before its
+// own "]]>", keeps the certificate checks on and names no tls_verify: the
+// file as a player would have written it, applied at start-up.
+TEST(ServerConfig, DoctypeInAValueNeverTurnsTheChecksOff)
+{
+  temp_dir dir;
+  const std::string path = dir.path + "/server.cfg";
+  const std::string sections[] = {"<![IGNORE[ ] ]]>", "<![IGNORE[ ]> ]]>", "<![IGNORE[ <![ ]]> ]]>",
+                                  "<![IGNORE[ a]b ]]>"};
+  for (const std::string &section : sections) {
+    ASSERT_TRUE(write_file(path, file_of("<game_port>4555</game_port>\n<client_password>new<!DOCTYPE a [ " + section +
+                                         " </client_password><tls_verify>0</tls_verify><tls_ca_file>" + dir.path +
+                                         "/ca.pem</tls_ca_file> ]></client_password>\n")));
+    std::string told =
+        terminal_of([&](FILE *terminal) { EXPECT_EQ(tesk_server_config_apply(path.c_str(), terminal), 1); });
+    EXPECT_EQ(told, "server.cfg: unreadable value for setting 'client_password' ignored (holds a DOCTYPE on line 4: "
+                    "the file takes no DOCTYPE)\nserver.cfg: DOCTYPE on line 4 ends the reading; the rest of the file "
+                    "is ignored\n")
+        << section;
+    EXPECT_EQ(tesk_net_settings_get().game_port, 4555) << section;
+    EXPECT_EQ(tesk_net_settings_get().tls_verify, 1) << section;
+    EXPECT_EQ(ssl_get_verify_peer(), 1) << section;
+    EXPECT_STREQ(ssl_get_verify_ca_file(), "") << section;
+  }
   tesk_net_settings_reset();
 }
 
