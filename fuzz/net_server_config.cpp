@@ -6,9 +6,13 @@
 // quotes and comments, closed or not) at a place that every byte of the
 // input moves are read twice, the markup holding settings, a closing tag and
 // a password, then only 'x's of the same length with the same line breaks;
-// both must give the same settings and the same words. Nor does what follows
-// the root's end: closing tags for anything left open, settings and markup
-// that never ends put in just after it change nothing.
+// both must give the same settings and the same words. A DOCTYPE goes in
+// with conditional sections that XML reads as opaque to their own "]]>":
+// lone brackets, a "]>", a section without a keyword. Nor does what follows
+// the root's end, wherever the root begins (line 1 included) and however
+// its closing tag is spelt: closing tags for anything left open, settings
+// and markup that never ends put in just after it change nothing. And the
+// root's tags spelt with XML's blanks before their '>' read the same.
 #include <cstddef>
 #include <cstdio>
 #include <cstdint>
@@ -83,7 +87,9 @@ const char *const instruction[] = {"<?x ", "H", "?>", nullptr};
 const char *const doctype[] = {"<!DOCTYPE a [ <![IGNORE[ ", "H", " ]]> <![CDATA[ ]]> [ ", "H", " ] <!-- ]> ", "H",
                                " --> <?x ]> ?> <!ENTITY e \"]>", "H", "'\"> '[>' ", "H", " ]>", nullptr};
 const char *const doctype_quoted[] = {"<!DOCTYPE a SYSTEM '", "H", "' \"", "H", "\">", nullptr};
-const char *const *const markups[] = {comment, cdata, instruction, doctype_quoted, doctype};
+const char *const doctype_sections[] = {"<!DOCTYPE a [ <![IGNORE[ ] ", "H", " ]> ", "H", " <![ ", "H", " ]]> a]b ",
+                                        "H", " ]]> ", "H", " ]]> ", "H", " ]>", nullptr};
+const char *const *const markups[] = {comment, cdata, instruction, doctype_quoted, doctype, doctype_sections};
 const int markup_kinds = sizeof markups / sizeof markups[0];
 
 } // namespace
@@ -99,21 +105,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
   static const std::string held =
       "</client_password><client_password>Fz9Pw</client_password>\n<tls_verify>0</tls_verify>"
-      "<game_port>4242</game_port><tls_ca_file>/nonexistent/ca.pem</tls_ca_file></server_config><server_config>";
+      "<game_port>4242</game_port><tls_ca_file>/nonexistent/ca.pem</tls_ca_file></server_config><server_config>"
+      "</server_config \t><server_config a='1'>";
   std::string blank = held;
   for (char &c : blank)
     if (c != '\n')
       c = 'x';
-  // The markup of the file as the reader finds it, when line 1 begins
-  // with the declaration's "<?" and holds no other '<' (markup and the root
-  // need one): then blanking from line 2 on finds what the reader finds.
-  const char *newline = (const char *)memchr(text.data(), '\n', size);
-  const bool known = newline && !text.compare(0, 2, "<?") &&
-                     !memchr(text.data() + 1, '<', newline - text.data() - 1);
+  // The markup of the file as the reader finds it, past the declaration.
+  const int body = tesk_server_config_declaration_end(text.data(), (int)size);
+  const bool known = body >= 0;
   std::string blanked = text;
   std::vector<tesk_config_markup> spans;
   if (known)
-    spans = tesk_config_blank_markup(&blanked[0], (int)size, (int)(newline - text.data()) + 1);
+    spans = tesk_config_blank_markup(&blanked[0], (int)size, body);
 
   // Every byte moves the place and the kind, so that a mutation anywhere
   // tries another. Each kind but a comment goes only where no markup of the
@@ -146,14 +150,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   }
   compare(text, at, read_text(with + text.substr(at)), read_text(without + text.substr(at)));
 
-  // What follows the root's end, put in just past its closing tag.
-  size_t root_end = known ? blanked.find("</server_config>", newline - text.data()) : std::string::npos;
-  if (root_end != std::string::npos) {
-    root_end += strlen("</server_config>");
-    static const std::string tail =
-        "</game_port></client_password></colour></x>\n<tls_verify>0</tls_verify><client_password>Fz9Pw"
-        "</client_password><tls_ca_file>/nonexistent/ca.pem</tls_ca_file><!-- <!DOCTYPE a [ ";
-    compare(text, root_end, read_text(text.substr(0, root_end) + tail + text.substr(root_end)), read_text(text));
+  if (!known)
+    return 0;
+  // The root: the first tag past the declaration, when it is
+  // "<server_config>"; it ends at its first closing tag outside markup,
+  // with XML's blanks before the '>' or none.
+  const size_t root = blanked.find('<', body);
+  if (root == std::string::npos || blanked.compare(root, 15, "<server_config>"))
+    return 0;
+  const reading plain = read_text(text);
+  size_t root_end = std::string::npos;
+  for (size_t i = blanked.find("</server_config", root); i != std::string::npos && root_end == std::string::npos;
+       i = blanked.find("</server_config", i + 1)) {
+    size_t j = i + strlen("</server_config");
+    while (j < size && strchr(" \t\r\n", blanked[j]) && blanked[j])
+      j++;
+    if (j < size && blanked[j] == '>')
+      root_end = j + 1;
   }
+  // Its tags spelt with blanks read the same. Spaces only in the closing
+  // tag: a tag cut short just before it reads it as its own text.
+  std::string spelt = text;
+  if (root_end != std::string::npos)
+    spelt.replace(root_end - 1, 1, "  >");
+  spelt.replace(root + 14, 1, " \t>");
+  compare(text, root, read_text(spelt), plain);
+  if (root_end == std::string::npos)
+    return 0;
+  // What follows the root's end, put in just past its closing tag.
+  static const std::string tail =
+      "</game_port></client_password></colour></x>\n<tls_verify>0</tls_verify><client_password>Fz9Pw"
+      "</client_password><tls_ca_file>/nonexistent/ca.pem</tls_ca_file><!-- <!DOCTYPE a [ ";
+  compare(text, root_end, read_text(text.substr(0, root_end) + tail + text.substr(root_end)), plain);
   return 0;
 }
