@@ -168,6 +168,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (j < size && blanked[j] == '>')
       root_end = j + 1;
   }
+  if (root_end != std::string::npos) {
+    // What follows the root's end, put in just past its closing tag.
+    static const std::string tail =
+        "</game_port></client_password></colour></x>\n<tls_verify>0</tls_verify><client_password>Fz9Pw"
+        "</client_password><tls_ca_file>/nonexistent/ca.pem</tls_ca_file><!-- <!DOCTYPE a [ ";
+    compare(text, root_end, read_text(text.substr(0, root_end) + tail + text.substr(root_end)), plain);
+  }
   // Its tags spelt with blanks read the same. Spaces only in the closing
   // tag: a tag cut short just before it reads it as its own text.
   std::string spelt = text;
@@ -175,12 +182,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     spelt.replace(root_end - 1, 1, "  >");
   spelt.replace(root + 14, 1, " \t>");
   compare(text, root, read_text(spelt), plain);
-  if (root_end == std::string::npos)
-    return 0;
-  // What follows the root's end, put in just past its closing tag.
-  static const std::string tail =
-      "</game_port></client_password></colour></x>\n<tls_verify>0</tls_verify><client_password>Fz9Pw"
-      "</client_password><tls_ca_file>/nonexistent/ca.pem</tls_ca_file><!-- <!DOCTYPE a [ ";
-  compare(text, root_end, read_text(text.substr(0, root_end) + tail + text.substr(root_end)), plain);
   return 0;
 }
