@@ -17,7 +17,7 @@ wxEND_EVENT_TABLE()
 tesk_textctrl::tesk_textctrl(wxWindow *parent, wxWindowID id, const wxString &name, const wxPoint &pos,
                              const wxSize &size, long style)
   : tesk_embedded_window(parent, id, name, pos, size, style), owner(nullptr), autoscroll_speed(0),
-    url_click_latch(0), mouse_captured(0)
+    url_click_latch(0), mouse_captured(0), drag_end_held(0)
 {
   partial_updates = 1;
   store.set_window(this);
@@ -235,6 +235,13 @@ void tesk_textctrl::mouse(const wxMouseEvent &event)
   bool left_up = type == wxEVT_LEFT_UP;
   if (!event.LeftIsDown() && !event.MiddleIsDown() && !event.RightIsDown() && !wheel && !left_up)
     return;
+  // A click on an address is ignored up to its left release. A left press,
+  // or any event with the left button up, means that release went elsewhere
+  // (a menu opened or the display hidden with the button held): the click
+  // is over and this event is handled as usual.
+  bool left_press = type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK;
+  if (url_click_latch && (left_press || (!left_up && !event.LeftIsDown())))
+    url_click_latch = 0;
   if (url_click_latch) {
     if (left_up)
       url_click_latch = 0;
@@ -248,8 +255,11 @@ void tesk_textctrl::mouse(const wxMouseEvent &event)
   if (event.RightIsDown()) {
     if (owner)
       owner->unlock_scroll();
-    // A left release with the right button down still ends the drag below
-    // and frees the pointer.
+    // The view may have jumped to the end under the pointer: the drag keeps
+    // its end until the pointer moves. A left release with the right button
+    // down still ends the drag below and frees the pointer.
+    if (store.selection().dragging)
+      drag_end_held = 1;
     if (!left_up)
       return;
   }
@@ -274,7 +284,8 @@ void tesk_textctrl::mouse(const wxMouseEvent &event)
     if (HasCapture())
       ReleaseMouse();
   }
-  if (type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK) {
+  if (left_press) {
+    drag_end_held = 0;
     if (url_clicked_on(line, offset))
       return;
     s.active = 0;
@@ -291,6 +302,7 @@ void tesk_textctrl::mouse(const wxMouseEvent &event)
     // until the button is pressed again.
     return;
   } else if (type == wxEVT_MOTION) {
+    drag_end_held = 0;
     s.drag_line = line;
     s.drag_offset = offset;
     int h = window_height > 0 ? window_height : 1;
@@ -306,8 +318,11 @@ void tesk_textctrl::mouse(const wxMouseEvent &event)
       owner->lock_scroll();
     }
   } else if (left_up) {
-    s.drag_line = line;
-    s.drag_offset = offset;
+    if (!drag_end_held) {
+      s.drag_line = line;
+      s.drag_offset = offset;
+    }
+    drag_end_held = 0;
     s.dragging = 0;
   }
   if (s.drag_line != s.anchor_line || s.drag_offset != s.anchor_offset)

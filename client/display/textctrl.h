@@ -43,6 +43,9 @@ class tesk_textctrl : public tesk_embedded_window, public tesk_textctrl_window {
   int autoscroll_speed;  // lines a tick while a drag is above (negative) or below the window
   int url_click_latch;   // a click opened an address: the rest of that click is ignored
   int mouse_captured;
+  // 1 from a right press during a drag (the view jumped to the end) until
+  // the pointer moves: the release keeps the drag's end where it was.
+  int drag_end_held;
 
  private:
   void start_autoscroll();

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "ansi_display.h"
 #include "channel_window.h"
 #include "config_test_support.h"
 #include "confirm_dialogs.h"
@@ -206,27 +207,42 @@ struct right_case {
   const char *name;
   held_display where;
   after_right then;
+  int wheel_steps;      // turned back on the display before the drag
+  bool right_up_first;  // the right button released before the left
 };
 
 }  // namespace
 
 // Pressed on a display, dragged, the right button pressed, the left released,
-// then the right: the left release ends the drag and frees the pointer,
-// keeping what was selected, also in the primary selection. The next click,
-// on the File menu, opens it and never reaches the display; a clear after
-// it raises nothing.
+// then the right (or the right released first): the left release ends the
+// drag and frees the pointer, keeping what was selected, also in the primary
+// selection, even where the right press moved a scrolled-back view to its
+// end under the pointer. The next click, on the File menu, opens it and
+// never reaches the display; a clear after it raises nothing.
 TEST_F(PointerHold, ALeftReleaseWithTheRightButtonDownFreesThePointer)
 {
   const right_case cases[] = {
-      {"on the main display, then File", on_main, click_file_menu},
-      {"on (all), then File", on_all, click_file_menu},
-      {"on (all), then //cclear", on_all, clear_channels},
+      {"on the main display, then File", on_main, click_file_menu, 0, false},
+      {"on (all), then File", on_all, click_file_menu, 0, false},
+      {"on (all), then //cclear", on_all, clear_channels, 0, false},
+      {"on the main display scrolled back", on_main, click_file_menu, 10, false},
+      {"on the main display scrolled back, the right released first", on_main, click_file_menu, 10, true},
+      {"on (all) scrolled back", on_all, click_file_menu, 10, false},
   };
   for (const right_case &c : cases) {
     SCOPED_TRACE(c.name);
     open_window();
     ASSERT_FALSE(HasFatalFailure());
     tesk_textctrl *text = text_of(c.where);
+    if (c.wheel_steps > 0) {
+      tesk_ansi_display *display = text->owner;
+      for (int i = 0; i < 200; i++)
+        display->append_text(("more text line " + std::to_string(i) + "\n").c_str());
+      const int end = text->store.view_line();
+      for (int i = 0; i < c.wheel_steps; i++)
+        display->mouse_wheel(120);
+      ASSERT_EQ(text->store.view_line(), end - 3 * c.wheel_steps) << "three lines a step back";
+    }
     const tesk_text_selection &sel = text->store.selection();
     std::shared_ptr<int> presses = count_events(text, wxEVT_LEFT_DOWN);
     std::shared_ptr<int> left_releases = count_events(text, wxEVT_LEFT_UP);
@@ -241,6 +257,11 @@ TEST_F(PointerHold, ALeftReleaseWithTheRightButtonDownFreesThePointer)
     pointer.MouseDown(wxMOUSE_BTN_RIGHT);
     right_down = true;
     ASSERT_TRUE(run_until([&] { return *right_presses > 0; }));
+    if (c.right_up_first) {
+      pointer.MouseUp(wxMOUSE_BTN_RIGHT);
+      right_down = false;
+      ASSERT_TRUE(run_until([&] { return *right_releases > 0; }));
+    }
     release_left();
     ASSERT_TRUE(run_until([&] { return *left_releases > 0; }));
     EXPECT_FALSE(text->HasCapture()) << "the left release frees the pointer";
@@ -252,9 +273,11 @@ TEST_F(PointerHold, ALeftReleaseWithTheRightButtonDownFreesThePointer)
     EXPECT_EQ(tesk_selection_text(text->store, &now), 1);
     EXPECT_EQ(now, dragged);
     EXPECT_EQ(get_clipboard_data().ToStdString(), dragged);
-    pointer.MouseUp(wxMOUSE_BTN_RIGHT);
-    right_down = false;
-    ASSERT_TRUE(run_until([&] { return *right_releases > 0; }));
+    if (right_down) {
+      pointer.MouseUp(wxMOUSE_BTN_RIGHT);
+      right_down = false;
+      ASSERT_TRUE(run_until([&] { return *right_releases > 0; }));
+    }
     EXPECT_EQ(wxWindow::GetCapture(), nullptr);
 
     switch (c.then) {

@@ -54,6 +54,8 @@ struct SelectionWing : ::testing::Test {
     e.m_leftDown = type != wxEVT_LEFT_UP;
     text->mouse(e);
   }
+  // The pointer moved, the left button held, to a character of the top row.
+  void drag_to(int offset) { press_at(offset, wxEVT_MOTION); }
 };
 
 TEST_F(SelectionWing, ClickOnAnAddressSelectsAndQueuesIt)
@@ -80,13 +82,7 @@ TEST_F(SelectionWing, HotLinkingOffOnlySelects)
   EXPECT_EQ(text->url_click_latch, 0);
   // A drag from 7 back to 3 selects 3..7 inclusive.
   press_at(7);
-  wxMouseEvent drag(wxEVT_MOTION);
-  int cw = 0, lh = 0;
-  text->store.get_font_metrics(&cw, &lh);
-  drag.m_x = 3 * cw + cw / 2;
-  drag.m_y = lh / 2;
-  drag.m_leftDown = true;
-  text->mouse(drag);
+  drag_to(3);
   EXPECT_TRUE(text->has_selection());
   EXPECT_EQ(text->store.selection().start_offset, 3);
   EXPECT_EQ(text->store.selection().end_offset, 7);
@@ -104,15 +100,62 @@ TEST_F(SelectionWing, DraggedTextIsThePrimarySelection)
   ASSERT_EQ(get_clipboard_data(), "before the drag");
   show("the quick brown fox\n");
   press_at(4);
-  int cw = 0, lh = 0;
-  text->store.get_font_metrics(&cw, &lh);
-  wxMouseEvent drag(wxEVT_MOTION);
-  drag.m_x = 8 * cw + cw / 2;
-  drag.m_y = lh / 2;
-  drag.m_leftDown = true;
-  text->mouse(drag);
+  drag_to(8);
   press_at(8, wxEVT_LEFT_UP);
   EXPECT_EQ(get_clipboard_data(), "quick");
+}
+
+// The release of a click on an address went elsewhere (a menu opened with
+// the button held, the display hidden): the next press, or any event with the
+// left button up, ends that click and is handled, so a drag after it selects
+// and copies. A press of another button while the left is still held is
+// part of the click and changes nothing.
+TEST_F(SelectionWing, AClickWhoseReleaseWentElsewhereCostsNoPress)
+{
+  config->set_url_hotlinking(1);
+  struct row {
+    const char *name;
+    wxEventType type;  // what reaches the display first
+    bool left_held;
+    int latch_after;
+  } rows[] = {
+      {"a left press", wxEVT_LEFT_DOWN, true, 0},
+      {"a left double click", wxEVT_LEFT_DCLICK, true, 0},
+      {"a right press", wxEVT_RIGHT_DOWN, false, 0},
+      {"a middle press", wxEVT_MIDDLE_DOWN, false, 0},
+      {"a wheel turn", wxEVT_MOUSEWHEEL, false, 0},
+      {"a right press, the left still held", wxEVT_RIGHT_DOWN, true, 1},
+  };
+  int cw = 0, lh = 0;
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.name);
+    show("www.example.com is the home of the quick brown fox\n");
+    text->store.get_font_metrics(&cw, &lh);
+    press_at(3);  // on the address; its release is lost
+    ASSERT_EQ(text->url_click_latch, 1);
+    ASSERT_EQ(get_clipboard_data(), "www.example.com");
+    wxMouseEvent first(r.type);
+    first.m_x = 23 * cw + cw / 2;
+    first.m_y = lh / 2;
+    first.m_leftDown = r.left_held;
+    first.m_rightDown = r.type == wxEVT_RIGHT_DOWN;
+    first.m_middleDown = r.type == wxEVT_MIDDLE_DOWN;
+    if (r.type == wxEVT_MOUSEWHEEL) {
+      first.m_wheelRotation = -120;
+      first.m_wheelDelta = 120;
+    }
+    text->mouse(first);
+    EXPECT_EQ(text->url_click_latch, r.latch_after);
+    if (r.latch_after)
+      press_at(3, wxEVT_LEFT_UP);  // the click's own release
+    if (r.type != wxEVT_LEFT_DOWN && r.type != wxEVT_LEFT_DCLICK)
+      press_at(23);
+    drag_to(26);
+    press_at(26, wxEVT_LEFT_UP);
+    EXPECT_TRUE(text->has_selection()) << "the drag selects";
+    EXPECT_EQ(get_clipboard_data(), "home");
+    EXPECT_EQ(text->mouse_captured, 0);
+  }
 }
 
 TEST_F(SelectionWing, TheBrowserGetsTheLiteralAddress)
