@@ -505,9 +505,14 @@ int tesk_ansi_display_state::scrollbar_position()
 
 void tesk_ansi_display_state::scroll_event(int thumb)
 {
+  // bottom: the position at the end; past fits, the text does not fit.
   int vis = textctrl->get_visible_line_count();
-  int bottom = textctrl->current_line() + (textctrl->top_down() ? vis : 0);
-  if (bottom > vis) {
+  int bottom = textctrl->current_line(), fits = vis;
+  if (textctrl->top_down()) {
+    bottom = textctrl->current_line() + 1 - vis;
+    fits = 0;
+  }
+  if (bottom > fits) {
     set_scroll_position(textctrl->set_top_line(thumb));
     if (scroll_position < bottom) {
       if (following && !never_lock) {

@@ -290,9 +290,11 @@ int tesk_textctrl_store::get_visible_line_count()
   return rows_shown();
 }
 
+// A top-down view goes no further than its end, the last line on the bottom
+// row: past it the rows under the text would be blank.
 void tesk_textctrl_store::set_view_line(int line)
 {
-  int high = downwards ? last_line : last_line + get_visible_line_count();
+  int high = downwards ? end_of_top_down_view() : last_line + get_visible_line_count();
   if (line > high)
     line = high;
   if (line < 0)
@@ -314,8 +316,9 @@ void tesk_textctrl_store::get_scroll_range(int *position, int *range, int *page)
   int p = get_visible_line_count();
   int pos, r;
   if (downwards) {
+    // The thumb's last place is the end: the lines there are, at least a page.
     pos = view;
-    r = last_line + p + 1;
+    r = last_line + 1 > p ? last_line + 1 : p;
   } else {
     pos = view - p;
     r = last_line;
@@ -331,14 +334,16 @@ void tesk_textctrl_store::get_scroll_range(int *position, int *range, int *page)
 void tesk_textctrl_store::resize(int width, int height)
 {
   // A top-down view (a popup's) that shows its end keeps showing it at a
-  // new height, as a bottom-up one does by itself.
+  // new height, as a bottom-up one does by itself; one scrolled back keeps
+  // its top line while that leaves no blank rows under the text, else it
+  // shows the end.
   const int at_end = downwards && !locked && view >= last_line + 1 - rows_shown();
   client_height = height;
   if (width != last_layout_width) {
     client_width = width;
     rewrap_all();
     last_layout_width = width;
-  } else if (at_end && view != end_of_top_down_view()) {
+  } else if (downwards && (at_end || view > end_of_top_down_view()) && view != end_of_top_down_view()) {
     set_view_line(end_of_top_down_view());
     view_move_count++;
   }

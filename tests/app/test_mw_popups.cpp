@@ -492,8 +492,9 @@ struct bar_pointer {
 
 // An open popup's scroll bar follows its text control: while the server
 // appends to it piece by piece, after wheel steps, and after the thumb is
-// dragged by the mouse (to the very bottom, where the text control keeps the
-// view on its last line, and back up).
+// dragged by the mouse (to the very bottom, where the popup shows its end,
+// the last line on the bottom row, and back up) or the trough is clicked at
+// its bottom.
 TEST_F(PopupWing, ScrollBarFollowsTheViewThroughAppendsWheelAndDrag)
 {
   create("inv");
@@ -534,12 +535,24 @@ TEST_F(PopupWing, ScrollBarFollowsTheViewThroughAppendsWheelAndDrag)
   // The thumb is dragged by the pointer, as a player does.
   bar_pointer pointer(bar);
   int height = bar->GetSize().y;
-  // The thumb is near the top: the view is 3 lines down.
-  pointer.drag(4, height + 100, [&] { return store.view_line() == store.current_line(); });
+  // The thumb is near the top: the view is 3 lines down. At the bottom of
+  // its trough it shows the end, the last line on the bottom row.
+  const int end = store.current_line() + 1 - store.get_visible_line_count();
+  pointer.drag(4, height + 100, [&] { return store.view_line() == end; });
   EXPECT_EQ(shown_by(bar), wanted_by(d)) << "dragged to the bottom";
+  char bottom_row[64] = "";
+  store.line_text(end + store.get_visible_line_count() - 1, bottom_row, sizeof bottom_row);
+  EXPECT_EQ(bottom_row, std::string()) << "the empty line after the last line feed";
+  store.line_text(end + store.get_visible_line_count() - 2, bottom_row, sizeof bottom_row);
+  EXPECT_EQ(bottom_row, "item " + std::to_string(line - 1)) << "the last line above it";
   pointer.drag(height - 4, height / 2, [&] { return store.view_line() < store.current_line() - 20; });
   EXPECT_GT(store.view_line(), 0);
   EXPECT_EQ(shown_by(bar), wanted_by(d)) << "dragged back up";
+  // A click at the trough's bottom, below the thumb, shows the end too.
+  pointer.pointer.MouseMove(bar->GetScreenPosition() + wxPoint(bar->GetSize().x / 2, height - 3));
+  pointer.pointer.MouseClick();
+  EXPECT_TRUE(run_until([&] { return store.view_line() == end; })) << "a click at the trough's bottom";
+  EXPECT_EQ(shown_by(bar), wanted_by(d)) << "clicked at the bottom";
 
   piece(lines(30) + ";tunappend;");
   EXPECT_EQ(shown_by(bar), wanted_by(d)) << "the end of the append";
@@ -722,6 +735,36 @@ TEST_F(PopupWing, APopupThatShowsItsEndShowsItAtANewWidth)
     EXPECT_EQ(s.view_line(), shown - 3) << rows << " rows: one step of the wheel up";
     turn_wheel(d, -120);
     expect_popup_at_end(d, std::to_string(rows) + " rows, after a step up and down");
+  }
+  // Scrolled back, made taller: the top line stays while that leaves no
+  // blank rows under the text, else the popup shows its end; a step of the
+  // wheel down never moves the view up.
+  const struct {
+    int steps_back, rows;
+    bool end_after;
+  } taller[] = {{1, 24, true}, {5, 20, false}, {5, 40, true}};
+  for (const auto &t : taller) {
+    std::string what = std::to_string(t.steps_back) + " steps back, " + std::to_string(t.rows) + " rows";
+    b->target->SetClientSize(b->target->GetClientSize().x, 14 * lh);
+    ASSERT_TRUE(run_until([&] { return s.window_height() == 14 * lh; })) << what;
+    for (int i = 0; i < 20; i++)
+      turn_wheel(d, -120);
+    expect_popup_at_end(d, what + ", back at the end");
+    for (int i = 0; i < t.steps_back; i++)
+      turn_wheel(d, 120);
+    const int top = s.view_line();
+    ASSERT_EQ(top, s.current_line() + 1 - 14 - 3 * t.steps_back) << what;
+    b->target->SetClientSize(b->target->GetClientSize().x, t.rows * lh);
+    ASSERT_TRUE(run_until([&] { return s.window_height() == t.rows * lh; })) << what;
+    if (t.end_after)
+      expect_popup_at_end(d, what);
+    else
+      EXPECT_EQ(s.view_line(), top) << what << ": the top line stays";
+    EXPECT_EQ(d->scrollbar->GetThumbPosition(), s.view_line()) << what;
+    int shown = s.view_line();
+    turn_wheel(d, -120);
+    EXPECT_GE(s.view_line(), shown) << what << ": a step down never moves up";
+    EXPECT_EQ(d->scrollbar->GetThumbPosition(), s.view_line()) << what;
   }
 }
 

@@ -59,7 +59,9 @@ TEST_F(selection_fixture, FloorDivisionForNegativeRows)
 {
   store.append_text("a\nb\nc\nd\ne\nf");
   store.set_top_down(1);
+  store.resize(store.window_width(), 3 * store.line_height());  // three rows: line 3 can be on top
   store.set_view_line(3);
+  ASSERT_EQ(store.view_line(), 3);
   int line = -1, offset = -1;
   tesk_text_position(store, 0, -1, &line, &offset);  // one pixel above: the row before
   EXPECT_EQ(line, 2);

@@ -30,7 +30,7 @@ const struct {
     {"bottom-up, following", following, 1, 0},
     {"bottom-up, held", held, 0, 0},
     {"top-down at its end", top_down_end, 1, 1},
-    {"top-down, its last line on the top row", top_down_last_on_top, 1, 1},
+    {"top-down, asked for its last line on the top row", top_down_last_on_top, 1, 1},
     {"top-down, all of its text shown", top_down_fits, 1, 1},
     {"top-down, scrolled back", top_down_back, 1, 0},
     {"top-down, held", top_down_held, 0, 0},
@@ -391,7 +391,8 @@ TEST_F(store_fixture, a_rewrap_puts_a_view_that_follows_at_the_new_end)
 }
 
 // A new height alone lays nothing out again: a top-down view that showed
-// its end shows the new end, one scrolled back or held keeps its top line,
+// its end shows the new end, one scrolled back or held keeps its top line
+// while that leaves no blank rows under the text (else it shows the end),
 // and a bottom-up view stays on its bottom line.
 TEST_F(store_fixture, a_new_height_keeps_a_top_down_view_at_its_end)
 {
@@ -404,7 +405,7 @@ TEST_F(store_fixture, a_new_height_keeps_a_top_down_view_at_its_end)
       store.resize(800, height);
       ASSERT_EQ(store.current_line(), last) << "nothing laid out again";
       int end = std::max(last + 1 - store.get_visible_line_count(), 0);
-      EXPECT_EQ(store.view_line(), p.end_at_new_height ? end : before);
+      EXPECT_EQ(store.view_line(), p.end_at_new_height ? end : store.top_down() ? std::min(before, end) : before);
       EXPECT_EQ(store.view_moves() != moves, store.view_line() != before) << "a move the display can follow";
     }
   }
@@ -428,13 +429,16 @@ TEST_F(store_fixture, scroll_formulas)
   EXPECT_EQ(store.view_line(), 0);
   EXPECT_EQ(store.set_top_line(5), 15);
   EXPECT_EQ(store.view_line(), 15);
+  // Top-down goes no further than the end, the last line on the bottom row,
+  // and the thumb's last place is there: the range is the lines there are.
   store.set_top_down(1);
   store.set_view_line(1000);
-  EXPECT_EQ(store.view_line(), 30);
+  EXPECT_EQ(store.view_line(), 21);
   EXPECT_EQ(store.set_top_line(5), 5);
   store.get_scroll_range(&pos, &range, &page);
   EXPECT_EQ(pos, 5);
-  EXPECT_EQ(range, 41);
+  EXPECT_EQ(range, 31);
+  EXPECT_EQ(range - page, 21);
 }
 
 TEST_F(store_fixture, visible_line_count_without_font_height)
