@@ -24,8 +24,8 @@ static tesk_color rgb_color(int rgb) { return tesk_color((rgb >> 16) & 0xFF, (rg
 tesk_ansi_display_state::tesk_ansi_display_state(tesk_textctrl_store *tc)
   : textctrl(tc), line_length(0), line_hook_wanted(0), scrollbar_shown(1), received_text(0), parser_state(tesk_ansi_parse_text),
     escape_step(0), parameter(0), sgr_flags(0), last_flags(-1), color_code(0x37), last_code(-1), suspended(0),
-    framed(1), following(1), scroll_position(0), never_lock(0), render_from(0), current_flags(0), current_code(0),
-    current_color(0), clear_newlines(-1), scroll_lines_dropped(0), scroll_view_moves(0)
+    framed(1), following(1), never_lock(0), render_from(0), current_flags(0), current_code(0), current_color(0),
+    clear_newlines(-1)
 {
   line_buffer[0] = 0;
   reset_colors();
@@ -48,31 +48,6 @@ size_t tesk_ansi_display_state::render_start() const
 {
   size_t gone = textctrl->bytes_dropped();
   return render_from > gone ? render_from - gone : 0;
-}
-
-void tesk_ansi_display_state::set_scroll_position(int position)
-{
-  scroll_position = position;
-  scroll_lines_dropped = textctrl->lines_dropped();
-  scroll_view_moves = textctrl->view_moves();
-}
-
-// The lines the store dropped since the position was set went before it;
-// where the store moved the view itself since then (a re-wrap, a new height
-// for a popup at its end), scrolling goes on from the view it shows now.
-void tesk_ansi_display_state::follow_dropped_lines()
-{
-  if (textctrl->view_moves() != scroll_view_moves) {
-    set_scroll_position(textctrl->view_line());
-    return;
-  }
-  size_t gone = textctrl->lines_dropped() - scroll_lines_dropped;
-  if (gone == 0)
-    return;
-  int position = scroll_position;
-  if (position > 0)
-    position = gone >= (size_t)position ? 0 : position - (int)gone;
-  set_scroll_position(position);
 }
 
 int tesk_ansi_display_state::render_node(size_t index, tesk_render_list *out) const
@@ -413,7 +388,6 @@ void tesk_ansi_display_state::scroll_to_end()
   int position = textctrl->current_line();
   if (textctrl->top_down())
     position = textctrl->current_line() + 1 - textctrl->get_visible_line_count();
-  set_scroll_position(position);
   textctrl->set_view_line(position);
   refresh_scrollbar();
 }
@@ -440,9 +414,10 @@ void tesk_ansi_display_state::unlock_scroll()
   scroll_lock_changed();
 }
 
+// From the view the text control shows, wherever that came from (a scroll,
+// a re-wrap, a new height, lines the bound dropped).
 void tesk_ansi_display_state::scroll_by(int lines)
 {
-  follow_dropped_lines();
   int last = textctrl->current_line();
   int vis = textctrl->get_visible_line_count();
   int low, high;
@@ -453,16 +428,14 @@ void tesk_ansi_display_state::scroll_by(int lines)
     low = vis - 1;
     high = last;
   }
-  long long want = (long long)scroll_position + lines;
+  long long want = (long long)textctrl->view_line() + lines;
   int position;
   if (high < low)
     position = high;
   else
     position = want < low ? low : want > high ? high : (int)want;
-  set_scroll_position(position);
   if (position == high)
     unlock_scroll();
-  set_scroll_position(position);
   textctrl->set_view_line(position);
   refresh_scrollbar();
 }
@@ -492,7 +465,7 @@ void tesk_ansi_display_state::half_page_down() { scroll_by(half_page(textctrl));
 
 void tesk_ansi_display_state::restore_scroll_position(int top_line)
 {
-  set_scroll_position(textctrl->set_top_line(top_line));
+  textctrl->set_top_line(top_line);
   refresh_scrollbar();
 }
 
@@ -513,8 +486,7 @@ void tesk_ansi_display_state::scroll_event(int thumb)
     fits = 0;
   }
   if (bottom > fits) {
-    set_scroll_position(textctrl->set_top_line(thumb));
-    if (scroll_position < bottom) {
+    if (textctrl->set_top_line(thumb) < bottom) {
       if (following && !never_lock) {
         following = 0;
         textctrl->set_scroll_lock(1);
@@ -525,7 +497,6 @@ void tesk_ansi_display_state::scroll_event(int thumb)
       unlock_scroll();
     }
   } else {
-    set_scroll_position(thumb);
     unlock_scroll();
   }
   // The store may have clamped the line the thumb asked for.

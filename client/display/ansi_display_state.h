@@ -98,7 +98,6 @@ class tesk_ansi_display_state {
   int suspended;
   int framed;
   int following;
-  int scroll_position;
   int never_lock;
   // The render list is the text store's text from this offset on (past the
   // start only after a clear while updates were suspended), counted with the
@@ -109,9 +108,6 @@ class tesk_ansi_display_state {
   // Newlines the text ends in since the last "ESC c", or -1 when other text
   // came after it.
   int clear_newlines;
-  // The store's dropped lines and view moves when scroll_position was set.
-  size_t scroll_lines_dropped;
-  int scroll_view_moves;
 
  private:
   void pass_run(const char *run, int length);
@@ -121,8 +117,6 @@ class tesk_ansi_display_state {
   void append_bytes(const char *text, size_t length);
   size_t first_render_run() const;
   size_t render_start() const;
-  void set_scroll_position(int position);
-  void follow_dropped_lines();
   void apply_to_textctrl(int rgb, int flags);
 };
 

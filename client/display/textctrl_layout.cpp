@@ -196,7 +196,6 @@ void tesk_textctrl_store::rewrap_all()
   add_line(0);
   current_line_width = 0;
   laid_out_to = layout_start;
-  view_move_count++;
   layout_range(text_used);
   // A top-down view that follows (a popup's) shows the new end, its last
   // line on the bottom row, as a bottom-up one does already (the layout
@@ -343,9 +342,8 @@ void tesk_textctrl_store::resize(int width, int height)
     client_width = width;
     rewrap_all();
     last_layout_width = width;
-  } else if (downwards && (at_end || view > end_of_top_down_view()) && view != end_of_top_down_view()) {
-    set_view_line(end_of_top_down_view());
-    view_move_count++;
+  } else if (downwards) {
+    set_view_line(at_end ? end_of_top_down_view() : view);  // no further than the new end
   }
   client_width = width;
   reset_row_table();

@@ -120,7 +120,7 @@ tesk_textctrl_store::tesk_textctrl_store()
     offset_mask((uint32_t)(((uint64_t)1 << offset_bits) - 1)), runs(nullptr), runs_used(0), runs_capacity(0),
     tags_used(1), layout_held(0), layout_due(0), layout_start(0), laid_out_to(0), lines(nullptr), lines_created(0),
     lines_capacity(0), current_line_width(0), row_table(nullptr), row_count(-1), full_clear(1), row_states(nullptr),
-    content_generation(0), view_move_count(0), painted_generation(-1), painted_first(0), painted_top_down(0), painted_target(nullptr),
+    content_generation(0), painted_generation(-1), painted_first(0), painted_top_down(0), painted_target(nullptr),
     painted_width(0), painted_height(0), max_glyph_height(0), changes_dy(0), changes_top(0), changes_bottom(0),
     max_lines(tesk_textctrl_max_lines), max_bytes(tesk_textctrl_max_bytes), dropped_lines(0), dropped_bytes(0),
     shared(nullptr), reported(0), window(nullptr), locked(0), last_line(0), column(0), at_start(1), shown_background(tesk_color::black),

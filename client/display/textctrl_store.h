@@ -157,13 +157,17 @@ class tesk_textctrl_store {
   int text_width(const char *text) const;
   void get_font_metrics(int *widest, int *line_height_out) const;
   int get_visible_line_count();
+  // A top-down view goes no further than its end, the last line on the
+  // bottom row; a bottom-up one no further than the last line + a page.
   void set_view_line(int line);
   int set_top_line(int line);
   void get_scroll_range(int *position, int *range, int *page);
 
   // The window's client size changed: re-wraps when the width differs from
   // the last layout width, and always resets the row table. A top-down view
-  // that follows and shows its end shows it at the new height too.
+  // that follows and shows its end shows it at the new height too; one
+  // scrolled back keeps its top line while no blank rows show under the
+  // text, else it shows the end.
   void resize(int width, int height);
   // Lays the text out again at the current font and width; the view as
   // set_font says.
@@ -221,9 +225,6 @@ class tesk_textctrl_store {
   // (never by a clear or rebuild): line indices and text offsets held
   // elsewhere move back by as much.
   size_t lines_dropped() const { return dropped_lines; }
-  // How many times the store moved the view itself: a re-wrap, or a new
-  // height for a top-down view at its end.
-  int view_moves() const { return view_move_count; }
   size_t bytes_dropped() const { return dropped_bytes; }
   // Shares the bound of budget (textctrl_budget.h) with its other members
   // besides keeping its own bounds; null leaves the one it is in. A member
@@ -388,7 +389,6 @@ class tesk_textctrl_store {
   };
   row_state *row_states;
   int content_generation;   // bumped when lines change other than by growing
-  int view_move_count;
   int painted_generation;
   int painted_first;
   int painted_top_down;

@@ -563,7 +563,7 @@ TEST_F(MainWindowPanes, PagingKeysMoveTheMainDisplay)
     if (c.paged_up)
       main.page_up();
     ASSERT_EQ(main.live(), c.paged_up ? 0 : 1);
-    int before = display->scroll_position;
+    int before = display->text_window->store.view_line();
     tesk_line_edit *edit = mw->context().panes.input.window()->line_edit;
     if (c.code) {
       key(c.code, c.control);
@@ -573,7 +573,7 @@ TEST_F(MainWindowPanes, PagingKeysMoveTheMainDisplay)
     }
     EXPECT_EQ(main.live(), c.follows);
     EXPECT_EQ(display->following, c.follows);
-    int after = display->scroll_position;
+    int after = display->text_window->store.view_line();
     EXPECT_EQ(after < before ? up : after > before ? down : same, c.moved) << before << " to " << after;
     edit->set_text("");
   }

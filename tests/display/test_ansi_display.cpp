@@ -161,13 +161,13 @@ TEST_F(display_fixture, wheel_and_right_button_through_text_control)
   wheel.SetEventObject(display->text_window);
   display->text_window->GetEventHandler()->ProcessEvent(wheel);
   EXPECT_EQ(display->following, 0);
-  EXPECT_EQ(display->scroll_position, 97);
+  EXPECT_EQ(display->text_window->store.view_line(), 97);
   EXPECT_EQ(display->text_window->store.scroll_lock(), 1);
   wxMouseEvent right(wxEVT_RIGHT_DOWN);
   right.m_rightDown = true;
   display->text_window->GetEventHandler()->ProcessEvent(right);
   EXPECT_EQ(display->following, 1);
-  EXPECT_EQ(display->scroll_position, 100);
+  EXPECT_EQ(display->text_window->store.view_line(), 100);
 }
 
 TEST_F(display_fixture, resize_unlocks_and_rewraps)

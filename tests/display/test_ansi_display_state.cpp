@@ -2,6 +2,7 @@
 // render list, re-rendering and the scrolling rules.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -483,9 +484,9 @@ TEST_F(ansi_fixture, scrolling_rules)
   for (int i = 0; i < 50; i++)
     feed("line\n");
   display.scroll_to_end();
-  EXPECT_EQ(display.scroll_position, 50);
+  EXPECT_EQ(store.view_line(), 50);
   display.scroll_up(100);  // at most half a screen
-  EXPECT_EQ(display.scroll_position, 45);
+  EXPECT_EQ(store.view_line(), 45);
   display.lock_scroll();
   EXPECT_EQ(display.following, 0);
   EXPECT_EQ(store.scroll_lock(), 1);
@@ -494,14 +495,14 @@ TEST_F(ansi_fixture, scrolling_rules)
   display.half_page_up();
   EXPECT_EQ(store.view_line(), 45);
   display.scroll_by(-1000);
-  EXPECT_EQ(display.scroll_position, 9);  // lowest: visible - 1
+  EXPECT_EQ(store.view_line(), 9);  // lowest: visible - 1
   display.scroll_down(3);
-  EXPECT_EQ(display.scroll_position, 12);
+  EXPECT_EQ(store.view_line(), 12);
   EXPECT_EQ(display.following, 0);
   display.scroll_by(1000);  // back at the bottom: following again
   EXPECT_EQ(display.following, 1);
   EXPECT_EQ(store.scroll_lock(), 0);
-  EXPECT_EQ(display.scroll_position, 51);
+  EXPECT_EQ(store.view_line(), 51);
 }
 
 TEST_F(ansi_fixture, wheel_and_scroll_bar)
@@ -510,12 +511,12 @@ TEST_F(ansi_fixture, wheel_and_scroll_bar)
     feed("line\n");
   display.mouse_wheel(120);
   EXPECT_EQ(display.following, 0);
-  EXPECT_EQ(display.scroll_position, 47);
+  EXPECT_EQ(store.view_line(), 47);
   display.mouse_wheel(-120);
-  EXPECT_EQ(display.scroll_position, 50);
+  EXPECT_EQ(store.view_line(), 50);
   EXPECT_EQ(display.following, 1);
   display.scroll_event(10);  // thumb at top line 10
-  EXPECT_EQ(display.scroll_position, 20);
+  EXPECT_EQ(store.view_line(), 20);
   EXPECT_EQ(display.following, 0);
   EXPECT_EQ(display.scrollbar_position(), 10);
   display.scroll_event(40);  // thumb at the bottom
@@ -530,8 +531,43 @@ TEST_F(ansi_fixture, little_text_scrolls_to_the_highest_position)
   feed("a\nb\n");
   display.lock_scroll();
   display.scroll_up(3);
-  EXPECT_EQ(display.scroll_position, 2);
+  EXPECT_EQ(store.view_line(), 2);
   EXPECT_EQ(display.following, 1);
+}
+
+// A popup's view (top-down, never held) put somewhere by a restore, a thumb
+// or a new height: one step of the wheel moves it from what it shows, up or
+// down, never the other way, and never past its end.
+TEST_F(ansi_fixture, a_popup_scrolls_on_from_the_view_it_shows)
+{
+  const struct {
+    const char *what;
+    std::function<void()> put;
+    int shown;  // the top line then
+  } places[] = {
+      {"restored past its end", [&] { display.restore_scroll_position(45); }, 41},
+      {"thumb past its end", [&] { display.scroll_event(45); }, 41},
+      {"restored, then made taller", [&] { display.restore_scroll_position(38); store.resize(800, 150); }, 36},
+      {"restored, then made shorter", [&] { display.restore_scroll_position(38); store.resize(800, 80); }, 38},
+  };
+  for (const auto &p : places) {
+    SCOPED_TRACE(p.what);
+    store.clear();
+    store.resize(800, 100);
+    store.set_top_down(1);
+    display.never_lock = 1;
+    for (int i = 0; i < 50; i++)
+      feed("line\n");
+    p.put();
+    ASSERT_EQ(store.view_line(), p.shown);
+    const int end = store.current_line() + 1 - store.get_visible_line_count();
+    display.mouse_wheel(120);
+    EXPECT_EQ(store.view_line(), p.shown - 3) << "a step up";
+    display.mouse_wheel(-120);
+    EXPECT_EQ(store.view_line(), std::min(p.shown, end)) << "and down again";
+    display.mouse_wheel(-120);
+    EXPECT_EQ(store.view_line(), std::min(p.shown + 3, end)) << "and down";
+  }
 }
 
 TEST_F(ansi_fixture, restore_scroll_position_sets_top_line)
@@ -539,7 +575,7 @@ TEST_F(ansi_fixture, restore_scroll_position_sets_top_line)
   for (int i = 0; i < 50; i++)
     feed("line\n");
   display.restore_scroll_position(7);
-  EXPECT_EQ(display.scroll_position, 17);
+  EXPECT_EQ(store.view_line(), 17);
   EXPECT_EQ(store.view_line(), 17);
 }
 

@@ -401,12 +401,11 @@ TEST_F(store_fixture, a_new_height_keeps_a_top_down_view_at_its_end)
       SCOPED_TRACE(std::to_string(height) + " pixels, " + p.what);
       put_view(p.at);
       const int last = store.current_line();
-      const int before = store.view_line(), moves = store.view_moves();
+      const int before = store.view_line();
       store.resize(800, height);
       ASSERT_EQ(store.current_line(), last) << "nothing laid out again";
       int end = std::max(last + 1 - store.get_visible_line_count(), 0);
       EXPECT_EQ(store.view_line(), p.end_at_new_height ? end : store.top_down() ? std::min(before, end) : before);
-      EXPECT_EQ(store.view_moves() != moves, store.view_line() != before) << "a move the display can follow";
     }
   }
 }
