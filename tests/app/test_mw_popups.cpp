@@ -7,7 +7,7 @@
 // a window manager, that of the first popup shown too, where the toolkit
 // draws its thumb. Popups that show their end, open or closed, show it
 // after a font change, as the main and channel displays do, and at a new
-// width.
+// width. A click on an address whose release went elsewhere costs no press.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -27,6 +27,7 @@
 #include "bitmap_font.h"
 #include "channel_window.h"
 #include "color_theme.h"
+#include "control_commands.h"
 #include "debug_level_guard.h"
 #include "e2e_test_support.h"
 #include "fonts.h"
@@ -556,6 +557,48 @@ TEST_F(PopupWing, ScrollBarFollowsTheViewThroughAppendsWheelAndDrag)
 
   piece(lines(30) + ";tunappend;");
   EXPECT_EQ(shown_by(bar), wanted_by(d)) << "the end of the append";
+}
+
+// A press on an address in a popup, the popup hidden with the button held
+// (as Ctrl+N or closing it do): the release goes elsewhere. Shown again, the
+// next press there starts a drag that selects and copies, not the rest of
+// the old click.
+TEST_F(PopupWing, AnAddressClickWhoseReleaseWentElsewhereCostsNoPress)
+{
+  session_test::browser_stub browser;  // the address opens in a stub
+  config->set_url_hotlinking(1);
+  create("inv");
+  tesk_popup_button *b = mw->context().panes.popups.manager()->buttons;
+  tesk_textctrl *text = b->target->display->text_window;
+  std::string bytes = ";sappend;inv;eappend;www.example.com is the home of the quick brown fox\n;tunappend;";
+  mw->context().wings.stream.socket_process_rx_text(bytes.data(), (int)bytes.size());
+  int cw = 0, lh = 0;
+  text->store.get_font_metrics(&cw, &lh);
+  auto at = [&](int offset) { return text->GetScreenPosition() + wxPoint(offset * cw + cw / 2, lh / 2); };
+  wxUIActionSimulator pointer;
+
+  b->toggle_state();
+  ASSERT_TRUE(run_until([&] { return text->IsShownOnScreen(); }));
+  pointer.MouseMove(at(3));
+  pointer.MouseDown();
+  ASSERT_TRUE(run_until([&] { return text->url_click_latch == 1; })) << "the press is on the address";
+  ASSERT_EQ(get_clipboard_data(), "www.example.com");
+  b->toggle_state();
+  ASSERT_TRUE(run_until([&] { return !b->target->IsShown(); }));
+  pointer.MouseUp();
+
+  b->toggle_state();
+  ASSERT_TRUE(run_until([&] { return text->IsShownOnScreen(); }));
+  pointer.MouseMove(at(23));
+  pointer.MouseDown();
+  bool held = run_until([&] { return text->HasCapture(); });
+  pointer.MouseMove(at(26));
+  EXPECT_TRUE(held) << "the press starts a drag";
+  EXPECT_TRUE(run_until([&] { return text->has_selection(); })) << "the drag selects";
+  pointer.MouseUp();
+  EXPECT_TRUE(run_until([&] { return !text->HasCapture(); }));
+  EXPECT_EQ(get_clipboard_data(), "home");
+  EXPECT_EQ(text->url_click_latch, 0);
 }
 
 namespace {
