@@ -7,7 +7,7 @@ packages=(
   libwxgtk3.2-dev libcairo2-dev libglib2.0-dev portaudio19-dev libvorbisidec-dev libogg-dev libssl-dev zlib1g-dev libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  fonts-dejavu-core xvfb xauth x11-utils xdotool imagemagick openbox
+  fonts-dejavu-core xvfb xauth x11-utils xdotool xclip imagemagick openbox
   openssl alsa-utils sox python3 vorbis-tools ccache
 )
 # One query for all of them: a start with everything present costs only this.

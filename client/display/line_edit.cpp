@@ -54,6 +54,8 @@ wxBEGIN_EVENT_TABLE(tesk_line_edit, wxTextCtrl)
   EVT_KEY_UP(tesk_line_edit::key_up_event)
   EVT_MOUSEWHEEL(tesk_line_edit::on_mouse_wheel)
   EVT_TEXT_PASTE(wxID_ANY, tesk_line_edit::pasteEvent)
+  EVT_TEXT_COPY(wxID_ANY, tesk_line_edit::copy_or_cut_event)
+  EVT_TEXT_CUT(wxID_ANY, tesk_line_edit::copy_or_cut_event)
 wxEND_EVENT_TABLE()
 
 tesk_line_edit::tesk_line_edit(wxWindow *parent, wxWindowID id)
@@ -62,9 +64,10 @@ tesk_line_edit::tesk_line_edit(wxWindow *parent, wxWindowID id)
       keys(this, &no_host, &no_commands, &no_scrollback, &no_scrollback, nullptr)
 {
   normal_style();
+  seal.attach(this);
 }
 
-tesk_line_edit::~tesk_line_edit() {}
+tesk_line_edit::~tesk_line_edit() { seal.release(); }
 
 void tesk_line_edit::set_host(tesk_line_host *h, tesk_line_commands *commands, tesk_scrollback *main,
                               tesk_scrollback *channel, const tesk_login_view *login)
@@ -127,6 +130,8 @@ void tesk_line_edit::hidden_style()
     SetDefaultStyle(wxTextAttr(*wxBLACK, *wxBLACK));
 }
 
+void tesk_line_edit::keep_private(int on) { seal.set_sealed(on != 0); }
+
 void tesk_line_edit::apply_font()
 {
   keys.apply_normal_style();
@@ -162,4 +167,12 @@ void tesk_line_edit::pasteEvent(wxClipboardTextEvent &)
 {
   TESK_DEBUG(2, "tesk_line_edit::pasteEvent()\n");
   keys.manual_clipboard_paste();
+}
+
+// The toolkit's copy and cut (its keys, its menu): refused while private,
+// so hidden input stays in the line, as typed.
+void tesk_line_edit::copy_or_cut_event(wxClipboardTextEvent &event)
+{
+  if (!seal.sealed())
+    event.Skip();
 }

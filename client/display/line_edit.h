@@ -13,6 +13,7 @@
 #include <string>
 
 #include "line_commands.h"
+#include "line_edit_native.h"
 #include "login_view.h"
 #include "scrollback.h"
 
@@ -39,6 +40,9 @@ class tesk_line_box {
   virtual void insert_at_caret(const std::string &text) = 0;  // replaces the selection
   virtual void normal_style() = 0;
   virtual void hidden_style() = 0;
+  // While kept private nothing in the box reaches a selection or a
+  // clipboard, by key, pointer or menu.
+  virtual void keep_private(int on) = 0;
 };
 
 // What the keys act on besides the commands they send and the two
@@ -140,6 +144,7 @@ class tesk_line_edit : public wxTextCtrl, public tesk_line_box {
   void insert_at_caret(const std::string &text) override;
   void normal_style() override;
   void hidden_style() override;
+  void keep_private(int on) override;
 
   void select_history_bank(int bank) { keys.select_history_bank(bank); }
   void begin_hidden_input() { keys.begin_hidden_input(); }
@@ -154,6 +159,7 @@ class tesk_line_edit : public wxTextCtrl, public tesk_line_box {
   void key_up_event(wxKeyEvent &event);
   void on_mouse_wheel(wxMouseEvent &event);
   void pasteEvent(wxClipboardTextEvent &event);
+  void copy_or_cut_event(wxClipboardTextEvent &event);
 
   // Null for any of them: keys act on nothing there.
   void set_host(tesk_line_host *h, tesk_line_commands *commands, tesk_scrollback *main, tesk_scrollback *channel,
@@ -161,5 +167,6 @@ class tesk_line_edit : public wxTextCtrl, public tesk_line_box {
   tesk_line_keys keys;
 
  private:
+  tesk_native_seal seal;
   wxDECLARE_EVENT_TABLE();
 };

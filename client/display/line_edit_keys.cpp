@@ -96,12 +96,14 @@ void tesk_line_keys::begin_hidden_input()
 {
   hidden_input = 1;
   box->hidden_style();
+  box->keep_private(1);
 }
 
 void tesk_line_keys::end_hidden_input()
 {
   hidden_input = 0;
   box->normal_style();
+  box->keep_private(0);
 }
 
 void tesk_line_keys::history_store(const std::string &text)

@@ -25,6 +25,7 @@ struct plain_box : tesk_line_box {
   std::string value;
   long at = 0, sel_from = 0, sel_to = 0;
   std::string style = "normal";
+  int kept_private = 0;
   std::string text() override { return value; }
   void set_text(const std::string &t) override
   {
@@ -52,6 +53,7 @@ struct plain_box : tesk_line_box {
   }
   void normal_style() override { style = "normal"; }
   void hidden_style() override { style = "hidden"; }
+  void keep_private(int on) override { kept_private = on; }
   void type(const std::string &t) { insert_at_caret(t); }
 };
 
@@ -270,6 +272,7 @@ TEST_F(LineKeys, HiddenInputIsNeitherStoredNorKeptSelectedNorCopied)
   keys.select_history_bank(2);
   keys.begin_hidden_input();
   EXPECT_EQ(keys.echo_allowed(), 0);
+  EXPECT_EQ(box.kept_private, 1) << "the box keeps it from every selection";
   box.set_text("secret");
   box.select_all();
   press('C', 1);
@@ -282,8 +285,10 @@ TEST_F(LineKeys, HiddenInputIsNeitherStoredNorKeptSelectedNorCopied)
   EXPECT_EQ(box.style, "hidden") << "the hidden style stays after Enter";
   press(WXK_UP);
   EXPECT_EQ(box.style, "hidden");
+  EXPECT_EQ(box.kept_private, 1);
   keys.end_hidden_input();
   EXPECT_EQ(box.style, "normal");
+  EXPECT_EQ(box.kept_private, 0);
   EXPECT_EQ(keys.echo_allowed(), 1);
 }
 

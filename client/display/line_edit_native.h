@@ -1,0 +1,33 @@
+// The input line's native text box as the toolkit sees it: what keeps hidden
+// input inside it (its selection never becomes the X primary selection, a
+// drag takes nothing out).
+#pragma once
+
+#include <wx/window.h>
+
+class tesk_native_seal {
+ public:
+  tesk_native_seal() {}
+  ~tesk_native_seal() { release(); }
+  // text: the text control whose native text view is sealed.
+  void attach(wxWindow *text);
+  // While sealed the view's selection is never offered to other X clients
+  // and no drag carries its text; unsealed it behaves as the toolkit's own.
+  void set_sealed(bool on);
+  bool sealed() const { return on; }
+  // Gives the view back as the toolkit made it and forgets it.
+  void release();
+
+  // For the toolkit's signal handlers.
+  void realized();
+  void unrealizing();
+
+ private:
+  void take_primary();
+  void give_primary();
+  void *view = nullptr;
+  bool on = false;
+  bool primary_taken = false;  // the view's buffer no longer serves PRIMARY
+  unsigned long handlers[3] = {0, 0, 0};
+};
+

@@ -1,0 +1,276 @@
+// The input line of a real main window, typed into with the real keyboard
+// and pointer. While the server hides the input, what the player types
+// reaches neither the X primary selection nor the clipboard by any path (the
+// toolkit's keys, the pointer, the toolkit's own menu), read back by another
+// X client (xclip) that holds both first; the line stays as typed, and once
+// the input shows again a selection reaches PRIMARY as before.
+#include <gtest/gtest.h>
+
+#include <glib.h>
+#include <wx/uiaction.h>
+
+#include <dlfcn.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "child_process.h"
+#include "input_window.h"
+#include "mw_test_support.h"
+#include "ov_config.h"
+#include "session_test_support.h"
+
+namespace {
+
+using mw_test::run_until;
+
+// The toolkit's criticals and warnings, counted (and still printed).
+int toolkit_complaints = 0;
+
+GLogWriterOutput count_complaints(GLogLevelFlags level, const GLogField *fields, gsize n, gpointer data)
+{
+  if (level & (G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING))
+    toolkit_complaints++;
+  return g_log_writer_default(level, fields, n, data);
+}
+
+struct count_complaints_once {
+  count_complaints_once()
+  {
+    g_log_set_writer_func(count_complaints, nullptr, nullptr);
+  }
+};
+
+const char xclip[] = "/usr/bin/xclip";
+
+// What another X client reads from a selection ("primary" or "clipboard").
+// The window's toolkit runs meanwhile: it may be the owner that answers.
+std::string read_selection(const char *which)
+{
+  child_process::process reader;
+  if (!child_process::start(&reader, {xclip, "-o", "-selection", which}, {}))
+    return "(xclip did not start)";
+  int status = -1;
+  bool done = run_until([&] {
+    reader.read_some();
+    return waitpid(reader.pid, &status, WNOHANG) == reader.pid;
+  });
+  if (done)
+    reader.pid = -1;
+  reader.read_some();
+  return done ? reader.seen : "(xclip did not finish)";
+}
+
+struct InputLine : ::testing::Test {
+  tesk_mw *mw = nullptr;
+  wxUIActionSimulator sim;
+
+  static void SetUpTestSuite() { static count_complaints_once counting; }
+  void TearDown() override
+  {
+    if (mw)
+      mw_test::destroy_window(mw);
+  }
+
+  tesk_line_edit *edit() { return mw->context().panes.input.window()->line_edit; }
+  void feed(const std::string &bytes)
+  {
+    mw->context().wings.stream.socket_process_rx_text(bytes.data(), (int)bytes.size());
+  }
+
+  // A shown main window with the X focus in its input line.
+  void open_window()
+  {
+    mw = mw_test::make_shown_window();
+    mw->Move(0, 0);
+    mw->layout_panes();
+    ASSERT_TRUE(run_until([&] { return edit()->IsShownOnScreen() && edit()->GetSize().y > 1; }));
+    click(wxMOUSE_BTN_LEFT);
+    edit()->SetFocus();
+    ASSERT_TRUE(run_until([&] { return wxWindow::FindFocus() == edit(); }));
+  }
+
+  // A press of button on the line's first row, a bit in from its left.
+  void click(int button, int clicks = 1)
+  {
+    wxPoint at = edit()->GetScreenPosition();
+    sim.MouseMove(at.x + 6, at.y + 6);
+    wxYield();
+    for (int i = 0; i < clicks; i++)
+      sim.MouseClick(button);
+    wxYield();
+  }
+
+  void key(int code, int modifiers = wxMOD_NONE)
+  {
+    sim.Char(code, modifiers);
+    wxYield();
+  }
+
+  // Types text with the real keyboard until the line shows it.
+  void type(const char *text, const std::string &line)
+  {
+    sim.Text(text);
+    ASSERT_TRUE(run_until([&] { return edit()->text() == line; })) << edit()->text();
+  }
+};
+
+// The toolkit's text view inside the editor and its call to find a
+// menu attached to it.
+void *menu_item_labelled(tesk_line_edit *edit, const char *label)
+{
+  auto menus_of = (GList * (*)(void *)) dlsym(RTLD_DEFAULT, "gtk_menu_get_for_attach_widget");
+  auto children = (GList * (*)(void *)) dlsym(RTLD_DEFAULT, "gtk_container_get_children");
+  auto label_of = (const char *(*)(void *))dlsym(RTLD_DEFAULT, "gtk_menu_item_get_label");
+  if (!menus_of || !children || !label_of)
+    return nullptr;
+  void *found = nullptr;
+  for (GList *m = menus_of(edit->GetConnectWidget()); m && !found; m = m->next) {
+    GList *items = children(m->data);
+    for (GList *i = items; i && !found; i = i->next) {
+      const char *l = label_of(i->data);
+      if (l && std::string(l) == label)
+        found = i->data;
+    }
+    g_list_free(items);
+  }
+  return found;
+}
+
+// The toolkit's menu shown on the line, or null.
+void *shown_menu(tesk_line_edit *edit)
+{
+  auto menus_of = (GList * (*)(void *)) dlsym(RTLD_DEFAULT, "gtk_menu_get_for_attach_widget");
+  auto mapped = (int (*)(void *))dlsym(RTLD_DEFAULT, "gtk_widget_get_mapped");
+  for (GList *m = menus_of(edit->GetConnectWidget()); m; m = m->next)
+    if (mapped(m->data))
+      return m->data;
+  return nullptr;
+}
+
+// The toolkit's own menu on the line: opened with the right button, one of
+// its items chosen by its label, closed again.
+void choose_from_menu(InputLine &t, const char *label)
+{
+  auto activate = (void (*)(void *))dlsym(RTLD_DEFAULT, "gtk_menu_item_activate");
+  auto close = (void (*)(void *))dlsym(RTLD_DEFAULT, "gtk_menu_shell_deactivate");
+  t.click(wxMOUSE_BTN_RIGHT);
+  ASSERT_TRUE(run_until([&] { return shown_menu(t.edit()) != nullptr; })) << "the toolkit's menu opens: " << label;
+  void *item = menu_item_labelled(t.edit(), label);
+  ASSERT_NE(item, nullptr) << label;
+  activate(item);
+  close(shown_menu(t.edit()));
+  ASSERT_TRUE(run_until([&] { return shown_menu(t.edit()) == nullptr; }));
+}
+
+}  // namespace
+
+TEST_F(InputLine, HiddenInputReachesNoSelectionByAnyPath)
+{
+  // Another client holds both selections first.
+  session_test::temp_dir dir;
+  ASSERT_TRUE(session_test::write_file(dir.path + "/primary", "primary before"));
+  ASSERT_TRUE(session_test::write_file(dir.path + "/clipboard", "clipboard before"));
+  child_process::process primary_owner, clipboard_owner;
+  ASSERT_TRUE(child_process::start(&primary_owner, {xclip, "-quiet", "-selection", "primary", dir.path + "/primary"},
+                                   {}, true, true));
+  ASSERT_TRUE(child_process::start(&clipboard_owner,
+                                   {xclip, "-quiet", "-selection", "clipboard", dir.path + "/clipboard"}, {}, true, true));
+  ASSERT_TRUE(run_until([] { return read_selection("primary") == "primary before"; }));
+  ASSERT_TRUE(run_until([] { return read_selection("clipboard") == "clipboard before"; }));
+
+  struct path_case {
+    const char *name;
+    void (*act)(InputLine &t);
+  };
+  const path_case paths[] = {
+      {"Shift+Home", [](InputLine &t) { t.key(WXK_HOME, wxMOD_SHIFT); }},
+      {"Shift+Left", [](InputLine &t) { t.key(WXK_LEFT, wxMOD_SHIFT); }},
+      {"Control+A", [](InputLine &t) { t.key('A', wxMOD_CONTROL); }},
+      {"Control+A, Control+Insert", [](InputLine &t) {
+         t.key('A', wxMOD_CONTROL);
+         t.key(WXK_INSERT, wxMOD_CONTROL);
+       }},
+      {"Control+A, Control+X", [](InputLine &t) {
+         t.key('A', wxMOD_CONTROL);
+         t.key('X', wxMOD_CONTROL);
+       }},
+      {"Control+A, Shift+Delete", [](InputLine &t) {
+         t.key('A', wxMOD_CONTROL);
+         t.key(WXK_DELETE, wxMOD_SHIFT);
+       }},
+      {"Control+A, Control+C", [](InputLine &t) {
+         t.key('A', wxMOD_CONTROL);
+         t.key('C', wxMOD_CONTROL);
+       }},
+      {"a double click", [](InputLine &t) { t.click(wxMOUSE_BTN_LEFT, 2); }},
+      {"a triple click", [](InputLine &t) { t.click(wxMOUSE_BTN_LEFT, 3); }},
+      {"a drag", [](InputLine &t) {
+         wxPoint at = t.edit()->GetScreenPosition();
+         t.sim.MouseMove(at.x + 2, at.y + 6);
+         t.sim.MouseDown();
+         for (int x = 4; x <= 80; x += 8)
+           t.sim.MouseMove(at.x + x, at.y + 6);
+         t.sim.MouseUp();
+         wxYield();
+       }},
+      {"the menu's Select All", [](InputLine &t) { choose_from_menu(t, "Select _All"); }},
+      {"Control+A, the menu's Copy", [](InputLine &t) {
+         t.key('A', wxMOD_CONTROL);
+         choose_from_menu(t, "_Copy");
+       }},
+      {"Control+A, the menu's Cut", [](InputLine &t) {
+         t.key('A', wxMOD_CONTROL);
+         choose_from_menu(t, "Cu_t");
+       }},
+  };
+  for (const path_case &p : paths) {
+    SCOPED_TRACE(p.name);
+    ASSERT_NO_FATAL_FAILURE(open_window());
+    feed("Password: \xff\xfe\x01");
+    ASSERT_TRUE(mw->context().panes.input.input_hidden());
+    type("hunter2", "hunter2");
+    toolkit_complaints = 0;
+    ASSERT_NO_FATAL_FAILURE(p.act(*this));
+    EXPECT_EQ(read_selection("primary"), "primary before");
+    EXPECT_EQ(read_selection("clipboard"), "clipboard before");
+    EXPECT_EQ(edit()->text(), "hunter2") << "the line stays as typed";
+    EXPECT_EQ(toolkit_complaints, 0);
+    mw_test::destroy_window(mw);
+    mw = nullptr;
+  }
+}
+
+// Once the input shows again, a selection is the toolkit's again.
+TEST_F(InputLine, ShownInputSelectsAsBefore)
+{
+  ASSERT_NO_FATAL_FAILURE(open_window());
+  feed("Password: \xff\xfe\x01");
+  type("hunter2", "hunter2");
+  feed("\xff\xfd\x01");
+  ASSERT_FALSE(mw->context().panes.input.input_hidden());
+  edit()->set_text("");
+  type("visible", "visible");
+  key(WXK_HOME, wxMOD_SHIFT);
+  EXPECT_TRUE(run_until([] { return read_selection("primary") == "visible"; }));
+}
+
+// A window closed or a line shown again while the input is hidden leaves the
+// toolkit nothing to complain of.
+TEST_F(InputLine, HiddenInputEndsCleanlyEveryWay)
+{
+  ASSERT_NO_FATAL_FAILURE(open_window());
+  toolkit_complaints = 0;
+  feed("Password: \xff\xfe\x01");
+  type("hunter2", "hunter2");
+  key(WXK_HOME, wxMOD_SHIFT);
+  mw->context().panes.input.logged_in();
+  mw->context().panes.input.hide_input(1);
+  mw->context().panes.input.disconnected();
+  feed("Password: \xff\xfe\x01");
+  mw_test::destroy_window(mw);
+  mw = nullptr;
+  EXPECT_EQ(toolkit_complaints, 0);
+}
+
