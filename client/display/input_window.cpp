@@ -37,7 +37,7 @@ void tesk_input_window::on_resize(bool)
     return;
   wxSize size = GetClientSize();
   int w = size.GetWidth() - 4, h = size.GetHeight() - 2;
-  line_edit->SetSize(2, 1, w < 1 ? 1 : w, h < 1 ? 1 : h);
+  line_edit->place(2, 1, w < 1 ? 1 : w, h < 1 ? 1 : h);
 }
 
 void tesk_input_window::render(tesk_bitmap *target)

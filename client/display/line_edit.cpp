@@ -132,6 +132,12 @@ void tesk_line_edit::hidden_style()
 
 void tesk_line_edit::keep_private(int on) { seal.set_sealed(on != 0); }
 
+void tesk_line_edit::place(int x, int y, int width, int height)
+{
+  tesk_fit_scroll_bar(this, height);
+  SetSize(x, y, width, height);
+}
+
 void tesk_line_edit::apply_font()
 {
   keys.apply_normal_style();

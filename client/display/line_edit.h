@@ -146,6 +146,10 @@ class tesk_line_edit : public wxTextCtrl, public tesk_line_box {
   void hidden_style() override;
   void keep_private(int on) override;
 
+  // Gives the editor its place in its window; its scroll bar shows only at
+  // heights that hold it.
+  void place(int x, int y, int width, int height);
+
   void select_history_bank(int bank) { keys.select_history_bank(bank); }
   void begin_hidden_input() { keys.begin_hidden_input(); }
   void end_hidden_input() { keys.end_hidden_input(); }

@@ -17,6 +17,10 @@ struct toolkit_calls {
   unsigned long (*connect)(void *, const char *, void *, void *, void *, int);
   void (*disconnect)(void *, unsigned long);
   void (*stop_emission)(void *, const char *);
+  void *(*vertical_bar)(void *);
+  void (*preferred_height)(void *, int *, int *);
+  void (*get_policy)(void *, int *, int *);
+  void (*set_policy)(void *, int, int);
   bool ok;
 };
 
@@ -36,8 +40,13 @@ const toolkit_calls &calls()
                                                                                           "g_signal_connect_data");
     t.disconnect = (void (*)(void *, unsigned long))dlsym(RTLD_DEFAULT, "g_signal_handler_disconnect");
     t.stop_emission = (void (*)(void *, const char *))dlsym(RTLD_DEFAULT, "g_signal_stop_emission_by_name");
+    t.vertical_bar = (void *(*)(void *))dlsym(RTLD_DEFAULT, "gtk_scrolled_window_get_vscrollbar");
+    t.preferred_height = (void (*)(void *, int *, int *))dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_height");
+    t.get_policy = (void (*)(void *, int *, int *))dlsym(RTLD_DEFAULT, "gtk_scrolled_window_get_policy");
+    t.set_policy = (void (*)(void *, int, int))dlsym(RTLD_DEFAULT, "gtk_scrolled_window_set_policy");
     t.ok = t.text_view_buffer && t.widget_clipboard && t.atom_intern && t.add_selection_clipboard &&
-           t.remove_selection_clipboard && t.realized && t.connect && t.disconnect && t.stop_emission;
+           t.remove_selection_clipboard && t.realized && t.connect && t.disconnect && t.stop_emission &&
+           t.vertical_bar && t.preferred_height && t.get_policy && t.set_policy;
 #else
     t = toolkit_calls();
     t.ok = false;
@@ -48,6 +57,7 @@ const toolkit_calls &calls()
 }
 
 const int connect_after = 1;  // G_CONNECT_AFTER
+const int policy_automatic = 1, policy_external = 3;  // GtkPolicyType
 
 void *primary_of(void *view) { return calls().widget_clipboard(view, calls().atom_intern("PRIMARY", 0)); }
 
@@ -129,3 +139,18 @@ void tesk_native_seal::give_primary()
   primary_taken = false;
 }
 
+void tesk_fit_scroll_bar(wxWindow *text, int height)
+{
+  if (!text || !calls().ok)
+    return;
+  void *scrolled = text->GetHandle();
+  void *bar = scrolled ? calls().vertical_bar(scrolled) : nullptr;
+  if (!bar)
+    return;
+  int least = 0, natural = 0, horizontal = 0, vertical = 0;
+  calls().preferred_height(bar, &least, &natural);
+  calls().get_policy(scrolled, &horizontal, &vertical);
+  int wanted = height >= least ? policy_automatic : policy_external;
+  if (wanted != vertical)
+    calls().set_policy(scrolled, horizontal, wanted);
+}

@@ -1,6 +1,6 @@
 // The input line's native text box as the toolkit sees it: what keeps hidden
 // input inside it (its selection never becomes the X primary selection, a
-// drag takes nothing out).
+// drag takes nothing out) and the scroll bar it may show at a given height.
 #pragma once
 
 #include <wx/window.h>
@@ -31,3 +31,7 @@ class tesk_native_seal {
   unsigned long handlers[3] = {0, 0, 0};
 };
 
+// The vertical scroll bar of the multi-line text control text is shown when
+// its text overflows only at heights that hold the bar; at a lower height the
+// text still scrolls to the caret, without a bar.
+void tesk_fit_scroll_bar(wxWindow *text, int height);

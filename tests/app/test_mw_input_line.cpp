@@ -3,7 +3,10 @@
 // reaches neither the X primary selection nor the clipboard by any path (the
 // toolkit's keys, the pointer, the toolkit's own menu), read back by another
 // X client (xclip) that holds both first; the line stays as typed, and once
-// the input shows again a selection reaches PRIMARY as before.
+// the input shows again a selection reaches PRIMARY as before. At every
+// offered height and a bigger font the line raises no toolkit complaint while
+// its text takes more rows than it shows, and its first and last rows stay
+// reachable.
 #include <gtest/gtest.h>
 
 #include <glib.h>
@@ -274,3 +277,67 @@ TEST_F(InputLine, HiddenInputEndsCleanlyEveryWay)
   EXPECT_EQ(toolkit_complaints, 0);
 }
 
+TEST_F(InputLine, EveryHeightHoldsTextOfManyRows)
+{
+  struct height_case {
+    const char *name;
+    int shrink;          // Control+{ presses from the default height
+    int bigger_fonts;    // Bigger Font presses
+    bool long_line;      // one long line pasted instead of three typed rows
+  };
+  const height_case cases[] = {
+      {"the least height, three rows", 2, 0, false},
+      {"the least height, a long pasted line", 2, 0, true},
+      {"the least height, a bigger font", 2, 3, false},
+      {"one step up, three rows", 1, 0, false},
+      {"one step up, a bigger font", 1, 3, false},
+      {"the default height, a long pasted line", 0, 0, true},
+  };
+  for (const height_case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(open_window());
+    for (int i = 0; i < c.shrink; i++)
+      mw->control_key_command('[', 1);
+    for (int i = 0; i < c.bigger_fonts; i++)
+      mw_test::change_main_font(mw, mw_test::font_bigger, *main_text_font);
+    int height = 48 - 12 * c.shrink;
+    ASSERT_EQ(mw->context().panes.input.window()->GetSize().y, height);
+    toolkit_complaints = 0;
+    if (c.long_line) {
+      edit()->insert_at_caret(std::string(600, 'w'));
+      type("x", std::string(600, 'w') + "x");
+    } else {
+      type("one", "one");
+      key(WXK_RETURN, wxMOD_CONTROL);
+      type("two", "one\ntwo");
+      key(WXK_RETURN, wxMOD_CONTROL);
+      type("three", "one\ntwo\nthree");
+    }
+    // Its last row shows, then its first.
+    auto view_at = [&](double *value, double *upper, double *page) {
+      auto adjustment_of = (void *(*)(void *))dlsym(RTLD_DEFAULT, "gtk_scrolled_window_get_vadjustment");
+      auto value_of = (double (*)(void *))dlsym(RTLD_DEFAULT, "gtk_adjustment_get_value");
+      auto upper_of = (double (*)(void *))dlsym(RTLD_DEFAULT, "gtk_adjustment_get_upper");
+      auto page_of = (double (*)(void *))dlsym(RTLD_DEFAULT, "gtk_adjustment_get_page_size");
+      void *a = adjustment_of(edit()->GetHandle());
+      *value = value_of(a);
+      *upper = upper_of(a);
+      *page = page_of(a);
+    };
+    double value = 0, upper = 0, page = 0;
+    EXPECT_TRUE(run_until([&] {
+      view_at(&value, &upper, &page);
+      return upper > page && value > 0 && value + page >= upper;
+    })) << value << " " << page << " " << upper;
+    key(WXK_HOME, wxMOD_CONTROL);
+    EXPECT_TRUE(run_until([&] {
+      view_at(&value, &upper, &page);
+      return value == 0;
+    })) << value;
+    EXPECT_EQ(toolkit_complaints, 0);
+    for (int i = 0; i < c.bigger_fonts; i++)
+      mw_test::change_main_font(mw, mw_test::font_smaller, *main_text_font);
+    mw_test::destroy_window(mw);
+    mw = nullptr;
+  }
+}
