@@ -56,6 +56,7 @@ wxBEGIN_EVENT_TABLE(tesk_line_edit, wxTextCtrl)
   EVT_TEXT_PASTE(wxID_ANY, tesk_line_edit::pasteEvent)
   EVT_TEXT_COPY(wxID_ANY, tesk_line_edit::copy_or_cut_event)
   EVT_TEXT_CUT(wxID_ANY, tesk_line_edit::copy_or_cut_event)
+  EVT_LEFT_DOWN(tesk_line_edit::on_left_down)
 wxEND_EVENT_TABLE()
 
 tesk_line_edit::tesk_line_edit(wxWindow *parent, wxWindowID id)
@@ -181,4 +182,13 @@ void tesk_line_edit::copy_or_cut_event(wxClipboardTextEvent &event)
 {
   if (!seal.sealed())
     event.Skip();
+}
+
+// While private a press never lands in a selection: from there the toolkit
+// would drag the selected text out to another window.
+void tesk_line_edit::on_left_down(wxMouseEvent &event)
+{
+  if (seal.sealed())
+    set_caret(GetInsertionPoint());
+  event.Skip();
 }

@@ -164,6 +164,7 @@ class tesk_line_edit : public wxTextCtrl, public tesk_line_box {
   void on_mouse_wheel(wxMouseEvent &event);
   void pasteEvent(wxClipboardTextEvent &event);
   void copy_or_cut_event(wxClipboardTextEvent &event);
+  void on_left_down(wxMouseEvent &event);
 
   // Null for any of them: keys act on nothing there.
   void set_host(tesk_line_host *h, tesk_line_commands *commands, tesk_scrollback *main, tesk_scrollback *channel,

@@ -16,7 +16,6 @@ struct toolkit_calls {
   int (*realized)(void *);
   unsigned long (*connect)(void *, const char *, void *, void *, void *, int);
   void (*disconnect)(void *, unsigned long);
-  void (*stop_emission)(void *, const char *);
   void *(*vertical_bar)(void *);
   void (*preferred_height)(void *, int *, int *);
   void (*get_policy)(void *, int *, int *);
@@ -39,13 +38,12 @@ const toolkit_calls &calls()
     t.connect = (unsigned long (*)(void *, const char *, void *, void *, void *, int))dlsym(RTLD_DEFAULT,
                                                                                           "g_signal_connect_data");
     t.disconnect = (void (*)(void *, unsigned long))dlsym(RTLD_DEFAULT, "g_signal_handler_disconnect");
-    t.stop_emission = (void (*)(void *, const char *))dlsym(RTLD_DEFAULT, "g_signal_stop_emission_by_name");
     t.vertical_bar = (void *(*)(void *))dlsym(RTLD_DEFAULT, "gtk_scrolled_window_get_vscrollbar");
     t.preferred_height = (void (*)(void *, int *, int *))dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_height");
     t.get_policy = (void (*)(void *, int *, int *))dlsym(RTLD_DEFAULT, "gtk_scrolled_window_get_policy");
     t.set_policy = (void (*)(void *, int, int))dlsym(RTLD_DEFAULT, "gtk_scrolled_window_set_policy");
     t.ok = t.text_view_buffer && t.widget_clipboard && t.atom_intern && t.add_selection_clipboard &&
-           t.remove_selection_clipboard && t.realized && t.connect && t.disconnect && t.stop_emission &&
+           t.remove_selection_clipboard && t.realized && t.connect && t.disconnect &&
            t.vertical_bar && t.preferred_height && t.get_policy && t.set_policy;
 #else
     t = toolkit_calls();
@@ -64,13 +62,6 @@ void *primary_of(void *view) { return calls().widget_clipboard(view, calls().ato
 void on_realize(void *, void *seal) { static_cast<tesk_native_seal *>(seal)->realized(); }
 void on_unrealize(void *, void *seal) { static_cast<tesk_native_seal *>(seal)->unrealizing(); }
 
-void on_drag_data_get(void *view, void *, void *, unsigned, unsigned, void *seal)
-{
-  // Before the view's own handler: a sealed view puts nothing in the drop.
-  if (static_cast<tesk_native_seal *>(seal)->sealed())
-    calls().stop_emission(view, "drag-data-get");
-}
-
 }  // namespace
 
 void tesk_native_seal::attach(wxWindow *text)
@@ -86,7 +77,6 @@ void tesk_native_seal::attach(wxWindow *text)
   // just before the toolkit ends that, so the two stay in step.
   handlers[0] = calls().connect(view, "realize", (void *)on_realize, this, nullptr, connect_after);
   handlers[1] = calls().connect(view, "unrealize", (void *)on_unrealize, this, nullptr, 0);
-  handlers[2] = calls().connect(view, "drag-data-get", (void *)on_drag_data_get, this, nullptr, 0);
 }
 
 void tesk_native_seal::release()

@@ -1,6 +1,5 @@
 // The input line's native text box as the toolkit sees it: what keeps hidden
-// input inside it (its selection never becomes the X primary selection, a
-// drag takes nothing out) and the scroll bar it may show at a given height.
+// input inside it (its selection never becomes the X primary selection) and the scroll bar it may show at a given height.
 #pragma once
 
 #include <wx/window.h>
@@ -11,8 +10,8 @@ class tesk_native_seal {
   ~tesk_native_seal() { release(); }
   // text: the text control whose native text view is sealed.
   void attach(wxWindow *text);
-  // While sealed the view's selection is never offered to other X clients
-  // and no drag carries its text; unsealed it behaves as the toolkit's own.
+  // While sealed the view's selection is never offered to other X clients;
+  // unsealed it behaves as the toolkit's own.
   void set_sealed(bool on);
   bool sealed() const { return on; }
   // Gives the view back as the toolkit made it and forgets it.
@@ -28,7 +27,7 @@ class tesk_native_seal {
   void *view = nullptr;
   bool on = false;
   bool primary_taken = false;  // the view's buffer no longer serves PRIMARY
-  unsigned long handlers[3] = {0, 0, 0};
+  unsigned long handlers[2] = {0, 0};
 };
 
 // The vertical scroll bar of the multi-line text control text is shown when

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <glib.h>
+#include <wx/frame.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include <dlfcn.h>
@@ -17,6 +19,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "child_process.h"
 #include "input_window.h"
@@ -243,6 +246,58 @@ TEST_F(InputLine, HiddenInputReachesNoSelectionByAnyPath)
     mw_test::destroy_window(mw);
     mw = nullptr;
   }
+}
+
+// What the player drags out of the hidden line with the pointer reaches no
+// other text box, and the line keeps its text.
+TEST_F(InputLine, HiddenInputDragsNothingOut)
+{
+  wxFrame *other = new wxFrame(nullptr, wxID_ANY, "drop here", wxPoint(0, 780), wxSize(400, 160));
+  wxTextCtrl *drop = new wxTextCtrl(other, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
+  other->Show();
+  // The pointer's moves over the other box with no button held.
+  int moves_after_release = 0;
+  drop->Bind(wxEVT_MOTION, [&](wxMouseEvent &event) {
+    if (!event.ButtonIsDown(wxMOUSE_BTN_ANY))
+      moves_after_release++;
+    event.Skip();
+  });
+  ASSERT_NO_FATAL_FAILURE(open_window());
+  ASSERT_TRUE(run_until([&] { return drop->IsShownOnScreen(); }));
+  feed("Password: \xff\xfe\x01");
+  type("hunter2", "hunter2");
+  key('A', wxMOD_CONTROL);
+  // A drag that begins, and its end, as the toolkit tells the line.
+  static bool begun, ended;
+  begun = ended = false;
+  auto connect = (unsigned long (*)(void *, const char *, void *, void *, void *, int))dlsym(
+      RTLD_DEFAULT, "g_signal_connect_data");
+  auto drag_begun = +[](void *, void *, void *) { begun = true; };
+  auto drag_ended = +[](void *, void *, void *) { ended = true; };
+  connect(edit()->GetConnectWidget(), "drag-begin", (void *)drag_begun, nullptr, nullptr, 0);
+  connect(edit()->GetConnectWidget(), "drag-end", (void *)drag_ended, nullptr, nullptr, 0);
+  // The drag by a pointer of its own (xdotool), paced as a hand moves it,
+  // while the toolkit runs; after the release it moves on over the box.
+  wxPoint from = edit()->GetScreenPosition() + wxPoint(8, 6);
+  wxPoint to = drop->GetScreenPosition() + wxPoint(40, 20);
+  std::vector<std::string> drag = {"/usr/bin/xdotool", "mousemove", std::to_string(from.x), std::to_string(from.y),
+                                   "mousedown", "1"};
+  for (int step = 1; step <= 10; step++) {
+    wxPoint at = from + (to - from) * step / 10;
+    drag.insert(drag.end(), {"sleep", "0.05", "mousemove", std::to_string(at.x), std::to_string(at.y)});
+  }
+  drag.insert(drag.end(), {"sleep", "0.2", "mouseup", "1", "sleep", "0.1", "mousemove", std::to_string(to.x + 20),
+                           std::to_string(to.y + 20)});
+  child_process::process hand;
+  ASSERT_TRUE(child_process::start(&hand, drag, {}, true, true));
+  int status = -1;
+  EXPECT_TRUE(run_until([&] { return waitpid(hand.pid, &status, WNOHANG) == hand.pid; }));
+  hand.pid = -1;
+  EXPECT_TRUE(run_until([&] { return moves_after_release > 0 && (!begun || ended); }))
+      << "the pointer moved on after the release, and any drag ended";
+  EXPECT_EQ(drop->GetValue().Find("hunter2"), wxNOT_FOUND) << drop->GetValue();
+  EXPECT_EQ(edit()->text(), "hunter2") << "the line keeps its text";
+  other->Destroy();
 }
 
 // Once the input shows again, a selection is the toolkit's again.
