@@ -1,8 +1,9 @@
 // The input line of a real main window, typed into with the real keyboard
 // and pointer. While the server hides the input, what the player types
 // reaches neither the X primary selection nor the clipboard by any path (the
-// toolkit's keys, the pointer, the toolkit's own menu), read back by another
-// X client (xclip) that holds both first; the line stays as typed, and once
+// toolkit's keys, the pointer, the toolkit's own menu by the right button or
+// Shift+F10), read back by another X client (xclip) that holds both first,
+// nor another window by a drag; the line stays as typed, and once
 // the input shows again a selection reaches PRIMARY as before. At every
 // offered height and a bigger font the line raises no toolkit complaint while
 // its text takes more rows than it shows, and its first and last rows stay
@@ -157,11 +158,16 @@ void *shown_menu(tesk_line_edit *edit)
 
 // The toolkit's own menu on the line: opened with the right button, one of
 // its items chosen by its label, closed again.
-void choose_from_menu(InputLine &t, const char *label)
+enum menu_opened_by { right_button, shift_f10 };
+
+void choose_from_menu(InputLine &t, const char *label, menu_opened_by by = right_button)
 {
   auto activate = (void (*)(void *))dlsym(RTLD_DEFAULT, "gtk_menu_item_activate");
   auto close = (void (*)(void *))dlsym(RTLD_DEFAULT, "gtk_menu_shell_deactivate");
-  t.click(wxMOUSE_BTN_RIGHT);
+  if (by == right_button)
+    t.click(wxMOUSE_BTN_RIGHT);
+  else
+    t.key(WXK_F10, wxMOD_SHIFT);
   ASSERT_TRUE(run_until([&] { return shown_menu(t.edit()) != nullptr; })) << "the toolkit's menu opens: " << label;
   void *item = menu_item_labelled(t.edit(), label);
   ASSERT_NE(item, nullptr) << label;
@@ -229,6 +235,10 @@ TEST_F(InputLine, HiddenInputReachesNoSelectionByAnyPath)
       {"Control+A, the menu's Cut", [](InputLine &t) {
          t.key('A', wxMOD_CONTROL);
          choose_from_menu(t, "Cu_t");
+       }},
+      {"Control+A, the menu's Copy by Shift+F10", [](InputLine &t) {
+         t.key('A', wxMOD_CONTROL);
+         choose_from_menu(t, "_Copy", shift_f10);
        }},
   };
   for (const path_case &p : paths) {
