@@ -72,12 +72,28 @@ std::string read_selection(const char *which)
 struct InputLine : ::testing::Test {
   tesk_mw *mw = nullptr;
   wxUIActionSimulator sim;
+  session_test::temp_dir dir;
+  child_process::process primary_owner, clipboard_owner;
 
   static void SetUpTestSuite() { static count_complaints_once counting; }
   void TearDown() override
   {
     if (mw)
       mw_test::destroy_window(mw);
+  }
+
+  // Another client holds both selections, with "primary before" and
+  // "clipboard before".
+  void hold_both_selections()
+  {
+    ASSERT_TRUE(session_test::write_file(dir.path + "/primary", "primary before"));
+    ASSERT_TRUE(session_test::write_file(dir.path + "/clipboard", "clipboard before"));
+    ASSERT_TRUE(child_process::start(&primary_owner, {xclip, "-quiet", "-selection", "primary", dir.path + "/primary"},
+                                     {}, true, true));
+    ASSERT_TRUE(child_process::start(
+        &clipboard_owner, {xclip, "-quiet", "-selection", "clipboard", dir.path + "/clipboard"}, {}, true, true));
+    ASSERT_TRUE(run_until([] { return read_selection("primary") == "primary before"; }));
+    ASSERT_TRUE(run_until([] { return read_selection("clipboard") == "clipboard before"; }));
   }
 
   tesk_line_edit *edit() { return mw->context().panes.input.window()->line_edit; }
@@ -180,17 +196,7 @@ void choose_from_menu(InputLine &t, const char *label, menu_opened_by by = right
 
 TEST_F(InputLine, HiddenInputReachesNoSelectionByAnyPath)
 {
-  // Another client holds both selections first.
-  session_test::temp_dir dir;
-  ASSERT_TRUE(session_test::write_file(dir.path + "/primary", "primary before"));
-  ASSERT_TRUE(session_test::write_file(dir.path + "/clipboard", "clipboard before"));
-  child_process::process primary_owner, clipboard_owner;
-  ASSERT_TRUE(child_process::start(&primary_owner, {xclip, "-quiet", "-selection", "primary", dir.path + "/primary"},
-                                   {}, true, true));
-  ASSERT_TRUE(child_process::start(&clipboard_owner,
-                                   {xclip, "-quiet", "-selection", "clipboard", dir.path + "/clipboard"}, {}, true, true));
-  ASSERT_TRUE(run_until([] { return read_selection("primary") == "primary before"; }));
-  ASSERT_TRUE(run_until([] { return read_selection("clipboard") == "clipboard before"; }));
+  ASSERT_NO_FATAL_FAILURE(hold_both_selections());
 
   struct path_case {
     const char *name;
@@ -339,6 +345,35 @@ TEST_F(InputLine, HiddenInputEndsCleanlyEveryWay)
   feed("Password: \xff\xfe\x01");
   mw_test::destroy_window(mw);
   mw = nullptr;
+  EXPECT_EQ(toolkit_complaints, 0);
+}
+
+// The line's native view made anew while the input is hidden (taken out of
+// its window and put back) still keeps it from PRIMARY, and the toolkit has
+// nothing to complain of.
+TEST_F(InputLine, HiddenInputStaysPrivateThroughANewView)
+{
+  ASSERT_NO_FATAL_FAILURE(hold_both_selections());
+  ASSERT_NO_FATAL_FAILURE(open_window());
+  feed("Password: \xff\xfe\x01");
+  type("hunter2", "hunter2");
+  toolkit_complaints = 0;
+  wxFrame *elsewhere = new wxFrame(nullptr, wxID_ANY, "elsewhere", wxPoint(0, 780), wxSize(400, 160));
+  elsewhere->Show();
+  wxWindow *home = mw->context().panes.input.window();
+  wxPoint place = edit()->GetPosition();
+  wxSize size = edit()->GetSize();
+  edit()->Reparent(elsewhere);
+  ASSERT_TRUE(run_until([&] { return edit()->IsShownOnScreen(); }));
+  edit()->Reparent(home);
+  edit()->SetSize(place.x, place.y, size.x, size.y);
+  elsewhere->Destroy();
+  ASSERT_TRUE(run_until([&] { return edit()->IsShownOnScreen(); }));
+  click(wxMOUSE_BTN_LEFT);
+  key(WXK_END);
+  key(WXK_HOME, wxMOD_SHIFT);
+  EXPECT_EQ(read_selection("primary"), "primary before");
+  EXPECT_EQ(edit()->text(), "hunter2");
   EXPECT_EQ(toolkit_complaints, 0);
 }
 
