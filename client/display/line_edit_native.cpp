@@ -69,7 +69,9 @@ void tesk_native_seal::attach(wxWindow *text)
   release();
   if (!text || !calls().ok)
     return;
+#ifdef __WXGTK__
   view = text->GetConnectWidget();
+#endif
   if (!view)
     return;
   // The view serves PRIMARY from its realizing to its unrealizing; while
