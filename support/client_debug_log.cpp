@@ -1,6 +1,7 @@
 // The client debug log: names, lazy opening with sticky failure, and printf.
 #include "client_debug_log.h"
 
+#include "file_helpers.h"
 #include "fixed_string.h"
 #include "library_log.h"
 #include "log_flood.h"
@@ -192,21 +193,15 @@ int tesk_client_debug_logfile_failed()
   return open_failed.load();
 }
 
-namespace {
-
-bool same_file(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-}  // namespace
-
 int tesk_client_debug_logfile_is(const char *path)
 {
   if (!path || !*path)
     return 0;
-  struct stat at, other;
-  bool exists = stat(path, &at) == 0;
   std::lock_guard<std::recursive_mutex> lock(log_mutex());
+  struct stat at, open_file;
   int d = debug_log.fd.load();
-  if (exists && d >= 0 && fstat(d, &other) == 0 && same_file(at, other))
+  if (d >= 0 && stat(path, &at) == 0 && fstat(d, &open_file) == 0 && at.st_dev == open_file.st_dev &&
+      at.st_ino == open_file.st_ino)
     return 1;
   tesk_fixed_string names[2];
   if (explicit_name)
@@ -221,9 +216,7 @@ int tesk_client_debug_logfile_is(const char *path)
     for (int old_copy = 0; old_copy < 2; old_copy++) {
       if (old_copy)
         name.append(".old");
-      if (name.is_truncated())
-        continue;
-      if (!strcmp(name.text(), path) || (exists && stat(name.text(), &other) == 0 && same_file(at, other)))
+      if (!name.is_truncated() && tesk_same_file(name.text(), path))
         return 1;
     }
   }

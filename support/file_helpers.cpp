@@ -5,6 +5,7 @@
 #include "tesk_hooks.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -98,6 +99,16 @@ int tesk_is_regular_file(const char *path)
 {
   struct stat st;
   return path && stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int tesk_same_file(const char *a, const char *b)
+{
+  if (!a || !b)
+    return 0;
+  if (!strcmp(a, b))
+    return 1;
+  struct stat sa, sb;
+  return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 int tesk_filename_get_file_info(const char *path, tesk_file_info *out)

@@ -25,5 +25,8 @@ int tesk_create_and_check_writeable_directory(const char *path, int mode, tesk_f
 int tesk_file_exists(const char *path);
 int tesk_is_directory(const char *path);
 int tesk_is_regular_file(const char *path);
+// 1 when a and b name one file: the same text, or two names of one file
+// on disk (a link, another spelling of its path).
+int tesk_same_file(const char *a, const char *b);
 // 1 with out filled; 0 if stat fails or out is null.
 int tesk_filename_get_file_info(const char *path, tesk_file_info *out);

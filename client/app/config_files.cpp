@@ -3,13 +3,13 @@
 
 #include "client_config_dir.h"
 #include "client_debug_log.h"
+#include "file_helpers.h"
 #include "server_config.h"
 #include "xml_writer.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 std::string config_path(const std::string &file)
@@ -28,15 +28,9 @@ int config_is_client_file(const std::string &path)
     return 0;
   if (tesk_client_debug_logfile_is(path.c_str()))
     return 1;
-  struct stat at, other;
-  bool exists = stat(path.c_str(), &at) == 0;
-  for (const char *name : own) {
-    std::string file = config_path(name);
-    if (file == path)
+  for (const char *name : own)
+    if (tesk_same_file(config_path(name).c_str(), path.c_str()))
       return 1;
-    if (exists && stat(file.c_str(), &other) == 0 && at.st_dev == other.st_dev && at.st_ino == other.st_ino)
-      return 1;
-  }
   return 0;
 }
 

@@ -149,6 +149,35 @@ TEST_F(FileHelpers, FileTestsAndInfo)
   EXPECT_NE(tesk_unlink(file.c_str()), 0);
 }
 
+TEST_F(FileHelpers, SameFileByNameOrOnDisk)
+{
+  std::string file = at("one.cfg"), other = at("two.cfg");
+  for (const std::string &f : {file, other}) {
+    int fd = open(f.c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    close(fd);
+  }
+  ASSERT_EQ(symlink(file.c_str(), at("link.cfg").c_str()), 0);
+  ASSERT_EQ(mkdir(at("sub").c_str(), 0700), 0);
+  struct row {
+    std::string a, b;
+    int same;
+  } rows[] = {
+      {file, file, 1},
+      {file, at("link.cfg"), 1},
+      {file, at("sub/../one.cfg"), 1},
+      {file, other, 0},
+      {at("missing"), at("missing"), 1},
+      {at("missing"), at("sub/../missing"), 0},
+      {file, "", 0},
+  };
+  for (const row &r : rows) {
+    EXPECT_EQ(tesk_same_file(r.a.c_str(), r.b.c_str()), r.same) << r.a << " and " << r.b;
+    EXPECT_EQ(tesk_same_file(r.b.c_str(), r.a.c_str()), r.same) << r.b << " and " << r.a;
+  }
+  EXPECT_EQ(tesk_same_file(nullptr, file.c_str()), 0);
+}
+
 TEST_F(FileHelpers, WorkingDirectory)
 {
   char before[PATH_MAX];
