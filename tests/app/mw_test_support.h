@@ -127,6 +127,32 @@ inline void turn_wheel(tesk_ansi_display *d, int rotation)
 inline main_display_pane &main_pane(tesk_mw *mw) { return mw->context().panes.main; }
 inline tesk_main_display *main_display(tesk_mw *mw) { return main_pane(mw).display(); }
 
+// Bytes from the game server, as the session hands them on.
+inline void feed(tesk_mw *mw, const std::string &bytes)
+{
+  mw->context().wings.stream.socket_process_rx_text(bytes.data(), (int)bytes.size());
+}
+
+// A character plays, with the channel window on.
+inline void play_with_channel_window(tesk_mw *mw)
+{
+  feed(mw, ";slogin;Tester;elogin;");
+  OvConfig::instance()->set_channel_window_enable(1);
+  mw->layout_panes();
+}
+
+// Lines "gossip says: line N" on gossip, in one packet, and "main display
+// line N" printed on the main display.
+inline void fill_displays(tesk_mw *mw, int gossip_lines, int main_lines)
+{
+  std::string said = ";schdiv;gossip;echdiv;";
+  for (int i = 0; i < gossip_lines; i++)
+    said += "gossip says: line " + std::to_string(i) + "\n";
+  feed(mw, said + ";tchudiv;");
+  for (int i = 0; i < main_lines; i++)
+    main_pane(mw).print(("main display line " + std::to_string(i) + "\n").c_str());
+}
+
 // A display's finished lines, each followed by separator.
 inline std::string display_lines(tesk_ansi_display *display, const char *separator = "|")
 {

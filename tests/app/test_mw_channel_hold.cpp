@@ -91,9 +91,7 @@ struct ChannelHold : ::testing::Test {
     mw = mw_test::make_shown_window();
     mw->Move(0, 0);
     // The channel window shows while a character plays, with the tabs on.
-    feed(";slogin;Tester;elogin;");
-    OvConfig::instance()->set_channel_window_enable(1);
-    mw->layout_panes();
+    mw_test::play_with_channel_window(mw);
     cw = mw->context().panes.channels.window();
     ASSERT_NE(cw, nullptr);
   }
@@ -107,7 +105,7 @@ struct ChannelHold : ::testing::Test {
     EXPECT_EQ(tesk_textctrl_shared_budget().member_count(), 0u);
   }
 
-  void feed(const std::string &bytes) { mw->context().wings.stream.socket_process_rx_text(bytes.data(), (int)bytes.size()); }
+  void feed(const std::string &bytes) { mw_test::feed(mw, bytes); }
   // n lines on one channel, in one packet as the server sends them.
   void say(const std::string &channel, int n)
   {

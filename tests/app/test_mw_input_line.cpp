@@ -97,10 +97,7 @@ struct InputLine : ::testing::Test {
   }
 
   tesk_line_edit *edit() { return mw->context().panes.input.window()->line_edit; }
-  void feed(const std::string &bytes)
-  {
-    mw->context().wings.stream.socket_process_rx_text(bytes.data(), (int)bytes.size());
-  }
+  void feed(const std::string &bytes) { mw_test::feed(mw, bytes); }
 
   // A shown main window with the X focus in its input line.
   void open_window()

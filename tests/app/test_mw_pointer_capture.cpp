@@ -73,7 +73,7 @@ struct PointerHold : ::testing::Test {
     wxTheApp->ProcessIdle();
   }
 
-  void feed(const std::string &bytes) { mw->context().wings.stream.socket_process_rx_text(bytes.data(), (int)bytes.size()); }
+  void feed(const std::string &bytes) { mw_test::feed(mw, bytes); }
 
   // A main window with text in its main display and the channel window
   // showing "(all)", pressed on its tab.
@@ -81,17 +81,10 @@ struct PointerHold : ::testing::Test {
   {
     mw = mw_test::make_shown_window();
     mw->Move(0, 0);
-    feed(";slogin;Tester;elogin;");
-    OvConfig::instance()->set_channel_window_enable(1);
-    mw->layout_panes();
+    mw_test::play_with_channel_window(mw);
     cw = mw->context().panes.channels.window();
     ASSERT_NE(cw, nullptr);
-    std::string lines = ";schdiv;gossip;echdiv;";
-    for (int i = 0; i < 40; i++)
-      lines += "gossip says: line " + std::to_string(i) + "\n";
-    feed(lines + ";tchudiv;");
-    for (int i = 0; i < 60; i++)
-      mw_test::main_pane(mw).print(("main display line " + std::to_string(i) + "\n").c_str());
+    mw_test::fill_displays(mw, 40, 60);
     tesk_channel_node *all = cw->find_channel("(all)");
     ASSERT_NE(all, nullptr);
     click(all->tab, wxPoint(all->tab->GetSize().x / 4, all->tab->GetSize().y / 2));

@@ -671,22 +671,13 @@ TEST(PopupFontChange, APopupThatShowsItsEndShowsItAfterAFontChange)
     tesk_fonts &fonts = mw->context().wings.fonts;
     fonts.use_main(first_font);
     tesk_text_routing &stream = mw->context().wings.stream;
-    auto feed = [&](const std::string &bytes) { stream.socket_process_rx_text(bytes.data(), (int)bytes.size()); };
-    // A character plays with the channel window on.
-    feed(";slogin;Tester;elogin;");
-    OvConfig::instance()->set_channel_window_enable(1);
-    mw->layout_panes();
-    std::string said = ";schdiv;gossip;echdiv;";
-    for (int i = 0; i < 100; i++)
-      said += "gossip says: line " + std::to_string(i) + "\n";
-    feed(said + ";tchudiv;");
-    for (int i = 0; i < 300; i++)
-      mw_test::main_pane(mw).print(("main display line " + std::to_string(i) + "\n").c_str());
+    mw_test::play_with_channel_window(mw);
+    mw_test::fill_displays(mw, 100, 300);
     std::vector<tesk_popup_button *> popups;
     for (const char *name : {"inv", "eq"}) {
       std::string made = std::string(name) + "\nTitle of " + name + "\n40 10\nlook " + name + "\n";
       stream.process_tagged_data("window_create", made.c_str(), 0);
-      feed(append_items(name));
+      mw_test::feed(mw, append_items(name));
       tesk_popup_button *b = mw->context().panes.popups.manager()->find(name);
       ASSERT_NE(b, nullptr);
       b->toggle_state();
